@@ -1,0 +1,126 @@
+#include "MessageBox.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <utility>
+
+namespace {
+
+MessageBoxHook& Hook()
+{
+    static MessageBoxHook hook;
+    return hook;
+}
+
+struct ButtonSpec {
+    int id;
+    QMessageBox::StandardButton standard; // NoButton: a button with its own text
+    const char* text;
+    QMessageBox::ButtonRole role;
+};
+
+std::vector<ButtonSpec> ButtonsOf(std::uint32_t type)
+{
+    const ButtonSpec ok{IDOK, QMessageBox::Ok, nullptr, QMessageBox::AcceptRole};
+    const ButtonSpec cancel{IDCANCEL, QMessageBox::Cancel, nullptr, QMessageBox::RejectRole};
+    const ButtonSpec yes{IDYES, QMessageBox::Yes, nullptr, QMessageBox::YesRole};
+    const ButtonSpec no{IDNO, QMessageBox::No, nullptr, QMessageBox::NoRole};
+    const ButtonSpec abort{IDABORT, QMessageBox::Abort, nullptr, QMessageBox::RejectRole};
+    const ButtonSpec retry{IDRETRY, QMessageBox::Retry, nullptr, QMessageBox::AcceptRole};
+    const ButtonSpec ignore{IDIGNORE, QMessageBox::Ignore, nullptr, QMessageBox::AcceptRole};
+    const ButtonSpec tryAgain{IDTRYAGAIN, QMessageBox::NoButton, "&Try Again", QMessageBox::AcceptRole};
+    const ButtonSpec goOn{IDCONTINUE, QMessageBox::NoButton, "&Continue", QMessageBox::AcceptRole};
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {ok, cancel};
+    case MB_ABORTRETRYIGNORE: return {abort, retry, ignore};
+    case MB_YESNOCANCEL: return {yes, no, cancel};
+    case MB_YESNO: return {yes, no};
+    case MB_RETRYCANCEL: return {retry, cancel};
+    case MB_CANCELTRYCONTINUE: return {cancel, tryAgain, goOn};
+    default: return {ok};
+    }
+}
+
+QMessageBox::Icon IconOf(std::uint32_t type)
+{
+    switch (type & MB_ICONMASK) {
+    case MB_ICONHAND: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
+    case MB_ICONASTERISK: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+// Which id closing the box (Escape, close button) gives, or 0 when it cannot be closed so.
+int EscapeIdOf(const std::vector<ButtonSpec>& buttons)
+{
+    for (const ButtonSpec& spec : buttons) {
+        if (spec.id == IDCANCEL)
+            return IDCANCEL;
+    }
+    return buttons.size() == 1 ? buttons.front().id : 0;
+}
+
+} // namespace
+
+MessageBoxHook SetMessageBoxHook(MessageBoxHook hook)
+{
+    return std::exchange(Hook(), std::move(hook));
+}
+
+QString MessageBoxCaption(const QWidget* owner)
+{
+    QString title = owner ? owner->window()->windowTitle() : QString();
+    return title.isEmpty() ? QStringLiteral("Error") : title;
+}
+
+int ShowMessageBox(QWidget* owner, const QString& text, std::uint32_t type, const QString& caption)
+{
+    MessageBoxRequest request{owner, text, caption.isNull() ? MessageBoxCaption(owner) : caption, type};
+    if (Hook())
+        return Hook()(request);
+
+    QMessageBox box(IconOf(type), request.caption, text, QMessageBox::NoButton, owner);
+    const std::vector<ButtonSpec> specs = ButtonsOf(type);
+    std::vector<std::pair<QAbstractButton*, int>> buttons;
+    for (const ButtonSpec& spec : specs) {
+        QAbstractButton* button = spec.standard != QMessageBox::NoButton
+            ? box.addButton(spec.standard)
+            : box.addButton(QMessageBox::tr(spec.text), spec.role);
+        buttons.emplace_back(button, spec.id);
+    }
+    std::size_t defaultIndex = (type & MB_DEFMASK) >> 8;
+    if (defaultIndex < buttons.size())
+        box.setDefaultButton(qobject_cast<QPushButton*>(buttons[defaultIndex].first));
+    int escapeId = EscapeIdOf(specs);
+    for (const auto& [button, id] : buttons) {
+        if (id == escapeId)
+            box.setEscapeButton(button);
+    }
+    box.exec();
+    for (const auto& [button, id] : buttons) {
+        if (box.clickedButton() == button)
+            return id;
+    }
+    return escapeId != 0 ? escapeId : IDCANCEL;
+}
+
+MessageBoxRecorder::MessageBoxRecorder(int defaultAnswer)
+    : m_defaultAnswer(defaultAnswer)
+{
+    m_previous = SetMessageBoxHook([this](const MessageBoxRequest& request) {
+        m_shown.push_back(request);
+        if (m_answers.empty())
+            return m_defaultAnswer;
+        int answer = m_answers.front();
+        m_answers.erase(m_answers.begin());
+        return answer;
+    });
+}
+
+MessageBoxRecorder::~MessageBoxRecorder()
+{
+    SetMessageBoxHook(std::move(m_previous));
+}

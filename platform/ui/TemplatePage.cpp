@@ -1,0 +1,27 @@
+#include "TemplatePage.h"
+
+TemplatePage::TemplatePage(DialogTemplate dialogTemplate)
+    : QWidget(nullptr)
+    , DialogItems(std::move(dialogTemplate))
+{
+}
+
+TemplatePage::~TemplatePage() = default;
+
+bool TemplatePage::Create(QWidget* parent)
+{
+    if (m_created)
+        return false;
+    setParent(parent);
+    setFixedSize(BuildControls(this));
+    m_created = true;
+    OnInitDialog();
+    if (parent && parent->isVisible())
+        show();
+    return true;
+}
+
+bool TemplatePage::OnInitDialog()
+{
+    return true;
+}
