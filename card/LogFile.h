@@ -1,0 +1,76 @@
+#pragma once
+// What a log Information page keeps of its log: the path, the record block, the record
+// count and the loaded flag, with the search on the card and the read. The route and OBD
+// logs differ in their file names, record layouts and header count rule (RouteLogFile,
+// ObdLogFile); the page fills its list from ColumnTitleIds and RowTexts.
+
+#include "card/LogFileReader.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct LogMapPosition {
+    double latitude = 0;  // ddmm.mmmm, negative in the southern hemisphere
+    double longitude = 0; // dddmm.mmmm, negative in the western hemisphere
+};
+
+class LogFile {
+public:
+    virtual ~LogFile() = default;
+
+    // Searches the drive roots (in the system's order) for the log's file names, each name
+    // over all roots before the next; when found, stores the path and reads it. Returns
+    // whether a file was found.
+    bool FindLogFile(const QStringList& roots);
+    // Reads the file named by the stored path. Whatever was loaded before is released first,
+    // so a failed read leaves an empty, unloaded log (never the previous file's records under
+    // the new path). Returns false when the file could not be opened (ErrorText says why).
+    bool ReadLogFile();
+    // Same as ReadLogFile for log bytes in memory.
+    void ReadLogData(QByteArrayView data);
+    // Releases the record block and clears the loaded flag (the path stays).
+    void Release();
+
+    const QString& Path() const { return m_path; }
+    void SetPath(const QString& path) { m_path = path; }
+    bool IsLoaded() const { return m_loaded; }
+    int RecordCount() const { return m_count; }
+    // The count the header announced (after the count rule), for telling the user that the
+    // file holds fewer records than it claims.
+    quint32 HeaderRecordCount() const { return m_headerCount; }
+    const QString& ErrorText() const { return m_error; }
+
+    // UI text ids of the list's column titles, the running number first.
+    virtual QList<int> ColumnTitleIds() const = 0;
+    // The cells of one list row (row 0 = first record), the running number from 1 first;
+    // empty for a row that does not exist.
+    virtual QStringList RowTexts(int row) const = 0;
+    virtual LogMapPosition MapPosition(int row) const = 0;
+    // Every row, in order.
+    QList<QStringList> AllRowTexts() const;
+
+    // The names searched on each drive root, in order.
+    const QStringList& FileNames() const { return m_fileNames; }
+    static QString FindLogPath(const QStringList& roots, const QStringList& fileNames);
+
+protected:
+    LogFile(int recordSize, LogCountRule rule, QStringList fileNames);
+    // Start of record `row`; null when there is no such record.
+    const uchar* RecordBytes(int row) const;
+    int RecordSize() const { return m_recordSize; }
+
+private:
+    void Take(LogRecordBlock block);
+
+    int m_recordSize;
+    LogCountRule m_rule;
+    QStringList m_fileNames;
+    QString m_path;
+    QByteArray m_records;
+    int m_count = 0;
+    bool m_loaded = false;
+    quint32 m_headerCount = 0;
+    QString m_error;
+};

@@ -1,0 +1,56 @@
+#pragma once
+// Builds route and OBD log files byte by byte in the recorder's layout (little-endian,
+// packed), so the readers are checked against the layout rather than against themselves.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QtEndian>
+#include <cstdint>
+
+class LogBytes {
+public:
+    explicit LogBytes(int size) : m_bytes(size, '\0') {}
+
+    LogBytes& u8(int offset, std::uint8_t v) { m_bytes[offset] = char(v); return *this; }
+    LogBytes& ch(int offset, char v) { m_bytes[offset] = v; return *this; }
+    LogBytes& u16(int offset, std::uint16_t v) { qToLittleEndian<quint16>(v, ptr(offset)); return *this; }
+    LogBytes& s16(int offset, std::int16_t v) { qToLittleEndian<qint16>(v, ptr(offset)); return *this; }
+    LogBytes& u32(int offset, std::uint32_t v) { qToLittleEndian<quint32>(v, ptr(offset)); return *this; }
+    LogBytes& s32(int offset, std::int32_t v) { qToLittleEndian<qint32>(v, ptr(offset)); return *this; }
+    const QByteArray& bytes() const { return m_bytes; }
+
+private:
+    uchar* ptr(int offset) { return reinterpret_cast<uchar*>(m_bytes.data()) + offset; }
+    QByteArray m_bytes;
+};
+
+inline QByteArray LogHeader(std::uint32_t count, std::uint32_t secondCount)
+{
+    return LogBytes(12).u32(0, count).u32(4, 0xDEADBEEF).u32(8, secondCount).bytes();
+}
+
+// A log of `records` copies of `record`, each with its sequence number (u16 route, u32 OBD)
+// set to its index, behind a header with the given counts.
+inline QByteArray LogWithRecords(QByteArray record, int records, std::uint32_t count, std::uint32_t secondCount, bool obd)
+{
+    QByteArray out = LogHeader(count, secondCount);
+    for (int i = 0; i < records; ++i) {
+        QByteArray b = record;
+        if (obd)
+            qToLittleEndian<quint32>(quint32(i), reinterpret_cast<uchar*>(b.data()));
+        else
+            qToLittleEndian<quint16>(quint16(i), reinterpret_cast<uchar*>(b.data()));
+        out += b;
+    }
+    return out;
+}
+
+inline bool WriteFileAt(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
