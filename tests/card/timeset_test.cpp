@@ -1,0 +1,113 @@
+// timeset.cfg: the exact text, the search over the cards and safe replacement on the card.
+
+#include "card/TimeSetFile.h"
+#include "log_fixture.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+TEST(TimeSetText, ExactBytes)
+{
+    struct Case {
+        QDate date;
+        QTime time;
+        const char* text;
+    };
+    const Case cases[] = {
+        {QDate(2020, 3, 11), QTime(9, 5, 7), "2020/03/11 09:05:07"},
+        {QDate(2021, 12, 31), QTime(0, 0, 0), "2021/12/31 00:00:00"}, // midnight, never 12 AM
+        {QDate(2024, 2, 29), QTime(23, 59, 59), "2024/02/29 23:59:59"},
+        {QDate(2000, 1, 1), QTime(12, 0, 0), "2000/01/01 12:00:00"},
+        {QDate(999, 1, 2), QTime(1, 2, 3), "999/01/02 01:02:03"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TimeSetFile::FormatText(c.date, c.time), QByteArray(c.text));
+}
+
+TEST(TimeSetFind, FirstCardHoldingTheFile)
+{
+    QTemporaryDir dir;
+    const QStringList roots{dir.filePath("a/"), dir.filePath("b/"), dir.filePath("c/")};
+    for (const QString& r : roots)
+        QDir().mkpath(r);
+    EXPECT_TRUE(TimeSetFile::FindTimeSetFile(roots).isEmpty());
+    EXPECT_TRUE(TimeSetFile::FindTimeSetFile({}).isEmpty());
+
+    QDir().mkpath(roots[0] + "timeset.cfg"); // a folder of that name is not the file
+    WriteFileAt(roots[1] + "timeset.cfg", "x");
+    WriteFileAt(roots[2] + "timeset.cfg", "y");
+    EXPECT_EQ(TimeSetFile::FindTimeSetFile(roots), QDir(roots[1]).filePath("timeset.cfg"));
+}
+
+TEST(TimeSetWrite, CreatesOrTruncates)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("timeset.cfg");
+    ASSERT_TRUE(TimeSetFile::Write(path, QDate(2020, 3, 11), QTime(9, 5, 7)).ok());
+    EXPECT_EQ(ReadAll(path), QByteArray("2020/03/11 09:05:07"));
+
+    ASSERT_TRUE(WriteFileAt(path, "2019/01/01 00:00:00 and a much longer old text\r\n"));
+    ASSERT_TRUE(TimeSetFile::Write(path, QDate(2021, 1, 2), QTime(3, 4, 5)).ok());
+    EXPECT_EQ(ReadAll(path), QByteArray("2021/01/02 03:04:05"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"timeset.cfg"});
+}
+
+TEST(TimeSetWrite, FailureKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    CardWriteResult missing = TimeSetFile::Write(dir.filePath("gone/timeset.cfg"), QDate(2020, 1, 1), QTime(0, 0));
+    EXPECT_EQ(missing.status, CardWriteStatus::Failed);
+    EXPECT_FALSE(missing.error.isEmpty());
+
+    const QString path = dir.filePath("timeset.cfg");
+    ASSERT_TRUE(WriteFileAt(path, "2019/01/01 00:00:00"));
+    CardWriteResult full;
+    {
+        FileSizeLimit limit(5); // the card fills up during the write
+        full = TimeSetFile::Write(path, QDate(2020, 1, 1), QTime(0, 0));
+    }
+    EXPECT_EQ(full.status, CardWriteStatus::Failed);
+    EXPECT_FALSE(full.error.isEmpty());
+    EXPECT_EQ(ReadAll(path), QByteArray("2019/01/01 00:00:00"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"timeset.cfg"});
+}
+
+// A card whose lock switch is set is mounted read-only. The check runs in a child process
+// with its own mount namespace (a read-only tmpfs); without the privilege for that it skips.
+TEST(TimeSetWrite, ReadOnlyCardIsWriteProtected)
+{
+    QTemporaryDir dir;
+    const QByteArray mountPoint = QFile::encodeName(dir.path());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || mount("tavo-card", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
+            _exit(77);
+        const QString path = dir.filePath("timeset.cfg");
+        if (!WriteFileAt(path, "old"))
+            _exit(2);
+        if (mount(nullptr, mountPoint.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            _exit(77);
+        const CardWriteResult r = TimeSetFile::Write(path, QDate(2020, 3, 11), QTime(9, 5, 7));
+        if (r.status != CardWriteStatus::WriteProtected)
+            _exit(3);
+        if (ReadAll(path) != "old")
+            _exit(4);
+        // A missing file on the protected card is protected as well.
+        if (TimeSetFile::Write(dir.filePath("new.cfg"), QDate(2020, 3, 11), QTime(9, 5, 7)).status != CardWriteStatus::WriteProtected)
+            _exit(5);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no permission for a private read-only mount";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
