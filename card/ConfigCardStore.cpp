@@ -1,0 +1,257 @@
+#include "card/ConfigCardStore.h"
+
+#include "card/ConfigConversion.h"
+#include "card/ConfigField.h"
+#include "card/ConfigModelCode.h"
+#include "card/ConfigSaveChecks.h"
+#include "card/FatVolumeLabel.h"
+#include "card/RemovableDrives.h"
+#include "card/WifiTexts.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+namespace {
+
+const QString kConfigFileName = QStringLiteral("config.bin");
+const QString kCardLabel = QStringLiteral("TAVO");
+
+int LabelWithFat(const RemovableDrive& drive)
+{
+    return FatVolumeLabel::Write(drive.device, kCardLabel.toLatin1());
+}
+
+} // namespace
+
+ConfigCardStore::ConfigCardStore(RecorderModel model, UiLanguage language, const QByteArray& defaultWifiPassword)
+    : ConfigCardStore(model, language, defaultWifiPassword, ConfigDialogKindFor(model))
+{
+}
+
+ConfigCardStore::ConfigCardStore(RecorderModel model, UiLanguage language, const QByteArray& defaultWifiPassword,
+    ConfigDialogKind kind)
+    : m_model(model)
+    , m_language(language)
+    , m_defaultWifiPassword(defaultWifiPassword)
+    , m_kind(kind)
+    , m_driveLabeler(LabelWithFat)
+{
+}
+
+ConfigImage& ConfigCardStore::CurrentImage()
+{
+    return IsNewerFamily() ? static_cast<ConfigImage&>(mp4ConfigImage) : aviConfigImage;
+}
+
+const ConfigImage& ConfigCardStore::CurrentImage() const
+{
+    return IsNewerFamily() ? static_cast<const ConfigImage&>(mp4ConfigImage) : aviConfigImage;
+}
+
+ConfigDefaultsInput ConfigCardStore::DefaultsInput() const
+{
+    return { m_model, m_language, m_kind, m_defaultWifiPassword };
+}
+
+void ConfigCardStore::ResetImage(bool keepUserValues)
+{
+    if (IsNewerFamily())
+        ResetMp4ConfigImage(mp4ConfigImage, DefaultsInput(), keepUserValues);
+    else
+        ResetAviConfigImage(aviConfigImage, DefaultsInput(), keepUserValues);
+}
+
+void ConfigCardStore::ResetRecord(bool keepUserValues)
+{
+    if (!IsNewerFamily())
+        ResetAviConfigRecord(aviConfigRecord, DefaultsInput(), keepUserValues);
+    else if (m_kind == ConfigDialogKind::Template137)
+        ResetMp4ConfigRecord(mp4ConfigRecordV2, DefaultsInput(), keepUserValues);
+    else
+        ResetMp4ConfigRecord(mp4ConfigRecord, DefaultsInput(), keepUserValues);
+}
+
+void ConfigCardStore::ImageToRecord()
+{
+    if (!IsNewerFamily())
+        AviImageToRecord(aviConfigImage, aviConfigRecord, m_model);
+    else if (m_kind == ConfigDialogKind::Template137)
+        Mp4ImageToRecord(mp4ConfigImage, mp4ConfigRecordV2, m_model);
+    else
+        Mp4ImageToRecord(mp4ConfigImage, mp4ConfigRecord, m_model);
+}
+
+QList<RemovableDrive> ConfigCardStore::Drives() const
+{
+    if (m_driveSource)
+        return m_driveSource();
+    QList<RemovableDrive> drives;
+    GetRemovableDrives(drives);
+    return drives;
+}
+
+bool ConfigCardStore::FindConfigCard(bool load)
+{
+    const QList<RemovableDrive> drives = Drives();
+    if (drives.isEmpty())
+        return false;
+    const qint64 expectedSize = CurrentImage().Size();
+    for (const RemovableDrive& drive : drives) {
+        const QFileInfo candidate(drive.root + kConfigFileName);
+        if (!candidate.isFile() || candidate.size() != expectedSize)
+            continue;
+        if (drive.label != kCardLabel && m_driveLabeler) {
+            if (const int err = m_driveLabeler(drive))
+                PrintSystemError(QStringLiteral("Could not label volume!"), err);
+        }
+        m_configPath = drive.root + kConfigFileName;
+        break;
+    }
+    if (m_configPath.isEmpty())
+        return false;
+    if (!load)
+        return true;
+    if (ReadConfigFile())
+        return true;
+    m_configPath.clear();
+    return false;
+}
+
+bool ConfigCardStore::ReadConfigFile()
+{
+    m_lastReadError = ConfigReadError::None;
+    if (m_configPath.isEmpty()) {
+        m_lastReadError = ConfigReadError::NoPath;
+        return false;
+    }
+    QFile file(m_configPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_lastReadError = ConfigReadError::OpenFailed;
+        return false;
+    }
+    ConfigImage& image = CurrentImage();
+    // One byte more than the image: a file that grew since it was found is not the image.
+    const QByteArray bytes = file.read(image.Size() + 1);
+    file.close();
+    if (bytes.size() != image.Size()) {
+        m_lastReadError = ConfigReadError::WrongSize;
+        return false;
+    }
+    if (IsNewerFamily()) {
+        const std::uint32_t required = m_kind == ConfigDialogKind::Template137
+            ? RequiredConfigModelCode(m_model)
+            : (m_model == ModelK270 ? std::uint32_t(ConfigModelK270) : 0);
+        const auto code = qFromLittleEndian<quint32>(bytes.constData() + ConfigField::ModelCode);
+        if (required != 0 && code != required) {
+            m_lastReadError = ConfigReadError::WrongModel;
+            return false;
+        }
+    }
+    image.SetBytes(bytes);
+    ImageToRecord();
+    return true;
+}
+
+QString ConfigCardStore::ReadErrorText(ConfigReadError error)
+{
+    switch (error) {
+    case ConfigReadError::None: return {};
+    case ConfigReadError::NoPath: return QStringLiteral("No recorder card was found.");
+    case ConfigReadError::OpenFailed: return QStringLiteral("The settings file on the card cannot be opened.");
+    case ConfigReadError::WrongSize:
+        return QStringLiteral("The settings file on the card is incomplete; the default settings are shown.");
+    case ConfigReadError::WrongModel:
+        return QStringLiteral("The settings file on the card belongs to another recorder model; the default settings are shown.");
+    }
+    return {};
+}
+
+void ConfigCardStore::SetConfigDrive(const QString& root)
+{
+    m_configPath = root.endsWith(QLatin1Char('/')) ? root + kConfigFileName : root + QLatin1Char('/') + kConfigFileName;
+}
+
+ConfigSaveCheck ConfigCardStore::CheckAndCompleteImage(const ConfigSaveInput& input)
+{
+    using namespace ConfigField;
+    ConfigImage& image = CurrentImage();
+    const ConfigRecordBase& record = !IsNewerFamily() ? static_cast<const ConfigRecordBase&>(aviConfigRecord)
+        : m_kind == ConfigDialogKind::Template137     ? static_cast<const ConfigRecordBase&>(mp4ConfigRecordV2)
+                                                      : static_cast<const ConfigRecordBase&>(mp4ConfigRecord);
+    ConfigSaveCheck check;
+
+    struct Thresholds {
+        std::int32_t level;
+        const std::array<QString, 3>& texts;
+        int offsetX;
+        int firstEdit;
+        bool fromUiTextTable;
+    };
+    const Thresholds groups[2] = {
+        { record.drivingImpactLevel, input.drivingThresholds, DrivingImpactX, 3206, true },
+        { record.parkingImpactLevel, input.parkingThresholds, ParkingImpactX, 3226, false },
+    };
+    for (const Thresholds& g : groups) {
+        if (g.level != ImpactLevelCustomize)
+            continue;
+        const ImpactThresholdCheck t = StoreImpactThresholds(image, g.offsetX, g.texts);
+        if (t.failedAxis >= 0) {
+            check.ok = false;
+            check.stringId = ConfigStringImpactRange;
+            check.fromUiTextTable = g.fromUiTextTable;
+            check.editId = g.firstEdit + t.failedAxis;
+            check.editText = t.shownText;
+            return check;
+        }
+    }
+
+    if (const ConfigStringId plate = StorePlate(image, input.plate)) {
+        check.ok = false;
+        check.stringId = plate;
+        return check;
+    }
+
+    if (SaveChecksWifiTexts(m_model, m_kind)) {
+        ConfigStringId wifi = StoreWifiSsid(image, input.wifiSsid);
+        if (!wifi)
+            wifi = StoreWifiPassword(image, input.wifiPassword);
+        if (wifi) {
+            check.ok = false;
+            check.stringId = wifi;
+            return check;
+        }
+    }
+
+    if (!RecordingSharesValid(image, m_model, m_kind)) {
+        check.ok = false;
+        check.stringId = ConfigStringShareMinimum;
+        check.fromUiTextTable = true;
+        check.shareMinimum = RecordingShareRule(m_model, m_kind).minimum;
+        return check;
+    }
+
+    StoreMotionAreaMasks(image, input.frontMotionMask, input.rearMotionMask);
+    if (IsNewerFamily())
+        StampModelCode(image, m_model);
+    ComputeConfigChecksum(image, image.WordCount());
+    return check;
+}
+
+ConfigSaveTarget ConfigCardStore::ResolveSaveTarget() const
+{
+    if (!m_configPath.isEmpty())
+        return { m_configPath, false };
+    const QList<RemovableDrive> drives = Drives();
+    if (drives.size() == 1)
+        return { drives.first().root + kConfigFileName, false };
+    for (const RemovableDrive& drive : drives)
+        if (drive.label == kCardLabel)
+            return { drive.root + kConfigFileName, false };
+    return { QString(), true };
+}
+
+ConfigWriteResult ConfigCardStore::WriteImage(const QString& path) const
+{
+    return WriteConfigFile(path, CurrentImage().Bytes());
+}
