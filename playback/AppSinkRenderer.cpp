@@ -1,0 +1,195 @@
+#include "playback/AppSinkRenderer.h"
+
+#include "playback/VideoFrameSink.h"
+#include "playback/VideoPanel.h"
+
+#include <QImage>
+
+CAppSinkRenderer::~CAppSinkRenderer()
+{
+    if (m_appSink)
+        gst_object_unref(m_appSink);
+    if (m_bin)
+        gst_object_unref(m_bin);
+    if (m_lastSample)
+        gst_sample_unref(m_lastSample);
+}
+
+HRESULT CAppSinkRenderer::AddToGraph(GstElement* graph, CVideoPanel* window)
+{
+    if (!graph || !window)
+        return E_POINTER;
+    if (m_bin)
+        return VFW_E_WRONG_STATE;
+    GstElement* queue = gst_element_factory_make("queue", nullptr);
+    GstElement* sink = gst_element_factory_make("appsink", nullptr);
+    GstElement* bin = gst_bin_new(kName);
+    if (!queue || !sink || !bin) {
+        for (GstElement* e : {queue, sink, bin})
+            if (e)
+                gst_object_unref(gst_object_ref_sink(e));
+        return E_OUTOFMEMORY;
+    }
+    // A short queue lets decoding and conversion run on separate threads.
+    g_object_set(queue, "max-size-buffers", 3u, "max-size-bytes", 0u, "max-size-time", guint64(0), nullptr);
+    GstCaps* caps = gst_caps_new_empty_simple("video/x-raw");
+    // Late pictures are dropped (and counted) as a video sink does, instead of piling up.
+    g_object_set(sink, "caps", caps, "sync", TRUE, "qos", TRUE, "max-lateness", gint64(20 * GST_MSECOND),
+                 "max-buffers", 2u, "enable-last-sample", FALSE, nullptr);
+    gst_caps_unref(caps);
+    gst_bin_add_many(GST_BIN(bin), queue, sink, nullptr);
+    gst_element_link(queue, sink);
+    GstPad* target = gst_element_get_static_pad(queue, "sink");
+    gst_element_add_pad(bin, gst_ghost_pad_new("sink", target));
+    gst_object_unref(target);
+
+    GstAppSinkCallbacks callbacks {};
+    callbacks.new_preroll = &CAppSinkRenderer::OnPreroll;
+    callbacks.new_sample = &CAppSinkRenderer::OnSample;
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
+
+    if (!gst_bin_add(GST_BIN(graph), bin)) {
+        gst_object_unref(gst_object_ref_sink(bin));
+        return E_FAIL;
+    }
+    m_bin = GST_ELEMENT(gst_object_ref(bin));
+    m_appSink = GST_ELEMENT(gst_object_ref(sink));
+    m_window = window;
+    m_frameSink = window->FrameSink();
+    return S_OK;
+}
+
+GstFlowReturn CAppSinkRenderer::OnPreroll(GstAppSink* sink, gpointer self)
+{
+    // The picture a pause or a seek stops at: shown at once.
+    return static_cast<CAppSinkRenderer*>(self)->Take(gst_app_sink_pull_preroll(sink));
+}
+
+GstFlowReturn CAppSinkRenderer::OnSample(GstAppSink* sink, gpointer self)
+{
+    return static_cast<CAppSinkRenderer*>(self)->Take(gst_app_sink_pull_sample(sink));
+}
+
+GstFlowReturn CAppSinkRenderer::Take(GstSample* sample)
+{
+    if (sample) {
+        Show(sample, m_streamConverter);
+        gst_sample_unref(sample);
+    }
+    return GST_FLOW_OK;
+}
+
+void CAppSinkRenderer::Show(GstSample* sample, CFrameConverter& converter)
+{
+    GstSample* previous = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        previous = m_lastSample;
+        m_lastSample = gst_sample_ref(sample);
+    }
+    if (previous)
+        gst_sample_unref(previous);
+    if (m_pictureListener)
+        m_pictureListener(sample);
+    Present(sample, converter);
+}
+
+void CAppSinkRenderer::Present(GstSample* sample, CFrameConverter& converter)
+{
+    if (!m_frameSink)
+        return;
+    GstCaps* caps = gst_sample_get_caps(sample);
+    const QSize videoSize = CFrameConverter::PictureSize(caps);
+    const CVideoFrameSink::Placement placement = m_frameSink->PlacementFor(videoSize);
+    if (videoSize.isEmpty() || placement.picture.isEmpty())
+        return; // the panel has no room for a picture now
+    QImage image(placement.picture.size(), QImage::Format_RGB32);
+    if (!image.isNull()
+        && converter.Convert(caps, gst_sample_get_buffer(sample), placement.source, GST_VIDEO_FORMAT_BGRx, image.size(),
+                             image.bits(), int(image.bytesPerLine())))
+        m_frameSink->Present({std::move(image), placement.source, videoSize});
+}
+
+HRESULT CAppSinkRenderer::GetNativeVideoSize(std::int32_t* width, std::int32_t* height)
+{
+    if (!m_appSink)
+        return E_FAIL;
+    QSize size;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_lastSample)
+            size = CFrameConverter::PictureSize(gst_sample_get_caps(m_lastSample));
+    }
+    if (size.isEmpty())
+        return S_OK;
+    if (width)
+        *width = size.width();
+    if (height)
+        *height = size.height();
+    return S_OK;
+}
+
+HRESULT CAppSinkRenderer::SetVideoPosition(CVideoPanel* window, const RECT* source, const RECT* destination)
+{
+    if (!m_appSink || !window)
+        return E_FAIL;
+    window->SetVideoPosition(source, destination);
+    // Show the kept picture in its new place at once (paused or stopped playback sends none).
+    GstSample* last = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        last = m_lastSample ? gst_sample_ref(m_lastSample) : nullptr;
+    }
+    if (last && window == m_window)
+        Present(last, m_uiConverter);
+    if (last)
+        gst_sample_unref(last);
+    return S_OK;
+}
+
+HRESULT CAppSinkRenderer::DisplayModeChanged()
+{
+    return S_OK; // the panel repaints itself on any display change
+}
+
+HRESULT CAppSinkRenderer::GetCurrentImage(QImage* bitmap)
+{
+    if (!bitmap)
+        return E_POINTER;
+    GstSample* last = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        last = m_lastSample ? gst_sample_ref(m_lastSample) : nullptr;
+    }
+    if (!last)
+        return S_OK;
+    GstCaps* caps = gst_sample_get_caps(last);
+    const QSize size = CFrameConverter::PictureSize(caps);
+    if (!size.isEmpty()) {
+        QImage image(size, QImage::Format_RGB32);
+        if (!image.isNull()
+            && m_uiConverter.Convert(caps, gst_sample_get_buffer(last), QRect(QPoint(0, 0), size),
+                                     GST_VIDEO_FORMAT_BGRx, size, image.bits(), int(image.bytesPerLine())))
+            *bitmap = std::move(image);
+    }
+    gst_sample_unref(last);
+    return S_OK;
+}
+
+void CAppSinkRenderer::GetStatistics(std::uint64_t* rendered, std::uint64_t* dropped) const
+{
+    guint64 r = 0, d = 0;
+    if (m_appSink) {
+        GstStructure* stats = nullptr;
+        g_object_get(m_appSink, "stats", &stats, nullptr);
+        if (stats) {
+            gst_structure_get_uint64(stats, "rendered", &r);
+            gst_structure_get_uint64(stats, "dropped", &d);
+            gst_structure_free(stats);
+        }
+    }
+    if (rendered)
+        *rendered = r;
+    if (dropped)
+        *dropped = d;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The video renderer on Linux: an appsink at the end of the video branch. Each picture is
+// converted on the streaming thread, only the source rectangle and at the size it takes on the
+// panel, and handed to the panel's frame sink. The last picture is kept for GetCurrentImage
+// and for repainting when the source rectangle changes while paused.
+
+#include "playback/FrameConverter.h"
+#include "playback/VideoRenderer.h"
+
+#include <gst/app/gstappsink.h>
+
+#include <QPointer>
+
+#include <functional>
+
+#include <memory>
+#include <mutex>
+
+class CVideoFrameSink;
+
+class CAppSinkRenderer : public CVideoRenderer {
+public:
+    static constexpr const char* kName = "Video Renderer";
+
+    CAppSinkRenderer() = default;
+    ~CAppSinkRenderer() override;
+
+    HRESULT GetNativeVideoSize(std::int32_t* width, std::int32_t* height) override;
+    HRESULT AddToGraph(GstElement* graph, CVideoPanel* window) override;
+    HRESULT SetVideoPosition(CVideoPanel* window, const RECT* source, const RECT* destination) override;
+    HRESULT DisplayModeChanged() override;
+    HRESULT GetCurrentImage(QImage* bitmap) override;
+
+    // The renderer's element in the graph (a bin with one sink pad); null before AddToGraph.
+    GstElement* Element() const { return m_bin; }
+    // Called on the streaming thread with every picture shown (the decoder's last picture).
+    void SetPictureListener(std::function<void(GstSample*)> listener) { m_pictureListener = std::move(listener); }
+    // Pictures shown and pictures dropped for being late.
+    void GetStatistics(std::uint64_t* rendered, std::uint64_t* dropped) const;
+
+private:
+    static GstFlowReturn OnPreroll(GstAppSink* sink, gpointer self);
+    static GstFlowReturn OnSample(GstAppSink* sink, gpointer self);
+    GstFlowReturn Take(GstSample* sample); // streaming thread, takes the reference
+    void Show(GstSample* sample, CFrameConverter& converter);
+    void Present(GstSample* sample, CFrameConverter& converter);
+
+    GstElement* m_bin = nullptr;
+    GstElement* m_appSink = nullptr;
+    std::shared_ptr<CVideoFrameSink> m_frameSink;
+    QPointer<CVideoPanel> m_window;
+    std::function<void(GstSample*)> m_pictureListener; // set before streaming starts
+    std::mutex m_mutex; // guards m_lastSample only
+    GstSample* m_lastSample = nullptr;
+    CFrameConverter m_streamConverter; // streaming thread
+    CFrameConverter m_uiConverter;     // UI thread
+};

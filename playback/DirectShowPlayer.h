@@ -1,0 +1,143 @@
+#pragma once
+// Plays one recording of the older model family (AVI: H.264 video, AAC audio) into one video
+// panel. The filter graph is a GStreamer pipeline that lives as long as the player: the H.264
+// and AAC decoders, the audio renderer and the video renderer join it once in BuildGraph;
+// opening a recording adds a file source with the AVI splitter and links its streams to them.
+// Times are 100-nanosecond units. All operations run on the UI thread; the pipeline's threads
+// reach the program only through the notification message posted to the event window.
+
+#include "platform/Win32Types.h"
+#include "platform/WindowMessages.h"
+
+#include <gst/gst.h>
+
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+class CAvcDecoderFilter;
+class CBasicAudio;
+class CMediaEventQueue;
+class CVideoPanel;
+class CVideoRenderer;
+class QImage;
+class QObject;
+
+enum PlayerState : std::int32_t {
+    PLAYER_RUNNING = 0,
+    PLAYER_PAUSED = 1,
+    PLAYER_STOPPED = 2,
+    PLAYER_NO_GRAPH = 3,
+};
+
+using REFERENCE_TIME = std::int64_t;
+using LONGLONG = std::int64_t;
+
+// Results the player passes on besides the common ones.
+constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154u); // a decoder is not installed
+constexpr HRESULT HRESULT_FILE_NOT_FOUND = static_cast<HRESULT>(0x80070002u); // HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)
+constexpr HRESULT HRESULT_WRITE_FAULT = static_cast<HRESULT>(0x8007001Du); // HRESULT_FROM_WIN32(ERROR_WRITE_FAULT)
+
+class CDirectShowPlayer {
+public:
+    static constexpr const char* kVideoDecoderName = "AVC(H.264) Decoder for Black box";
+    static constexpr const char* kAudioDecoderName = "AAC Decoder for Black box";
+    static constexpr const char* kAudioRendererName = "Audio Renderer";
+
+    explicit CDirectShowPlayer(CVideoPanel* videoWindow);
+    // The holder calls Close first; a graph still held is released here all the same, so no
+    // streaming thread can outlive the player.
+    ~CDirectShowPlayer();
+    CDirectShowPlayer(const CDirectShowPlayer&) = delete;
+    CDirectShowPlayer& operator=(const CDirectShowPlayer&) = delete;
+
+    HRESULT SetEventWindow(QObject* window, int message);
+    HRESULT BuildGraph(bool withAudio);
+    HRESULT OpenFile(const QString& path, bool withAudio);
+    HRESULT RemoveSource();
+    void Close();
+
+    HRESULT Play();
+    HRESULT Pause();
+    HRESULT Stop();
+    PlayerState GetState() const { return m_state; }
+
+    HRESULT SetPosition(REFERENCE_TIME position);
+    HRESULT GetDuration(LONGLONG* duration);
+    HRESULT GetCurrentPosition(LONGLONG* position);
+    HRESULT SetRate(double rate);
+    bool CanSeek() const { return true; }
+
+    HRESULT SetVolume(long volume);
+    HRESULT SetMute(bool mute);
+
+    HRESULT ProcessGraphEvents();
+
+    HRESULT GetNativeVideoSize(std::int32_t* width, std::int32_t* height);
+    HRESULT SetVideoPosition(const RECT* source, const RECT* destination);
+    HRESULT DisplayModeChanged();
+    HRESULT GetCurrentImage(QImage* bitmap);
+
+    HRESULT SaveSnapshot(const QString& path);
+
+    // For diagnostics and measurements: the open recording's audio reaches the audio renderer,
+    // the audio control, and the video renderer's shown and late-dropped pictures.
+    bool HasAudio() const { return m_hasAudio; }
+    CBasicAudio* BasicAudio() const { return m_basicAudio; }
+    void GetVideoStatistics(std::uint64_t* rendered, std::uint64_t* dropped) const;
+
+private:
+    struct Branch; // decoder chain for one kind of stream, linked to the splitter on demand
+
+    HRESULT CreateGraph();
+    HRESULT AddFilterFromFactory(GstElement* graph, const char* factory, GstElement** filter, const char* name);
+    HRESULT ChooseVideoRenderer();
+    HRESULT RenderSourcePins();
+    HRESULT ApplyVolume();
+    void DisconnectDownstream();
+    void ReleaseGraph();
+    HRESULT ChangeState(GstState state);
+    HRESULT Seek(double rate, REFERENCE_TIME position);
+    bool WaitForPreroll();
+
+    static void OnPadAdded(GstElement* splitter, GstPad* pad, gpointer self);
+    static void OnNoMorePads(GstElement* splitter, gpointer self);
+    static GstBusSyncReply OnBusMessage(GstBus* bus, GstMessage* message, gpointer self);
+
+    PlayerState m_state = PLAYER_NO_GRAPH;
+    CVideoPanel* m_videoWindow = nullptr;
+    QObject* m_eventWindow = nullptr;
+    int m_eventMessage = 0;
+    bool m_hasAudio = false;
+    long m_volume = 0;
+    bool m_muted = false;
+    GstElement* m_graph = nullptr;
+    GstElement* m_source = nullptr;
+    GstElement* m_videoDecoder = nullptr;
+    GstElement* m_audioDecoder = nullptr;
+    GstElement* m_audioRenderer = nullptr;
+    CBasicAudio* m_basicAudio = nullptr;
+    CVideoRenderer* m_renderer = nullptr;
+    GstElement* m_mediaControl = nullptr;
+    CMediaEventQueue* m_mediaEvent = nullptr;
+    GstElement* m_mediaSeeking = nullptr;
+
+    // What the pipeline needs beyond the filter graph's members.
+    GstElement* m_splitter = nullptr; // AVI splitter behind m_source
+    std::unique_ptr<Branch> m_videoBranch;
+    std::unique_ptr<Branch> m_audioBranch;
+    std::unique_ptr<CAvcDecoderFilter> m_avcDecoder;
+    double m_rate = 1.0;
+    LONGLONG m_duration = -1;
+    bool m_endPosted = false; // the end message went out for the open recording
+    std::atomic<long> m_openSerial {0}; // tells completions of one opened recording from another's
+
+    std::mutex m_openMutex; // guards the discovery flags below while a recording opens
+    std::condition_variable m_openChanged;
+    bool m_padsDone = false;
+    bool m_streamError = false;
+};

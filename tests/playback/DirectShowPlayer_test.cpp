@@ -1,0 +1,476 @@
+// The older family's player on real (small) H.264/AAC AVI clips, headless: transport rules
+// in every state, seeking while stopped, rate, volume and mute, the end message, streams
+// missing, bad files, snapshots against an independent decode, and the zoomed picture.
+
+#include "MediaClips.h"
+
+#include "playback/BasicAudio.h"
+#include "playback/DirectShowPlayer.h"
+#include "playback/VideoPanel.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+
+namespace {
+
+// Stands in for the main window: counts the messages it gets and answers the graph's
+// notification by draining the player's events, as the window does.
+class MessageWindow : public QObject {
+public:
+    CDirectShowPlayer* player = nullptr;
+    std::map<int, int> received;
+
+    bool event(QEvent* e) override
+    {
+        if (e->type() < QEvent::User)
+            return QObject::event(e);
+        const int message = static_cast<WindowMessageEvent*>(e)->message();
+        ++received[message];
+        if (message == WM_USER_MEDIA_EVENT && player)
+            player->ProcessGraphEvents();
+        return true;
+    }
+    int Count(int message) const
+    {
+        const auto it = received.find(message);
+        return it == received.end() ? 0 : it->second;
+    }
+};
+
+constexpr REFERENCE_TIME kSecond = 10'000'000;
+
+class DirectShowPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        panel.resize(646, 363);
+        panel.show();
+        window.player = &player;
+        ASSERT_EQ(player.SetEventWindow(&window, WM_USER_MEDIA_EVENT), S_OK);
+        ASSERT_EQ(player.BuildGraph(true), S_OK);
+    }
+    void TearDown() override { player.Close(); }
+
+    void Open(const QString& path, bool withAudio = true)
+    {
+        ASSERT_FALSE(path.isEmpty()) << "ffmpeg could not make the clip";
+        ASSERT_EQ(player.OpenFile(path, withAudio), S_OK);
+        ASSERT_EQ(player.GetState(), PLAYER_STOPPED);
+    }
+    long Volume() const
+    {
+        long v = 1;
+        player.BasicAudio()->get_Volume(&v);
+        return v;
+    }
+    // Reads the BMP the player wrote: header fields and the pixel rows without padding.
+    struct Bmp {
+        QByteArray file;
+        std::uint32_t Field32(int offset) const { return qFromLittleEndian<std::uint32_t>(file.constData() + offset); }
+        std::uint16_t Field16(int offset) const { return qFromLittleEndian<std::uint16_t>(file.constData() + offset); }
+        QByteArray Pixels(int width, int height) const
+        {
+            const int row = (width * 3 + 3) & ~3;
+            QByteArray out;
+            for (int y = 0; y < height; ++y)
+                out += file.mid(54 + y * row, width * 3);
+            return out;
+        }
+    };
+    Bmp Snapshot()
+    {
+        const QString path = dir.filePath("shot.bmp");
+        EXPECT_EQ(player.SaveSnapshot(path), S_OK);
+        if (qEnvironmentVariableIsSet("KEEP_SHOT"))
+            QFile::copy(path, qEnvironmentVariable("KEEP_SHOT"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return {file.readAll()};
+    }
+
+    QTemporaryDir dir;
+    CVideoPanel panel;
+    MessageWindow window;
+    CDirectShowPlayer player {&panel};
+};
+
+TEST(DirectShowPlayerNoGraph, EveryCallIsRefusedOrHarmlessBeforeTheGraphExists)
+{
+    CVideoPanel panel;
+    CDirectShowPlayer player(&panel);
+    EXPECT_EQ(player.GetState(), PLAYER_NO_GRAPH);
+    EXPECT_EQ(player.Play(), VFW_E_WRONG_STATE);
+    EXPECT_EQ(player.Pause(), VFW_E_WRONG_STATE);
+    EXPECT_EQ(player.Stop(), VFW_E_WRONG_STATE);
+    EXPECT_EQ(player.SetPosition(kSecond), E_UNEXPECTED);
+    LONGLONG t = 7;
+    EXPECT_EQ(player.GetDuration(&t), E_UNEXPECTED);
+    EXPECT_EQ(player.GetCurrentPosition(&t), E_UNEXPECTED);
+    EXPECT_EQ(t, 7);
+    EXPECT_EQ(player.SetRate(2.0), E_FAIL);
+    EXPECT_EQ(player.ProcessGraphEvents(), E_UNEXPECTED);
+    EXPECT_EQ(player.SetVolume(-2000), S_OK);
+    EXPECT_EQ(player.SetMute(true), S_OK);
+    std::int32_t w = 11, h = 22;
+    EXPECT_EQ(player.GetNativeVideoSize(&w, &h), S_OK);
+    EXPECT_EQ(w, 11);
+    EXPECT_EQ(h, 22);
+    EXPECT_EQ(player.SetVideoPosition(nullptr, nullptr), S_OK);
+    EXPECT_EQ(player.DisplayModeChanged(), S_OK);
+    QImage image;
+    EXPECT_EQ(player.GetCurrentImage(&image), E_FAIL);
+    EXPECT_EQ(player.SaveSnapshot("/tmp/never.bmp"), E_FAIL);
+    EXPECT_TRUE(player.CanSeek());
+    player.Close();
+    EXPECT_EQ(player.GetState(), PLAYER_NO_GRAPH);
+}
+
+TEST_F(DirectShowPlayerTest, BuiltGraphStaysWithoutStateUntilARecordingOpens)
+{
+    EXPECT_EQ(player.GetState(), PLAYER_NO_GRAPH);
+    EXPECT_EQ(player.Play(), VFW_E_WRONG_STATE);
+    EXPECT_EQ(player.Stop(), VFW_E_WRONG_STATE);
+    EXPECT_EQ(player.GetState(), PLAYER_NO_GRAPH);
+    std::int32_t w = 5, h = 6;
+    EXPECT_EQ(player.GetNativeVideoSize(&w, &h), S_OK);
+    EXPECT_EQ(w, 5); // nothing decoded yet: left as the caller set it
+    EXPECT_EQ(player.SaveSnapshot(dir.filePath("none.bmp")), E_FAIL);
+    EXPECT_FALSE(QFile::exists(dir.filePath("none.bmp")));
+}
+
+TEST_F(DirectShowPlayerTest, TransportCallsFollowTheStateTable)
+{
+    Open(clips::AviWithAudio());
+    struct Step {
+        const char* call;
+        HRESULT (CDirectShowPlayer::*fn)();
+        bool allowed;
+        PlayerState after;
+    };
+    // From STOPPED through every state, each call tried where it is refused too.
+    const Step steps[] = {
+        {"Pause in STOPPED", &CDirectShowPlayer::Pause, false, PLAYER_STOPPED},
+        {"Stop in STOPPED", &CDirectShowPlayer::Stop, false, PLAYER_STOPPED},
+        {"Play in STOPPED", &CDirectShowPlayer::Play, true, PLAYER_RUNNING},
+        {"Play in RUNNING", &CDirectShowPlayer::Play, false, PLAYER_RUNNING},
+        {"Pause in RUNNING", &CDirectShowPlayer::Pause, true, PLAYER_PAUSED},
+        {"Pause in PAUSED", &CDirectShowPlayer::Pause, false, PLAYER_PAUSED},
+        {"Play in PAUSED", &CDirectShowPlayer::Play, true, PLAYER_RUNNING},
+        {"Stop in RUNNING", &CDirectShowPlayer::Stop, true, PLAYER_STOPPED},
+        {"Play in STOPPED again", &CDirectShowPlayer::Play, true, PLAYER_RUNNING},
+        {"Pause again", &CDirectShowPlayer::Pause, true, PLAYER_PAUSED},
+        {"Stop in PAUSED", &CDirectShowPlayer::Stop, true, PLAYER_STOPPED},
+    };
+    for (const Step& step : steps) {
+        const HRESULT hr = (player.*step.fn)();
+        if (step.allowed)
+            EXPECT_TRUE(SUCCEEDED(hr)) << step.call << ": " << std::hex << hr;
+        else
+            EXPECT_EQ(hr, VFW_E_WRONG_STATE) << step.call;
+        EXPECT_EQ(player.GetState(), step.after) << step.call;
+    }
+    player.Close();
+    EXPECT_EQ(player.GetState(), PLAYER_NO_GRAPH);
+    EXPECT_EQ(player.Play(), VFW_E_WRONG_STATE);
+    EXPECT_EQ(player.SetPosition(0), E_UNEXPECTED);
+}
+
+TEST_F(DirectShowPlayerTest, OpenedRecordingReportsDurationSizeAndAudio)
+{
+    Open(clips::AviWithAudio());
+    LONGLONG duration = 0, position = -1;
+    ASSERT_EQ(player.GetDuration(&duration), S_OK);
+    EXPECT_NEAR(double(duration), 3.0 * kSecond, 0.1 * kSecond);
+    ASSERT_EQ(player.GetCurrentPosition(&position), S_OK);
+    EXPECT_EQ(position, 0);
+    std::int32_t w = 0, h = 0;
+    EXPECT_EQ(player.GetNativeVideoSize(&w, &h), S_OK);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 240);
+    EXPECT_TRUE(player.HasAudio());
+}
+
+TEST_F(DirectShowPlayerTest, SeekWhileStoppedShowsTheFrameAtThatPosition)
+{
+    const QString clip = clips::AviWithAudio();
+    Open(clip);
+    ASSERT_EQ(player.SetPosition(1 * kSecond), S_OK);
+    EXPECT_EQ(player.GetState(), PLAYER_STOPPED);
+    LONGLONG position = 0;
+    ASSERT_EQ(player.GetCurrentPosition(&position), S_OK);
+    EXPECT_NEAR(double(position), double(kSecond), 0.05 * kSecond);
+
+    // The snapshot is the decoder's picture at 1 s, as ffmpeg decodes it on its own.
+    const QByteArray expected = clips::DecodeFrameBgr(clip, 1.0, 320, 240);
+    ASSERT_EQ(expected.size(), 320 * 240 * 3);
+    const Bmp bmp = Snapshot();
+    ASSERT_EQ(bmp.file.size(), 54 + 320 * 3 * 240);
+    EXPECT_GT(clips::Psnr(bmp.Pixels(320, 240), expected), 35.0);
+    // ... and not the first picture, which differs (the test pattern moves).
+    const QByteArray first = clips::DecodeFrameBgr(clip, 0.0, 320, 240);
+    EXPECT_LT(clips::Psnr(first, expected), 35.0);
+
+    // The renderer's current image is the same picture, 32 bits per pixel, top row first.
+    QImage image;
+    ASSERT_EQ(player.GetCurrentImage(&image), S_OK);
+    ASSERT_EQ(image.size(), QSize(320, 240));
+    QByteArray bgr;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const QRgb p = image.pixel(x, y);
+            bgr += char(qBlue(p));
+            bgr += char(qGreen(p));
+            bgr += char(qRed(p));
+        }
+    EXPECT_GT(clips::Psnr(bgr, expected), 35.0);
+
+    // The panel got that picture too.
+    EXPECT_TRUE(clips::WaitUntil([&] { return panel.HasPicture(); }, 2000));
+}
+
+TEST_F(DirectShowPlayerTest, SnapshotRowsArePaddedToFourBytes)
+{
+    struct Case {
+        int width;
+        int rowBytes;
+    };
+    for (const Case c : {Case {642, 1928}, Case {640, 1920}}) {
+        SCOPED_TRACE(c.width);
+        Open(clips::AviOfWidth(c.width));
+        const Bmp bmp = Snapshot();
+        ASSERT_EQ(bmp.file.size(), 54 + c.rowBytes * 240);
+        EXPECT_EQ(bmp.Field16(0), 19778);
+        EXPECT_EQ(bmp.Field32(2), std::uint32_t(54 + c.rowBytes * 240));
+        EXPECT_EQ(bmp.Field32(6), 0u);
+        EXPECT_EQ(bmp.Field32(10), 54u);
+        EXPECT_EQ(bmp.Field32(14), 40u);
+        EXPECT_EQ(std::int32_t(bmp.Field32(18)), c.width);
+        EXPECT_EQ(std::int32_t(bmp.Field32(22)), -240);
+        EXPECT_EQ(bmp.Field16(26), 1);
+        EXPECT_EQ(bmp.Field16(28), 24);
+        EXPECT_EQ(bmp.Field32(30), 0u);
+        EXPECT_EQ(bmp.Field32(34), std::uint32_t(c.rowBytes * 240));
+        for (int off = 38; off < 54; ++off)
+            EXPECT_EQ(bmp.file[off], 0);
+        for (int y = 0; y < 240; ++y)
+            for (int pad = c.width * 3; pad < c.rowBytes; ++pad)
+                ASSERT_EQ(bmp.file[54 + y * c.rowBytes + pad], 0) << "row " << y;
+        const QByteArray expected = clips::DecodeFrameBgr(clips::AviOfWidth(c.width), 0.0, c.width, 240);
+        EXPECT_GT(clips::Psnr(bmp.Pixels(c.width, 240), expected), 35.0);
+    }
+}
+
+TEST_F(DirectShowPlayerTest, SnapshotThatCannotBeWrittenIsReported)
+{
+    Open(clips::AviWithoutAudio());
+    const QString target = dir.filePath("missing-folder/shot.bmp");
+    EXPECT_TRUE(FAILED(player.SaveSnapshot(target)));
+    EXPECT_FALSE(QFile::exists(target));
+
+    // An existing file is replaced whole or not at all.
+    const QString existing = dir.filePath("keep.bmp");
+    {
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    ASSERT_EQ(player.SaveSnapshot(existing), S_OK);
+    EXPECT_EQ(QFile(existing).size(), 54 + 320 * 3 * 240);
+}
+
+TEST_F(DirectShowPlayerTest, EndOfRecordingPostsTheEndMessageOncePerOpenedRecording)
+{
+    const QString clip = clips::AviWithAudio();
+    Open(clip);
+    ASSERT_EQ(player.SetPosition(2 * kSecond + kSecond / 2), S_OK);
+    ASSERT_TRUE(SUCCEEDED(player.Play()));
+    ASSERT_TRUE(clips::WaitUntil([&] { return window.Count(WM_APP_PLAYBACK_ENDED) > 0; }));
+    EXPECT_EQ(player.GetState(), PLAYER_RUNNING); // a completed graph keeps running
+
+    // The graph completes again after a seek back; the recording still ended only once.
+    ASSERT_EQ(player.SetPosition(2 * kSecond + kSecond * 7 / 10), S_OK);
+    const int notifications = window.Count(WM_USER_MEDIA_EVENT);
+    ASSERT_TRUE(clips::WaitUntil([&] { return window.Count(WM_USER_MEDIA_EVENT) > notifications; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.Count(WM_APP_PLAYBACK_ENDED), 1);
+
+    // A newly opened recording ends once more.
+    Open(clip);
+    ASSERT_EQ(player.SetPosition(2 * kSecond + kSecond * 7 / 10), S_OK);
+    ASSERT_TRUE(SUCCEEDED(player.Play()));
+    ASSERT_TRUE(clips::WaitUntil([&] { return window.Count(WM_APP_PLAYBACK_ENDED) == 2; }));
+}
+
+TEST_F(DirectShowPlayerTest, RateTwoPlaysTwiceAsFast)
+{
+    Open(clips::AviWithAudio());
+    ASSERT_EQ(player.SetRate(2.0), S_OK);
+    EXPECT_EQ(player.SetRate(0.0), E_INVALIDARG);
+    ASSERT_TRUE(SUCCEEDED(player.Play()));
+    // Media time against wall time; the pipeline clock runs on even when frames come late.
+    LONGLONG start = -1, end = -1;
+    ASSERT_TRUE(clips::WaitUntil([&] { return player.GetCurrentPosition(&start) == S_OK && start > 0; }));
+    QElapsedTimer wall;
+    wall.start();
+    clips::WaitUntil([] { return false; }, 600);
+    ASSERT_EQ(player.GetCurrentPosition(&end), S_OK);
+    const double ratio = double(end - start) / 10'000.0 / double(wall.elapsed());
+    EXPECT_GT(ratio, 1.5);
+    EXPECT_LT(ratio, 2.5);
+}
+
+TEST_F(DirectShowPlayerTest, VolumeWaitsForUnmuteAndMuteHolds)
+{
+    Open(clips::AviWithAudio());
+    ASSERT_TRUE(player.HasAudio());
+    EXPECT_EQ(Volume(), 0);
+    EXPECT_EQ(player.SetMute(true), S_OK);
+    EXPECT_EQ(Volume(), -10000);
+    EXPECT_EQ(player.SetVolume(-2000), S_OK);
+    EXPECT_EQ(Volume(), -10000); // muted: the volume is kept for later
+    EXPECT_EQ(player.SetMute(false), S_OK);
+    EXPECT_EQ(Volume(), -2000);
+    EXPECT_EQ(player.SetVolume(-1462), S_OK);
+    EXPECT_EQ(Volume(), -1462);
+    EXPECT_EQ(player.SetVolume(5), E_INVALIDARG); // outside IBasicAudio's range
+    EXPECT_EQ(Volume(), -1462);
+    EXPECT_DOUBLE_EQ(CBasicAudio::LinearGain(0), 1.0);
+    EXPECT_NEAR(CBasicAudio::LinearGain(-2000), 0.1, 1e-12);
+    EXPECT_EQ(CBasicAudio::LinearGain(-10000), 0.0);
+}
+
+TEST_F(DirectShowPlayerTest, RecordingWithoutAudioLeavesTheAudioControlAlone)
+{
+    Open(clips::AviWithAudio());
+    ASSERT_EQ(player.SetVolume(-3000), S_OK);
+    Open(clips::AviWithoutAudio());
+    EXPECT_FALSE(player.HasAudio());
+    EXPECT_EQ(player.SetVolume(-500), S_OK);
+    EXPECT_EQ(player.SetMute(true), S_OK);
+    EXPECT_EQ(Volume(), -3000); // untouched
+    ASSERT_TRUE(SUCCEEDED(player.Play()));
+    ASSERT_TRUE(clips::WaitUntil([&] { return panel.HasPicture(); }));
+}
+
+TEST_F(DirectShowPlayerTest, OpenedWithoutAudioIsMutedEvenWhenTheOpenFails)
+{
+    EXPECT_TRUE(FAILED(player.OpenFile(clips::NotMedia(), false)));
+    // The mute flag stays: the next recording, even opened with audio, starts silent.
+    Open(clips::AviWithAudio(), true);
+    EXPECT_EQ(Volume(), -10000);
+    EXPECT_EQ(player.SetMute(false), S_OK);
+    EXPECT_EQ(Volume(), 0);
+}
+
+TEST_F(DirectShowPlayerTest, BadFilesFailToOpenAndLeaveTheState)
+{
+    EXPECT_EQ(player.OpenFile(clips::NotMedia(), true), VFW_E_CANNOT_RENDER);
+    EXPECT_EQ(player.GetState(), PLAYER_NO_GRAPH);
+    EXPECT_EQ(player.OpenFile(clips::Folder() + "/no-such-file.avi", true), HRESULT_FILE_NOT_FOUND);
+    EXPECT_EQ(player.GetState(), PLAYER_NO_GRAPH);
+
+    // A truncated recording still opens as far as it goes, and a good one after it plays.
+    QFile whole(clips::AviWithAudio());
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray head = whole.read(whole.size() / 2);
+    QFile cut(dir.filePath("cut.avi"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(head);
+    cut.close();
+    const HRESULT hr = player.OpenFile(cut.fileName(), true);
+    if (SUCCEEDED(hr)) {
+        ASSERT_TRUE(SUCCEEDED(player.Play()));
+        ASSERT_TRUE(clips::WaitUntil([&] { return window.Count(WM_APP_PLAYBACK_ENDED) == 1; }));
+    }
+    Open(clips::AviWithAudio());
+    ASSERT_TRUE(SUCCEEDED(player.Play()));
+
+    // Failing in a running state leaves what the source removal left: stopped.
+    EXPECT_EQ(player.OpenFile(clips::NotMedia(), true), VFW_E_CANNOT_RENDER);
+    EXPECT_EQ(player.GetState(), PLAYER_STOPPED);
+    LONGLONG d = 0;
+    EXPECT_TRUE(FAILED(player.GetDuration(&d)));
+}
+
+TEST_F(DirectShowPlayerTest, SourceRectangleZoomsIntoTheLetterboxedPanel)
+{
+    Open(clips::AviWithoutAudio());
+    ASSERT_EQ(player.SetPosition(kSecond), S_OK);
+    QImage full;
+    ASSERT_EQ(player.GetCurrentImage(&full), S_OK);
+
+    const RECT source {80, 60, 240, 180}; // the middle quarter, 160 x 120
+    ASSERT_EQ(player.SetVideoPosition(&source, nullptr), S_OK);
+    const CVideoFrameSink::Frame frame = panel.FrameSink()->CurrentFrame();
+    // 4:3 into 646 x 363: 484 x 363, centred.
+    const CVideoFrameSink::Placement placement = panel.FrameSink()->PlacementFor(QSize(320, 240));
+    EXPECT_EQ(placement.picture, QRect(81, 0, 484, 363));
+    EXPECT_EQ(frame.covers, QRect(80, 60, 160, 120));
+    EXPECT_EQ(frame.image.size(), QSize(484, 363));
+
+    // What the panel shows: bars black, and the middle of the panel is the middle of the video.
+    const QImage shown = panel.grab().toImage();
+    EXPECT_EQ(shown.pixel(10, 180) & 0xFFFFFF, 0u);
+    EXPECT_EQ(shown.pixel(640, 180) & 0xFFFFFF, 0u);
+    // The picture is the source rectangle of the video, enlarged: scaled back down it matches.
+    const QImage picture = shown.copy(81, 0, 484, 363).scaled(160, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage middle = full.copy(80, 60, 160, 120);
+    const auto meanDifference = [](const QImage& one, const QImage& other) {
+        double sum = 0;
+        for (int y = 0; y < one.height(); ++y)
+            for (int x = 0; x < one.width(); ++x) {
+                const QRgb a = one.pixel(x, y), b = other.pixel(x, y);
+                sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+            }
+        return sum / (one.width() * one.height() * 3);
+    };
+    EXPECT_LT(meanDifference(picture, middle), 12.0);
+    const QImage whole = full.scaled(160, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_GT(meanDifference(picture, whole), 30.0); // not simply the whole picture
+
+    // A destination rectangle of its own, and back to the whole picture.
+    const RECT destination {0, 0, 320, 240};
+    ASSERT_EQ(player.SetVideoPosition(nullptr, &destination), S_OK);
+    EXPECT_EQ(panel.FrameSink()->CurrentFrame().image.size(), QSize(320, 240));
+    EXPECT_EQ(panel.FrameSink()->CurrentFrame().covers, QRect(0, 0, 320, 240));
+}
+
+TEST_F(DirectShowPlayerTest, OpeningTheNextRecordingReplacesTheSource)
+{
+    Open(clips::AviWithAudio());
+    ASSERT_TRUE(SUCCEEDED(player.Play()));
+    ASSERT_TRUE(clips::WaitUntil([&] { return panel.HasPicture(); }));
+    Open(clips::AviOfWidth(640)); // opening while running stops first
+    std::int32_t w = 0, h = 0;
+    EXPECT_EQ(player.GetNativeVideoSize(&w, &h), S_OK);
+    EXPECT_EQ(w, 640);
+    EXPECT_FALSE(player.HasAudio());
+    ASSERT_EQ(player.RemoveSource(), S_OK);
+    EXPECT_EQ(player.GetState(), PLAYER_STOPPED);
+    LONGLONG d = 0;
+    EXPECT_TRUE(FAILED(player.GetDuration(&d)));
+    EXPECT_TRUE(FAILED(player.SetPosition(kSecond)));
+}
+
+TEST_F(DirectShowPlayerTest, DestroyingAPlayingPlayerWithoutCloseIsSafe)
+{
+    auto other = std::make_unique<CDirectShowPlayer>(&panel);
+    ASSERT_EQ(other->SetEventWindow(&window, WM_USER_MEDIA_EVENT), S_OK);
+    ASSERT_EQ(other->BuildGraph(false), S_OK);
+    ASSERT_EQ(other->OpenFile(clips::AviWithAudio(), false), S_OK);
+    ASSERT_TRUE(SUCCEEDED(other->Play()));
+    clips::WaitUntil([] { return false; }, 200);
+    other.reset();
+    QCoreApplication::processEvents(); // notifications already posted reach a live window only
+}
+
+} // namespace

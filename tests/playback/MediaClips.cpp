@@ -1,0 +1,128 @@
+#include "MediaClips.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cmath>
+#include <memory>
+
+namespace clips {
+namespace {
+
+QTemporaryDir& Dir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+bool RunFfmpeg(const QStringList& args, QByteArray* output = nullptr)
+{
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", QStringList {"-hide_banner", "-loglevel", "error", "-y"} + args);
+    if (!ffmpeg.waitForFinished(60000))
+        return false;
+    if (output)
+        *output = ffmpeg.readAllStandardOutput();
+    return ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+}
+
+QString Make(const QString& name, const QStringList& args)
+{
+    const QString path = Dir().filePath(name);
+    if (QFile::exists(path))
+        return path;
+    return RunFfmpeg(args + QStringList {path}) ? path : QString();
+}
+
+QStringList Video(int width, double seconds)
+{
+    return {"-f", "lavfi", "-i", QString("testsrc2=size=%1x240:rate=30:duration=%2").arg(width).arg(seconds)};
+}
+
+QStringList Audio(double seconds)
+{
+    return {"-f", "lavfi", "-i", QString("sine=frequency=440:sample_rate=48000:duration=%1").arg(seconds)};
+}
+
+// Like the recorder: H.264 without B-frames, key frames every half second, AAC audio.
+const QStringList kVideoCodec {"-c:v", "libx264", "-preset", "ultrafast", "-bf", "0", "-g", "15", "-pix_fmt", "yuv420p"};
+const QStringList kAudioCodec {"-c:a", "aac", "-b:a", "64k"};
+
+} // namespace
+
+QString Folder()
+{
+    return Dir().path();
+}
+
+QString AviWithAudio()
+{
+    return Make("av.avi", Video(320, 3) + Audio(3) + kVideoCodec + kAudioCodec);
+}
+
+QString AviWithoutAudio()
+{
+    return Make("v.avi", Video(320, 2) + kVideoCodec + QStringList {"-an"});
+}
+
+QString AviOfWidth(int width)
+{
+    return Make(QString("w%1.avi").arg(width), Video(width, 1) + kVideoCodec + QStringList {"-an"});
+}
+
+QString Mp4WithAudio()
+{
+    return Make("av.mp4", Video(320, 3) + Audio(3) + kVideoCodec + kAudioCodec);
+}
+
+QString NotMedia()
+{
+    const QString path = Dir().filePath("notes.avi");
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QByteArray("This is not a recording, just some text.\n").repeated(200));
+    return path;
+}
+
+QByteArray DecodeFrameBgr(const QString& path, double seconds, int width, int height)
+{
+    QByteArray out;
+    if (!RunFfmpeg({"-i", path, "-ss", QString::number(seconds, 'f', 3), "-frames:v", "1", "-f", "rawvideo", "-pix_fmt",
+                    "bgr24", "-s", QString("%1x%2").arg(width).arg(height), "-"},
+                   &out))
+        return QByteArray();
+    return out;
+}
+
+double Psnr(const QByteArray& a, const QByteArray& b)
+{
+    if (a.size() != b.size() || a.isEmpty())
+        return 0.0;
+    double sum = 0;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const double d = double(quint8(a[i])) - double(quint8(b[i]));
+        sum += d * d;
+    }
+    if (sum == 0)
+        return 1000.0;
+    const double mse = sum / double(a.size());
+    return 10.0 * std::log10(255.0 * 255.0 / mse);
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+} // namespace clips

@@ -1,0 +1,31 @@
+#pragma once
+// Short clips made with the ffmpeg command-line tool once per test run, in a temporary folder,
+// and an independent decode of one frame to compare our pictures with.
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QString>
+
+#include <functional>
+
+namespace clips {
+
+// Paths of the generated clips (empty string when ffmpeg failed).
+QString AviWithAudio();       // 320x240, 30 fps, 3 s, H.264 + AAC
+QString AviWithoutAudio();    // 320x240, 30 fps, 2 s, H.264 only
+QString AviOfWidth(int width); // width x 240, 30 fps, 1 s, H.264 only
+QString Mp4WithAudio();       // 320x240, 30 fps, 3 s, H.264 + AAC
+QString NotMedia();           // a text file named .avi
+QString Folder();             // the temporary folder holding them
+
+// The frame at `seconds` decoded by ffmpeg as top-down BGR rows (width x 3 bytes each).
+QByteArray DecodeFrameBgr(const QString& path, double seconds, int width, int height);
+
+// Peak signal-to-noise ratio of two equally long byte pictures, in dB (1000 when equal).
+double Psnr(const QByteArray& a, const QByteArray& b);
+
+// Runs the Qt event loop until `done` holds or `timeoutMs` passed; returns `done()`.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+
+} // namespace clips
