@@ -1,0 +1,48 @@
+#pragma once
+// Reads the telemetry of an older-family AVI recording: the "02sb" chunks listed in the
+// recording's idx1 index, small ones being G-sensor records and large ones GPS records with
+// NMEA text. The recorder always puts the 'movi' list's size at byte 14136, so the index is
+// found without walking the header lists.
+//
+// The reader owns the raw records it keeps (std::unique_ptr); its holder clears them with
+// ClearRecords before reading the next recording.
+
+#include "AviGSensorRecord.h"
+#include "AviGpsRecord.h"
+#include "TelemetryReaderBase.h"
+
+#include "platform/Win32Types.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QIODevice;
+
+constexpr std::int64_t AVI_MOVI_SIZE_OFFSET = 14136;
+
+class CAviTelemetryReader : public CTelemetryReaderBase {
+public:
+    // S_OK when the index walk ran (also when it found nothing); E_FAIL when the file cannot
+    // be opened or does not start with a RIFF "AVI " header (nothing is added then). Appends to
+    // the vectors: call ClearRecords and Reset first.
+    HRESULT Read(const QString& path);
+    // The same on an open, seekable device.
+    HRESULT ReadFrom(QIODevice& device);
+
+    // Appends the sample built from the record's x, y and z; the size is not used.
+    bool AddGSensorRecord(const AviGSensorRecord* record, int size);
+
+    // Releases the raw records (m_gsensorRecords, m_gpsRecords).
+    void ClearRecords();
+
+    // Accepted G-sensor records, in file order (as many as m_gsensorSamples).
+    std::vector<std::unique_ptr<AviGSensorRecord>> m_gsensorRecords;
+    // GPS records paired with the G-sensor records by time: entry k belongs to G-sensor
+    // record k while every fix finds a G-sensor record at or after its time.
+    std::vector<std::unique_ptr<AviGpsRecord>> m_gpsRecords;
+
+private:
+    void PairGpsRecords(std::vector<std::unique_ptr<AviGpsRecord>> gpsRecords);
+};

@@ -1,0 +1,60 @@
+#include "TelemetryReaderBase.h"
+
+#include <QIODevice>
+
+#include <string>
+
+void CTelemetryReaderBase::Reset()
+{
+    m_currentSample.Reset();
+    m_gpsSamples.clear();
+    m_gsensorSamples.clear();
+}
+
+bool CTelemetryReaderBase::FeedNmeaText(char* text, unsigned length)
+{
+    if (text == nullptr || length == 0)
+        return false;
+    char* lineStart = text;
+    for (unsigned i = 0; i < length; ++i) {
+        const char c = text[i];
+        if (c == '\0' || c == '\r' || c == '\n') {
+            text[i] = '\0';
+            // lineStart[1] is at most text[i], so the test never reads past the line.
+            if (lineStart[0] == '$' && lineStart[1] == 'G') {
+                Parse(std::string(lineStart, text + i));
+                m_gpsSamples.push_back(m_currentSample);
+            }
+            lineStart = text + i + 1;
+        } else if (c == '$') {
+            lineStart = text + i;
+        }
+    }
+    return true;
+}
+
+unsigned CTelemetryReaderBase::GetSampleSpan() const
+{
+    const std::size_t n = m_gsensorSamples.size();
+    return n > 1 ? unsigned(n - 1) : 1u;
+}
+
+void CTelemetryReaderBase::AppendGSensorSample(std::int32_t x, std::int32_t y, std::int32_t z)
+{
+    m_gsensorSamples.emplace_back(float(x) / 256.0f, float(y) / 256.0f, float(z) / 256.0f);
+}
+
+std::int64_t CTelemetryReaderBase::ReadAt(QIODevice& device, std::int64_t pos, void* buffer, std::int64_t size)
+{
+    if (pos < 0 || !device.seek(pos))
+        return 0;
+    auto* out = static_cast<char*>(buffer);
+    std::int64_t done = 0;
+    while (done < size) {
+        const qint64 n = device.read(out + done, size - done);
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    return done;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// What the AVI and the MP4 telemetry readers have in common: the parsed GPS samples, the
+// G-sensor samples, the text feeder that hands NMEA lines to the parser, Reset and the
+// sample span used to map play positions to samples.
+
+#include "GSensorSample.h"
+#include "GpsSample.h"
+#include "NmeaParser.h"
+
+#include <cstdint>
+#include <vector>
+
+class QIODevice;
+
+class CTelemetryReaderBase : public CNmeaParser {
+public:
+    // Back to the state before a recording: the current sample and both sample vectors are
+    // cleared. Raw records are the holder's to clear (see the readers' ClearRecords).
+    void Reset();
+
+    // Feeds a block of NMEA text line by line to Parse. Lines end at NUL, CR or LF, which are
+    // overwritten with NUL; a '$' inside a line starts the line anew. Every line that begins
+    // with "$G" appends a copy of the current sample to m_gpsSamples, accepted or not. Text
+    // after the last line end is not parsed. False for a null text or length 0.
+    bool FeedNmeaText(char* text, unsigned length);
+
+    // Number of G-sensor samples minus one, at least 1: position * span / duration is the
+    // sample at a play position.
+    unsigned GetSampleSpan() const;
+
+    std::vector<GpsSample> m_gpsSamples;
+    std::vector<GSensorSample> m_gsensorSamples;
+
+protected:
+    // Reads up to size bytes at pos of a random-access device; the count that arrived (0 when
+    // pos lies beyond the end).
+    static std::int64_t ReadAt(QIODevice& device, std::int64_t pos, void* buffer, std::int64_t size);
+
+    // Raw readings are in 1/256 g.
+    void AppendGSensorSample(std::int32_t x, std::int32_t y, std::int32_t z);
+};
