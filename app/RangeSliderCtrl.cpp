@@ -38,6 +38,7 @@ bool CRangeSliderCtrl::Create(QWidget* parent, const RECT& rect, bool horizontal
     if (!parent || m_bCreated)
         return false;
     m_nCtrlId = id;
+    setProperty(kDlgCtrlIdProperty, static_cast<int>(id));
     m_bHorizontal = horizontal;
     m_nThumbOffset = 19;
     RECT rc = rect;

@@ -23,6 +23,7 @@ bool CRangeSliderThumb::Create(QWidget* slider, bool horizontal, int index)
         return false;
     m_nIndex = static_cast<unsigned char>(index);
     m_bHorizontal = horizontal;
+    setProperty(kDlgCtrlIdProperty, -1);
     setParent(slider);
     setGeometry(0, 0, horizontal ? kThumbShort : kThumbLong, horizontal ? kThumbLong : kThumbShort);
     m_bCreated = true;

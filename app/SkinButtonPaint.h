@@ -22,6 +22,10 @@ constexpr unsigned DT_WORDBREAK = 0x0010;
 constexpr unsigned DT_SINGLELINE = 0x0020;
 constexpr unsigned DT_NOPREFIX = 0x0800;
 
+// The property that holds a control's id, the same one the dialog builder gives the
+// template's controls (DialogItems::DlgCtrlId reads it).
+constexpr const char* kDlgCtrlIdProperty = "dlgCtrlId";
+
 // Longest window text the owner-drawn controls read (a 128-character buffer).
 constexpr int kMaxSkinWindowText = 127;
 

@@ -25,6 +25,7 @@ bool CSkinLabel::Create(QWidget* parent, const QRect& rect, const QString& text,
     setParent(parent);
     setGeometry(rect);
     m_nCtrlId = id;
+    setProperty(kDlgCtrlIdProperty, id);
     m_strText = text;
     hide();
     return true;

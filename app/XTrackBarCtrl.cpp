@@ -1,6 +1,7 @@
 #include "app/XTrackBarCtrl.h"
 
 #include "app/ResourceManager.h"
+#include "app/SkinButtonPaint.h"
 #include "app/SkinImage.h"
 
 #include <QMouseEvent>
@@ -45,6 +46,7 @@ QWidget* CxTrackBarCtrl::Create(QWidget* parent, const QRect& rect, const QStrin
     setGeometry(rect);
     setWindowTitle(windowName);
     m_nCtrlId = id;
+    setProperty(kDlgCtrlIdProperty, id);
     m_bCreated = true;
     OnCreate();
     setVisible(style & kWsVisible);

@@ -2,6 +2,7 @@
 // the owning page while a thumb is dragged, and the tick marks.
 
 #include "app/RangeSliderCtrl.h"
+#include "platform/ui/DialogItems.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -128,6 +129,7 @@ TEST(RangeSliderCreate, ReportsFailure)
 TEST_F(RangeSliderTest, GeometryAtTheOwnersWidth)
 {
     EXPECT_EQ(m_slider.geometry(), QRect(20, 30, 380, 27)); // height 27 whatever the rectangle
+    EXPECT_EQ(DialogItems::DlgCtrlId(&m_slider), static_cast<int>(kSliderId));
     EXPECT_DOUBLE_EQ(m_slider.Scale(), 3.52);
     m_slider.SetPos(50, 50);
     // Value 50 lies at x = 176 + 14 = 190.

@@ -1,6 +1,7 @@
 // Skin labels: colours, font from the store, text format and the 127-character cut.
 
 #include "app/SkinLabel.h"
+#include "platform/ui/DialogItems.h"
 #include "skinbutton_fixture.h"
 
 #include <QTest>
@@ -49,6 +50,7 @@ TEST_F(SkinLabelTest, DefaultsAndCreateHidden)
     EXPECT_EQ(label.geometry(), QRect(10, 10, 200, 30));
     EXPECT_EQ(label.GetWindowText(), "12:34:56");
     EXPECT_EQ(label.GetDlgCtrlID(), 1001);
+    EXPECT_EQ(DialogItems::DlgCtrlId(&label), 1001);
     EXPECT_FALSE(label.isVisible()); // the owner shows it
     label.show();
     EXPECT_TRUE(label.isVisible());

@@ -2,6 +2,7 @@
 // the release notification and its skin painting.
 
 #include "app/XTrackBarCtrl.h"
+#include "platform/ui/DialogItems.h"
 #include "skinbutton_fixture.h"
 
 #include <QSignalSpy>
@@ -46,6 +47,7 @@ TEST_F(TrackBarTest, CreateSetsTheSkinThumbWidth)
     EXPECT_EQ(bar.Create(nullptr, QRect(0, 0, 10, 10)), nullptr);
     EXPECT_EQ(m_bar.GetThumbWidth(), 13);
     EXPECT_EQ(m_bar.GetDlgCtrlID(), kPositionBar);
+    EXPECT_EQ(DialogItems::DlgCtrlId(&m_bar), kPositionBar);
     EXPECT_TRUE(m_bar.isVisible());
 }
 
