@@ -87,7 +87,8 @@ CVideoFrameSink::Placement CVideoFrameSink::PlacementFor(const QSize& videoSize)
         // Our stand-in for the media library's magnify filter: the middle of the picture at
         // twice the size.
         const QSize half(qMax(1, source.width() / 2), qMax(1, source.height() / 2));
-        source = QRect(source.center() - QPoint(half.width() / 2, half.height() / 2), half);
+        source = QRect(source.x() + (source.width() - half.width()) / 2,
+                       source.y() + (source.height() - half.height()) / 2, half.width(), half.height());
     }
     placement.source = source;
     const QRect destination = m_destination.isNull() ? QRect(QPoint(0, 0), m_clientSize) : m_destination;

@@ -1,0 +1,241 @@
+#include "playback/VlcEngine.h"
+
+#include "playback/VideoPanel.h"
+#include "playback/VlcVideoOutput.h"
+
+#include <QMutex>
+
+#include <cstring>
+
+namespace {
+
+// The events the window's callbacks take, in the order they are attached.
+constexpr libvlc_event_e kEvents[] = {libvlc_MediaPlayerTimeChanged, libvlc_MediaPlayerEndReached,
+                                      libvlc_MediaPlayerOpening, libvlc_MediaPlayerPlaying, libvlc_MediaPlayerVout};
+
+QMutex g_optionsMutex;
+std::vector<std::string>& ExtraOptions()
+{
+    static std::vector<std::string> options;
+    return options;
+}
+
+} // namespace
+
+void CVlcEngine::SetExtraOptions(std::vector<std::string> options)
+{
+    QMutexLocker lock(&g_optionsMutex);
+    ExtraOptions() = std::move(options);
+}
+
+CVlcEngine::CVlcEngine()
+{
+    // The library's plug-ins come from its installed folder only: no plug-in path relative to
+    // the working directory. Its own configuration file is not read; nothing is drawn over
+    // the video; a snapshot is not shown in it; the player pauses at the end of a recording;
+    // snapshot files are named from the media name and the date.
+    std::vector<std::string> options {"-I", "dumy", "--ignore-config", "--no-video-title-show", "--no-snapshot-preview",
+                                      "--no-osd", "--play-and-pause", "--snapshot-prefix=$N-$A"};
+    {
+        QMutexLocker lock(&g_optionsMutex);
+        options.insert(options.end(), ExtraOptions().begin(), ExtraOptions().end());
+    }
+    std::vector<const char*> argv;
+    for (const std::string& option : options)
+        argv.push_back(option.c_str());
+    m_instance = libvlc_new(int(argv.size()), argv.data());
+    if (m_instance)
+        m_player = libvlc_media_player_new(m_instance);
+    if (m_player)
+        m_eventManager = libvlc_media_player_event_manager(m_player);
+}
+
+CVlcEngine::~CVlcEngine()
+{
+    if (m_player) {
+        libvlc_media_player_stop(m_player); // joins the library's threads: no callback after this
+        // Events go before the player, so no callback reaches a holder that is going away.
+        if (m_eventManager && m_callback)
+            for (libvlc_event_e event : kEvents)
+                libvlc_event_detach(m_eventManager, event, m_callback, m_userData);
+    }
+    if (m_media)
+        libvlc_media_release(m_media);
+    if (m_player)
+        libvlc_media_player_release(m_player);
+    if (m_instance)
+        libvlc_release(m_instance);
+    m_videoOutput.reset(); // after the player: its video thread used it
+}
+
+void CVlcEngine::SetHwnd(CVideoPanel* window)
+{
+    if (!m_player || !window)
+        return;
+    m_window = window;
+    auto output = std::make_unique<CVlcVideoOutput>(window->FrameSink(), [this]() -> QSize {
+        // Called on the video thread: reads the media's track list, never the UI.
+        QSize size;
+        libvlc_media_t* media = libvlc_media_player_get_media(m_player);
+        if (!media)
+            return size;
+        libvlc_media_track_t** tracks = nullptr;
+        const unsigned count = libvlc_media_tracks_get(media, &tracks);
+        for (unsigned i = 0; i < count && size.isEmpty(); ++i)
+            if (tracks[i]->i_type == libvlc_track_video && tracks[i]->video)
+                size = QSize(int(tracks[i]->video->i_width), int(tracks[i]->video->i_height));
+        if (tracks)
+            libvlc_media_tracks_release(tracks, count);
+        libvlc_media_release(media);
+        return size;
+    });
+    output->Install(m_player);
+    m_videoOutput = std::move(output);
+}
+
+void CVlcEngine::AttachEvents(libvlc_callback_t callback, void* userData)
+{
+    if (!m_eventManager || !callback)
+        return;
+    if (m_callback)
+        for (libvlc_event_e event : kEvents)
+            libvlc_event_detach(m_eventManager, event, m_callback, m_userData);
+    m_callback = callback;
+    m_userData = userData;
+    for (libvlc_event_e event : kEvents)
+        libvlc_event_attach(m_eventManager, event, callback, userData);
+}
+
+void CVlcEngine::SetMedia(const char* utf8Path)
+{
+    if (!m_instance || !m_player || !utf8Path)
+        return;
+    libvlc_media_t* media = libvlc_media_new_path(m_instance, utf8Path);
+    if (!media) {
+        SetMediaFailed();
+        return;
+    }
+    libvlc_media_player_set_media(m_player, media);
+    if (m_media)
+        libvlc_media_release(m_media);
+    m_media = media;
+    m_mediaFailed = false;
+}
+
+void CVlcEngine::SetMediaFailed()
+{
+    if (m_player) {
+        libvlc_media_player_stop(m_player);
+        libvlc_media_player_set_media(m_player, nullptr);
+    }
+    if (m_media)
+        libvlc_media_release(m_media);
+    m_media = nullptr;
+    m_mediaFailed = true;
+}
+
+int CVlcEngine::Play()
+{
+    return m_player ? libvlc_media_player_play(m_player) : -1;
+}
+
+void CVlcEngine::Pause()
+{
+    if (m_player)
+        libvlc_media_player_pause(m_player);
+}
+
+void CVlcEngine::Stop()
+{
+    if (m_player)
+        libvlc_media_player_stop(m_player);
+}
+
+std::int64_t CVlcEngine::GetLength()
+{
+    return m_player ? libvlc_media_player_get_length(m_player) : -1;
+}
+
+std::int64_t CVlcEngine::GetTime()
+{
+    return m_player ? libvlc_media_player_get_time(m_player) : -1;
+}
+
+void CVlcEngine::SetTime(std::int64_t ms)
+{
+    if (m_player)
+        libvlc_media_player_set_time(m_player, ms);
+}
+
+void CVlcEngine::SetMute(bool mute)
+{
+    if (m_player)
+        libvlc_audio_set_mute(m_player, mute ? 1 : 0);
+}
+
+int CVlcEngine::GetVolume()
+{
+    return m_player ? libvlc_audio_get_volume(m_player) : -1;
+}
+
+int CVlcEngine::SetVolume(int percent)
+{
+    return m_player ? libvlc_audio_set_volume(m_player, percent) : -1;
+}
+
+libvlc_state_t CVlcEngine::GetMediaState()
+{
+    if (!m_media)
+        return m_mediaFailed ? libvlc_Error : libvlc_NothingSpecial;
+    return libvlc_media_get_state(m_media);
+}
+
+int CVlcEngine::IsSeekable()
+{
+    return m_player ? libvlc_media_player_is_seekable(m_player) : 0;
+}
+
+int CVlcEngine::GetVideoSize(unsigned* width, unsigned* height)
+{
+    return m_player ? libvlc_video_get_size(m_player, 0, width, height) : -1;
+}
+
+int CVlcEngine::TakeSnapshot(const char* utf8Path, unsigned width, unsigned height)
+{
+    return m_player && utf8Path ? libvlc_video_take_snapshot(m_player, 0, utf8Path, width, height) : -1;
+}
+
+float CVlcEngine::GetScale()
+{
+    return m_player ? libvlc_video_get_scale(m_player) : 0.0f;
+}
+
+int CVlcEngine::SetRate(float rate)
+{
+    return m_player ? libvlc_media_player_set_rate(m_player, rate) : -1;
+}
+
+int CVlcEngine::SetVideoFilter(const char* name, bool enable)
+{
+    if (!m_player || !m_window || !name || std::strcmp(name, "magnify") != 0)
+        return -1;
+    m_window->SetMagnify(enable);
+    return 0;
+}
+
+int CVlcEngine::SetAudioTrack(int track)
+{
+    return m_player ? libvlc_audio_set_track(m_player, track) : -1;
+}
+
+bool CVlcEngine::GetPictureStatistics(int* displayed, int* lost)
+{
+    libvlc_media_stats_t stats {};
+    if (!m_media || !libvlc_media_get_stats(m_media, &stats))
+        return false;
+    if (displayed)
+        *displayed = stats.i_displayed_pictures;
+    if (lost)
+        *lost = stats.i_lost_pictures;
+    return true;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The media library binding of one newer-family player: one libVLC instance, one media
+// player that draws into a video panel through video callbacks, the current media and the
+// player's event manager. Creation can fail (for example without the library's plug-ins);
+// every later call then does nothing and reports failure where it has a result.
+// Times and lengths are milliseconds.
+
+#include <vlc/vlc.h>
+
+#include <QPointer>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CVideoPanel;
+class CVlcVideoOutput;
+
+class CVlcEngine {
+public:
+    CVlcEngine();
+    ~CVlcEngine();
+    CVlcEngine(const CVlcEngine&) = delete;
+    CVlcEngine& operator=(const CVlcEngine&) = delete;
+
+    // Options appended to the instance's own for every engine created afterwards (tests and
+    // measurements choose a silent audio output with "--aout=dummy").
+    static void SetExtraOptions(std::vector<std::string> options);
+
+    bool IsValid() const { return m_instance && m_player; }
+
+    void SetHwnd(CVideoPanel* window);
+    void AttachEvents(libvlc_callback_t callback, void* userData);
+    void SetMedia(const char* utf8Path);
+    // Drops the media after a failed open: nothing plays and the state reads libvlc_Error.
+    void SetMediaFailed();
+    int Play();
+    void Pause();
+    void Stop();
+    std::int64_t GetLength();
+    std::int64_t GetTime();
+    void SetTime(std::int64_t ms);
+    void SetMute(bool mute);
+    int GetVolume();
+    int SetVolume(int percent);
+    libvlc_state_t GetMediaState();
+    int IsSeekable();
+    int GetVideoSize(unsigned* width, unsigned* height);
+    int TakeSnapshot(const char* utf8Path, unsigned width, unsigned height);
+    float GetScale();
+    int SetRate(float rate);
+    // "magnify" is our panel's zoom; the library's own filters are not switched at run time.
+    int SetVideoFilter(const char* name, bool enable);
+    int SetAudioTrack(int track);
+
+    // Pictures shown and lost by the library's video output, from its media statistics.
+    bool GetPictureStatistics(int* displayed, int* lost);
+
+private:
+    libvlc_instance_t* m_instance = nullptr;
+    libvlc_media_player_t* m_player = nullptr;
+    libvlc_media_t* m_media = nullptr;
+    libvlc_event_manager_t* m_eventManager = nullptr;
+    libvlc_callback_t m_callback = nullptr;
+
+    void* m_userData = nullptr;
+    bool m_mediaFailed = false;
+    QPointer<CVideoPanel> m_window;
+    std::unique_ptr<CVlcVideoOutput> m_videoOutput;
+};

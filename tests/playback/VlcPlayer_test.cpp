@@ -1,0 +1,209 @@
+// The newer family's player on the media library, headless: the video goes through our
+// callbacks into a panel, the audio into the library's silent output.
+
+#include "MediaClips.h"
+
+#include "playback/VideoPanel.h"
+#include "playback/VlcEngine.h"
+#include "playback/VlcPlayer.h"
+#include "playback/VlcVideoOutput.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+
+namespace {
+
+// What the window's callback would see: counts per event type, taken on the library's event
+// thread without waiting for anyone.
+struct EventCounter {
+    std::array<std::atomic<int>, 512> counts {};
+    static void Callback(const libvlc_event_t* event, void* self)
+    {
+        auto* counter = static_cast<EventCounter*>(self);
+        if (event->type >= 0 && event->type < 512)
+            ++counter->counts[std::size_t(event->type)];
+    }
+    int Count(libvlc_event_e type) const { return counts[std::size_t(type)].load(); }
+};
+
+class VlcPlayerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { CVlcEngine::SetExtraOptions({"--aout=dummy", "--quiet"}); }
+
+    void SetUp() override
+    {
+        panel.resize(326, 246);
+        panel.show();
+        player = std::make_unique<CVlcPlayer>();
+        ASSERT_TRUE(player->Engine()->IsValid());
+        player->SetHwnd(&panel);
+        player->AttachEvents(&EventCounter::Callback, &events);
+    }
+
+    bool WaitForState(libvlc_state_t state, int timeoutMs = 10000)
+    {
+        return clips::WaitUntil([&] { return player->GetState() == state; }, timeoutMs);
+    }
+
+    CVideoPanel panel;
+    EventCounter events;
+    std::unique_ptr<CVlcPlayer> player;
+};
+
+TEST_F(VlcPlayerTest, StateBeforeAnyOpenIsNothingSpecial)
+{
+    EXPECT_EQ(player->GetState(), libvlc_NothingSpecial);
+    EXPECT_EQ(int(libvlc_NothingSpecial), 0);
+    EXPECT_EQ(player->GetLength(), -1);
+    EXPECT_EQ(player->GetTime(), -1);
+    EXPECT_EQ(player->SetVideoPosition(nullptr, nullptr), 0);
+    const RECT r {1, 2, 3, 4};
+    EXPECT_EQ(player->SetVideoPosition(&r, &r), 0);
+}
+
+TEST_F(VlcPlayerTest, PlaysIntoThePanelAndPauseToggles)
+{
+    ASSERT_EQ(player->OpenFile(clips::Mp4WithAudio(), true), 0);
+    ASSERT_EQ(player->Play(), 0);
+    ASSERT_TRUE(WaitForState(libvlc_Playing));
+    EXPECT_EQ(int(libvlc_Playing), 3);
+    ASSERT_TRUE(clips::WaitUntil([&] { return panel.HasPicture(); }));
+    EXPECT_GE(events.Count(libvlc_MediaPlayerOpening), 1);
+    EXPECT_TRUE(clips::WaitUntil([&] { return events.Count(libvlc_MediaPlayerPlaying) >= 1; }));
+
+    unsigned w = 0, h = 0;
+    EXPECT_EQ(player->GetNativeVideoSize(&w, &h), 0);
+    EXPECT_EQ(w, 320u);
+    EXPECT_EQ(h, 240u);
+    // The panel gets pictures letterboxed into its 326 x 246 client area: 320 x 240 fits.
+    const CVideoFrameSink::Frame frame = panel.FrameSink()->CurrentFrame();
+    EXPECT_EQ(frame.videoSize, QSize(320, 240));
+    EXPECT_EQ(frame.covers, QRect(0, 0, 320, 240));
+    EXPECT_EQ(frame.image.size(), QSize(320, 240));
+
+    player->Pause();
+    ASSERT_TRUE(WaitForState(libvlc_Paused));
+    player->Pause();
+    ASSERT_TRUE(WaitForState(libvlc_Playing));
+
+    EXPECT_EQ(player->SetRate(2.0f), 0);
+    EXPECT_EQ(player->SetVolume(50), 0);
+    player->SetMute(true);
+    EXPECT_EQ(player->SetAudioTrack(-1), 0);
+    EXPECT_TRUE(clips::WaitUntil([&] { return player->GetLength() > 2500; }));
+    EXPECT_EQ(player->IsSeekable(), 1);
+    EXPECT_EQ(player->StopMedia(), 0);
+    EXPECT_TRUE(WaitForState(libvlc_Stopped));
+}
+
+TEST_F(VlcPlayerTest, PathWithKoreanCharactersPlays)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QString::fromUtf8("블랙박스 영상"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QString::fromUtf8("/주행_20250101_120000_F.mp4");
+    ASSERT_TRUE(QFile::copy(clips::Mp4WithAudio(), path));
+    ASSERT_EQ(player->OpenFile(path, true), 0);
+    ASSERT_EQ(player->Play(), 0);
+    ASSERT_TRUE(WaitForState(libvlc_Playing));
+    ASSERT_TRUE(clips::WaitUntil([&] { return panel.FrameSink()->Stats().presented >= 5; }));
+}
+
+TEST_F(VlcPlayerTest, SnapshotFileAppearsInTheFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(player->OpenFile(clips::Mp4WithAudio(), true), 0);
+    ASSERT_EQ(player->Play(), 0);
+    ASSERT_TRUE(WaitForState(libvlc_Playing));
+    ASSERT_TRUE(clips::WaitUntil([&] { return panel.HasPicture(); }));
+    ASSERT_EQ(player->SaveSnapshot(dir.path()), 0);
+    ASSERT_TRUE(clips::WaitUntil([&] { return !QDir(dir.path()).entryList(QDir::Files).isEmpty(); }, 5000));
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files[0].startsWith("av.mp4-")) << files[0].toStdString(); // "$N-$A": media name, then date
+    EXPECT_GT(QFileInfo(dir.filePath(files[0])).size(), 1000);
+}
+
+TEST_F(VlcPlayerTest, MissingFileFailsAtOnceAndNothingPlays)
+{
+    ASSERT_EQ(player->OpenFile(clips::Mp4WithAudio(), true), 0);
+    EXPECT_EQ(player->OpenFile(clips::Folder() + "/gone.mp4", true), -1);
+    EXPECT_EQ(player->GetState(), libvlc_Error);
+    EXPECT_EQ(player->Play(), -1); // no media: the previous recording does not start instead
+    EXPECT_EQ(player->GetLength(), -1);
+    // A path the library's buffer cannot hold is refused, not cut short.
+    EXPECT_EQ(player->OpenFile(QString(4000, QChar('a')), true), -1);
+    EXPECT_TRUE(CVlcPlayer::ToLibraryText(QString(3071, QChar('a'))).size() == 3071);
+    EXPECT_TRUE(CVlcPlayer::ToLibraryText(QString(3072, QChar('a'))).isEmpty());
+    EXPECT_TRUE(CVlcPlayer::ToLibraryText(QString(1536, QChar(0xD55C))).isEmpty()); // 3 bytes each
+}
+
+TEST_F(VlcPlayerTest, MagnifyIsThePanelsZoom)
+{
+    EXPECT_EQ(player->SetVideoFilter("magnify", true), 0);
+    EXPECT_TRUE(panel.Magnify());
+    const CVideoFrameSink::Placement zoomed = panel.FrameSink()->PlacementFor(QSize(320, 240));
+    EXPECT_EQ(zoomed.source, QRect(80, 60, 160, 120));
+    EXPECT_EQ(player->SetVideoFilter("magnify", false), 0);
+    EXPECT_FALSE(panel.Magnify());
+    EXPECT_EQ(panel.FrameSink()->PlacementFor(QSize(320, 240)).source, QRect(0, 0, 320, 240));
+    EXPECT_EQ(player->SetVideoFilter("sepia", true), -1);
+}
+
+TEST_F(VlcPlayerTest, DestroyedWhilePlayingWithEventsAttached)
+{
+    ASSERT_EQ(player->OpenFile(clips::Mp4WithAudio(), true), 0);
+    ASSERT_EQ(player->Play(), 0);
+    ASSERT_TRUE(clips::WaitUntil([&] { return events.Count(libvlc_MediaPlayerTimeChanged) >= 2; }));
+    player.reset(); // stops, detaches the events, then releases
+    const int seen = events.Count(libvlc_MediaPlayerTimeChanged);
+    clips::WaitUntil([] { return false; }, 200);
+    EXPECT_EQ(events.Count(libvlc_MediaPlayerTimeChanged), seen);
+}
+
+TEST(VlcEngineWithoutLibrary, EveryCallIsHarmless)
+{
+    // An option the library refuses makes the instance fail, as a missing plug-in folder does.
+    CVlcEngine::SetExtraOptions({"--no-such-option-anywhere"});
+    CVlcPlayer player;
+    CVlcEngine::SetExtraOptions({"--aout=dummy", "--quiet"});
+    EXPECT_FALSE(player.Engine()->IsValid());
+    CVideoPanel panel;
+    player.SetHwnd(&panel);
+    EventCounter events;
+    player.AttachEvents(&EventCounter::Callback, &events);
+    EXPECT_EQ(player.OpenFile(clips::Mp4WithAudio(), true), -1);
+    EXPECT_EQ(player.Play(), -1);
+    player.Pause();
+    player.Stop();
+    EXPECT_EQ(player.StopMedia(), 0);
+    EXPECT_EQ(player.GetState(), libvlc_NothingSpecial);
+    EXPECT_EQ(player.GetLength(), -1);
+    EXPECT_EQ(player.GetTime(), -1);
+    EXPECT_EQ(player.SetPosition(1000), 0);
+    EXPECT_EQ(player.IsSeekable(), 0);
+    EXPECT_EQ(player.SetRate(2.0f), -1);
+    player.SetMute(true);
+    EXPECT_EQ(player.SetVolume(50), -1);
+    EXPECT_EQ(player.SetAudioTrack(-1), -1);
+    unsigned w = 7, h = 8;
+    EXPECT_EQ(player.GetNativeVideoSize(&w, &h), 0);
+    EXPECT_EQ(player.SaveSnapshot(clips::Folder()), -1);
+    EXPECT_EQ(player.SetVideoFilter("magnify", true), -1);
+}
+
+TEST(VlcVideoOutput, DeliversAtThePanelSizeButNeverAboveTheNativeSize)
+{
+    EXPECT_EQ(CVlcVideoOutput::DeliverySize(QSize(1920, 1080), QSize(646, 363)), QSize(644, 362));
+    EXPECT_EQ(CVlcVideoOutput::DeliverySize(QSize(1280, 720), QSize(326, 246)), QSize(326, 182));
+    EXPECT_EQ(CVlcVideoOutput::DeliverySize(QSize(320, 240), QSize(1920, 1080)), QSize(320, 240));
+    EXPECT_EQ(CVlcVideoOutput::DeliverySize(QSize(320, 240), QSize()), QSize(320, 240));
+}
+
+} // namespace
