@@ -18,6 +18,10 @@ public:
     // Relative folders are skipped: a lookup never depends on the working directory.
     static QString Find(const QString& fileName, const QStringList& folders);
 
+    // "\n", "\r", "\t" and "\\" stand for a line feed, a carriage return, a tab and a
+    // backslash; any other backslash is kept as it is.
+    static QString Unescape(QStringView text);
+
     // Reads a catalog file; false (and an empty catalog) when it cannot be read.
     bool Load(const QString& path);
     // Parses catalog text; lines that are not "id<TAB>text" are skipped.

@@ -130,6 +130,11 @@ QFont* CreateSkinFont(const QString& face, int height, int width, int quality, i
 // A font of tenthsOfPoint / 10 points on the screen; the caller owns it.
 QFont* CreateSkinPointFont(const QString& face, int tenthsOfPoint, bool bold, bool italic);
 
+// Makes the face "Tahoma" usable: when fontconfig knows no such face, the metric-compatible
+// Tahoma of the Wine fonts package is registered with the application. Needs a
+// QGuiApplication; true when a face of that name is available afterwards.
+bool EnsureSkinFontFace();
+
 // Icon resources of the program (128 the application, 135 and 136 the motion-area cells).
 // A null icon when the id is not one of them.
 QIcon LoadIconResource(int id);
