@@ -54,4 +54,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QPointer<QAbstractButton> m_hWnd;
+
+private:
+    // A point that the button itself takes as a hit. Check boxes and radio buttons only take
+    // clicks on their indicator; an owner-drawn button is clickable all over.
+    QPoint HitPoint() const;
+    bool ForwardMouseEvent(QEvent* event);
+
+    bool m_bForwarding = false;
 };

@@ -85,6 +85,22 @@ TEST_F(ImageButtonTest, CellTogglesOnEveryClickAndShowsItsState)
     EXPECT_EQ(Pixel(m_cell, 4, 0), kIdle);
 }
 
+TEST_F(ImageButtonTest, TheWholeCellIsClickable)
+{
+    CImageButton& cell = Cell();
+    const QPoint points[] = {{1, 1}, {22, 14}, {20, 8}, {2, 14}};
+    bool expected = false;
+    for (const QPoint& p : points) {
+        QTest::mouseClick(m_cell, Qt::LeftButton, {}, p);
+        expected = !expected;
+        EXPECT_EQ(cell.GetCheck(), expected) << p.x() << "," << p.y();
+    }
+    // Pressed inside and released outside is no click.
+    QTest::mousePress(m_cell, Qt::LeftButton, {}, QPoint(12, 8));
+    QTest::mouseRelease(m_cell, Qt::LeftButton, {}, QPoint(40, 8));
+    EXPECT_EQ(cell.GetCheck(), expected);
+}
+
 TEST_F(ImageButtonTest, DoubleClickCountsAsTwoClicks)
 {
     CImageButton& cell = Cell();
