@@ -54,8 +54,25 @@ ConfigDefaultsInput ConfigCardStore::DefaultsInput() const
     return { m_model, m_language, m_kind, m_defaultWifiPassword };
 }
 
+bool ConfigCardStore::Open()
+{
+    ResetImage(false);
+    ResetRecord(false);
+    return FindConfigCard(true);
+}
+
+bool ConfigCardStore::Initialize()
+{
+    const bool found = FindConfigCard(false);
+    ResetImage(found);
+    ResetRecord(found);
+    ImageToRecord();
+    return found;
+}
+
 void ConfigCardStore::ResetImage(bool keepUserValues)
 {
+    m_imageReadFromCard = false;
     if (IsNewerFamily())
         ResetMp4ConfigImage(mp4ConfigImage, DefaultsInput(), keepUserValues);
     else
@@ -149,6 +166,7 @@ bool ConfigCardStore::ReadConfigFile()
         }
     }
     image.SetBytes(bytes);
+    m_imageReadFromCard = true;
     ImageToRecord();
     return true;
 }

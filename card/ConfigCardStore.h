@@ -81,6 +81,16 @@ public:
     void ResetRecord(bool keepUserValues);
     void ImageToRecord();
 
+    // What the dialog does when it opens: the family's defaults (nothing kept), then the card's
+    // file when one is found and reads cleanly. Returns whether the card's file was loaded.
+    bool Open();
+    // The Initialize button: looks for the card again without reading it, resets the family's
+    // image and record keeping the user's values exactly when a card is known, and converts
+    // the image into the record. Returns whether a card is known.
+    bool Initialize();
+    // Whether the current image holds a file read from the card (not only defaults).
+    bool ImageReadFromCard() const { return m_imageReadFromCard; }
+
     // Looks for the first removable drive whose root holds a config.bin of the family's size,
     // labels it "TAVO" when it has another label (a failure is printed and ignored), and
     // remembers the path; a path found earlier is kept when none is found now. With load the
@@ -122,6 +132,7 @@ private:
     ConfigDialogKind m_kind;
     QString m_configPath;
     ConfigReadError m_lastReadError = ConfigReadError::None;
+    bool m_imageReadFromCard = false;
     DriveSource m_driveSource;
     DriveLabeler m_driveLabeler;
 };

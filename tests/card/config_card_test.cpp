@@ -174,6 +174,46 @@ TEST_F(ConfigCardTest, ReadsTheFileIntoImageAndRecord)
     EXPECT_EQ(store.LastReadError(), ConfigReadError::None);
 }
 
+TEST_F(ConfigCardTest, OpenAndInitializeAsTheDialogDoes)
+{
+    const RemovableDrive d = AddDrive("card", "TAVO");
+    GoldenImage card(428);
+    card.bytes = CardBytes(428, 1);
+    card.Words({ { ShareNormal, 40 }, { ShareEvent, 30 }, { ShareMotion, 30 }, { SummerTime, 1 }, { VoiceLanguage, 3 },
+        { CutOffVoltage, 0 }, { DrivingImpactX, 70 }, { DrivingImpactY, 65 }, { DrivingImpactZ, 65 } });
+    WriteFile(d.root + "config.bin", card.bytes);
+
+    ConfigCardStore store(ModelK240, LanguageKorean, kPassword);
+    Attach(store);
+    EXPECT_FALSE(store.ImageReadFromCard());
+    ASSERT_TRUE(store.Open());
+    EXPECT_TRUE(store.ImageReadFromCard());
+    EXPECT_EQ(store.aviConfigImage.Bytes(), card.bytes);
+    EXPECT_EQ(store.aviConfigRecord.drivingImpactLevel, 0);
+    EXPECT_EQ(store.aviConfigRecord.cutOffVoltage, 0u);
+
+    // Initialize with the card present keeps the shares, summer time and voice language of
+    // the image in memory and resets the rest; the file is not read again.
+    WriteFile(d.root + "config.bin", CardBytes(428, 1));
+    EXPECT_TRUE(store.Initialize());
+    EXPECT_FALSE(store.ImageReadFromCard());
+    EXPECT_EQ(store.aviConfigImage.U32(ShareNormal), 40u);
+    EXPECT_EQ(store.aviConfigImage.U32(SummerTime), 1u);
+    EXPECT_EQ(store.aviConfigImage.U32(VoiceLanguage), 3u);
+    EXPECT_EQ(store.aviConfigImage.U32(CutOffVoltage), 12100u);
+    EXPECT_EQ(store.aviConfigRecord.shareNormal, 40u);
+    EXPECT_EQ(store.aviConfigRecord.cutOffVoltage, 12100u);
+    EXPECT_EQ(store.aviConfigRecord.drivingImpactLevel, 2);
+
+    // Without any card Initialize keeps nothing.
+    ConfigCardStore fresh(ModelK240, LanguageKorean, kPassword);
+    drives.clear();
+    Attach(fresh);
+    fresh.aviConfigImage.SetU32(ShareNormal, 40);
+    EXPECT_FALSE(fresh.Initialize());
+    EXPECT_EQ(fresh.aviConfigImage.U32(ShareNormal), 70u);
+}
+
 TEST_F(ConfigCardTest, ModelCodeMismatchKeepsTheDefaults)
 {
     struct Case {
