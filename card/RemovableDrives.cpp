@@ -112,7 +112,7 @@ QString RemovableDeviceName(const QString& sysRoot, const QString& deviceId)
 
 QString LabelOf(const QString& byLabelDir, const QString& deviceName)
 {
-    const QFileInfoList links = QDir(byLabelDir).entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot);
+    const QFileInfoList links = QDir(byLabelDir).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& link : links) {
         char target[4096];
         const QByteArray linkPath = QFile::encodeName(link.absoluteFilePath());

@@ -87,6 +87,7 @@ const DefaultsCase kCases[] = {
     { "K210 (0)", ModelK210, K::Template130, LanguageKorean, OlderDefaults, {}, {} },
     { "K210 (0) in 137", ModelK210, K::Template137, LanguageEnglish, OlderDefaults, {}, {} },
     { "K250 (4)", ModelK250, K::Template130, LanguageChinese, OlderDefaults, {}, {} },
+    { "K250 (4) in 137", ModelK250, K::Template137, LanguageKorean, OlderDefaults, {}, {} },
     { "K220 (10) English", ModelK220, K::Template130, LanguageEnglish, Newer130Defaults,
         { { 88, 50 }, { 164, 1 }, { 244, 1 }, { 412, 1 } }, { { 397, 50 }, { 398, 30 }, { 399, 1 } } },
     { "K220 (10) Korean", ModelK220, K::Template130, LanguageKorean, Newer130Defaults,
@@ -107,6 +108,9 @@ const DefaultsCase kCases[] = {
     { "K310 Mark2 (18)", ModelK310Mark2, K::Template137, LanguageKorean, Newer137Defaults, { { 4, 35 } }, {} },
     { "K270 (12) in 137", ModelK270, K::Template137, LanguageKorean, Newer137Defaults, { { 4, 5 } }, {} },
     { "K280 (13) in 137", ModelK280, K::Template137, LanguageKorean, Newer137Defaults, { { 4, 1 } }, {} },
+    { "K220 (10) in 137", ModelK220, K::Template137, LanguageEnglish, Newer137Defaults,
+        { { 4, 1 }, { 88, 50 }, { 244, 1 } }, {} },
+    { "K300 (19) in 137", ModelK300, K::Template137, LanguageKorean, Newer137Defaults, { { 4, 1 } }, {} },
 };
 
 GoldenImage Expected(const DefaultsCase& c, bool keep)
