@@ -526,6 +526,26 @@ void glyphSatellite(QPainter& p, const QRectF& r, const QColor& c)
     p.restore();
 }
 
+void glyphTarget(QPainter& p, const QRectF& r, const QColor& c)
+{
+    const QRectF s = square(r, 1);
+    const qreal w = s.width();
+    const QPointF centre = s.center();
+    p.save();
+    p.setPen(strokePen(c, 1.3));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(centre, w * 0.34, w * 0.34);
+    for (int i = 0; i < 4; ++i) {
+        const qreal a = i * M_PI / 2;
+        p.drawLine(QPointF(centre.x() + w * 0.2 * qCos(a), centre.y() + w * 0.2 * qSin(a)),
+            QPointF(centre.x() + w * 0.5 * qCos(a), centre.y() + w * 0.5 * qSin(a)));
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawEllipse(centre, w * 0.08, w * 0.08);
+    p.restore();
+}
+
 void glyphGauge(QPainter& p, const QRectF& r, const QColor& c)
 {
     const QRectF s = square(r);

@@ -77,6 +77,7 @@ void glyphMapPin(QPainter& p, const QRectF& r, const QColor& c);
 void glyphList(QPainter& p, const QRectF& r, const QColor& c);
 void glyphSpeaker(QPainter& p, const QRectF& r, const QColor& c);
 void glyphSatellite(QPainter& p, const QRectF& r, const QColor& c);
+void glyphTarget(QPainter& p, const QRectF& r, const QColor& c);
 void glyphGauge(QPainter& p, const QRectF& r, const QColor& c);
 
 } // namespace skin

@@ -174,9 +174,9 @@ QImage drawReadoutPanel(const QImage& background)
     glyphGauge(p, QRectF(3, 21, 16, 16), kGlyph);
     drawCaption(p, QRectF(22, 3, 100, 10), QStringLiteral("SPEED"));
     const QFont caption = uiFont(11, true);
-    glyphSatellite(p, QRectF(150, 9, 16, 16), kAccentLight);
+    glyphTarget(p, QRectF(150, 9, 16, 16), kAccentLight);
     drawText(p, QRectF(168, 6, 60, 22), QStringLiteral("HDOP"), caption, kGlyph, Qt::AlignRight | Qt::AlignVCenter);
-    glyphSatellite(p, QRectF(150, 36, 16, 16), kGlyph);
+    glyphSatellite(p, QRectF(150, 36, 16, 16), kAccentLight);
     drawText(p, QRectF(168, 33, 60, 22), QStringLiteral("SAT"), caption, kGlyph, Qt::AlignRight | Qt::AlignVCenter);
     p.setPen(QPen(QColor(255, 255, 255, 18), 1));
     p.drawLine(QPointF(136.5, 8), QPointF(136.5, 53));
