@@ -155,9 +155,14 @@ int RootDirRegions(int fd, std::int64_t base, const FatLayout& f, std::vector<Re
         return 0;
     }
     std::uint32_t cluster = f.rootCluster;
-    // A chain can never be longer than the volume has clusters; a loop ends there.
+    // A directory holds at most 65536 entries; a longer chain (or a loop) is damage.
+    constexpr std::int64_t kMaxDirectoryBytes = 65536 * kDirEntrySize;
+    std::int64_t total = 0;
     for (std::uint32_t steps = 0; steps <= f.clusterCount; ++steps) {
         if (cluster < 2 || cluster > f.clusterCount + 1)
+            return EIO;
+        total += f.ClusterBytes();
+        if (total > kMaxDirectoryBytes + f.ClusterBytes())
             return EIO;
         regions.push_back({ base + f.ClusterStart(cluster), f.ClusterBytes() });
         std::uint8_t entry[4];

@@ -134,6 +134,28 @@ TEST_F(VolumeLabelTest, KeepsFilesAndReusesTheLabelEntry)
     EXPECT_EQ(ReadAll(back), QByteArray(500, '\x5A'));
 }
 
+TEST_F(VolumeLabelTest, FollowsAFat32RootDirectoryAcrossClusters)
+{
+    // One 512-byte sector per cluster: 20 files spill the root directory into a second cluster,
+    // where the label entry then has to go.
+    const QString image = MakeImage(32, 64 * 1024, { "-s", "1" });
+    QDir(dir.path()).mkdir("many");
+    QStringList args { "-i", image };
+    for (int i = 0; i < 20; ++i) {
+        const QString payload = dir.filePath(QStringLiteral("many/FILE%1.BIN").arg(i));
+        QFile f(payload);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(100, char('a' + i)));
+        args << payload;
+    }
+    args << "::";
+    ASSERT_EQ(RunTool("mcopy", args).exitCode, 0);
+    ASSERT_EQ(FatVolumeLabel::Write(image, "TAVO"), 0);
+    ExpectCleanWithLabel(image, "TAVO");
+    const ToolRun mdir = RunTool("mdir", { "-i", image, "::" });
+    EXPECT_TRUE(mdir.output.contains("20 files")) << mdir.output.toStdString();
+}
+
 TEST_F(VolumeLabelTest, RefusesWhatIsNotFatAndLeavesItUntouched)
 {
     struct Case {
