@@ -57,6 +57,12 @@ struct ConfigSaveTarget {
     bool askUser = false;
 };
 
+// Save, as a dialog runs it:
+//   check = CheckAndCompleteImage(input)   -> on !ok show check.stringId (and rewrite editId)
+//   target = ResolveSaveTarget()           -> askUser: a save-file dialog; cancelled: stop
+//   (release the log page's records; the older family writes image offset 404 to external.bin)
+//   result = WriteImage(path)              -> on !ok show string 312 when writeProtected, else
+//                                             result.errorText, and stay open
 class ConfigCardStore {
 public:
     using DriveSource = std::function<QList<RemovableDrive>()>;
