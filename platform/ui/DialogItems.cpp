@@ -1,7 +1,7 @@
 #include "DialogItems.h"
 
-#include "ManualCheckBox.h"
-#include "ManualRadioButton.h"
+#include "DialogCheckBox.h"
+#include "DialogRadioButton.h"
 #include "WinUser.h"
 
 #include <QAbstractButton>
@@ -256,14 +256,10 @@ QWidget* DialogItems::CreateControl(QWidget* host, const DialogControl& control)
         button->setDefault(control.kind == ControlKind::DefPushButton);
         return button;
     }
-    case ControlKind::CheckBox: return new ManualCheckBox(control.text, host);
-    case ControlKind::AutoCheckBox: return new QCheckBox(control.text, host);
-    case ControlKind::RadioButton: return new ManualRadioButton(control.text, host);
-    case ControlKind::AutoRadioButton: {
-        auto* radio = new QRadioButton(control.text, host);
-        radio->setAutoExclusive(false); // exclusivity comes from the template's group
-        return radio;
-    }
+    case ControlKind::CheckBox: return new DialogCheckBox(control.text, false, host);
+    case ControlKind::AutoCheckBox: return new DialogCheckBox(control.text, true, host);
+    case ControlKind::RadioButton: return new DialogRadioButton(control.text, false, host);
+    case ControlKind::AutoRadioButton: return new DialogRadioButton(control.text, true, host);
     case ControlKind::GroupBox: {
         auto* box = new QGroupBox(control.text, host);
         box->setFocusPolicy(Qt::NoFocus);

@@ -31,10 +31,10 @@ struct DlgRect {
 enum class ControlKind {
     PushButton,      // QPushButton
     DefPushButton,   // QPushButton that is the dialog's default (Enter)
-    CheckBox,        // non-automatic: a click does not change the state, the handler sets it
-    AutoCheckBox,    // Qt's own toggle
-    RadioButton,     // non-automatic: a click does not change the state, the handler checks it
-    AutoRadioButton, // exclusive within its group (see DlgStyle::Group)
+    CheckBox,        // DialogCheckBox, non-automatic: a click does not change the state, the handler sets it
+    AutoCheckBox,    // DialogCheckBox, automatic: toggles on a click
+    RadioButton,     // DialogRadioButton, non-automatic: a click does not change the state, the handler checks it
+    AutoRadioButton, // DialogRadioButton, automatic: exclusive within its group (see DlgStyle::Group)
     GroupBox,        // a titled frame drawn behind its sibling controls
     Text,            // static text (left aligned unless DlgStyle::CenterText / RightText)
     Picture,         // static picture (an empty QLabel the owner gives a pixmap)

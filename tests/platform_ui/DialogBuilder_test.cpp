@@ -1,6 +1,6 @@
 #include "platform/ui/DialogItems.h"
-#include "platform/ui/ManualCheckBox.h"
-#include "platform/ui/ManualRadioButton.h"
+#include "platform/ui/DialogCheckBox.h"
+#include "platform/ui/DialogRadioButton.h"
 #include "platform/ui/TemplateDialog.h"
 #include "platform/ui/TemplatePage.h"
 #include "platform/ui/WinUser.h"
@@ -118,12 +118,14 @@ TEST(DialogBuilder, BuildsEveryControlWithItsIdKindRectangleAndStyle)
     EXPECT_EQ(dlg.size(), QSize(300, 195));
 
     EXPECT_NE(dlg.Item<QGroupBox>(100), nullptr);
-    EXPECT_NE(dlg.Item<ManualRadioButton>(101), nullptr);
-    EXPECT_EQ(dlg.Item<ManualRadioButton>(110), nullptr);
-    EXPECT_NE(dlg.Item<QRadioButton>(110), nullptr);
-    EXPECT_NE(dlg.Item<ManualCheckBox>(120), nullptr);
-    EXPECT_EQ(dlg.Item<ManualCheckBox>(121), nullptr);
-    EXPECT_NE(dlg.Item<QCheckBox>(121), nullptr);
+    ASSERT_NE(dlg.Item<DialogRadioButton>(101), nullptr);
+    EXPECT_FALSE(dlg.Item<DialogRadioButton>(101)->IsAutomatic());
+    ASSERT_NE(dlg.Item<DialogRadioButton>(110), nullptr);
+    EXPECT_TRUE(dlg.Item<DialogRadioButton>(110)->IsAutomatic());
+    ASSERT_NE(dlg.Item<DialogCheckBox>(120), nullptr);
+    EXPECT_FALSE(dlg.Item<DialogCheckBox>(120)->IsAutomatic());
+    ASSERT_NE(dlg.Item<DialogCheckBox>(121), nullptr);
+    EXPECT_TRUE(dlg.Item<DialogCheckBox>(121)->IsAutomatic());
     EXPECT_NE(dlg.Item<QLineEdit>(130), nullptr);
     EXPECT_NE(dlg.Item<QTreeWidget>(150), nullptr);
     ASSERT_NE(dlg.Item<QLabel>(160), nullptr);
@@ -213,6 +215,24 @@ TEST(DialogBuilder, NonAutomaticButtonsKeepTheirStateUntilTheHandlerSetsIt)
     QTest::mouseClick(dlg.GetDlgItem(121), Qt::LeftButton);
     EXPECT_TRUE(dlg.IsDlgButtonChecked(121));
     EXPECT_EQ(dlg.commands.back(), std::make_pair(121, BN_CLICKED));
+}
+
+TEST(DialogBuilder, TheWholeControlRectangleTakesClicks)
+{
+    BuiltDialog dlg;
+    dlg.show();
+    for (int id : {101, 110, 120, 121}) {
+        QWidget* item = dlg.GetDlgItem(id);
+        dlg.commands.clear();
+        // Far right of the control, past its caption.
+        QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(item->width() - 2, item->height() / 2));
+        ASSERT_EQ(dlg.commands.size(), 1u) << id;
+        EXPECT_EQ(dlg.commands.back(), std::make_pair(id, BN_CLICKED));
+    }
+    EXPECT_TRUE(dlg.IsDlgButtonChecked(101)); // by the handler
+    EXPECT_TRUE(dlg.IsDlgButtonChecked(110));
+    EXPECT_FALSE(dlg.IsDlgButtonChecked(120));
+    EXPECT_TRUE(dlg.IsDlgButtonChecked(121));
 }
 
 TEST(DialogBuilder, AutomaticRadiosAreExclusiveWithinTheirGroupOnly)
