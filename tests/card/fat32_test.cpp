@@ -6,7 +6,6 @@
 #include "card/FatVolumeLabel.h"
 #include "log_fixture.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -35,38 +34,6 @@ struct QuietOutput {
     }
     std::FILE* file;
 };
-
-bool MakeSparseImage(const QString& path, qint64 bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.resize(bytes);
-}
-
-struct ToolRun {
-    int exitCode = -1;
-    QString output;
-};
-
-ToolRun RunTool(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("MTOOLS_SKIP_CHECK", "1");
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    if (!p.waitForFinished(60000))
-        return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAll())};
-}
-
-QByteArray ReadSector(const QString& path, qint64 sector, int size = 512)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || !f.seek(sector * size))
-        return {};
-    return f.read(size);
-}
 
 quint32 U32(const QByteArray& s, int offset) { return qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(s.constData()) + offset); }
 quint16 U16(const QByteArray& s, int offset) { return qFromLittleEndian<quint16>(reinterpret_cast<const uchar*>(s.constData()) + offset); }

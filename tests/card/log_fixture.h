@@ -1,10 +1,12 @@
 #pragma once
-// Builds route and OBD log files byte by byte in the recorder's layout (little-endian,
-// packed), so the readers are checked against the layout rather than against themselves.
+// Card test fixtures: route and OBD log files built byte by byte in the recorder's layout
+// (little-endian, packed), so the readers are checked against the layout rather than against
+// themselves; a full card; sparse image files and the tools that check them.
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QFileInfo>
 #include <QString>
 #include <QtEndian>
@@ -87,4 +89,69 @@ inline QByteArray ReadAll(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Sparse image files and the system tools that check them (fsck.fat, mtools).
+inline bool MakeSparseImage(const QString& path, qint64 bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.resize(bytes);
+}
+
+struct ToolRun {
+    int exitCode = -1;
+    QString output;
+};
+
+inline ToolRun RunTool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("MTOOLS_SKIP_CHECK", "1");
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForFinished(60000))
+        return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAll())};
+}
+
+inline QByteArray ReadSector(const QString& path, qint64 sector, int size = 512)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(sector * size))
+        return {};
+    return f.read(size);
+}
+
+
+#include <functional>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Runs `check` in a child process whose own mount namespace has a tmpfs at `folder`: first
+// writable while `prepare` fills it, then remounted read-only, as a card with its lock switch
+// set is mounted. Returns check's result (0 = passed), or 77 when the process has no
+// permission for such a mount (the caller skips).
+inline int RunOnReadOnlyCard(const QString& folder, const std::function<bool()>& prepare, const std::function<int()>& check)
+{
+    const QByteArray mountPoint = QFile::encodeName(folder);
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || mount("tavo-card", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
+            _exit(77);
+        if (!prepare())
+            _exit(2);
+        if (mount(nullptr, mountPoint.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            _exit(77);
+        _exit(check());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

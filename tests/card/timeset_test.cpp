@@ -6,10 +6,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 TEST(TimeSetText, ExactBytes)
 {
@@ -82,32 +78,18 @@ TEST(TimeSetWrite, FailureKeepsTheOldFile)
 TEST(TimeSetWrite, ReadOnlyCardIsWriteProtected)
 {
     QTemporaryDir dir;
-    const QByteArray mountPoint = QFile::encodeName(dir.path());
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || mount("tavo-card", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
-            _exit(77);
-        const QString path = dir.filePath("timeset.cfg");
-        if (!WriteFileAt(path, "old"))
-            _exit(2);
-        if (mount(nullptr, mountPoint.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
-            _exit(77);
-        const CardWriteResult r = TimeSetFile::Write(path, QDate(2020, 3, 11), QTime(9, 5, 7));
-        if (r.status != CardWriteStatus::WriteProtected)
-            _exit(3);
+    const QString path = dir.filePath("timeset.cfg");
+    const int rc = RunOnReadOnlyCard(dir.path(), [&] { return WriteFileAt(path, "old"); }, [&] {
+        if (TimeSetFile::Write(path, QDate(2020, 3, 11), QTime(9, 5, 7)).status != CardWriteStatus::WriteProtected)
+            return 3;
         if (ReadAll(path) != "old")
-            _exit(4);
+            return 4;
         // A missing file on the protected card is protected as well.
         if (TimeSetFile::Write(dir.filePath("new.cfg"), QDate(2020, 3, 11), QTime(9, 5, 7)).status != CardWriteStatus::WriteProtected)
-            _exit(5);
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77)
+            return 5;
+        return 0;
+    });
+    if (rc == 77)
         GTEST_SKIP() << "no permission for a private read-only mount";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(rc, 0);
 }

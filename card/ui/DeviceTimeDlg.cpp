@@ -1,0 +1,142 @@
+#include "card/ui/DeviceTimeDlg.h"
+
+#include "app/ResourceManager.h"
+#include "app/StringTable.h"
+#include "card/RemovableDrives.h"
+#include "card/TimeSetFile.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QFileDialog>
+#include <QLocale>
+
+namespace {
+constexpr int IDC_DATE_PICKER = 3800;
+constexpr int IDC_TIME_PICKER = 3801;
+constexpr int IDS_TIME_SETTINGS = 271;
+constexpr int IDS_WRITE_PROTECTED = 312;
+} // namespace
+
+CDeviceTimeDlg::CDeviceTimeDlg()
+    : TemplateDialog(DeviceTimeTemplate())
+{
+    driveRoots = [] {
+        QStringList roots;
+        GetRemovableDriveRoots(roots);
+        return roots;
+    };
+    chooseSaveFile = &CDeviceTimeDlg::RunSaveFileDialog;
+}
+
+CDeviceTimeDlg::~CDeviceTimeDlg() = default;
+
+DialogTemplate CDeviceTimeDlg::DeviceTimeTemplate()
+{
+    DialogTemplate t;
+    t.id = 131;
+    t.caption = QStringLiteral("Device Time");
+    t.cx = 150;
+    t.cy = 66;
+    t.controls = {
+        {IDC_DATE_PICKER, ControlKind::DateTimePicker, {10, 10, 130, 14}, DlgStyle::RightText, QString(), {}},
+        {IDC_TIME_PICKER, ControlKind::DateTimePicker, {10, 28, 130, 14}, DlgStyle::RightText, QString(), {}},
+        {IDOK, ControlKind::DefPushButton, {36, 47, 50, 14}, DlgStyle::None, QStringLiteral("Save(&S)"), {}},
+        {IDCANCEL, ControlKind::PushButton, {90, 47, 50, 14}, DlgStyle::None, QStringLiteral("Cancel(&C)"), {}},
+    };
+    return t;
+}
+
+bool CDeviceTimeDlg::OnInitDialog()
+{
+    // The pickers start at the current local date and time.
+    const QDateTime now = QDateTime::currentDateTime();
+    m_datePicker = Item<QDateTimeEdit>(IDC_DATE_PICKER);
+    m_timePicker = Item<QDateTimeEdit>(IDC_TIME_PICKER);
+    if (m_datePicker) {
+        m_datePicker->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat));
+        m_datePicker->setCalendarPopup(true);
+        m_datePicker->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_datePicker->setDateTime(now);
+    }
+    if (m_timePicker) {
+        // The recorder's clock file holds the hour 0-23; the picker shows it the same way.
+        m_timePicker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+        m_timePicker->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_timePicker->setDateTime(now);
+    }
+    FindTimeSetFile();
+    UpdateCaption();
+    return false;
+}
+
+void CDeviceTimeDlg::FindTimeSetFile()
+{
+    m_timeSetPath = TimeSetFile::FindTimeSetFile(driveRoots ? driveRoots() : QStringList());
+}
+
+void CDeviceTimeDlg::UpdateCaption()
+{
+    if (!m_timeSetPath.isEmpty())
+        setWindowTitle(GetText(IDS_TIME_SETTINGS) + QStringLiteral(" - ") + m_timeSetPath);
+}
+
+bool CDeviceTimeDlg::OnCommand(int id, int notifyCode)
+{
+    if (notifyCode != BN_CLICKED)
+        return TemplateDialog::OnCommand(id, notifyCode);
+    if (id == IDOK) {
+        OnSave();
+        return true;
+    }
+    if (id == IDCANCEL) {
+        OnCancel();
+        return true;
+    }
+    return TemplateDialog::OnCommand(id, notifyCode);
+}
+
+QString CDeviceTimeDlg::RunSaveFileDialog(QWidget* owner)
+{
+    QFileDialog dialog(owner);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({QStringLiteral("Config Files (*.cfg)"), QStringLiteral("All Files (*.*)")});
+    dialog.setDefaultSuffix(QStringLiteral("cfg"));
+    dialog.selectFile(TimeSetFile::FileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+void CDeviceTimeDlg::OnSave()
+{
+    const QDate date = m_datePicker ? m_datePicker->date() : QDate::currentDate();
+    const QTime time = m_timePicker ? m_timePicker->time() : QTime::currentTime();
+
+    // A path chosen here is used for this save only.
+    QString target = m_timeSetPath;
+    if (target.isEmpty() && chooseSaveFile)
+        target = chooseSaveFile(QApplication::activeWindow() ? QApplication::activeWindow() : this);
+    if (target.isEmpty())
+        return;
+
+    const CardWriteResult result = TimeSetFile::Write(target, date, time);
+    switch (result.status) {
+    case CardWriteStatus::Ok:
+        EndDialog(IDOK);
+        return;
+    case CardWriteStatus::WriteProtected:
+        ShowMessageBox(this, LoadOwnString(IDS_WRITE_PROTECTED).left(1024), MB_OK | MB_ICONERROR, QStringLiteral("Error"));
+        return;
+    case CardWriteStatus::Failed:
+        // The clock was not set: say so and keep the dialog open for another try.
+        ShowMessageBox(this, QStringLiteral("The time could not be saved to %1.\r\n\r\n%2").arg(target, result.error),
+            MB_OK | MB_ICONERROR);
+        return;
+    }
+}
+
+void CDeviceTimeDlg::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}

@@ -1,0 +1,152 @@
+// Device Time dialog, driven as a user would: pick a date and time, press Save or Cancel, and
+// check what lands on the card and which boxes are shown.
+
+#include "app/ResourceManager.h"
+#include "app/StringTable.h"
+#include "card/ui/DeviceTimeDlg.h"
+#include "platform/ui/MessageBox.h"
+#include "../card/log_fixture.h"
+
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+
+namespace {
+
+// A dialog over the given card roots, opened modeless so the test can press its buttons.
+struct OpenDialog {
+    explicit OpenDialog(const QStringList& roots, std::function<QString(QWidget*)> chooser = {})
+    {
+        dlg.driveRoots = [roots] { return roots; };
+        dlg.chooseSaveFile = [this, chooser](QWidget* owner) {
+            ++chooserCalls;
+            return chooser ? chooser(owner) : QString();
+        };
+        dlg.Create();
+    }
+    void SetPickers(const QDate& date, const QTime& time)
+    {
+        dlg.Item<QDateTimeEdit>(3800)->setDate(date);
+        dlg.Item<QDateTimeEdit>(3801)->setTime(time);
+    }
+    void Press(int id) { QTest::mouseClick(dlg.Item<QPushButton>(id), Qt::LeftButton); }
+
+    CDeviceTimeDlg dlg;
+    int chooserCalls = 0;
+};
+
+class DeviceTimeDialog : public ::testing::Test {
+protected:
+    void SetUp() override { GetResourceManager()->SetText(271, QStringLiteral("Time Settings")); }
+    QTemporaryDir dir;
+    MessageBoxRecorder boxes;
+};
+
+} // namespace
+
+TEST_F(DeviceTimeDialog, SavesToTheFirstCardHoldingTheFile)
+{
+    const QStringList roots{dir.filePath("a/"), dir.filePath("b/"), dir.filePath("c/")};
+    QDir().mkpath(roots[0]);
+    WriteFileAt(roots[1] + "timeset.cfg", "2019/01/01 00:00:00 old text that is longer");
+    WriteFileAt(roots[2] + "timeset.cfg", "untouched");
+
+    OpenDialog open(roots);
+    const QString expectedPath = QDir(roots[1]).filePath("timeset.cfg");
+    EXPECT_EQ(open.dlg.TimeSetPath(), expectedPath);
+    EXPECT_EQ(open.dlg.windowTitle(), "Time Settings - " + expectedPath);
+    EXPECT_EQ(open.dlg.Item<QPushButton>(1)->text(), "Save(&S)");
+    EXPECT_EQ(open.dlg.Item<QPushButton>(2)->text(), "Cancel(&C)");
+
+    open.SetPickers(QDate(2020, 3, 11), QTime(9, 5, 7));
+    open.Press(IDOK);
+    EXPECT_EQ(ReadAll(expectedPath), QByteArray("2020/03/11 09:05:07"));
+    EXPECT_EQ(ReadAll(roots[2] + "timeset.cfg"), QByteArray("untouched"));
+    EXPECT_EQ(open.chooserCalls, 0);
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_FALSE(open.dlg.isVisible());
+    EXPECT_EQ(open.dlg.result(), IDOK);
+}
+
+TEST_F(DeviceTimeDialog, PickersStartAtTheCurrentTime)
+{
+    OpenDialog open({});
+    const QDateTime now = QDateTime::currentDateTime();
+    EXPECT_EQ(open.dlg.Item<QDateTimeEdit>(3800)->date(), now.date());
+    EXPECT_LE(std::abs(open.dlg.Item<QDateTimeEdit>(3801)->time().secsTo(now.time())), 5);
+    EXPECT_EQ(open.dlg.windowTitle(), "Device Time");
+}
+
+// Without a card the user names the file; cancelling that writes nothing and keeps the dialog.
+TEST_F(DeviceTimeDialog, WithoutACardAsksForAFile)
+{
+    const QString chosen = dir.filePath("card/timeset.cfg");
+    QDir().mkpath(dir.filePath("card"));
+    bool cancel = true;
+    OpenDialog open({dir.filePath("card/")}, [&](QWidget*) { return cancel ? QString() : chosen; });
+    EXPECT_EQ(open.dlg.windowTitle(), "Device Time");
+
+    open.SetPickers(QDate(2021, 12, 31), QTime(0, 0, 0));
+    open.Press(IDOK);
+    EXPECT_EQ(open.chooserCalls, 1);
+    EXPECT_FALSE(QFile::exists(chosen));
+    EXPECT_TRUE(open.dlg.isVisible());
+
+    cancel = false;
+    open.Press(IDOK);
+    EXPECT_EQ(open.chooserCalls, 2);
+    EXPECT_EQ(ReadAll(chosen), QByteArray("2021/12/31 00:00:00")); // midnight, 24-hour clock
+    EXPECT_FALSE(open.dlg.isVisible());
+    EXPECT_TRUE(open.dlg.TimeSetPath().isEmpty()); // a chosen path is not kept
+}
+
+// A save that fails is shown, and the dialog stays open instead of closing as if it saved.
+TEST_F(DeviceTimeDialog, FailedSaveIsShownAndTheDialogStays)
+{
+    OpenDialog open({}, [&](QWidget*) { return dir.filePath("no/such/folder/timeset.cfg"); });
+    open.Press(IDOK);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].type & MB_ICONMASK, MB_ICONERROR);
+    EXPECT_EQ(boxes.Shown()[0].caption, "Device Time");
+    EXPECT_TRUE(boxes.Shown()[0].text.contains("no/such/folder/timeset.cfg"));
+    EXPECT_TRUE(open.dlg.isVisible());
+}
+
+TEST_F(DeviceTimeDialog, CancelWritesNothing)
+{
+    WriteFileAt(dir.filePath("timeset.cfg"), "old");
+    OpenDialog open({dir.path() + "/"});
+    open.Press(IDCANCEL);
+    EXPECT_FALSE(open.dlg.isVisible());
+    EXPECT_EQ(open.dlg.result(), IDCANCEL);
+    EXPECT_EQ(ReadAll(dir.filePath("timeset.cfg")), QByteArray("old"));
+}
+
+// A locked card (read-only file system) shows string 312 captioned "Error" and stays open.
+// Runs in a child with its own mount namespace; skipped without the privilege for it.
+TEST_F(DeviceTimeDialog, WriteProtectedCardShowsString312)
+{
+    const QString path = dir.filePath("timeset.cfg");
+    const int rc = RunOnReadOnlyCard(dir.path(), [&] { return WriteFileAt(path, "old"); }, [&] {
+        MessageBoxRecorder childBoxes;
+        OpenDialog open({dir.path() + "/"});
+        open.Press(IDOK);
+        if (childBoxes.Shown().size() != 1)
+            return 3;
+        const MessageBoxRequest& box = childBoxes.Shown()[0];
+        if (box.caption != "Error" || (box.type & MB_ICONMASK) != MB_ICONERROR || box.text != LoadOwnString(312)
+            || !box.text.startsWith("The disk cannot be written to because it is write protected."))
+            return 4;
+        if (!open.dlg.isVisible() || ReadAll(path) != "old")
+            return 5;
+        return 0;
+    });
+    if (rc == 77)
+        GTEST_SKIP() << "no permission for a private read-only mount";
+    EXPECT_EQ(rc, 0);
+}
