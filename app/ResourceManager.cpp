@@ -207,6 +207,9 @@ CResourceManager* GetResourceManager()
         return true;
     }();
     (void)hooked;
+    // Every window reads the store before it draws text, so the face "Tahoma" is made
+    // available here, once there is a GUI application to register it with.
+    EnsureSkinFontFace();
     return &manager;
 }
 

@@ -132,7 +132,8 @@ QFont* CreateSkinPointFont(const QString& face, int tenthsOfPoint, bool bold, bo
 
 // Makes the face "Tahoma" usable: when fontconfig knows no such face, the metric-compatible
 // Tahoma of the Wine fonts package is registered with the application. Needs a
-// QGuiApplication; true when a face of that name is available afterwards.
+// QGuiApplication; true when a face of that name is available afterwards. The first
+// GetResourceManager call after the application object exists does it.
 bool EnsureSkinFontFace();
 
 // Icon resources of the program (128 the application, 135 and 136 the motion-area cells).

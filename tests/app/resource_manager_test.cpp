@@ -189,6 +189,8 @@ TEST_F(ResourceManagerTest, ImagesOfTheTwoFamilies)
 
 TEST_F(ResourceManagerTest, FontsAreTahomaAtTheirSizes)
 {
+    EXPECT_TRUE(EnsureSkinFontFace());
+    EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Tahoma"))).family(), QStringLiteral("Tahoma"));
     LoadSkinResourcesForFamily(SkinFamilyAvi, 1, m_options);
     for (int key : {SKINFONT_PT10, SKINFONT_PT15, SKINFONT_PT16, SKINFONT_DEFAULT, SKINFONT_LARGE}) {
         QFont* font = GetFont(key);
