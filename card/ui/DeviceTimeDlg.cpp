@@ -130,7 +130,7 @@ void CDeviceTimeDlg::OnSave()
         return;
     case CardWriteStatus::Failed:
         // The clock was not set: say so and keep the dialog open for another try.
-        ShowMessageBox(this, QStringLiteral("The time could not be saved.\r\n\r\n%1").arg(result.error),
+        ShowMessageBox(this, QStringLiteral("The time could not be saved to %1.\r\n\r\n%2").arg(target, result.error),
             MB_OK | MB_ICONERROR);
         return;
     }
