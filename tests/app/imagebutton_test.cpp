@@ -2,7 +2,6 @@
 
 #include "app/ImageButton.h"
 #include "app/ResourceManager.h"
-#include "platform/ui/ManualCheckBox.h"
 
 #include <QCheckBox>
 #include <QPalette>
@@ -16,6 +15,15 @@ namespace {
 
 const QColor kActive(220, 30, 30);
 const QColor kIdle(30, 160, 30);
+
+// A check box whose click does not toggle it (BS_CHECKBOX): its owner keeps the state.
+class NonAutomaticCheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void nextCheckState() override {}
+};
 
 QIcon SolidIcon(const QColor& colour, int size = 16)
 {
@@ -117,9 +125,9 @@ TEST_F(ImageButtonTest, DoubleClickCountsAsTwoClicks)
     EXPECT_TRUE(cell.GetCheck());
 }
 
-TEST_F(ImageButtonTest, ManualCheckBoxCellIsKeptByTheButton)
+TEST_F(ImageButtonTest, NonAutomaticCheckBoxCellIsKeptByTheButton)
 {
-    auto* manual = new ManualCheckBox(QString(), &m_host);
+    auto* manual = new NonAutomaticCheckBox(&m_host);
     manual->setGeometry(10, 40, 24, 16);
     manual->show();
     CImageButton cell;
