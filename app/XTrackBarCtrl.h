@@ -25,9 +25,9 @@ public:
     explicit CxTrackBarCtrl(QWidget* parent = nullptr);
     ~CxTrackBarCtrl() override;
 
-    // Makes the bar a visible child of parent at rect (parent client pixels); the window
-    // name, style and extended style are kept for the caller's sake only. Returns the bar,
-    // or nullptr without a parent.
+    // Makes the bar a child of parent at rect (parent client pixels), visible when the style
+    // has WS_VISIBLE (0x10000000); style 0 stands for WS_CHILD | WS_VISIBLE, as the main
+    // windows create it. Returns the bar, or nullptr without a parent or when made already.
     QWidget* Create(QWidget* parent, const RECT& rect, const QString& windowName = QString(),
         unsigned style = 0, unsigned exStyle = 0, int id = 0);
     QWidget* Create(QWidget* parent, const QRect& rect, const QString& windowName = QString(),
