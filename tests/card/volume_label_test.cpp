@@ -156,6 +156,32 @@ TEST_F(VolumeLabelTest, FollowsAFat32RootDirectoryAcrossClusters)
     EXPECT_TRUE(mdir.output.contains("20 files")) << mdir.output.toStdString();
 }
 
+TEST_F(VolumeLabelTest, DamagedFat32RootChainIsRefused)
+{
+    // The FAT entry of the root cluster points back at itself, or off the volume.
+    struct Case {
+        const char* name;
+        quint32 next;
+    };
+    for (const Case& c : { Case { "loop", 2 }, { "free", 0 }, { "past the end", 0x0FFFFFF0 } }) {
+        SCOPED_TRACE(c.name);
+        const QString image = MakeImage(32, 64 * 1024, { "-s", "1" });
+        QFile f(image);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray boot = f.read(512);
+        const int reserved = quint8(boot[14]) | (quint8(boot[15]) << 8);
+        ASSERT_TRUE(f.seek(qint64(reserved) * 512 + 2 * 4));
+        const char entry[4] = { char(c.next & 0xFF), char((c.next >> 8) & 0xFF), char((c.next >> 16) & 0xFF),
+            char(c.next >> 24) };
+        f.write(entry, 4);
+        f.close();
+        const QByteArray before = ReadAll(image);
+        QString error;
+        EXPECT_EQ(FatVolumeLabel::Write(image, "TAVO", &error), EIO) << error.toStdString();
+        EXPECT_EQ(ReadAll(image), before);
+    }
+}
+
 TEST_F(VolumeLabelTest, RefusesWhatIsNotFatAndLeavesItUntouched)
 {
     struct Case {
