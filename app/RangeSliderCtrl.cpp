@@ -38,7 +38,6 @@ bool CRangeSliderCtrl::Create(QWidget* parent, const RECT& rect, bool horizontal
     if (!parent || m_bCreated)
         return false;
     m_nCtrlId = id;
-    setProperty(kDlgCtrlIdProperty, static_cast<int>(id));
     m_bHorizontal = horizontal;
     m_nThumbOffset = 19;
     RECT rc = rect;
@@ -47,8 +46,7 @@ bool CRangeSliderCtrl::Create(QWidget* parent, const RECT& rect, bool horizontal
         rc.bottom = rc.top + m_nThumbOffset + 8;
     else
         rc.right = rc.left + m_nThumbOffset + 8;
-    setParent(parent);
-    setGeometry(rc.left, rc.top, rc.Width(), rc.Height());
+    CreateChildControl(*this, parent, QRectFromRECT(rc), static_cast<int>(id));
     m_bCreated = true;
     show();
     return true;
@@ -147,7 +145,8 @@ bool CRangeSliderCtrl::event(QEvent* event)
     switch (static_cast<int>(event->type())) {
     case WM_RANGESLIDER_THUMBDRAG: {
         auto* message = static_cast<WindowMessageEvent*>(event);
-        OnThumbDrag(static_cast<int>(static_cast<std::intptr_t>(message->wParam())), static_cast<int>(message->lParam()));
+        const auto distance = static_cast<int>(static_cast<std::intptr_t>(message->wParam()));
+        OnThumbDrag(distance, static_cast<int>(message->lParam()));
         return true;
     }
     case WM_RANGESLIDER_THUMBMOVED:

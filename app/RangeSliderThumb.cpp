@@ -23,9 +23,8 @@ bool CRangeSliderThumb::Create(QWidget* slider, bool horizontal, int index)
         return false;
     m_nIndex = static_cast<unsigned char>(index);
     m_bHorizontal = horizontal;
-    setProperty(kDlgCtrlIdProperty, -1);
-    setParent(slider);
-    setGeometry(0, 0, horizontal ? kThumbShort : kThumbLong, horizontal ? kThumbLong : kThumbShort);
+    const QSize size = horizontal ? QSize(kThumbShort, kThumbLong) : QSize(kThumbLong, kThumbShort);
+    CreateChildControl(*this, slider, QRect(QPoint(0, 0), size), -1);
     m_bCreated = true;
     OnCreate();
     show();

@@ -16,7 +16,8 @@ bool CRedrawListView::SubclassWindow(QAbstractItemView* list)
         return false;
     m_hWnd = list;
     // The list scrolls itself first (the bar's value has been applied when this runs).
-    m_scrollConnection = connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this, &CRedrawListView::OnVScroll);
+    m_scrollConnection =
+        connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this, &CRedrawListView::OnVScroll);
     return true;
 }
 

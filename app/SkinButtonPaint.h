@@ -1,7 +1,7 @@
 #pragma once
-// Small drawing helpers shared by the skin controls, so that they paint pixel for pixel what
-// the GDI calls they stand for would: solid colours from COLORREF values, the two-colour 3-D
-// frame, lines that leave out their end point, and DrawText formats.
+// Small helpers shared by the skin controls: drawing pixel for pixel what the GDI calls they
+// stand for would (solid colours from COLORREF values, the two-colour 3-D frame, lines that
+// leave out their end point, DrawText formats), and making a control a child window.
 
 #include "platform/Win32Types.h"
 
@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QRect>
 #include <QString>
+#include <QWidget>
 #include <algorithm>
 #include <cstdlib>
 
@@ -25,6 +26,19 @@ constexpr unsigned DT_NOPREFIX = 0x0800;
 // The property that holds a control's id, the same one the dialog builder gives the
 // template's controls (DialogItems::DlgCtrlId reads it).
 constexpr const char* kDlgCtrlIdProperty = "dlgCtrlId";
+
+inline QRect QRectFromRECT(const RECT& rc)
+{
+    return QRect(rc.left, rc.top, rc.Width(), rc.Height());
+}
+
+// What creating a child control window does: parent, place (parent client pixels), id.
+inline void CreateChildControl(QWidget& control, QWidget* parent, const QRect& rect, int id)
+{
+    control.setParent(parent);
+    control.setGeometry(rect);
+    control.setProperty(kDlgCtrlIdProperty, id);
+}
 
 // Longest window text the owner-drawn controls read (a 128-character buffer).
 constexpr int kMaxSkinWindowText = 127;

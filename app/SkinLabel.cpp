@@ -15,17 +15,16 @@ CSkinLabel::~CSkinLabel() = default;
 
 bool CSkinLabel::Create(QWidget* parent, const RECT& rect, const QString& text, int id)
 {
-    return Create(parent, QRect(rect.left, rect.top, rect.Width(), rect.Height()), text, id);
+    return Create(parent, QRectFromRECT(rect), text, id);
 }
 
 bool CSkinLabel::Create(QWidget* parent, const QRect& rect, const QString& text, int id)
 {
-    if (!parent)
+    if (!parent || m_bCreated)
         return false;
-    setParent(parent);
-    setGeometry(rect);
+    CreateChildControl(*this, parent, rect, id);
+    m_bCreated = true;
     m_nCtrlId = id;
-    setProperty(kDlgCtrlIdProperty, id);
     m_strText = text;
     hide();
     return true;

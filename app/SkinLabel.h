@@ -18,7 +18,7 @@ public:
     ~CSkinLabel() override;
 
     // Makes the label a child of parent at rect (parent client pixels), hidden until the owner
-    // shows it. False when there is no parent.
+    // shows it. False without a parent or when made already.
     bool Create(QWidget* parent, const RECT& rect, const QString& text = QString(), int id = 0);
     bool Create(QWidget* parent, const QRect& rect, const QString& text = QString(), int id = 0);
 
@@ -41,4 +41,5 @@ protected:
 private:
     QString m_strText;
     int m_nCtrlId = 0;
+    bool m_bCreated = false;
 };

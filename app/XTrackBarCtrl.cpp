@@ -32,7 +32,7 @@ CxTrackBarCtrl::~CxTrackBarCtrl() = default;
 QWidget* CxTrackBarCtrl::Create(QWidget* parent, const RECT& rect, const QString& windowName, unsigned style,
     unsigned exStyle, int id)
 {
-    return Create(parent, QRect(rect.left, rect.top, rect.Width(), rect.Height()), windowName, style, exStyle, id);
+    return Create(parent, QRectFromRECT(rect), windowName, style, exStyle, id);
 }
 
 QWidget* CxTrackBarCtrl::Create(QWidget* parent, const QRect& rect, const QString& windowName, unsigned style,
@@ -42,11 +42,9 @@ QWidget* CxTrackBarCtrl::Create(QWidget* parent, const QRect& rect, const QStrin
         return nullptr;
     if (style == 0)
         style = kWsChildVisible;
-    setParent(parent);
-    setGeometry(rect);
+    CreateChildControl(*this, parent, rect, id);
     setWindowTitle(windowName);
     m_nCtrlId = id;
-    setProperty(kDlgCtrlIdProperty, id);
     m_bCreated = true;
     OnCreate();
     setVisible(style & kWsVisible);

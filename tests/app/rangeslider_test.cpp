@@ -91,7 +91,8 @@ TEST(RangeSliderRange, SetRangeRules)
     };
     for (const Row& row : rows) {
         CRangeSliderCtrl slider;
-        EXPECT_EQ(slider.SetRange(row.min, row.max, row.step), row.ok) << row.min << ".." << row.max << " step " << row.step;
+        EXPECT_EQ(slider.SetRange(row.min, row.max, row.step), row.ok)
+            << row.min << ".." << row.max << " step " << row.step;
         int min = 0, max = 0, step = 0, low = 0, high = 0;
         slider.GetRange(&min, &max, &step);
         slider.GetPos(&low, &high);

@@ -44,7 +44,8 @@ protected:
     }
 
     // Any picture as an image of frameCount frames (0 = plain) under id.
-    void AddImage(int id, const QString& name, const QImage& image, unsigned frameCount, COLORREF transparent = CLR_NONE)
+    void AddImage(
+        int id, const QString& name, const QImage& image, unsigned frameCount, COLORREF transparent = CLR_NONE)
     {
         ASSERT_TRUE(image.save(m_dir.filePath(name), "BMP"));
         GetResourceManager()->SetImage(id, CreateSkinImage(name, frameCount, transparent));

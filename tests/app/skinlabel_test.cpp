@@ -48,6 +48,7 @@ TEST_F(SkinLabelTest, DefaultsAndCreateHidden)
     EXPECT_FALSE(label.Create(nullptr, QRect(0, 0, 10, 10)));
     ASSERT_TRUE(label.Create(&m_host, RECT{10, 10, 210, 40}, "12:34:56", 1001));
     EXPECT_EQ(label.geometry(), QRect(10, 10, 200, 30));
+    EXPECT_FALSE(label.Create(&m_host, QRect(0, 0, 10, 10))); // made already
     EXPECT_EQ(label.GetWindowText(), "12:34:56");
     EXPECT_EQ(label.GetDlgCtrlID(), 1001);
     EXPECT_EQ(DialogItems::DlgCtrlId(&label), 1001);
