@@ -16,6 +16,14 @@ struct LogMapPosition {
     double longitude = 0; // dddmm.mmmm, negative in the western hemisphere
 };
 
+// The save dialog that exports a log's list as CSV: its filters (description and pattern, as
+// Qt writes them), default suffix and default file name.
+struct LogExportDialog {
+    QStringList filters;
+    QString defaultSuffix;
+    QString defaultFileName;
+};
+
 class LogFile {
 public:
     virtual ~LogFile() = default;
@@ -48,6 +56,8 @@ public:
     // empty for a row that does not exist.
     virtual QStringList RowTexts(int row) const = 0;
     virtual LogMapPosition MapPosition(int row) const = 0;
+    // The CSV export's save dialog for this kind of log.
+    virtual LogExportDialog ExportDialog() const = 0;
     // Every row, in order.
     QList<QStringList> AllRowTexts() const;
 

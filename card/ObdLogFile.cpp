@@ -105,3 +105,8 @@ LogMapPosition ObdLogFile::MapPosition(int row) const
     return {LogText::MapCoordinate(r.latitude, r.latitudeFraction, r.latitudeHemisphere, 'N'),
         LogText::MapCoordinate(r.longitude, r.longitudeFraction, r.longitudeHemisphere, 'E')};
 }
+
+LogExportDialog ObdLogFile::ExportDialog() const
+{
+    return {{QStringLiteral("CSV Files (*.csv)"), QStringLiteral("All Files (*.*)")}, QStringLiteral("csv"), QStringLiteral("tavo_obd.csv")};
+}

@@ -18,6 +18,7 @@ public:
     QList<int> ColumnTitleIds() const override;
     QStringList RowTexts(int row) const override;
     LogMapPosition MapPosition(int row) const override;
+    LogExportDialog ExportDialog() const override;
 
     // 1 "P", 2 "R", 3 "N", 4 "D", above 4 the number, 0 or negative "-".
     static QString GearPositionText(int value);

@@ -71,3 +71,8 @@ LogMapPosition RouteLogFile::MapPosition(int row) const
     return {LogText::MapCoordinate(r.latitude, r.latitudeFraction, r.latitudeHemisphere, 'N'),
         LogText::MapCoordinate(r.longitude, r.longitudeFraction, r.longitudeHemisphere, 'E')};
 }
+
+LogExportDialog RouteLogFile::ExportDialog() const
+{
+    return {{QStringLiteral("csv Files (*.csv)"), QStringLiteral("All Files (*.*)")}, QStringLiteral("CSV"), QStringLiteral("tavo_drv.csv")};
+}

@@ -18,6 +18,7 @@ public:
     QList<int> ColumnTitleIds() const override;
     QStringList RowTexts(int row) const override;
     LogMapPosition MapPosition(int row) const override;
+    LogExportDialog ExportDialog() const override;
 
     // "A" for status 1, "F" for 2, "V" for any other.
     static QString StatusText(int status);

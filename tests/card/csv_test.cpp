@@ -1,6 +1,7 @@
 // CSV export: line layout, code page, replacing files and reporting a file that cannot be written.
 
 #include "card/CsvWriter.h"
+#include "card/ObdLogFile.h"
 #include "card/RouteLogFile.h"
 #include "log_fixture.h"
 
@@ -98,4 +99,16 @@ TEST(CsvWrite, FailuresAreReported)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(ReadAll(path), QByteArray("old"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"tavo_obd.csv"}); // no temporary left
+}
+
+TEST(CsvExportDialog, NamesPerLog)
+{
+    const LogExportDialog route = RouteLogFile(true).ExportDialog();
+    EXPECT_EQ(route.filters, (QStringList{"csv Files (*.csv)", "All Files (*.*)"}));
+    EXPECT_EQ(route.defaultSuffix, "CSV");
+    EXPECT_EQ(route.defaultFileName, "tavo_drv.csv");
+    const LogExportDialog obd = ObdLogFile(false).ExportDialog();
+    EXPECT_EQ(obd.filters, (QStringList{"CSV Files (*.csv)", "All Files (*.*)"}));
+    EXPECT_EQ(obd.defaultSuffix, "csv");
+    EXPECT_EQ(obd.defaultFileName, "tavo_obd.csv");
 }
