@@ -16,6 +16,9 @@ constexpr std::uint8_t kAttrVolumeId = 0x08;
 constexpr std::uint8_t kAttrDirectory = 0x10;
 constexpr std::uint8_t kAttrLongName = 0x0F;
 constexpr int kDirEntrySize = 32;
+// A read that meets the end of the volume: no FAT volume when it is the boot sector, damage
+// (EIO) anywhere after it.
+constexpr int kEndOfVolume = ENODATA;
 
 std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 std::uint32_t Le32(const std::uint8_t* p)
@@ -35,7 +38,7 @@ int ReadAt(int fd, std::int64_t pos, void* buffer, std::size_t size)
             return errno;
         }
         if (n == 0)
-            return EIO; // the volume ends before the structure it announces
+            return kEndOfVolume;
         out += n;
         pos += n;
         size -= static_cast<std::size_t>(n);
@@ -220,7 +223,7 @@ int ScanRoot(int fd, const std::vector<Region>& regions, RootScan& scan)
 int ReadLayout(int fd, std::int64_t offset, FatLayout& layout, std::array<std::uint8_t, 512>& boot)
 {
     if (const int err = ReadAt(fd, offset, boot.data(), boot.size()))
-        return err;
+        return err == kEndOfVolume ? EINVAL : err;
     const auto parsed = ParseBootSector(boot);
     if (!parsed)
         return EINVAL;
@@ -284,6 +287,8 @@ int FatVolumeLabel::Write(int fd, const QByteArray& label, QString* errorText, s
     int err = RootDirRegions(fd, offset, f, regions);
     if (!err)
         err = ScanRoot(fd, regions, scan);
+    if (err == kEndOfVolume)
+        err = EIO;
     if (err)
         return Fail(err, errorText, QStringLiteral("cannot read the root directory: %1").arg(SystemText(err)));
     if (scan.labelEntry < 0 && scan.freeEntry < 0)

@@ -3,11 +3,13 @@
 
 #include "card/ConfigCardStore.h"
 #include "card/ConfigField.h"
+#include "card/FatVolumeLabel.h"
 #include "config_golden.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -96,6 +98,34 @@ TEST_F(ConfigCardTest, FindsTheFirstDriveWithAFileOfTheFamilySizeAndLabelsIt)
     Attach(older);
     EXPECT_FALSE(older.FindConfigCard(false));
     EXPECT_TRUE(older.ConfigPath().isEmpty());
+}
+
+TEST_F(ConfigCardTest, RelabelsTheCardsFatVolume)
+{
+    // The drive's device is a FAT image file; the store's own labeller writes "TAVO" into it.
+    const QString mkfs = QStandardPaths::findExecutable("mkfs.fat", { "/usr/sbin", "/sbin", "/usr/bin" });
+    if (mkfs.isEmpty())
+        GTEST_SKIP() << "mkfs.fat is not installed";
+    const QString image = dir.filePath("card.img");
+    ASSERT_EQ(QProcess::execute(mkfs, { "-C", "-n", "OLDCARD", image, "1440" }), 0);
+    RemovableDrive d = AddDrive("card", "OLDCARD");
+    drives.last().device = image;
+    WriteFile(d.root + "config.bin", CardBytes(500, 1));
+    ConfigCardStore store(ModelK300, LanguageKorean, kPassword);
+    store.SetDriveSource([this] { return drives; });
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(store.FindConfigCard(false));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(FatVolumeLabel::Read(image).value_or("?"), QByteArray("TAVO"));
+
+    // A device that is no FAT volume: a diagnostic, and the card is used all the same.
+    drives.last().device = dir.filePath("card/config.bin");
+    ConfigCardStore again(ModelK300, LanguageKorean, kPassword);
+    again.SetDriveSource([this] { return drives; });
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(again.FindConfigCard(false));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not label volume!: " + std::string(std::strerror(EINVAL)) + "\n");
+    EXPECT_EQ(ReadFile(d.root + "config.bin"), CardBytes(500, 1));
 }
 
 TEST_F(ConfigCardTest, OnlyTheExactSizeIsRecognised)
