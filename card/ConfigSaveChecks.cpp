@@ -34,6 +34,17 @@ ImpactThresholdCheck StoreImpactThresholds(ConfigImage& image, int offsetX, cons
     return {};
 }
 
+QString PlateDisplayText(const ConfigImage& image)
+{
+    const QByteArray text = image.PlateText();
+    if (!text.isEmpty())
+        return QString::fromLatin1(text);
+    const std::uint32_t number = image.U32(ConfigField::PlateNumber);
+    if (number >= 1 && number <= 9999)
+        return QString::asprintf("%04u", number);
+    return {};
+}
+
 ConfigStringId StorePlate(ConfigImage& image, const QString& text)
 {
     using namespace ConfigField;

@@ -28,6 +28,10 @@ struct ImpactThresholdCheck {
 // are stored at offsetX, offsetX + 4, offsetX + 8 in hundredths, rounded to the nearest.
 ImpactThresholdCheck StoreImpactThresholds(ConfigImage& image, int offsetX, const std::array<QString, 3>& texts);
 
+// What the plate edit shows: the plate text when its first byte is set, else a numeric plate
+// of 1-9999 as four digits, else nothing.
+QString PlateDisplayText(const ConfigImage& image);
+
 // Stores the plate edit's text: ASCII letters and digits (first 8 stored, flag 156 set); an
 // empty text clears the plate, flag and number. Returns ConfigStringInvalidPlate for any
 // other text, leaving the image as it was.

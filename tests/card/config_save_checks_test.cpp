@@ -82,6 +82,30 @@ TEST(ConfigSaveChecks, Plate)
     }
 }
 
+TEST(ConfigSaveChecks, PlateDisplay)
+{
+    struct Case {
+        QByteArray text;
+        std::uint32_t number;
+        QString shown;
+    };
+    const Case cases[] = {
+        { "12AB3456", 77, "12AB3456" }, // a full field, read no further than its 8 bytes
+        { "A1", 0, "A1" },
+        { "", 123, "0123" },
+        { "", 9999, "9999" },
+        { "", 10000, "" },
+        { "", 0, "" },
+    };
+    for (const Case& c : cases) {
+        AviConfigImage image;
+        image.SetText(PlateText, 8, c.text);
+        image.SetU32(PlateNumber, c.number);
+        image.SetU32(RearVideoQuality, 0x41414141); // "AAAA" right after the plate
+        EXPECT_EQ(PlateDisplayText(image), c.shown) << c.text.toStdString() << " " << c.number;
+    }
+}
+
 TEST(ConfigSaveChecks, WifiTexts)
 {
     struct Case {
