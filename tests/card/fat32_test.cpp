@@ -352,11 +352,11 @@ TEST(Fat32Guard, WhichDevicesMayBeFormatted)
         {"USB disk with a swap partition", {8, 17}, {}, {"/dev/sdb2"}, true, "swap", ""},
         {"device sysfs does not know", {8, 99}, {}, {}, true, "does not list", ""},
     };
+    CannedSystem sys;
+    sys.AddDisk("sda", sataBus, false, 8, 0, 2);
+    sys.AddDisk("sdb", usbBus, true, 8, 16, 2);
+    sys.AddDisk("mmcblk0", mmcBus, false, 179, 0, 1);
     for (const Case& c : cases) {
-        CannedSystem sys;
-        sys.AddDisk("sda", sataBus, false, 8, 0, 2);
-        sys.AddDisk("sdb", usbBus, true, 8, 16, 2);
-        sys.AddDisk("mmcblk0", mmcBus, false, 179, 0, 1);
         sys.SetMounts(c.mounts);
         sys.SetSwaps(c.swaps);
         const QString reason = Fat32Device::RefusalReason(c.device, sys.view);
@@ -365,8 +365,6 @@ TEST(Fat32Guard, WhichDevicesMayBeFormatted)
         EXPECT_EQ(Fat32Device::MountPoint(c.device, sys.view), QString::fromUtf8(c.mountPoint)) << c.what;
     }
 
-    CannedSystem sys;
-    sys.AddDisk("mmcblk0", mmcBus, false, 179, 0, 1);
     EXPECT_EQ(Fat32Device::DeviceNode({179, 1}, sys.view), QStringLiteral("/dev/mmcblk0p1"));
     EXPECT_EQ(Fat32Device::DeviceNode({179, 7}, sys.view), QString());
 }
