@@ -26,7 +26,7 @@ std::uint32_t Le32(const unsigned char* p)
 HRESULT CAviTelemetryReader::Read(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return E_FAIL;
     return ReadFrom(file);
 }
@@ -46,16 +46,17 @@ HRESULT CAviTelemetryReader::ReadFrom(QIODevice& device)
     const std::int64_t indexStart = kIndexEntriesOffset + Le32(moviSize);
 
     std::vector<std::unique_ptr<AviGpsRecord>> gpsRecords;
+    TableReader index(device);
     std::int64_t consumed = 0;
     for (;;) {
         const std::int64_t entry = indexStart + consumed;
         unsigned char id[4];
-        std::int64_t last = ReadAt(device, entry, id, 4);
+        std::int64_t last = index.ReadAt(entry, id, 4);
         consumed += last;
         if (last == 4 && std::memcmp(id, "02sb", 4) == 0) {
             consumed += 4; // flags
             unsigned char location[8];
-            last = ReadAt(device, entry + 8, location, 8);
+            last = index.ReadAt(entry + 8, location, 8);
             consumed += last;
             if (last == 8) {
                 const std::int64_t data = kChunkDataOffset + Le32(location);

@@ -34,7 +34,7 @@ constexpr std::int64_t kRecordOffsetInChunk = 2;
 HRESULT CMp4TelemetryReader::Read(const QString& path, bool extraTrakBox)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return E_FAIL;
     return ReadFrom(file, extraTrakBox);
 }
@@ -85,9 +85,10 @@ HRESULT CMp4TelemetryReader::ReadFrom(QIODevice& device, bool extraTrakBox)
     // The chunk walk. A table that runs past the end of the file ends it (its entries would be
     // no offsets at all); a chunk whose record is cut short is skipped.
     const std::int64_t table = stco + 16;
+    TableReader offsets(device);
     for (std::uint32_t i = 0; i < count; ++i) {
         unsigned char entry[4];
-        if (ReadAt(device, table + 4 * std::int64_t(i), entry, 4) != 4)
+        if (offsets.ReadAt(table + 4 * std::int64_t(i), entry, 4) != 4)
             break;
         Mp4TelemetryRecord record{};
         if (ReadAt(device, std::int64_t(Be32(entry)) + kRecordOffsetInChunk, &record, sizeof record)

@@ -2,6 +2,8 @@
 
 #include <QIODevice>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 void CTelemetryReaderBase::Reset()
@@ -57,4 +59,20 @@ std::int64_t CTelemetryReaderBase::ReadAt(QIODevice& device, std::int64_t pos, v
         done += n;
     }
     return done;
+}
+
+std::int64_t CTelemetryReaderBase::TableReader::ReadAt(std::int64_t pos, void* buffer, std::int64_t size)
+{
+    constexpr std::int64_t kBlockSize = 64 * 1024;
+    const auto blockEnd = [this] { return m_blockStart + std::int64_t(m_block.size()); };
+    if (pos < m_blockStart || pos + size > blockEnd()) {
+        // Refill from pos; a block that ends short marks the end of the device.
+        m_block.resize(std::size_t(std::max(kBlockSize, size)));
+        const std::int64_t got = CTelemetryReaderBase::ReadAt(m_device, pos, m_block.data(), std::int64_t(m_block.size()));
+        m_block.resize(std::size_t(got));
+        m_blockStart = pos;
+    }
+    const std::int64_t available = std::clamp<std::int64_t>(blockEnd() - pos, 0, size);
+    std::memcpy(buffer, m_block.data() + (pos - m_blockStart), std::size_t(available));
+    return available;
 }

@@ -36,6 +36,19 @@ protected:
     // pos lies beyond the end).
     static std::int64_t ReadAt(QIODevice& device, std::int64_t pos, void* buffer, std::int64_t size);
 
+    // ReadAt for tables walked front to back (the AVI index, the MP4 chunk offsets): serves
+    // small reads from one block read ahead, instead of a seek and a read per entry.
+    class TableReader {
+    public:
+        explicit TableReader(QIODevice& device) : m_device(device) {}
+        std::int64_t ReadAt(std::int64_t pos, void* buffer, std::int64_t size);
+
+    private:
+        QIODevice& m_device;
+        std::vector<char> m_block;
+        std::int64_t m_blockStart = 0;
+    };
+
     // Raw readings are in 1/256 g.
     void AppendGSensorSample(std::int32_t x, std::int32_t y, std::int32_t z);
 };
