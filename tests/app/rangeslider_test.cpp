@@ -251,6 +251,43 @@ TEST_F(RangeSliderTest, HighThumbDragsLeftAndStopsAtTheLowValue)
     EXPECT_EQ(m_page.received, expected);
 }
 
+// Records the thumb messages that reach the slider, before the slider acts on them.
+class ThumbMessageRecorder : public QObject {
+public:
+    std::vector<Message> received;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const int type = static_cast<int>(event->type());
+        if (type == WM_RANGESLIDER_THUMBDRAG || type == WM_RANGESLIDER_THUMBMOVED || type == WM_RANGESLIDER_CHANGED) {
+            auto* message = static_cast<WindowMessageEvent*>(event);
+            received.push_back({type, message->wParam(), message->lParam()});
+        }
+        return false;
+    }
+};
+
+TEST_F(RangeSliderTest, ThumbTellsTheSliderTheSignedDistanceAndItsIndex)
+{
+    ThumbMessageRecorder recorder;
+    m_slider.installEventFilter(&recorder);
+    CRangeSliderThumb& thumb = m_slider.m_thumbHigh;
+    QTest::mousePress(&thumb, Qt::LeftButton, {}, QPoint(4, 9));
+    QTest::mouseMove(&thumb, QPoint(4 - 10, 9));
+    Settle();
+    QTest::mouseRelease(&thumb, Qt::LeftButton, {}, QPoint(4, 9));
+    Settle();
+    const std::vector<Message> expected = {
+        {WM_RANGESLIDER_THUMBDRAG, static_cast<WPARAM>(std::intptr_t{-10}), 0}, // high thumb: index 0
+        {WM_RANGESLIDER_THUMBMOVED, 0, 0},
+        {WM_RANGESLIDER_THUMBMOVED, 0, 0},
+        {WM_RANGESLIDER_CHANGED, 0, 0},
+    };
+    EXPECT_EQ(recorder.received, expected);
+    EXPECT_EQ(Pos(), std::make_pair(20, 78)); // -10 / 3.52 = -2.84: 2 values
+}
+
 TEST_F(RangeSliderTest, ReleaseWithoutAPressOnTheThumbIsIgnored)
 {
     QTest::mouseRelease(&m_slider.m_thumbLow, Qt::LeftButton, {}, QPoint(5, 9));
