@@ -1,14 +1,7 @@
-#include <QApplication>
-#include <QLabel>
+#include "app/Startup.h"
+#include "app/StartupStandInWindow.h"
 
-// Stand-in until the application frame's main routine exists.
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QLabel window(QStringLiteral("Tavo Viewer " TAVO_VERSION));
-    window.setWindowTitle(QStringLiteral("Tavo Viewer"));
-    window.setMinimumSize(480, 120);
-    window.setAlignment(Qt::AlignCenter);
-    window.show();
-    return app.exec();
+    return TavoMain(argc, argv, &StartupStandInWindow::Create);
 }

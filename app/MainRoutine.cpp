@@ -1,0 +1,46 @@
+#include "MainRoutine.h"
+
+#include "SelectModelDlg.h"
+#include "Settings.h"
+
+#include <QApplication>
+
+MainWindowStart ReadMainWindowStart()
+{
+    int model = ModelNone;
+    int obdMode = ObdModeNone;
+    int language = LanguageNone;
+    CSelectModelDlg::ReadSettings(&model, &obdMode, &language);
+    MainWindowStart start;
+    start.model = static_cast<RecorderModel>(model);
+    start.obdMode = static_cast<ObdMode>(obdMode);
+    start.language = static_cast<UiLanguage>(language);
+    start.family = model < 10 ? 0 : 1;
+    return start;
+}
+
+int Run(const MainWindowFactory& createMainWindow)
+{
+    // The main window decides when the program ends (its Close quits with 1); closing the
+    // Select Model dialog, the last window at that moment, must not.
+    const bool quitOnLastWindowClosed = QApplication::quitOnLastWindowClosed();
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    AdvanceLaunchCounter();
+    MainWindowStart start = ReadMainWindowStart();
+    if (start.model < 0) {
+        // Whatever the dialog returns, the stored values decide; after Cancel there is still
+        // no model and the dialog comes again at the next start.
+        CSelectModelDlg dialog;
+        dialog.DoModal();
+        start = ReadMainWindowStart();
+    }
+
+    int result = 0;
+    if (std::unique_ptr<QWidget> mainWindow = createMainWindow ? createMainWindow(start) : nullptr) {
+        mainWindow->show();
+        result = QApplication::exec();
+    }
+    QApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed);
+    return result;
+}
