@@ -1,6 +1,5 @@
 #include "playback/FrameConverter.h"
 
-#include <thread>
 
 CFrameConverter::~CFrameConverter()
 {
@@ -51,13 +50,17 @@ bool CFrameConverter::Convert(GstCaps* caps, GstBuffer* buffer, const QRect& sou
         // buffer of width x 3 bytes), or wider (a QImage).
         GST_VIDEO_INFO_PLANE_STRIDE(&m_outInfo, 0) = stride;
         GST_VIDEO_INFO_SIZE(&m_outInfo) = static_cast<gsize>(stride) * outSize.height();
-        const unsigned threads = qBound(1u, std::thread::hardware_concurrency() / 2, 4u);
+        // One thread: the two players and the decoders' own threads keep the cores busy.
+        const unsigned threads = 1;
         GstStructure* config = gst_structure_new("GstVideoConverter", //
             GST_VIDEO_CONVERTER_OPT_SRC_X, G_TYPE_INT, source.x(), //
             GST_VIDEO_CONVERTER_OPT_SRC_Y, G_TYPE_INT, source.y(), //
             GST_VIDEO_CONVERTER_OPT_SRC_WIDTH, G_TYPE_INT, source.width(), //
             GST_VIDEO_CONVERTER_OPT_SRC_HEIGHT, G_TYPE_INT, source.height(), //
+            // Two-tap bilinear, as a stock video scaler does: widening the kernel with the
+            // shrink factor doubles the cost for little a viewer would see.
             GST_VIDEO_CONVERTER_OPT_RESAMPLER_METHOD, GST_TYPE_VIDEO_RESAMPLER_METHOD, GST_VIDEO_RESAMPLER_METHOD_LINEAR,
+            GST_VIDEO_RESAMPLER_OPT_MAX_TAPS, G_TYPE_INT, 2, //
             GST_VIDEO_CONVERTER_OPT_DITHER_METHOD, GST_TYPE_VIDEO_DITHER_METHOD, GST_VIDEO_DITHER_NONE, //
             GST_VIDEO_CONVERTER_OPT_THREADS, G_TYPE_UINT, threads, //
             nullptr);

@@ -13,9 +13,9 @@ packages=(
   # GStreamer (older family player)
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
-  gstreamer1.0-plugins-ugly gstreamer1.0-libav
+  gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-x
   # libVLC (newer family player)
-  libvlc-dev vlc-plugin-base vlc-bin
+  libvlc-dev vlc-plugin-base vlc-bin vlc-plugin-video-output
   # media tools for sample recordings and checks
   ffmpeg
   # headless display, screenshots, fonts (Tahoma metrics, Korean and Chinese texts)
