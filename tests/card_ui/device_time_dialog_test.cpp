@@ -7,7 +7,11 @@
 #include "platform/ui/MessageBox.h"
 #include "../card/log_fixture.h"
 
+#include <QApplication>
 #include <QDateTimeEdit>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -103,6 +107,43 @@ TEST_F(DeviceTimeDialog, WithoutACardAsksForAFile)
     EXPECT_EQ(ReadAll(chosen), QByteArray("2021/12/31 00:00:00")); // midnight, 24-hour clock
     EXPECT_FALSE(open.dlg.isVisible());
     EXPECT_TRUE(open.dlg.TimeSetPath().isEmpty()); // a chosen path is not kept
+}
+
+// The program's own save dialog proposes timeset.cfg with the clock file's filters.
+TEST_F(DeviceTimeDialog, SaveDialogProposesTimesetCfg)
+{
+    CDeviceTimeDlg dlg;
+    dlg.driveRoots = [] { return QStringList(); };
+    dlg.Create();
+    dlg.Item<QDateTimeEdit>(3800)->setDate(QDate(2020, 3, 11));
+    dlg.Item<QDateTimeEdit>(3801)->setTime(QTime(9, 5, 7));
+    const QString target = dir.filePath("timeset.cfg");
+    QString proposedName, suffix;
+    QStringList filters;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* files = qobject_cast<QFileDialog*>(w);
+            if (!files || !files->isVisible())
+                continue;
+            if (auto* name = files->findChild<QLineEdit*>("fileNameEdit"))
+                proposedName = name->text();
+            filters = files->nameFilters();
+            suffix = files->defaultSuffix();
+            files->selectFile(target);
+            QMetaObject::invokeMethod(files, "accept");
+        }
+    });
+    // Should the dialog not show as expected, close it rather than wait forever.
+    QTimer::singleShot(5000, &dlg, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    QTest::mouseClick(dlg.Item<QPushButton>(IDOK), Qt::LeftButton);
+    EXPECT_EQ(proposedName, "timeset.cfg");
+    EXPECT_EQ(filters, (QStringList{"Config Files (*.cfg)", "All Files (*.*)"}));
+    EXPECT_EQ(suffix, "cfg");
+    EXPECT_EQ(ReadAll(target), QByteArray("2020/03/11 09:05:07"));
+    EXPECT_FALSE(dlg.isVisible());
 }
 
 // A save that fails is shown, and the dialog stays open instead of closing as if it saved.
