@@ -170,3 +170,25 @@ TEST_F(SdCardFormatDialog, DriveRootHasNothingToBackUp)
     EXPECT_TRUE(dlg.BackupPath().isEmpty());
     EXPECT_EQ(RunTool("fsck.fat", {"-n", image}).exitCode, 0);
 }
+
+// A card formatted exFAT leaves the file-system choice empty; Start still makes it FAT32.
+TEST_F(SdCardFormatDialog, ExFatCardIsFormattedAsFat32)
+{
+    ASSERT_TRUE(MakeSparseImage(image, kGiB + kGiB / 10));
+    {
+        QFile f(image);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray boot(512, '\0');
+        boot.replace(0, 11, QByteArray("\xEB\x76\x90" "EXFAT   ", 11));
+        boot[510] = char(0x55);
+        boot[511] = char(0xAA);
+        f.write(boot);
+    }
+    Open(dir.filePath("card/"), image);
+    EXPECT_EQ(Combo(3805)->currentIndex(), -1);
+    EXPECT_EQ(Combo(3805)->itemText(0), "FAT32");
+    PressStart();
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[1].text, LoadOwnString(310));
+    EXPECT_EQ(RunTool("fsck.fat", {"-n", image}).exitCode, 0);
+}
