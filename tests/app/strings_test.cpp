@@ -3,6 +3,9 @@
 
 #include "app/StringTable.h"
 
+#include <QCoreApplication>
+#include <QLocale>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -84,6 +87,36 @@ TEST(StringsTest, EveryTextFitsALoadBuffer)
 TEST(StringsTest, PlainLoadUsesTheSystemCopy)
 {
     EXPECT_EQ(LoadOwnString(288), LoadOwnString(288, SystemStringCopy()));
+    // Run as a child of SystemCopyFollowsTheLocale, with the copy the locale must give.
+    const QByteArray expected = qgetenv("TAVO_EXPECTED_STRING_COPY");
+    if (expected == "korean") {
+        EXPECT_EQ(SystemStringCopy(), StringCopy::Korean);
+        EXPECT_EQ(LoadOwnString(288), QString::fromUtf8("\xEC\x9E\xAC\xEC\x83\x9D"));
+    } else if (expected == "neutral") {
+        EXPECT_EQ(SystemStringCopy(), StringCopy::Neutral);
+        EXPECT_EQ(LoadOwnString(288), QStringLiteral("Play"));
+    }
+}
+
+TEST(StringsTest, SystemCopyFollowsTheLocale)
+{
+    // The system locale is read once per process, so each locale gets a process of its own.
+    const std::pair<const char*, const char*> cases[] = {
+        {"ko_KR.UTF-8", "korean"}, {"en_US.UTF-8", "neutral"}, {"zh_CN.UTF-8", "neutral"}, {"C", "neutral"}};
+    for (const auto& [locale, expected] : cases) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("LC_ALL"));
+        environment.remove(QStringLiteral("LC_MESSAGES"));
+        environment.remove(QStringLiteral("LANGUAGE"));
+        environment.insert(QStringLiteral("LANG"), QString::fromLatin1(locale));
+        environment.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
+        environment.insert(QStringLiteral("TAVO_EXPECTED_STRING_COPY"), QString::fromLatin1(expected));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=StringsTest.PlainLoadUsesTheSystemCopy")});
+        ASSERT_TRUE(child.waitForFinished(30000)) << locale;
+        EXPECT_EQ(child.exitCode(), 0) << locale << "\n" << child.readAll().toStdString();
+    }
 }
 
 } // namespace
