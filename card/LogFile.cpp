@@ -1,5 +1,7 @@
 #include "card/LogFile.h"
 
+#include "card/RemovableDrives.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -30,6 +32,13 @@ bool LogFile::FindLogFile(const QStringList& roots)
     m_path = found;
     ReadLogFile();
     return true;
+}
+
+bool LogFile::FindLogFile()
+{
+    QStringList roots;
+    GetRemovableDriveRoots(roots);
+    return FindLogFile(roots);
 }
 
 bool LogFile::ReadLogFile()

@@ -32,6 +32,8 @@ public:
     // over all roots before the next; when found, stores the path and reads it. Returns
     // whether a file was found.
     bool FindLogFile(const QStringList& roots);
+    // The same over the removable drives (GetRemovableDriveRoots), as the pages search.
+    bool FindLogFile();
     // Reads the file named by the stored path. Whatever was loaded before is released first,
     // so a failed read leaves an empty, unloaded log (never the previous file's records under
     // the new path). Returns false when the file could not be opened (ErrorText says why).
