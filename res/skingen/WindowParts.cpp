@@ -112,7 +112,13 @@ QImage drawBackground(bool newer)
     fillVertical(p, QRectF(0, 0, kWindowWidth, kWindowHeight), kWindowTop, kWindowBottom);
 
     // Title bar with a thin accent line under it.
-    fillVertical(p, QRectF(0, 0, kWindowWidth, kTitleHeight), kTitleTop, kTitleBottom);
+    // Even where the caption buttons sit, shading only below them: the full-screen layout
+    // stretches this column, and the buttons keep their own copy of it.
+    QLinearGradient title(0, 0, 0, kTitleHeight);
+    title.setColorAt(0, kTitleTop);
+    title.setColorAt(0.76, kTitleTop);
+    title.setColorAt(1, kTitleBottom);
+    p.fillRect(QRectF(0, 0, kWindowWidth, kTitleHeight), title);
     p.setPen(QPen(QColor(255, 255, 255, 30), 1));
     p.drawLine(QPointF(0, 0.5), QPointF(kWindowWidth, 0.5));
     p.setPen(QPen(QColor(0x08, 0x09, 0x0B), 1));
