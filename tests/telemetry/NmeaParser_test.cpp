@@ -4,9 +4,15 @@
 #include "playback/telemetry/NmeaParser.h"
 #include "playback/telemetry/SplitString.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <locale.h>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -188,17 +194,41 @@ TEST(NmeaParser, RejectedSentenceChangesNothing)
     EXPECT_EQ(std::memcmp(&before, &parser.m_currentSample, sizeof before), 0);
 }
 
+// Switches LC_NUMERIC to a locale with a decimal comma, compiling one into a temporary
+// folder when none is installed. False when that is impossible here.
+bool UseDecimalCommaLocale(QTemporaryDir& dir)
+{
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8"})
+        if (std::setlocale(LC_NUMERIC, name))
+            return true;
+    if (QStandardPaths::findExecutable("localedef").isEmpty() || !dir.isValid())
+        return false;
+    QProcess::execute("localedef", {"-i", "de_DE", "-f", "UTF-8", dir.filePath("de_DE.UTF-8")});
+    qputenv("LOCPATH", QFile::encodeName(dir.path()));
+    return std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+}
+
 TEST(NmeaParser, NumbersIgnoreTheProcessLocale)
 {
     // Qt applications adopt the user's locale; a decimal comma there must not change the
     // reading of the recorder's text.
     const std::string old = std::setlocale(LC_NUMERIC, nullptr);
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
-        GTEST_SKIP() << "no locale with a decimal comma installed";
+    const QByteArray oldLocPath = qgetenv("LOCPATH");
+    QTemporaryDir dir;
+    if (!UseDecimalCommaLocale(dir))
+        GTEST_SKIP() << "no locale with a decimal comma available";
+    ASSERT_EQ(std::localeconv()->decimal_point, std::string(","));
     CNmeaParser parser;
     parser.Parse(kRmc);
+    parser.Parse(kGga);
     std::setlocale(LC_NUMERIC, old.c_str());
+    if (oldLocPath.isNull())
+        qunsetenv("LOCPATH");
+    else
+        qputenv("LOCPATH", oldLocPath);
     EXPECT_DOUBLE_EQ(parser.m_currentSample.speed, 22.4);
+    EXPECT_DOUBLE_EQ(parser.m_currentSample.latitude, 3735.5);
+    EXPECT_DOUBLE_EQ(parser.m_currentSample.hdop, 0.9);
 }
 
 TEST(GpsSample, ResetRestoresDefaults)
