@@ -160,7 +160,7 @@ TEST(LogText, NumbersInTenthsAndGSensor)
         {5, " 0.5", "+0.02"},
         {0, " 0.0", "+0.00"},
         {1000, "100.0", "+3.91"},
-        {-256, "-25.-6", "-1.00"}, // C's "%2d.%1d" of a negative value, as the recorder's tools print it
+        {-256, "-25.-6", "-1.00"}, // "%2d.%1d" of a negative value keeps the sign in both parts
     };
     for (const auto& c : cases) {
         EXPECT_EQ(LogText::Tenths(c.value), QString::fromLatin1(c.tenths)) << c.value;
