@@ -150,7 +150,7 @@ TEST(Fat32Sectors, BootFsInfoAndFat)
 }
 
 // Sparse image files of a small and a large card: the file system checks clean, carries the
-// label, has the specified cluster size, and only the system area was written.
+// label, has the cluster size its size calls for, and only the system area was written.
 TEST(Fat32Image, FormatsSparseImagesThatCheckClean)
 {
     struct Case {
