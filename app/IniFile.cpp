@@ -150,7 +150,7 @@ QByteArray IniFile::Update(const QByteArray& content, const QString& section, co
             insertAfter = i;
     }
     const Line& anchor = lines[insertAfter];
-    if (anchor.next == anchor.start + anchor.length) // the file's last line has no line break
+    if (anchor.next == content.size() && !content.endsWith('\n')) // the file's last line has no line break
         return content + lineBreak + keyLine + lineBreak;
     return content.left(anchor.next) + keyLine + lineBreak + content.mid(anchor.next);
 }

@@ -75,6 +75,8 @@ TEST(SettingsIniUpdate, ChangesOneLineAndKeepsEverythingElse)
         // The last line of the file without a line break.
         {"[TAVOX]\r\nmodel=K210", "obd", "false", "[TAVOX]\r\nmodel=K210\r\nobd=false\r\n"},
         {"[TAVOX]\r\nmodel=K210", "model", "K230", "[TAVOX]\r\nmodel=K230"},
+        // ... also when it ends in a lone carriage return.
+        {"[TAVOX]\r\nodd\r", "obd", "true", "[TAVOX]\r\nodd\r\r\nobd=true\r\n"},
         // An empty section.
         {"[TAVOX]\r\n[Other]\r\n", "obd", "true", "[TAVOX]\r\nobd=true\r\n[Other]\r\n"},
     };
