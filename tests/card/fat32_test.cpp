@@ -368,3 +368,44 @@ TEST(Fat32Guard, WhichDevicesMayBeFormatted)
     EXPECT_EQ(Fat32Device::DeviceNode({179, 1}, sys.view), QStringLiteral("/dev/mmcblk0p1"));
     EXPECT_EQ(Fat32Device::DeviceNode({179, 7}, sys.view), QString());
 }
+
+// Marking the card's partition as FAT32 in the disk's MBR touches only the type byte of the
+// entry that starts where the partition does.
+TEST(Fat32Guard, MbrPartitionType)
+{
+    struct Case {
+        const char* what;
+        quint8 firstType;    // entry 0 starts at 2048
+        quint8 secondType;   // entry 1 starts at 1000000
+        bool signature;
+        quint64 start;
+        int rc;
+        int changedEntry; // -1 none
+    };
+    const Case cases[] = {
+        {"first entry", 0x07, 0x83, true, 2048, 0, 0},
+        {"second entry", 0x0B, 0x0C, true, 1000000, 0, 1},
+        {"no entry starts there", 0x07, 0x83, true, 4096, ENOENT, -1},
+        {"GPT protective entry", 0xEE, 0x00, true, 2048, ENOENT, -1},
+        {"empty entry", 0x00, 0x83, true, 2048, ENOENT, -1},
+        {"no MBR signature", 0x07, 0x83, false, 2048, EINVAL, -1},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString disk = dir.filePath("disk.img");
+        LogBytes mbr(512);
+        mbr.u8(446 + 4, c.firstType).u32(446 + 8, 2048).u32(446 + 12, 100000);
+        mbr.u8(462 + 4, c.secondType).u32(462 + 8, 1000000).u32(462 + 12, 100000);
+        if (c.signature)
+            mbr.u8(510, 0x55).u8(511, 0xAA);
+        ASSERT_TRUE(WriteFileAt(disk, mbr.bytes()));
+        const int fd = ::open(QFile::encodeName(disk).constData(), O_RDWR);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(Fat32Device::SetMbrPartitionType(fd, 512, c.start, 0x0C), c.rc) << c.what;
+        ::close(fd);
+        QByteArray expected = mbr.bytes();
+        if (c.changedEntry >= 0)
+            expected[446 + 16 * c.changedEntry + 4] = char(0x0C);
+        EXPECT_EQ(ReadAll(disk).toHex(), expected.toHex()) << c.what;
+    }
+}
