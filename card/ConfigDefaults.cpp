@@ -68,14 +68,14 @@ public:
         if (Writes(offset, width))
             m_image.Fill(offset, width, 0);
     }
-    bool Wrote(int offset) const { return offset >= 0 && offset < 500 && m_written.test(offset); }
+    bool Wrote(int offset) const { return offset >= 0 && offset < int(m_written.size()) && m_written.test(offset); }
 
 private:
     bool Writes(int offset, int width)
     {
         if (m_keep && IsKeptField(m_family, offset))
             return false;
-        for (int i = offset; i < offset + width && i < 500; ++i)
+        for (int i = qMax(offset, 0); i < offset + width && i < int(m_written.size()); ++i)
             m_written.set(i);
         return true;
     }
@@ -83,7 +83,7 @@ private:
     ConfigImage& m_image;
     Family m_family;
     bool m_keep;
-    std::bitset<500> m_written;
+    std::bitset<Mp4ConfigImage::kSize> m_written;
 };
 
 bool IsModel(RecorderModel model, std::initializer_list<int> models)
