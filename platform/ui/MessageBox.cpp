@@ -1,5 +1,6 @@
 #include "MessageBox.h"
 
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -63,6 +64,25 @@ int EscapeIdOf(const std::vector<ButtonSpec>& buttons)
     return buttons.size() == 1 ? buttons.front().id : 0;
 }
 
+// Keeps a box without a Cancel button open on Escape and on the window's close button, as a
+// Yes/No box does in Windows; Qt would otherwise take No as the escape button.
+class NoEscapeFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            return true;
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook)
@@ -99,6 +119,9 @@ int ShowMessageBox(QWidget* owner, const QString& text, std::uint32_t type, cons
         if (id == escapeId)
             box.setEscapeButton(button);
     }
+    NoEscapeFilter noEscape;
+    if (escapeId == 0)
+        box.installEventFilter(&noEscape);
     box.exec();
     for (const auto& [button, id] : buttons) {
         if (box.clickedButton() == button)

@@ -97,6 +97,24 @@ TEST(MessageBoxShown, MapsButtonSetsIconsAndResults)
     }
 }
 
+TEST(MessageBoxShown, YesNoBoxIgnoresEscapeAndClose)
+{
+    bool stillOpen = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        QTest::keyClick(box, Qt::Key_Escape);
+        box->close();
+        stillOpen = box->isVisible();
+        for (QAbstractButton* button : box->buttons()) {
+            if (box->buttonRole(button) == QMessageBox::YesRole)
+                button->click();
+        }
+    });
+    EXPECT_EQ(ShowMessageBox(nullptr, QStringLiteral("Continue?"), MB_YESNO | MB_ICONQUESTION), IDYES);
+    EXPECT_TRUE(stillOpen);
+}
+
 TEST(MessageBoxShown, SecondDefaultButtonAnswersEnter)
 {
     QTimer::singleShot(0, [] {
