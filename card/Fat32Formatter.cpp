@@ -1,5 +1,7 @@
 #include "card/Fat32Formatter.h"
 
+#include "card/FileDescriptorIo.h"
+
 #include <QElapsedTimer>
 #include <QtEndian>
 
@@ -14,41 +16,15 @@ void PutU32(QByteArray& s, int offset, std::uint32_t v) { qToLittleEndian<quint3
 std::uint16_t GetU16(const QByteArray& s, int offset) { return qFromLittleEndian<quint16>(reinterpret_cast<const uchar*>(s.constData()) + offset); }
 std::uint32_t GetU32(const QByteArray& s, int offset) { return qFromLittleEndian<quint32>(reinterpret_cast<const uchar*>(s.constData()) + offset); }
 
-// Writes all of bytes at the byte offset; 0 or errno (EIO for a write that stops short).
 int WriteAt(int fd, std::uint64_t offset, const char* data, std::size_t size)
 {
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (n == 0)
-            return EIO;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-        offset += static_cast<std::uint64_t>(n);
-    }
-    return 0;
+    return WriteFullyAt(fd, static_cast<std::int64_t>(offset), data, size);
 }
 
 int ReadAt(int fd, std::uint64_t offset, QByteArray& out, std::size_t size)
 {
     out = QByteArray(qsizetype(size), '\0');
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd, out.data() + done, size - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (n == 0)
-            return EIO;
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
+    return ReadFullyAt(fd, static_cast<std::int64_t>(offset), out.data(), size, EIO);
 }
 
 // DOS date and time of a directory entry.

@@ -1,5 +1,7 @@
 #include "card/FatVolumeLabel.h"
 
+#include "card/FileDescriptorIo.h"
+
 #include <QDateTime>
 #include <QFile>
 
@@ -29,40 +31,7 @@ std::uint32_t Le32(const std::uint8_t* p)
 
 int ReadAt(int fd, std::int64_t pos, void* buffer, std::size_t size)
 {
-    auto* out = static_cast<char*>(buffer);
-    while (size > 0) {
-        const ssize_t n = ::pread(fd, out, size, static_cast<off_t>(pos));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (n == 0)
-            return kEndOfVolume;
-        out += n;
-        pos += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
-int WriteAt(int fd, std::int64_t pos, const void* buffer, std::size_t size)
-{
-    const auto* in = static_cast<const char*>(buffer);
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, in, size, static_cast<off_t>(pos));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (n == 0)
-            return EIO;
-        in += n;
-        pos += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return 0;
+    return ReadFullyAt(fd, pos, buffer, size, kEndOfVolume);
 }
 
 // What the boot sector says about where things are.
@@ -304,17 +273,17 @@ int FatVolumeLabel::Write(int fd, const QByteArray& label, QString* errorText, s
     }
     std::memcpy(entry.data(), name.constData(), 11);
     DosTimestamp(entry.data());
-    err = WriteAt(fd, entryPos, entry.data(), entry.size());
+    err = WriteFullyAt(fd, entryPos, entry.data(), entry.size());
 
     if (!err && f.labelOffset >= 0) {
-        err = WriteAt(fd, offset + f.labelOffset, name.constData(), 11);
+        err = WriteFullyAt(fd, offset + f.labelOffset, name.constData(), 11);
         // fsck compares the FAT32 backup boot sector with the primary one; keep them alike.
         if (!err && f.fatBits == 32 && f.backupBootSector > 0 && f.backupBootSector < f.reservedSectors) {
             const std::int64_t backup = offset + std::int64_t(f.backupBootSector) * f.bytesPerSector;
             std::array<std::uint8_t, 512> copy {};
             if (ReadAt(fd, backup, copy.data(), copy.size()) == 0 && copy[510] == 0x55 && copy[511] == 0xAA
                 && copy[66] == 0x29)
-                err = WriteAt(fd, backup + f.labelOffset, name.constData(), 11);
+                err = WriteFullyAt(fd, backup + f.labelOffset, name.constData(), 11);
         }
     }
     if (!err && ::fsync(fd) != 0 && errno != EINVAL)
