@@ -26,6 +26,8 @@ void ConfigImage::SetU8(int offset, std::uint8_t value)
 
 std::uint16_t ConfigImage::U16(int offset) const
 {
+    if (!InRange(offset, 2))
+        return 0;
     return static_cast<std::uint16_t>(U8(offset) | (U8(offset + 1) << 8));
 }
 

@@ -45,6 +45,11 @@ TEST(ConfigImage, AccessOutsideTheImageIsHarmless)
     EXPECT_EQ(image.Bytes(), QByteArray(500, '\0'));
     EXPECT_EQ(image.U32(500), 0u);
     EXPECT_EQ(image.U8(500), 0u);
+    // A 16-bit read that starts on the last byte reads nothing of it either.
+    image.SetU8(499, 0x7F);
+    EXPECT_EQ(image.U16(499), 0u);
+    EXPECT_EQ(image.U16(-1), 0u);
+    image.SetU8(499, 0);
     EXPECT_TRUE(image.Text(496, 16).isEmpty());
     EXPECT_FALSE(image.SetBytes(QByteArray(499, '\1')));
     EXPECT_FALSE(image.SetBytes(QByteArray(501, '\1')));
