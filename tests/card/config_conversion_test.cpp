@@ -5,6 +5,9 @@
 #include "platform/RecorderTypes.h"
 
 #include <bit>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +158,37 @@ TEST(ConfigConversion, NewerRecordsCopyAdasBytesAndTail)
     Mp4ConfigRecordV2 again = v;
     Mp4ImageToRecord(image, again, ModelK310);
     EXPECT_EQ(FieldBytes(again), FieldBytes(v));
+}
+
+// Every record field stands for one image field of its own width: together they cover the
+// image from the model code on, apart from the bytes the record has no place for.
+template <class Record>
+std::vector<std::pair<int, int>> UncoveredRanges(int imageSize)
+{
+    Record r;
+    std::map<int, int> widths;
+    bool twice = false;
+    r.ForEachField([&](int offset, auto& field) { twice |= !widths.emplace(offset, int(sizeof field)).second; });
+    EXPECT_FALSE(twice) << "two fields share an offset";
+    std::vector<std::pair<int, int>> gaps;
+    int next = ModelCode;
+    for (const auto& [offset, width] : widths) {
+        EXPECT_GE(offset, next) << "fields overlap at " << offset;
+        if (offset > next)
+            gaps.emplace_back(next, offset);
+        next = offset + width;
+    }
+    if (next != imageSize)
+        gaps.emplace_back(next, imageSize);
+    return gaps;
+}
+
+TEST(ConfigConversion, RecordFieldsCoverTheImage)
+{
+    using Gaps = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(UncoveredRanges<AviConfigRecord>(428), (Gaps { { 416, 424 } }));
+    EXPECT_EQ(UncoveredRanges<Mp4ConfigRecord>(500), (Gaps { { 403, 404 }, { 432, 496 } }));
+    EXPECT_EQ(UncoveredRanges<Mp4ConfigRecordV2>(500), (Gaps { { 403, 404 }, { 468, 496 } }));
 }
 
 } // namespace
