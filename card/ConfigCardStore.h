@@ -59,8 +59,10 @@ struct ConfigSaveTarget {
 
 // Save, as a dialog runs it:
 //   check = CheckAndCompleteImage(input)   -> on !ok show check.stringId (and rewrite editId)
-//   target = ResolveSaveTarget()           -> askUser: a save-file dialog; cancelled: stop
-//   (release the log page's records; the older family writes image offset 404 to external.bin)
+//   target = ResolveSaveTarget()           -> askUser: a save-file dialog (Cancel: no path)
+//   (release the log page's records; the older family writes image offset 404 to external.bin,
+//    even when the user cancelled the file dialog)
+//   no path: stop here, the dialog stays open
 //   result = WriteImage(path)              -> on !ok show string 312 when writeProtected, else
 //                                             result.errorText, and stay open
 class ConfigCardStore {
