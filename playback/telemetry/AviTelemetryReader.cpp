@@ -109,12 +109,20 @@ void CAviTelemetryReader::ClearRecords()
 // Each fix covers the G-sensor records from the one after the previous fix's taker up to the
 // first one whose time (in tenths of a second) reaches the fix: those before it get copies,
 // that one gets the fix itself. A fix that no remaining G-sensor record reaches is dropped.
+//
+// Entry k belongs to G-sensor record k, and nothing reads an entry past the last G-sensor
+// record. Pairing stops there: every fix that no G-sensor record reaches would otherwise add
+// copies for the same G-sensor records again, so a recording whose G-sensor clock stood still
+// would need memory growing with the product of the two record counts.
 void CAviTelemetryReader::PairGpsRecords(std::vector<std::unique_ptr<AviGpsRecord>> gpsRecords)
 {
+    const std::size_t limit = m_gsensorRecords.size();
     std::size_t start = 0;
     for (auto& gps : gpsRecords) {
         const std::uint32_t tenths = gps->time / 100;
         for (std::size_t k = start; k < m_gsensorRecords.size(); ++k) {
+            if (m_gpsRecords.size() >= limit)
+                return;
             if (m_gsensorRecords[k]->time / 100 >= tenths) {
                 m_gpsRecords.push_back(std::move(gps));
                 start = k + 1;

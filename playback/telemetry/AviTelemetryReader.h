@@ -40,7 +40,8 @@ public:
     // Accepted G-sensor records, in file order (as many as m_gsensorSamples).
     std::vector<std::unique_ptr<AviGSensorRecord>> m_gsensorRecords;
     // GPS records paired with the G-sensor records by time: entry k belongs to G-sensor
-    // record k while every fix finds a G-sensor record at or after its time.
+    // record k while every fix finds a G-sensor record at or after its time. Never more
+    // entries than G-sensor records.
     std::vector<std::unique_ptr<AviGpsRecord>> m_gpsRecords;
 
 private:

@@ -65,7 +65,9 @@ const PairingCase kPairingCases[] = {
     {"TenthsRule1099PairsWith1000", {1099}, {1000}, {1099}},
     {"TenthsRule1100DoesNotPairWith1099", {1100}, {1099}, {1100}},
     {"FixAfterLastGSensorAddsCopiesOnly", {1000, 5000}, {900, 1000, 1100}, {1000, 1000, 5000}},
-    {"UntakenFixesRepeatCopiesForSameRecords", {5000, 6000}, {100, 200}, {5000, 5000, 6000, 6000}},
+    // Entry k belongs to G-sensor record k; fixes that no G-sensor record reaches add nothing
+    // past the last one.
+    {"UntakenFixesAddNothingPastTheLastGSensor", {5000, 6000}, {100, 200}, {5000, 5000}},
     {"TwoFixesInOneTenth", {1000, 1000}, {1000, 1100}, {1000, 1000}},
     {"NoGSensorRecords", {1000}, {}, {}},
     {"NoGpsRecords", {}, {100, 200}, {}},
@@ -96,6 +98,25 @@ TEST_P(AviPairingTest, PairsByTenthsOfASecond)
 
 INSTANTIATE_TEST_SUITE_P(Table, AviPairingTest, ::testing::ValuesIn(kPairingCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Fixes later than every G-sensor record, in a recording whose G-sensor clock stood still:
+// each would add copies for all the G-sensor records again, so memory would grow with the
+// product of the two counts (here 160 000 copies of 552 bytes; a few thousand of each in a
+// damaged file exhaust the machine). Only the entries that belong to a G-sensor record are kept.
+TEST(AviTelemetryReader, PairingNeverOutgrowsTheGSensorRecords)
+{
+    constexpr int kRecords = 400;
+    AviRecordingWriter avi;
+    for (int i = 0; i < kRecords; ++i)
+        avi.AddTelemetryChunk(i, GSensor(1));
+    for (int i = 0; i < kRecords; ++i)
+        avi.AddTelemetryChunk(kRecords + i, GpsRecord(quint32(100000 + 1000 * i)));
+    CAviTelemetryReader reader;
+    ASSERT_EQ(ReadBytes(reader, avi.ToBytes()), S_OK);
+    ASSERT_EQ(reader.m_gsensorRecords.size(), size_t(kRecords));
+    // Copies of the first fix, as for any fix that no G-sensor record reaches.
+    EXPECT_EQ(Times(reader), std::vector<quint32>(kRecords, 100000u));
+}
 
 // --- Which index entries are read --------------------------------------------------------
 
