@@ -111,16 +111,23 @@ std::optional<Fat32Layout> Fat32Formatter::ComputeLayout(const Fat32Geometry& g,
     layout.sectorsPerCluster = spc;
     layout.totalSectors = static_cast<std::uint32_t>(totalSectors);
     layout.fatSize = FatSizeSectors(totalSectors, spc, g.bytesPerSector);
-    const std::uint64_t systemSectors = Fat32Layout::ReservedSectors + std::uint64_t(Fat32Layout::FatCount) * layout.fatSize;
-    if (systemSectors + spc > totalSectors)
-        return fail("FAT32 must have at least 65536 clusters, try to specify a smaller cluster size or use the default (i.e. don't use -cXX)\n");
-    const std::uint64_t clusters = (totalSectors - systemSectors) / spc;
+    auto dataClusters = [&]() -> std::uint64_t {
+        const std::uint64_t systemSectors = Fat32Layout::ReservedSectors + std::uint64_t(Fat32Layout::FatCount) * layout.fatSize;
+        return systemSectors + spc > totalSectors ? 0 : (totalSectors - systemSectors) / spc;
+    };
+    std::uint64_t clusters = dataClusters();
+    // The sizing rule can leave the FAT one entry short of the last cluster (entries 0 and 1
+    // are reserved); a file system like that is refused by the kernel and by fsck, so the FAT
+    // then takes one more sector.
+    if ((clusters + 2) * 4 > std::uint64_t(layout.fatSize) * g.bytesPerSector) {
+        ++layout.fatSize;
+        clusters = dataClusters();
+    }
     if (clusters >= 0x10000000ull)
         return fail("This drive has more than 2^28 clusters, try to specify a larger cluster size or use the default (i.e. don't use -cXX)\n");
     if (clusters <= 65535)
         return fail("FAT32 must have at least 65536 clusters, try to specify a smaller cluster size or use the default (i.e. don't use -cXX)\n");
-    // Entries 0 and 1 of the FAT are reserved, so it must hold clusters + 2 entries.
-    if ((clusters * 4 + g.bytesPerSector - 1) / g.bytesPerSector > layout.fatSize)
+    if (((clusters + 2) * 4 + g.bytesPerSector - 1) / g.bytesPerSector > layout.fatSize)
         return fail("This drive is too big for this version of diskprep, check for an upgrade\n");
     layout.clusters = static_cast<std::uint32_t>(clusters);
     layout.freeClusters = layout.clusters - 1; // the root directory holds cluster 2

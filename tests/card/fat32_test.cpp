@@ -52,7 +52,8 @@ TEST(Fat32Layout, NumbersAndLimits)
     };
     const Case cases[] = {
         {"32 GB card, 64K clusters", 62333952, 128, 3805, (62333952 - 32 - 2 * 3805) / 128, nullptr},
-        {"4 GiB card, 16K clusters", 8388608, 32, 2047, (8388608 - 32 - 2 * 2047) / 32, nullptr},
+        // The sizing rule gives 2047 sectors, one FAT entry short of the 262015th cluster.
+        {"4 GiB card, 16K clusters", 8388608, 32, 2048, (8388608 - 32 - 2 * 2048) / 32, nullptr},
         {"256 MiB volume", 524288, 32, 0, 0, "FAT32 must have at least 65536 clusters"},
         {"64K sectors", 65535, 1, 0, 0, "This drive is too small for FAT32"},
         {"2 TB", 0xFFFFFFFFull, 128, 0, 0, "This drive is too big for FAT32"},
@@ -408,4 +409,26 @@ TEST(Fat32Guard, MbrPartitionType)
             expected[446 + 16 * c.changedEntry + 4] = char(0x0C);
         EXPECT_EQ(ReadAll(disk).toHex(), expected.toHex()) << c.what;
     }
+}
+
+// Some volume sizes leave the FAT size of the sizing rule one entry short of the last data
+// cluster; the kernel refuses to mount such a volume ("count of clusters too big") and fsck.fat rejects it.
+// The FAT then grows by a sector so every cluster has its entry.
+TEST(Fat32Image, EveryClusterHasAFatEntry)
+{
+    const quint64 sectors = 2114569; // FAT size 516 by the formula: room for 66048 entries, 66047 clusters
+    Fat32Geometry g;
+    g.partitionLength = sectors * 512;
+    const auto layout = Fat32Formatter::ComputeLayout(g, 32, nullptr);
+    ASSERT_TRUE(layout);
+    EXPECT_GE(quint64(layout->fatSize) * 512 / 4, quint64(layout->clusters) + 2);
+    EXPECT_EQ(layout->clusters, (sectors - 32 - 2 * layout->fatSize) / 32);
+
+    QTemporaryDir dir;
+    const QString image = dir.filePath("card.img");
+    ASSERT_TRUE(MakeSparseImage(image, qint64(sectors * 512)));
+    QuietOutput quiet;
+    ASSERT_EQ(Fat32Device::FormatFat32Device(image, 16384, QByteArray(), 1, quiet.output()), 0) << quiet.text();
+    const ToolRun fsck = RunTool("fsck.fat", {"-n", image});
+    EXPECT_EQ(fsck.exitCode, 0) << fsck.output.toStdString();
 }
