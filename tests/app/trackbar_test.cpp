@@ -179,13 +179,23 @@ TEST_F(TrackBarTest, QueuedRepeatTicksAreDrainedAfterOne)
     QTest::mouseRelease(&m_bar, Qt::LeftButton, {}, QPoint(193, 6));
 }
 
-TEST_F(TrackBarTest, ReleaseWithoutAPressOnTheBarIsIgnored)
+TEST_F(TrackBarTest, ReleaseWithoutAPressOnTheBarStillMovesItAndNotifies)
 {
     QSignalSpy notified(&m_bar, &CxTrackBarCtrl::notify);
     m_bar.SetRange(0, 1000, 300);
+    // The button went down elsewhere and is let go over the bar.
     QTest::mouseRelease(&m_bar, Qt::LeftButton, {}, QPoint(150, 6));
-    EXPECT_EQ(Pos(), 300);
-    EXPECT_TRUE(notified.isEmpty());
+    EXPECT_EQ(Pos(), 770); // (144 * 1000) / 187
+    EXPECT_FALSE(m_bar.IsDragging());
+    EXPECT_FALSE(m_bar.IsRepeatTimerRunning());
+    ASSERT_EQ(notified.size(), 1);
+    EXPECT_EQ(notified[0][0].toInt(), kPositionBar);
+    EXPECT_EQ(notified[0][1].toInt(), XTBN_RELEASED);
+
+    // Other buttons are no release of the bar.
+    QTest::mouseRelease(&m_bar, Qt::RightButton, {}, QPoint(30, 6));
+    EXPECT_EQ(Pos(), 770);
+    EXPECT_EQ(notified.size(), 1);
 }
 
 TEST_F(TrackBarTest, PaintsControlPanelUnderTheBarAndTheThumbOnTop)
