@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QRadioButton>
 #include <QSignalBlocker>
 
 namespace {
@@ -39,7 +40,9 @@ bool CImageButton::SubclassWindow(QAbstractButton* button)
 {
     if (!button || IsWindow())
         return false;
-    m_bCheckBox = button->isCheckable();
+    // Check boxes keep their state here (also push-like ones, which are checkable push
+    // buttons); radio buttons are not check boxes and draw as push buttons.
+    m_bCheckBox = button->isCheckable() && !qobject_cast<QRadioButton*>(button);
     m_bChecked = m_bCheckBox && button->isChecked();
     if (!CSkinButtonBase::SubclassWindow(button))
         return false;

@@ -17,7 +17,8 @@ public:
     explicit CImageButton(QObject* parent = nullptr);
     ~CImageButton() override;
 
-    // Takes over the button; a check box (any checkable button) puts it in check-box mode.
+    // Takes over the button; a check box (any checkable button but a radio button) puts it in
+    // check-box mode.
     bool SubclassWindow(QAbstractButton* button) override;
 
     // 0 done; 1 when an icon cannot be used (the button then holds no icons). A null active

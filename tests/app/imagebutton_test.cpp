@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QPalette>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -136,6 +137,25 @@ TEST_F(ImageButtonTest, NonAutomaticCheckBoxCellIsKeptByTheButton)
     QTest::mouseClick(manual, Qt::LeftButton, {}, QPoint(12, 8));
     EXPECT_TRUE(cell.GetCheck());
     EXPECT_TRUE(manual->isChecked());
+}
+
+TEST_F(ImageButtonTest, RadioButtonIsNoCheckBox)
+{
+    auto* radio = new QRadioButton(&m_host);
+    radio->setGeometry(10, 40, 24, 16);
+    radio->show();
+    CImageButton button;
+    button.SubclassWindow(radio);
+    EXPECT_FALSE(button.IsCheckBoxMode());
+    button.SetCheck(true, true);
+    EXPECT_FALSE(button.GetCheck());
+    QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(12, 8));
+    EXPECT_FALSE(button.GetCheck());
+
+    // Drawn as a push button: the idle icon at rest, even though the radio is checked now.
+    button.SetIcons(SolidIcon(kActive), SolidIcon(kIdle));
+    QTest::mouseMove(&m_host, QPoint(100, 70));
+    EXPECT_EQ(Pixel(radio, 4, 0), kIdle);
 }
 
 TEST_F(ImageButtonTest, DisabledCellIsGreyAndDoesNotToggle)
