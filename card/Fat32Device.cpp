@@ -68,6 +68,7 @@ QString Unescape(const QString& field)
 struct MountEntry {
     Fat32DeviceNumber number;
     QString mountPoint;
+    QString source; // the mount source: "/dev/sdb1" for a device
 };
 
 QList<MountEntry> ReadMounts(const Fat32SystemView& view)
@@ -83,9 +84,30 @@ QList<MountEntry> ReadMounts(const Fat32SystemView& view)
         const QStringList numbers = fields[2].split(QLatin1Char(':'));
         if (numbers.size() != 2)
             continue;
-        mounts.append({{numbers[0].toUInt(), numbers[1].toUInt()}, Unescape(fields[4])});
+        const qsizetype separator = fields.indexOf(QStringLiteral("-"), 6);
+        const QString source = separator > 0 && separator + 2 < fields.size() ? Unescape(fields[separator + 2]) : QString();
+        mounts.append({{numbers[0].toUInt(), numbers[1].toUInt()}, Unescape(fields[4]), source});
     }
     return mounts;
+}
+
+// The sysfs folder of a device node ("/dev/sdb1"), through sysfs' class/block list; empty when
+// it names no block device.
+QString SysfsDeviceNode(const QString& node, const Fat32SystemView& view)
+{
+    if (!node.startsWith(view.devRoot + QLatin1Char('/')))
+        return QString();
+    const QString resolved = QFileInfo(node).canonicalFilePath(); // /dev/disk/by-uuid/... links
+    const QString name = QFileInfo(resolved.isEmpty() ? node : resolved).fileName();
+    return QFileInfo(view.sysfsRoot + QStringLiteral("/class/block/") + name).canonicalFilePath();
+}
+
+// The sysfs folder of the device a mount lives on. FUSE (exFAT, NTFS) and btrfs mounts show a
+// device number of their own, not the device's, so their source names the device instead.
+QString SysfsMountDevice(const MountEntry& m, const Fat32SystemView& view)
+{
+    const QString byNumber = SysfsDevice(m.number, view);
+    return byNumber.isEmpty() ? SysfsDeviceNode(m.source, view) : byNumber;
 }
 
 bool IsSystemMountPoint(const QString& mountPoint)
@@ -133,7 +155,7 @@ QString Fat32Device::MountPoint(Fat32DeviceNumber number, const Fat32SystemView&
     for (const MountEntry& m : ReadMounts(view)) {
         if (m.number == number)
             return m.mountPoint;
-        if (!device.isEmpty() && Within(SysfsDevice(m.number, view), device))
+        if (!device.isEmpty() && Within(SysfsMountDevice(m, view), device))
             return m.mountPoint;
     }
     return QString();
@@ -147,17 +169,13 @@ QString Fat32Device::RefusalReason(Fat32DeviceNumber number, const Fat32SystemVi
     const QString disk = SysfsDisk(device);
 
     for (const MountEntry& m : ReadMounts(view)) {
-        if (IsSystemMountPoint(m.mountPoint) && Within(SysfsDevice(m.number, view), disk))
+        if (IsSystemMountPoint(m.mountPoint) && Within(SysfsMountDevice(m, view), disk))
             return QStringLiteral("The disk holds the system's file system mounted at %1.").arg(m.mountPoint);
     }
     const QStringList swaps = ReadText(view.swapsPath).split(QLatin1Char('\n'));
     for (qsizetype i = 1; i < swaps.size(); ++i) {
         const QString swapDevice = swaps[i].section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
-        if (!swapDevice.startsWith(view.devRoot + QLatin1Char('/')))
-            continue;
-        const QString name = QFileInfo(swapDevice).fileName();
-        const QString swapSysfs = QFileInfo(view.sysfsRoot + QStringLiteral("/class/block/") + name).canonicalFilePath();
-        if (Within(swapSysfs, disk))
+        if (Within(SysfsDeviceNode(swapDevice, view), disk))
             return QStringLiteral("The disk holds the system's swap space.");
     }
 

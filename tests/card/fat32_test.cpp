@@ -352,6 +352,16 @@ TEST(Fat32Guard, WhichDevicesMayBeFormatted)
             {MountLine(8, 17, "/", "/dev/sdb1")}, {}, true, "system's file system", ""},
         {"USB disk with a swap partition", {8, 17}, {}, {"/dev/sdb2"}, true, "swap", ""},
         {"device sysfs does not know", {8, 99}, {}, {}, true, "does not list", ""},
+        // FUSE (exFAT, NTFS) and btrfs mounts list a device number of their own; the mount
+        // source names the device.
+        {"USB stick mounted through FUSE", {8, 17},
+            {"36 25 0:50 / /media/user/CARD rw,nosuid shared:1 - fuseblk /dev/sdb1 rw"}, {}, false, "", "/media/user/CARD"},
+        {"whole USB disk while FUSE mounts its partition", {8, 16},
+            {"36 25 0:50 / /media/user/CARD rw - fuseblk /dev/sdb1 rw"}, {}, false, "", "/media/user/CARD"},
+        {"USB disk whose root file system is btrfs", {8, 17},
+            {"36 25 0:30 /@ / rw - btrfs /dev/sdb2 rw"}, {}, true, "system's file system", ""},
+        {"FUSE mount of another disk", {8, 17},
+            {"36 25 0:50 / /media/user/DISK rw - fuseblk /dev/sda1 rw"}, {}, false, "", ""},
     };
     CannedSystem sys;
     sys.AddDisk("sda", sataBus, false, 8, 0, 2);
