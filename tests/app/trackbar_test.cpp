@@ -36,6 +36,19 @@ protected:
         QTest::mouseRelease(&m_bar, Qt::LeftButton, {}, QPoint(x, 6));
     }
 
+    // The left button goes up at x = 150: the bar ends any drag, takes the release point as
+    // its position and tells its owner once.
+    void ReleaseAt150AndExpectOneNotification(const QSignalSpy& notified)
+    {
+        QTest::mouseRelease(&m_bar, Qt::LeftButton, {}, QPoint(150, 6));
+        EXPECT_EQ(Pos(), 770); // (144 * 1000) / 187
+        EXPECT_FALSE(m_bar.IsDragging());
+        EXPECT_FALSE(m_bar.IsRepeatTimerRunning());
+        ASSERT_EQ(notified.size(), 1);
+        EXPECT_EQ(notified[0][0].toInt(), kPositionBar);
+        EXPECT_EQ(notified[0][1].toInt(), XTBN_RELEASED);
+    }
+
     QWidget m_host;
     CxTrackBarCtrl m_bar;
 };
@@ -153,14 +166,7 @@ TEST_F(TrackBarTest, DragFollowsTheMouseOnTheRepeatTimer)
     // Dragging beyond the bar keeps to the maximum; the release point is the final position.
     QTest::mouseMove(&m_bar, QPoint(400, 6));
     QTRY_COMPARE_WITH_TIMEOUT(Pos(), 1000, 2000);
-    QTest::mouseRelease(&m_bar, Qt::LeftButton, {}, QPoint(150, 6));
-    EXPECT_EQ(Pos(), 770); // (144 * 1000) / 187
-    EXPECT_FALSE(m_bar.IsDragging());
-    EXPECT_FALSE(m_bar.IsRepeatTimerRunning());
-
-    ASSERT_EQ(notified.size(), 1);
-    EXPECT_EQ(notified[0][0].toInt(), kPositionBar);
-    EXPECT_EQ(notified[0][1].toInt(), XTBN_RELEASED);
+    ReleaseAt150AndExpectOneNotification(notified);
 }
 
 TEST_F(TrackBarTest, QueuedRepeatTicksAreDrainedAfterOne)
@@ -184,13 +190,7 @@ TEST_F(TrackBarTest, ReleaseWithoutAPressOnTheBarStillMovesItAndNotifies)
     QSignalSpy notified(&m_bar, &CxTrackBarCtrl::notify);
     m_bar.SetRange(0, 1000, 300);
     // The button went down elsewhere and is let go over the bar.
-    QTest::mouseRelease(&m_bar, Qt::LeftButton, {}, QPoint(150, 6));
-    EXPECT_EQ(Pos(), 770); // (144 * 1000) / 187
-    EXPECT_FALSE(m_bar.IsDragging());
-    EXPECT_FALSE(m_bar.IsRepeatTimerRunning());
-    ASSERT_EQ(notified.size(), 1);
-    EXPECT_EQ(notified[0][0].toInt(), kPositionBar);
-    EXPECT_EQ(notified[0][1].toInt(), XTBN_RELEASED);
+    ReleaseAt150AndExpectOneNotification(notified);
 
     // Other buttons are no release of the bar.
     QTest::mouseRelease(&m_bar, Qt::RightButton, {}, QPoint(30, 6));
