@@ -38,6 +38,9 @@ namespace {
 
 constexpr QSize kFrontView(646, 363);
 constexpr QSize kRearView(326, 246);
+// Picture widths of the sample card's cameras.
+constexpr int kFrontVideoWidth = 1920;
+constexpr int kRearVideoWidth = 1280;
 constexpr int kSettleMs = 1000;
 
 double ProcessCpuSeconds()
@@ -237,10 +240,20 @@ int RunChild(const QStringList& args)
 Result RunCvlc(const QString& front, const QString& rear, double rate, int wallMs)
 {
     QList<QProcess*> players;
-    for (const auto& [path, size] : {std::pair {front, kFrontView}, std::pair {rear, kRearView}}) {
+    // VLC sizes its window from the picture: the zoom that makes the picture as wide as the
+    // view gives the view's window (--width and --height do not size the window).
+    struct Stream {
+        QString path;
+        double zoom;
+    };
+    for (const Stream& stream : {Stream {front, double(kFrontView.width()) / kFrontVideoWidth},
+                                 Stream {rear, double(kRearView.width()) / kRearVideoWidth}}) {
+        const QString& path = stream.path;
         auto* p = new QProcess;
-        QStringList args {"--aout=dummy", "--no-video-title-show", "--no-osd", "--verbose=1",
-                          QString("--width=%1").arg(size.width()), QString("--height=%1").arg(size.height()),
+        // Plain X11 output: without a GPU, VLC's OpenGL output would run in a software GL and
+        // cost it far more than the X server's own pictures.
+        QStringList args {"--vout=xcb_x11", "--aout=dummy", "--no-video-title-show", "--no-osd", "--verbose=1",
+                          "--no-autoscale", QString("--zoom=%1").arg(stream.zoom, 0, 'f', 6),
                           QString("--rate=%1").arg(rate), path};
         if (path == rear)
             args.prepend("--no-audio");

@@ -250,6 +250,9 @@ HRESULT CDirectShowPlayer::RenderSourcePins()
     if (!WaitForPreroll())
         return E_FAIL;
     m_hasAudio = audio;
+    // A rate set earlier holds for the new recording too, as it does for the graph.
+    if (m_rate != 1.0 && (FAILED(Seek(m_rate, 0)) || !WaitForPreroll()))
+        return E_FAIL;
     gint64 duration = -1;
     m_duration = gst_element_query_duration(m_graph, GST_FORMAT_TIME, &duration) && duration >= 0 ? duration / 100 : -1;
     return S_OK;

@@ -11,9 +11,6 @@ void CFrameConverter::Reset()
     if (m_converter)
         gst_video_converter_free(m_converter);
     m_converter = nullptr;
-    if (m_caps)
-        gst_caps_unref(m_caps);
-    m_caps = nullptr;
 }
 
 QSize CFrameConverter::PictureSize(GstCaps* caps)
@@ -27,14 +24,22 @@ QSize CFrameConverter::PictureSize(GstCaps* caps)
 bool CFrameConverter::Convert(GstCaps* caps, GstBuffer* buffer, const QRect& source, GstVideoFormat format,
                               const QSize& outSize, std::uint8_t* bits, int stride)
 {
-    if (!caps || !buffer || !bits || outSize.isEmpty() || source.isEmpty())
+    GstVideoInfo info;
+    if (!caps || !gst_video_info_from_caps(&info, caps))
         return false;
-    const bool same = m_converter && m_caps && gst_caps_is_equal(caps, m_caps) && source == m_source
+    return Convert(info, buffer, source, format, outSize, bits, stride);
+}
+
+bool CFrameConverter::Convert(const GstVideoInfo& info, GstBuffer* buffer, const QRect& source, GstVideoFormat format,
+                              const QSize& outSize, std::uint8_t* bits, int stride)
+{
+    if (!buffer || !bits || outSize.isEmpty() || source.isEmpty())
+        return false;
+    const bool same = m_converter && gst_video_info_is_equal(&info, &m_inInfo) && source == m_source
         && format == m_format && outSize == m_outSize && stride == m_stride;
     if (!same) {
         Reset();
-        if (!gst_video_info_from_caps(&m_inInfo, caps))
-            return false;
+        m_inInfo = info;
         const QRect whole(0, 0, GST_VIDEO_INFO_WIDTH(&m_inInfo), GST_VIDEO_INFO_HEIGHT(&m_inInfo));
         if (!whole.contains(source))
             return false;
@@ -67,7 +72,6 @@ bool CFrameConverter::Convert(GstCaps* caps, GstBuffer* buffer, const QRect& sou
         m_converter = gst_video_converter_new(&m_inInfo, &m_outInfo, config);
         if (!m_converter)
             return false;
-        m_caps = gst_caps_ref(caps);
         m_source = source;
         m_format = format;
         m_outSize = outSize;

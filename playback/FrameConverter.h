@@ -23,6 +23,9 @@ public:
     // caps are not raw video or the conversion cannot be set up.
     bool Convert(GstCaps* caps, GstBuffer* buffer, const QRect& source, GstVideoFormat format, const QSize& outSize,
                  std::uint8_t* bits, int stride);
+    // The same for a buffer laid out as `info` says (planes, strides, offsets).
+    bool Convert(const GstVideoInfo& info, GstBuffer* buffer, const QRect& source, GstVideoFormat format,
+                 const QSize& outSize, std::uint8_t* bits, int stride);
 
     // Picture size that `caps` describe; empty when they are not raw video.
     static QSize PictureSize(GstCaps* caps);
@@ -31,7 +34,6 @@ private:
     void Reset();
 
     GstVideoConverter* m_converter = nullptr;
-    GstCaps* m_caps = nullptr;
     QRect m_source;
     GstVideoFormat m_format = GST_VIDEO_FORMAT_UNKNOWN;
     QSize m_outSize;

@@ -1,16 +1,49 @@
 #include "playback/VlcVideoOutput.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
-// Pictures the panel may hold while the library fills the next ones.
-constexpr std::size_t kMaxSlots = 6;
+// Pictures the library may fill ahead while one is shown.
+constexpr std::size_t kMaxSlots = 4;
+constexpr int kRowAlignment = 32;
+
+int AlignUp(int value)
+{
+    return (value + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
+}
 } // namespace
+
+struct CVlcVideoOutput::Slot {
+    std::uint8_t* pixels = nullptr; // the library's YUV picture
+    GstBuffer* buffer = nullptr;    // the same memory, for the converter
+    QImage image;                   // converted for the panel
+    QRect covers;
+    bool locked = false;
+
+    explicit Slot(std::size_t size)
+        : pixels(static_cast<std::uint8_t*>(std::aligned_alloc(kRowAlignment, (size + kRowAlignment - 1) / kRowAlignment
+                                                                                   * kRowAlignment)))
+    {
+        if (pixels)
+            buffer = gst_buffer_new_wrapped_full(GstMemoryFlags(0), pixels, size, 0, size, nullptr, nullptr);
+    }
+    ~Slot()
+    {
+        if (buffer)
+            gst_buffer_unref(buffer);
+        std::free(pixels);
+    }
+};
 
 CVlcVideoOutput::CVlcVideoOutput(std::shared_ptr<CVideoFrameSink> sink, std::function<QSize()> nativeSize)
     : m_sink(std::move(sink)), m_nativeSize(std::move(nativeSize))
 {
+    // The conversion uses GStreamer's video library, which wants its types registered.
+    gst_init_check(nullptr, nullptr, nullptr);
 }
+
+CVlcVideoOutput::~CVlcVideoOutput() = default;
 
 void CVlcVideoOutput::Install(libvlc_media_player_t* player)
 {
@@ -18,15 +51,22 @@ void CVlcVideoOutput::Install(libvlc_media_player_t* player)
     libvlc_video_set_format_callbacks(player, &CVlcVideoOutput::Format, &CVlcVideoOutput::Cleanup);
 }
 
-QSize CVlcVideoOutput::DeliverySize(const QSize& native, const QSize& client)
+GstVideoInfo CVlcVideoOutput::PictureLayout(const QSize& size)
 {
-    if (native.isEmpty())
-        return QSize();
-    const QRect fitted = CVideoFrameSink::Letterbox(native, QRect(QPoint(0, 0), client));
-    if (fitted.isEmpty() || fitted.width() >= native.width() || fitted.height() >= native.height())
-        return native;
-    // Even sizes keep the library's chroma conversion exact.
-    return QSize(qMax(2, fitted.width() & ~1), qMax(2, fitted.height() & ~1));
+    GstVideoInfo info;
+    gst_video_info_set_format(&info, GST_VIDEO_FORMAT_I420, size.width(), size.height());
+    const int lumaRows = size.height();
+    const int chromaRows = (size.height() + 1) / 2;
+    const int lumaStride = AlignUp(size.width());
+    const int chromaStride = AlignUp((size.width() + 1) / 2);
+    GST_VIDEO_INFO_PLANE_STRIDE(&info, 0) = lumaStride;
+    GST_VIDEO_INFO_PLANE_STRIDE(&info, 1) = chromaStride;
+    GST_VIDEO_INFO_PLANE_STRIDE(&info, 2) = chromaStride;
+    GST_VIDEO_INFO_PLANE_OFFSET(&info, 0) = 0;
+    GST_VIDEO_INFO_PLANE_OFFSET(&info, 1) = gsize(lumaStride) * lumaRows;
+    GST_VIDEO_INFO_PLANE_OFFSET(&info, 2) = GST_VIDEO_INFO_PLANE_OFFSET(&info, 1) + gsize(chromaStride) * chromaRows;
+    GST_VIDEO_INFO_SIZE(&info) = GST_VIDEO_INFO_PLANE_OFFSET(&info, 2) + gsize(chromaStride) * chromaRows;
+    return info;
 }
 
 unsigned CVlcVideoOutput::Format(void** opaque, char* chroma, unsigned* width, unsigned* height, unsigned* pitches,
@@ -38,20 +78,17 @@ unsigned CVlcVideoOutput::Format(void** opaque, char* chroma, unsigned* width, u
         native = QSize(int(*width), int(*height));
     if (native.isEmpty() || native.width() > 16384 || native.height() > 16384)
         return 0; // no picture we could hold
-    QSize client;
-    {
-        const CVideoFrameSink::Placement placement = self->m_sink->PlacementFor(native);
-        client = placement.picture.size();
+    std::memcpy(chroma, "I420", 4);
+    *width = unsigned(native.width());
+    *height = unsigned(native.height());
+    const GstVideoInfo layout = PictureLayout(native);
+    for (int plane = 0; plane < 3; ++plane) {
+        pitches[plane] = unsigned(GST_VIDEO_INFO_PLANE_STRIDE(&layout, plane));
+        lines[plane] = unsigned(plane == 0 ? native.height() : (native.height() + 1) / 2);
     }
-    const QSize size = DeliverySize(native, client.isEmpty() ? native : client);
-    std::memcpy(chroma, "RV32", 4); // B, G, R, X in memory: QImage::Format_RGB32
-    *width = unsigned(size.width());
-    *height = unsigned(size.height());
-    pitches[0] = unsigned(size.width()) * 4;
-    lines[0] = unsigned(size.height());
     std::lock_guard lock(self->m_mutex);
     self->m_slots.clear();
-    self->m_size = size;
+    self->m_layout = layout;
     self->m_videoSize = native;
     return 1;
 }
@@ -60,7 +97,7 @@ void CVlcVideoOutput::Cleanup(void* opaque)
 {
     auto* self = static_cast<CVlcVideoOutput*>(opaque);
     std::lock_guard lock(self->m_mutex);
-    self->m_slots.clear(); // pictures still in the panel keep their own copy of the data
+    self->m_slots.clear(); // pictures in the panel are converted copies of their own
 }
 
 void* CVlcVideoOutput::Lock(void* opaque, void** planes)
@@ -69,30 +106,42 @@ void* CVlcVideoOutput::Lock(void* opaque, void** planes)
     std::lock_guard lock(self->m_mutex);
     Slot* free = nullptr;
     for (const auto& slot : self->m_slots)
-        if (!slot->locked && slot->image.isDetached()) { // not held by the panel
+        if (!slot->locked) {
             free = slot.get();
             break;
         }
-    if (!free) {
-        if (self->m_slots.size() >= kMaxSlots) {
-            // Drop one the library is not writing; the panel keeps its copy of the data.
-            for (auto it = self->m_slots.begin(); it != self->m_slots.end(); ++it)
-                if (!(*it)->locked) {
-                    self->m_slots.erase(it);
-                    break;
-                }
-        }
-        self->m_slots.push_back(std::make_unique<Slot>());
+    if (!free && self->m_slots.size() < kMaxSlots) {
+        self->m_slots.push_back(std::make_unique<Slot>(GST_VIDEO_INFO_SIZE(&self->m_layout)));
         free = self->m_slots.back().get();
-        free->image = QImage(self->m_size, QImage::Format_RGB32);
+    }
+    if (!free || !free->pixels) {
+        // Every buffer is taken (the library holds more pictures than it said it would):
+        // reuse the first; a picture may tear, nothing is overrun.
+        free = self->m_slots.front().get();
     }
     free->locked = true;
-    planes[0] = free->image.bits();
+    for (int plane = 0; plane < 3; ++plane)
+        planes[plane] = free->pixels + GST_VIDEO_INFO_PLANE_OFFSET(&self->m_layout, plane);
     return free;
 }
 
-void CVlcVideoOutput::Unlock(void*, void*, void* const*)
+void CVlcVideoOutput::Unlock(void* opaque, void* picture, void* const*)
 {
+    // The picture is complete: convert it now, ahead of its display time.
+    auto* self = static_cast<CVlcVideoOutput*>(opaque);
+    auto* slot = static_cast<Slot*>(picture);
+    std::lock_guard lock(self->m_mutex);
+    const CVideoFrameSink::Placement placement = self->m_sink->PlacementFor(self->m_videoSize);
+    slot->image = QImage();
+    if (placement.picture.isEmpty() || !slot->buffer)
+        return;
+    QImage image(placement.picture.size(), QImage::Format_RGB32);
+    if (!image.isNull()
+        && self->m_converter.Convert(self->m_layout, slot->buffer, placement.source, GST_VIDEO_FORMAT_BGRx, image.size(),
+                                     image.bits(), int(image.bytesPerLine()))) {
+        slot->image = std::move(image);
+        slot->covers = placement.source;
+    }
 }
 
 void CVlcVideoOutput::Display(void* opaque, void* picture)
@@ -103,9 +152,10 @@ void CVlcVideoOutput::Display(void* opaque, void* picture)
         std::lock_guard lock(self->m_mutex);
         auto* slot = static_cast<Slot*>(picture);
         slot->locked = false;
-        frame.image = slot->image; // shared, not copied
+        frame.image = std::move(slot->image);
+        frame.covers = slot->covers;
         frame.videoSize = self->m_videoSize;
-        frame.covers = QRect(QPoint(0, 0), self->m_videoSize);
     }
-    self->m_sink->Present(std::move(frame));
+    if (!frame.isNull())
+        self->m_sink->Present(std::move(frame));
 }

@@ -312,20 +312,34 @@ TEST_F(DirectShowPlayerTest, EndOfRecordingPostsTheEndMessageOncePerOpenedRecord
 
 TEST_F(DirectShowPlayerTest, RateTwoPlaysTwiceAsFast)
 {
+    // Media time against wall time; the pipeline clock runs on even when pictures come late.
+    const auto playedRate = [this] {
+        LONGLONG start = -1, end = -1;
+        EXPECT_TRUE(clips::WaitUntil([&] { return player.GetCurrentPosition(&start) == S_OK && start > 0; }));
+        QElapsedTimer wall;
+        wall.start();
+        clips::WaitUntil([] { return false; }, 600);
+        EXPECT_EQ(player.GetCurrentPosition(&end), S_OK);
+        return double(end - start) / 10'000.0 / double(wall.elapsed());
+    };
     Open(clips::AviWithAudio());
     ASSERT_EQ(player.SetRate(2.0), S_OK);
     EXPECT_EQ(player.SetRate(0.0), E_INVALIDARG);
     ASSERT_TRUE(SUCCEEDED(player.Play()));
-    // Media time against wall time; the pipeline clock runs on even when frames come late.
-    LONGLONG start = -1, end = -1;
-    ASSERT_TRUE(clips::WaitUntil([&] { return player.GetCurrentPosition(&start) == S_OK && start > 0; }));
-    QElapsedTimer wall;
-    wall.start();
-    clips::WaitUntil([] { return false; }, 600);
-    ASSERT_EQ(player.GetCurrentPosition(&end), S_OK);
-    const double ratio = double(end - start) / 10'000.0 / double(wall.elapsed());
+    double ratio = playedRate();
     EXPECT_GT(ratio, 1.5);
     EXPECT_LT(ratio, 2.5);
+
+    // The rate holds for the next recording, as it does for the graph.
+    Open(clips::AviWithAudio());
+    ASSERT_TRUE(SUCCEEDED(player.Play()));
+    ratio = playedRate();
+    EXPECT_GT(ratio, 1.5);
+    EXPECT_LT(ratio, 2.5);
+    ASSERT_EQ(player.SetRate(1.0), S_OK);
+    ratio = playedRate();
+    EXPECT_GT(ratio, 0.7);
+    EXPECT_LT(ratio, 1.3);
 }
 
 TEST_F(DirectShowPlayerTest, VolumeWaitsForUnmuteAndMuteHolds)

@@ -81,11 +81,16 @@ TEST_F(VlcPlayerTest, PlaysIntoThePanelAndPauseToggles)
     EXPECT_EQ(player->GetNativeVideoSize(&w, &h), 0);
     EXPECT_EQ(w, 320u);
     EXPECT_EQ(h, 240u);
-    // The panel gets pictures letterboxed into its 326 x 246 client area: 320 x 240 fits.
+    // The panel gets pictures converted for its 326 x 246 client area: 4:3 letterboxed.
     const CVideoFrameSink::Frame frame = panel.FrameSink()->CurrentFrame();
     EXPECT_EQ(frame.videoSize, QSize(320, 240));
     EXPECT_EQ(frame.covers, QRect(0, 0, 320, 240));
-    EXPECT_EQ(frame.image.size(), QSize(320, 240));
+    EXPECT_EQ(frame.image.size(), QSize(326, 245));
+    // With the magnify zoom the pictures show the middle of the video, at the panel's size.
+    EXPECT_EQ(player->SetVideoFilter("magnify", true), 0);
+    ASSERT_TRUE(clips::WaitUntil([&] { return panel.FrameSink()->CurrentFrame().covers == QRect(80, 60, 160, 120); }));
+    EXPECT_EQ(panel.FrameSink()->CurrentFrame().image.size(), QSize(326, 245));
+    EXPECT_EQ(player->SetVideoFilter("magnify", false), 0);
 
     player->Pause();
     ASSERT_TRUE(WaitForState(libvlc_Paused));
@@ -198,12 +203,18 @@ TEST(VlcEngineWithoutLibrary, EveryCallIsHarmless)
     EXPECT_EQ(player.SetVideoFilter("magnify", true), -1);
 }
 
-TEST(VlcVideoOutput, DeliversAtThePanelSizeButNeverAboveTheNativeSize)
+TEST(VlcVideoOutput, PictureBuffersHaveAlignedRowsAndRoomForOddSizes)
 {
-    EXPECT_EQ(CVlcVideoOutput::DeliverySize(QSize(1920, 1080), QSize(646, 363)), QSize(644, 362));
-    EXPECT_EQ(CVlcVideoOutput::DeliverySize(QSize(1280, 720), QSize(326, 246)), QSize(326, 182));
-    EXPECT_EQ(CVlcVideoOutput::DeliverySize(QSize(320, 240), QSize(1920, 1080)), QSize(320, 240));
-    EXPECT_EQ(CVlcVideoOutput::DeliverySize(QSize(320, 240), QSize()), QSize(320, 240));
+    const GstVideoInfo even = CVlcVideoOutput::PictureLayout(QSize(1920, 1080));
+    EXPECT_EQ(GST_VIDEO_INFO_PLANE_STRIDE(&even, 0), 1920);
+    EXPECT_EQ(GST_VIDEO_INFO_PLANE_STRIDE(&even, 1), 960);
+    EXPECT_EQ(GST_VIDEO_INFO_PLANE_OFFSET(&even, 1), 1920u * 1080);
+    EXPECT_EQ(GST_VIDEO_INFO_SIZE(&even), 1920u * 1080 * 3 / 2);
+    const GstVideoInfo odd = CVlcVideoOutput::PictureLayout(QSize(642, 241));
+    EXPECT_EQ(GST_VIDEO_INFO_PLANE_STRIDE(&odd, 0), 672);
+    EXPECT_EQ(GST_VIDEO_INFO_PLANE_STRIDE(&odd, 1), 352); // 321 chroma samples, padded
+    EXPECT_EQ(GST_VIDEO_INFO_PLANE_OFFSET(&odd, 2), 672u * 241 + 352u * 121);
+    EXPECT_EQ(GST_VIDEO_INFO_SIZE(&odd), 672u * 241 + 2 * 352u * 121);
 }
 
 } // namespace
