@@ -160,6 +160,7 @@ TEST(Fat32Image, FormatsSparseImagesThatCheckClean)
     };
     const Case cases[] = {
         {(1ll << 30) + (1ll << 30) / 10, 16384}, // about 1.1 GiB
+        {4ll << 30, 16384},
         {8ll << 30, 65536},
     };
     for (const Case& c : cases) {
