@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     // An exactly sized heap copy, so that the sanitizer sees any step past the text.
-    auto text = std::make_unique<char[]>(size + 1);
+    auto text = std::make_unique<char[]>(size);
     std::memcpy(text.get(), data, size);
     CAviTelemetryReader reader;
     reader.FeedNmeaText(text.get(), unsigned(size));
