@@ -65,9 +65,9 @@ void CRangeSliderThumb::mouseMoveEvent(QMouseEvent* event)
 
 void CRangeSliderThumb::mouseReleaseEvent(QMouseEvent* event)
 {
-    // Every left-button release over the thumb is reported, also one whose press was
-    // elsewhere; the slider posts the change only when a value really moved.
-    if (event->button() != Qt::LeftButton)
+    // Only the end of a drag begun on this thumb is reported; a button pressed elsewhere and
+    // let go over the thumb changes nothing.
+    if (event->button() != Qt::LeftButton || !m_bDragging)
         return;
     PostMessage(parentWidget(), WM_RANGESLIDER_THUMBMOVED, m_nIndex, 0);
     m_bDragging = false;

@@ -207,12 +207,12 @@ void CxTrackBarCtrl::OnRepeat()
 
 void CxTrackBarCtrl::OnLButtonUp(POINT point)
 {
-    if (m_bDragging) {
-        m_repeatTimer.stop();
-        m_nTimerId = 0;
-    }
-    // A release over the bar sets the position and tells the owner even when the button went
-    // down elsewhere (a click that closed a popup, for one): the bar follows where it is let go.
+    // Only a release that ends a drag begun on the bar moves it and tells the owner; a button
+    // pressed elsewhere and let go over the bar is not the user's choice of a position.
+    if (!m_bDragging)
+        return;
+    m_repeatTimer.stop();
+    m_nTimerId = 0;
     m_bDragging = false;
     m_ptMouse = point;
     SetPosFromPoint();

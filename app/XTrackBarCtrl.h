@@ -3,8 +3,8 @@
 // Range and position are 64-bit so that the position bar can carry a recording's length in
 // the player's own unit. The background is the piece of the control panel picture under the
 // bar, the thumb the progress picture with the thumb picture on top. While the left button is
-// held the position follows the mouse on a 50 ms repeat timer; when the left button is
-// released over the bar, the bar tells its owner through notify(id, XTBN_RELEASED).
+// held the position follows the mouse on a 50 ms repeat timer; when the button that was
+// pressed on the bar is released, the bar tells its owner through notify(id, XTBN_RELEASED).
 
 #include "platform/Win32Types.h"
 #include "platform/WindowMessages.h"

@@ -288,26 +288,13 @@ TEST_F(RangeSliderTest, ThumbTellsTheSliderTheSignedDistanceAndItsIndex)
     EXPECT_EQ(Pos(), std::make_pair(20, 78)); // -10 / 3.52 = -2.84: 2 values
 }
 
-TEST_F(RangeSliderTest, ReleaseWithoutAPressOnTheThumbIsReportedButStartsNoDrag)
+TEST_F(RangeSliderTest, ReleaseWithoutAPressOnTheThumbIsIgnored)
 {
     QTest::mouseRelease(&m_slider.m_thumbLow, Qt::LeftButton, {}, QPoint(5, 9));
     QTest::mouseMove(&m_slider.m_thumbLow, QPoint(60, 9));
     Settle();
-    // No value moved, but the values set by SetPos (20, 80) were never reported (the last
-    // reported ones are still the range's ends), so the page hears of them before the release.
-    const std::vector<Message> expected = {
-        {WM_RANGESLIDER_CHANGING, kSliderId, 0},
-        {WM_RANGESLIDER_CHANGED, kSliderId, 0},
-    };
-    EXPECT_EQ(m_page.received, expected);
-    EXPECT_FALSE(m_slider.m_thumbLow.m_bDragging);
+    EXPECT_TRUE(m_page.received.empty());
     EXPECT_EQ(Pos(), std::make_pair(20, 80));
-
-    // A second stray release: nothing changed since the last report, only the release.
-    m_page.received.clear();
-    QTest::mouseRelease(&m_slider.m_thumbHigh, Qt::LeftButton, {}, QPoint(5, 9));
-    Settle();
-    EXPECT_EQ(m_page.received, (std::vector<Message>{{WM_RANGESLIDER_CHANGED, kSliderId, 0}}));
 }
 
 TEST_F(RangeSliderTest, TicksLongAtTheEndsAndTheMiddle)

@@ -185,17 +185,13 @@ TEST_F(TrackBarTest, QueuedRepeatTicksAreDrainedAfterOne)
     QTest::mouseRelease(&m_bar, Qt::LeftButton, {}, QPoint(193, 6));
 }
 
-TEST_F(TrackBarTest, ReleaseWithoutAPressOnTheBarStillMovesItAndNotifies)
+TEST_F(TrackBarTest, ReleaseWithoutAPressOnTheBarIsIgnored)
 {
     QSignalSpy notified(&m_bar, &CxTrackBarCtrl::notify);
     m_bar.SetRange(0, 1000, 300);
-    // The button went down elsewhere and is let go over the bar.
-    ReleaseAt150AndExpectOneNotification(notified);
-
-    // Other buttons are no release of the bar.
-    QTest::mouseRelease(&m_bar, Qt::RightButton, {}, QPoint(30, 6));
-    EXPECT_EQ(Pos(), 770);
-    EXPECT_EQ(notified.size(), 1);
+    QTest::mouseRelease(&m_bar, Qt::LeftButton, {}, QPoint(150, 6));
+    EXPECT_EQ(Pos(), 300);
+    EXPECT_TRUE(notified.isEmpty());
 }
 
 TEST_F(TrackBarTest, PaintsControlPanelUnderTheBarAndTheThumbOnTop)
