@@ -7,6 +7,12 @@
 
 CAppSinkRenderer::~CAppSinkRenderer()
 {
+    if (m_queueOutput) {
+        gst_pad_remove_probe(m_queueOutput, m_probe);
+        gst_object_unref(m_queueOutput);
+    }
+    if (m_preparedBuffer)
+        gst_buffer_unref(m_preparedBuffer);
     if (m_appSink)
         gst_object_unref(m_appSink);
     if (m_bin)
@@ -42,6 +48,10 @@ HRESULT CAppSinkRenderer::AddToGraph(GstElement* graph, CVideoPanel* window)
     GstPad* target = gst_element_get_static_pad(queue, "sink");
     gst_element_add_pad(bin, gst_ghost_pad_new("sink", target));
     gst_object_unref(target);
+    // Pictures are converted as they leave the queue, ahead of their presentation time, so
+    // the conversion never makes a picture late.
+    m_queueOutput = gst_element_get_static_pad(queue, "src");
+    m_probe = gst_pad_add_probe(m_queueOutput, GST_PAD_PROBE_TYPE_BUFFER, &CAppSinkRenderer::OnQueued, this, nullptr);
 
     GstAppSinkCallbacks callbacks {};
     callbacks.new_preroll = &CAppSinkRenderer::OnPreroll;
@@ -73,13 +83,28 @@ GstFlowReturn CAppSinkRenderer::OnSample(GstAppSink* sink, gpointer self)
 GstFlowReturn CAppSinkRenderer::Take(GstSample* sample)
 {
     if (sample) {
-        Show(sample, m_streamConverter);
+        Show(sample);
         gst_sample_unref(sample);
     }
     return GST_FLOW_OK;
 }
 
-void CAppSinkRenderer::Show(GstSample* sample, CFrameConverter& converter)
+GstPadProbeReturn CAppSinkRenderer::OnQueued(GstPad* pad, GstPadProbeInfo* info, gpointer data)
+{
+    // Streaming thread of the renderer, right before the sink waits for the picture's time.
+    auto* self = static_cast<CAppSinkRenderer*>(data);
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    if (self->m_preparedBuffer)
+        gst_buffer_unref(self->m_preparedBuffer);
+    self->m_preparedBuffer = gst_buffer_ref(buffer);
+    self->m_prepared = caps ? self->Convert(caps, buffer, self->m_streamConverter) : CVideoFrameSink::Frame();
+    if (caps)
+        gst_caps_unref(caps);
+    return GST_PAD_PROBE_OK;
+}
+
+void CAppSinkRenderer::Show(GstSample* sample)
 {
     GstSample* previous = nullptr;
     {
@@ -91,23 +116,37 @@ void CAppSinkRenderer::Show(GstSample* sample, CFrameConverter& converter)
         gst_sample_unref(previous);
     if (m_pictureListener)
         m_pictureListener(sample);
-    Present(sample, converter);
-}
-
-void CAppSinkRenderer::Present(GstSample* sample, CFrameConverter& converter)
-{
     if (!m_frameSink)
         return;
-    GstCaps* caps = gst_sample_get_caps(sample);
+    // The picture converted on its way in, unless the panel's placement changed since.
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    CVideoFrameSink::Frame frame;
+    if (buffer == m_preparedBuffer && !m_prepared.isNull()) {
+        const CVideoFrameSink::Placement placement = m_frameSink->PlacementFor(m_prepared.videoSize);
+        if (placement.source == m_prepared.covers && placement.picture.size() == m_prepared.image.size())
+            frame = std::move(m_prepared);
+    }
+    if (frame.isNull())
+        frame = Convert(gst_sample_get_caps(sample), buffer, m_streamConverter);
+    m_prepared = CVideoFrameSink::Frame();
+    if (!frame.isNull())
+        m_frameSink->Present(std::move(frame));
+}
+
+CVideoFrameSink::Frame CAppSinkRenderer::Convert(GstCaps* caps, GstBuffer* buffer, CFrameConverter& converter)
+{
+    if (!m_frameSink || !caps || !buffer)
+        return {};
     const QSize videoSize = CFrameConverter::PictureSize(caps);
     const CVideoFrameSink::Placement placement = m_frameSink->PlacementFor(videoSize);
     if (videoSize.isEmpty() || placement.picture.isEmpty())
-        return; // the panel has no room for a picture now
+        return {}; // the panel has no room for a picture now
     QImage image(placement.picture.size(), QImage::Format_RGB32);
-    if (!image.isNull()
-        && converter.Convert(caps, gst_sample_get_buffer(sample), placement.source, GST_VIDEO_FORMAT_BGRx, image.size(),
-                             image.bits(), int(image.bytesPerLine())))
-        m_frameSink->Present({std::move(image), placement.source, videoSize});
+    if (image.isNull()
+        || !converter.Convert(caps, buffer, placement.source, GST_VIDEO_FORMAT_BGRx, image.size(), image.bits(),
+                              int(image.bytesPerLine())))
+        return {};
+    return {std::move(image), placement.source, videoSize};
 }
 
 HRESULT CAppSinkRenderer::GetNativeVideoSize(std::int32_t* width, std::int32_t* height)
@@ -140,8 +179,11 @@ HRESULT CAppSinkRenderer::SetVideoPosition(CVideoPanel* window, const RECT* sour
         std::lock_guard lock(m_mutex);
         last = m_lastSample ? gst_sample_ref(m_lastSample) : nullptr;
     }
-    if (last && window == m_window)
-        Present(last, m_uiConverter);
+    if (last && window == m_window) {
+        CVideoFrameSink::Frame frame = Convert(gst_sample_get_caps(last), gst_sample_get_buffer(last), m_uiConverter);
+        if (!frame.isNull())
+            m_frameSink->Present(std::move(frame));
+    }
     if (last)
         gst_sample_unref(last);
     return S_OK;

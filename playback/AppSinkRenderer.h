@@ -5,6 +5,7 @@
 // and for repainting when the source rectangle changes while paused.
 
 #include "playback/FrameConverter.h"
+#include "playback/VideoFrameSink.h"
 #include "playback/VideoRenderer.h"
 
 #include <gst/app/gstappsink.h>
@@ -41,9 +42,11 @@ public:
 private:
     static GstFlowReturn OnPreroll(GstAppSink* sink, gpointer self);
     static GstFlowReturn OnSample(GstAppSink* sink, gpointer self);
+    static GstPadProbeReturn OnQueued(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     GstFlowReturn Take(GstSample* sample); // streaming thread, takes the reference
-    void Show(GstSample* sample, CFrameConverter& converter);
-    void Present(GstSample* sample, CFrameConverter& converter);
+    void Show(GstSample* sample);
+    // The picture converted for the panel as it is placed now; null when it has no room.
+    CVideoFrameSink::Frame Convert(GstCaps* caps, GstBuffer* buffer, CFrameConverter& converter);
 
     GstElement* m_bin = nullptr;
     GstElement* m_appSink = nullptr;
@@ -52,6 +55,11 @@ private:
     std::function<void(GstSample*)> m_pictureListener; // set before streaming starts
     std::mutex m_mutex; // guards m_lastSample only
     GstSample* m_lastSample = nullptr;
+    GstPad* m_queueOutput = nullptr;
+    gulong m_probe = 0;
+    // Streaming thread only: the picture converted on its way to the sink.
+    GstBuffer* m_preparedBuffer = nullptr;
+    CVideoFrameSink::Frame m_prepared;
     CFrameConverter m_streamConverter; // streaming thread
     CFrameConverter m_uiConverter;     // UI thread
 };

@@ -20,7 +20,7 @@ void CVideoFrameSink::Present(Frame frame)
         // Queued: the producer only posts; the panel is alive while m_panel is set, and Qt
         // drops the call if the panel is deleted before it runs.
         QWidget* panel = m_panel;
-        QMetaObject::invokeMethod(panel, [panel] { panel->update(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(panel, [panel] { panel->repaint(); }, Qt::QueuedConnection);
     }
 }
 
@@ -31,7 +31,7 @@ void CVideoFrameSink::Clear()
     if (m_panel && !m_repaintPending) {
         m_repaintPending = true;
         QWidget* panel = m_panel;
-        QMetaObject::invokeMethod(panel, [panel] { panel->update(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(panel, [panel] { panel->repaint(); }, Qt::QueuedConnection);
     }
 }
 

@@ -66,6 +66,7 @@ CVlcEngine::~CVlcEngine()
     if (m_instance)
         libvlc_release(m_instance);
     m_videoOutput.reset(); // after the player: its video thread used it
+    m_retiredOutputs.clear();
 }
 
 void CVlcEngine::SetHwnd(CVideoPanel* window)
@@ -90,6 +91,8 @@ void CVlcEngine::SetHwnd(CVideoPanel* window)
         return size;
     });
     output->Install(m_player);
+    if (m_videoOutput)
+        m_retiredOutputs.push_back(std::move(m_videoOutput));
     m_videoOutput = std::move(output);
 }
 
@@ -106,20 +109,21 @@ void CVlcEngine::AttachEvents(libvlc_callback_t callback, void* userData)
         libvlc_event_attach(m_eventManager, event, callback, userData);
 }
 
-void CVlcEngine::SetMedia(const char* utf8Path)
+bool CVlcEngine::SetMedia(const char* utf8Path)
 {
     if (!m_instance || !m_player || !utf8Path)
-        return;
+        return false;
     libvlc_media_t* media = libvlc_media_new_path(m_instance, utf8Path);
     if (!media) {
         SetMediaFailed();
-        return;
+        return false;
     }
     libvlc_media_player_set_media(m_player, media);
     if (m_media)
         libvlc_media_release(m_media);
     m_media = media;
     m_mediaFailed = false;
+    return true;
 }
 
 void CVlcEngine::SetMediaFailed()

@@ -32,7 +32,8 @@ public:
 
     void SetHwnd(CVideoPanel* window);
     void AttachEvents(libvlc_callback_t callback, void* userData);
-    void SetMedia(const char* utf8Path);
+    // False when the library could not make a media of the path (nothing plays then).
+    bool SetMedia(const char* utf8Path);
     // Drops the media after a failed open: nothing plays and the state reads libvlc_Error.
     void SetMediaFailed();
     int Play();
@@ -68,4 +69,7 @@ private:
     bool m_mediaFailed = false;
     QPointer<CVideoPanel> m_window;
     std::unique_ptr<CVlcVideoOutput> m_videoOutput;
+    // Outputs replaced by a later SetHwnd: the library may still be drawing through them
+    // until the player goes, so they go with it.
+    std::vector<std::unique_ptr<CVlcVideoOutput>> m_retiredOutputs;
 };

@@ -40,8 +40,7 @@ int CVlcPlayer::OpenFile(const QString& path, bool)
         m_engine->SetMediaFailed();
         return -1;
     }
-    m_engine->SetMedia(utf8.constData());
-    return 0;
+    return m_engine->SetMedia(utf8.constData()) ? 0 : -1;
 }
 
 int CVlcPlayer::Play()
