@@ -310,6 +310,22 @@ TEST_F(DirectShowPlayerTest, EndOfRecordingPostsTheEndMessageOncePerOpenedRecord
     ASSERT_TRUE(clips::WaitUntil([&] { return window.Count(WM_APP_PLAYBACK_ENDED) == 2; }));
 }
 
+TEST_F(DirectShowPlayerTest, CompletionOfThePreviousRecordingDoesNotEndTheNextOne)
+{
+    // The window is slow to drain: the first recording completes, the next one is opened,
+    // and only then are the events drained.
+    window.player = nullptr;
+    const QString clip = clips::AviWithAudio();
+    Open(clip);
+    ASSERT_EQ(player.SetPosition(2 * kSecond + kSecond * 8 / 10), S_OK);
+    ASSERT_TRUE(SUCCEEDED(player.Play()));
+    ASSERT_TRUE(clips::WaitUntil([&] { return window.Count(WM_USER_MEDIA_EVENT) > 0; }));
+    Open(clip);
+    EXPECT_EQ(player.ProcessGraphEvents(), S_OK);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.Count(WM_APP_PLAYBACK_ENDED), 0);
+}
+
 TEST_F(DirectShowPlayerTest, RateTwoPlaysTwiceAsFast)
 {
     // Media time against wall time; the pipeline clock runs on even when pictures come late.
