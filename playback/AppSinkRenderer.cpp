@@ -98,7 +98,8 @@ GstPadProbeReturn CAppSinkRenderer::OnQueued(GstPad* pad, GstPadProbeInfo* info,
     if (self->m_preparedBuffer)
         gst_buffer_unref(self->m_preparedBuffer);
     self->m_preparedBuffer = gst_buffer_ref(buffer);
-    self->m_prepared = caps ? self->Convert(caps, buffer, self->m_streamConverter) : CVideoFrameSink::Frame();
+    self->m_prepared = caps ? self->Convert(caps, buffer, self->m_streamConverter, &self->m_imagePool)
+                            : CVideoFrameSink::Frame();
     if (caps)
         gst_caps_unref(caps);
     return GST_PAD_PROBE_OK;
@@ -133,7 +134,8 @@ void CAppSinkRenderer::Show(GstSample* sample)
         m_frameSink->Present(std::move(frame));
 }
 
-CVideoFrameSink::Frame CAppSinkRenderer::Convert(GstCaps* caps, GstBuffer* buffer, CFrameConverter& converter)
+CVideoFrameSink::Frame CAppSinkRenderer::Convert(GstCaps* caps, GstBuffer* buffer, CFrameConverter& converter,
+                                                 std::vector<QImage>* pool)
 {
     if (!m_frameSink || !caps || !buffer)
         return {};
@@ -141,12 +143,38 @@ CVideoFrameSink::Frame CAppSinkRenderer::Convert(GstCaps* caps, GstBuffer* buffe
     const CVideoFrameSink::Placement placement = m_frameSink->PlacementFor(videoSize);
     if (videoSize.isEmpty() || placement.picture.isEmpty())
         return {}; // the panel has no room for a picture now
-    QImage image(placement.picture.size(), QImage::Format_RGB32);
-    if (image.isNull()
-        || !converter.Convert(caps, buffer, placement.source, GST_VIDEO_FORMAT_BGRx, image.size(), image.bits(),
+    std::uint8_t* bits = nullptr;
+    QImage image = PooledImage(pool, placement.picture.size(), &bits);
+    if (image.isNull() || !bits
+        || !converter.Convert(caps, buffer, placement.source, GST_VIDEO_FORMAT_BGRx, image.size(), bits,
                               int(image.bytesPerLine())))
         return {};
     return {std::move(image), placement.source, videoSize};
+}
+
+QImage CAppSinkRenderer::PooledImage(std::vector<QImage>* pool, const QSize& size, std::uint8_t** bits)
+{
+    if (!pool) {
+        QImage image(size, QImage::Format_RGB32);
+        *bits = image.bits();
+        return image;
+    }
+    // A picture that only the pool still holds (the panel has let it go) is written again
+    // in place: its pixels are reached while it is not shared, so nothing is copied, and no
+    // one else can take it before the new picture is in it.
+    QImage* kept = nullptr;
+    for (QImage& image : *pool)
+        if (image.size() == size && image.isDetached()) {
+            kept = &image;
+            break;
+        }
+    if (!kept) {
+        if (pool->size() >= kImagePoolSize)
+            pool->erase(pool->begin());
+        kept = &pool->emplace_back(size, QImage::Format_RGB32);
+    }
+    *bits = kept->bits();
+    return *kept;
 }
 
 HRESULT CAppSinkRenderer::GetNativeVideoSize(std::int32_t* width, std::int32_t* height)

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class CVideoFrameSink;
 
@@ -46,7 +47,10 @@ private:
     GstFlowReturn Take(GstSample* sample); // streaming thread, takes the reference
     void Show(GstSample* sample);
     // The picture converted for the panel as it is placed now; null when it has no room.
-    CVideoFrameSink::Frame Convert(GstCaps* caps, GstBuffer* buffer, CFrameConverter& converter);
+    // With a pool, the picture's memory comes from it when the panel no longer needs it.
+    CVideoFrameSink::Frame Convert(GstCaps* caps, GstBuffer* buffer, CFrameConverter& converter,
+                                   std::vector<QImage>* pool = nullptr);
+    static QImage PooledImage(std::vector<QImage>* pool, const QSize& size, std::uint8_t** bits);
 
     GstElement* m_bin = nullptr;
     GstElement* m_appSink = nullptr;
@@ -60,6 +64,8 @@ private:
     // Streaming thread only: the picture converted on its way to the sink.
     GstBuffer* m_preparedBuffer = nullptr;
     CVideoFrameSink::Frame m_prepared;
+    static constexpr std::size_t kImagePoolSize = 4;
+    std::vector<QImage> m_imagePool;
     CFrameConverter m_streamConverter; // streaming thread
     CFrameConverter m_uiConverter;     // UI thread
 };

@@ -8,9 +8,11 @@
 
 #include "platform/Win32Types.h"
 #include "platform/WindowMessages.h"
+#include "playback/VideoPanel.h"
 
 #include <gst/gst.h>
 
+#include <QPointer>
 #include <QString>
 
 #include <atomic>
@@ -22,7 +24,6 @@
 class CAvcDecoderFilter;
 class CBasicAudio;
 class CMediaEventQueue;
-class CVideoPanel;
 class CVideoRenderer;
 class QImage;
 class QObject;
@@ -109,7 +110,7 @@ private:
     static GstBusSyncReply OnBusMessage(GstBus* bus, GstMessage* message, gpointer self);
 
     PlayerState m_state = PLAYER_NO_GRAPH;
-    CVideoPanel* m_videoWindow = nullptr;
+    QPointer<CVideoPanel> m_videoWindow; // a panel gone before the player is not drawn into
     QObject* m_eventWindow = nullptr;
     int m_eventMessage = 0;
     bool m_hasAudio = false;
