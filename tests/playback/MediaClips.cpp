@@ -78,6 +78,16 @@ QString Mp4WithAudio()
     return Make("av.mp4", Video(320, 3) + Audio(3) + kVideoCodec + kAudioCodec);
 }
 
+QString LongAviWithAudio()
+{
+    return Make("long.avi", Video(320, 12) + Audio(12) + kVideoCodec + kAudioCodec);
+}
+
+QString LongMp4WithAudio()
+{
+    return Make("long.mp4", Video(320, 12) + Audio(12) + kVideoCodec + kAudioCodec);
+}
+
 QString NotMedia()
 {
     const QString path = Dir().filePath("notes.avi");

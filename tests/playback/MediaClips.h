@@ -16,6 +16,10 @@ QString AviWithAudio();       // 320x240, 30 fps, 3 s, H.264 + AAC
 QString AviWithoutAudio();    // 320x240, 30 fps, 2 s, H.264 only
 QString AviOfWidth(int width); // width x 240, 30 fps, 1 s, H.264 only
 QString Mp4WithAudio();       // 320x240, 30 fps, 3 s, H.264 + AAC
+// Long enough that a test on a busy machine does not reach the end while it measures or
+// toggles the transport.
+QString LongAviWithAudio();   // 320x240, 30 fps, 12 s, H.264 + AAC
+QString LongMp4WithAudio();   // 320x240, 30 fps, 12 s, H.264 + AAC
 QString NotMedia();           // a text file named .avi
 QString Folder();             // the temporary folder holding them
 

@@ -69,7 +69,9 @@ TEST_F(VlcPlayerTest, StateBeforeAnyOpenIsNothingSpecial)
 
 TEST_F(VlcPlayerTest, PlaysIntoThePanelAndPauseToggles)
 {
-    ASSERT_EQ(player->OpenFile(clips::Mp4WithAudio(), true), 0);
+    // A long recording: on a busy machine the end (where the player pauses by itself) must
+    // not come before the test pauses.
+    ASSERT_EQ(player->OpenFile(clips::LongMp4WithAudio(), true), 0);
     ASSERT_EQ(player->Play(), 0);
     ASSERT_TRUE(WaitForState(libvlc_Playing));
     EXPECT_EQ(int(libvlc_Playing), 3);
