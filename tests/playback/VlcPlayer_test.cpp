@@ -137,10 +137,10 @@ TEST_F(VlcPlayerTest, SnapshotFileAppearsInTheFolder)
     EXPECT_GT(QFileInfo(dir.filePath(files[0])).size(), 1000);
 }
 
-TEST_F(VlcPlayerTest, MissingFileFailsAtOnceAndNothingPlays)
+TEST_F(VlcPlayerTest, MissingFileOpensIntoTheErrorStateAndNothingPlays)
 {
     ASSERT_EQ(player->OpenFile(clips::Mp4WithAudio(), true), 0);
-    EXPECT_EQ(player->OpenFile(clips::Folder() + "/gone.mp4", true), -1);
+    EXPECT_EQ(player->OpenFile(clips::Folder() + "/gone.mp4", true), 0); // the failure shows as the state
     EXPECT_EQ(player->GetState(), libvlc_Error);
     EXPECT_EQ(player->Play(), -1); // no media: the previous recording does not start instead
     EXPECT_EQ(player->GetLength(), -1);
