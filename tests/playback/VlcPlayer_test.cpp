@@ -130,11 +130,13 @@ TEST_F(VlcPlayerTest, SnapshotFileAppearsInTheFolder)
     ASSERT_TRUE(WaitForState(libvlc_Playing));
     ASSERT_TRUE(clips::WaitUntil([&] { return panel.HasPicture(); }));
     ASSERT_EQ(player->SaveSnapshot(dir.path()), 0);
-    ASSERT_TRUE(clips::WaitUntil([&] { return !QDir(dir.path()).entryList(QDir::Files).isEmpty(); }, 5000));
-    const QStringList files = QDir(dir.path()).entryList(QDir::Files);
-    ASSERT_EQ(files.size(), 1);
+    // The file may show in the folder before the library has finished writing it.
+    QStringList files;
+    ASSERT_TRUE(clips::WaitUntil([&] {
+        files = QDir(dir.path()).entryList(QDir::Files);
+        return files.size() == 1 && QFileInfo(dir.filePath(files[0])).size() > 1000;
+    })) << files.join(' ').toStdString();
     EXPECT_TRUE(files[0].startsWith("av.mp4-")) << files[0].toStdString(); // "$N-$A": media name, then date
-    EXPECT_GT(QFileInfo(dir.filePath(files[0])).size(), 1000);
 }
 
 TEST_F(VlcPlayerTest, MissingFileOpensIntoTheErrorStateAndNothingPlays)
