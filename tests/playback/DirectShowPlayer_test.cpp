@@ -310,6 +310,24 @@ TEST_F(DirectShowPlayerTest, EveryCompletionOfTheOpenRecordingPostsTheEndMessage
     EXPECT_EQ(window.Count(WM_APP_PLAYBACK_ENDED), 3);
 }
 
+TEST_F(DirectShowPlayerTest, TwoCompletionsWaitingInTheQueuePostTheEndMessageTwice)
+{
+    // The window is slow to drain: the recording completes, is sought back and completes
+    // again before the events are drained.
+    window.player = nullptr;
+    Open(clips::AviWithAudio());
+    ASSERT_EQ(player.SetPosition(2 * kSecond + kSecond * 8 / 10), S_OK);
+    ASSERT_TRUE(SUCCEEDED(player.Play()));
+    ASSERT_TRUE(clips::WaitUntil([&] { return window.Count(WM_USER_MEDIA_EVENT) == 1; }));
+    ASSERT_EQ(player.SetPosition(2 * kSecond + kSecond * 8 / 10), S_OK);
+    ASSERT_TRUE(clips::WaitUntil([&] { return window.Count(WM_USER_MEDIA_EVENT) == 2; }));
+    EXPECT_EQ(player.ProcessGraphEvents(), S_OK);
+    EXPECT_TRUE(clips::WaitUntil([&] { return window.Count(WM_APP_PLAYBACK_ENDED) == 2; }));
+    EXPECT_EQ(player.ProcessGraphEvents(), S_OK); // nothing left: nothing more posted
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.Count(WM_APP_PLAYBACK_ENDED), 2);
+}
+
 TEST_F(DirectShowPlayerTest, CompletionOfThePreviousRecordingDoesNotEndTheNextOne)
 {
     // The window is slow to drain: the first recording completes, the next one is opened,
