@@ -221,6 +221,7 @@ HRESULT CDirectShowPlayer::OpenFile(const QString& path, bool withAudio)
     }
     if (SUCCEEDED(hr)) {
         m_state = PLAYER_STOPPED;
+        m_endPosted = false;
     } else if (m_graph) {
         gst_element_set_state(m_graph, GST_STATE_NULL); // nothing streams from a failed open
     }
@@ -544,9 +545,10 @@ HRESULT CDirectShowPlayer::ProcessGraphEvents()
     long code = 0;
     LONG_PTR param1 = 0, param2 = 0;
     while (SUCCEEDED(m_mediaEvent->GetEvent(&code, &param1, &param2, 0))) {
-        // Every completion of the open recording ends it again (after a seek back, or a pause
-        // and run at the end); one left over from the recording before does not end this one.
-        if (code == EC_COMPLETE && param2 == m_openSerial.load() && m_source) {
+        // One end message per opened recording; a completion left over from the recording
+        // before does not end this one.
+        if (code == EC_COMPLETE && param2 == m_openSerial.load() && !m_endPosted && m_source) {
+            m_endPosted = true;
             PostMessage(m_eventWindow, WM_APP_PLAYBACK_ENDED, 0, 0);
         }
         hr = m_mediaEvent->FreeEventParams(code, param1, param2);

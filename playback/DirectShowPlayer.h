@@ -134,6 +134,7 @@ private:
     std::unique_ptr<CAvcDecoderFilter> m_avcDecoder;
     double m_rate = 1.0;
     LONGLONG m_duration = -1;
+    bool m_endPosted = false; // the end message went out for the open recording
     std::atomic<long> m_openSerial {0}; // tells completions of one opened recording from another's
 
     std::mutex m_openMutex; // guards the discovery flags below while a recording opens

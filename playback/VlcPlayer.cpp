@@ -34,16 +34,11 @@ int CVlcPlayer::OpenFile(const QString& path, bool)
     if (!m_engine->IsValid())
         return -1;
     const QByteArray utf8 = ToLibraryText(path);
-    if (utf8.isEmpty()) {
-        // A path the library's buffer cannot hold is not passed on cut short.
+    if (utf8.isEmpty() || !QFileInfo(path).isFile()) {
+        // Refused here rather than later as a media error: nothing of the previous recording
+        // may go on playing as if it were this one.
         m_engine->SetMediaFailed();
         return -1;
-    }
-    if (!QFileInfo(path).isFile()) {
-        // Like any open, this one succeeds; the failure shows as the media state at once, and
-        // nothing of the previous recording may go on playing as if it were this one.
-        m_engine->SetMediaFailed();
-        return 0;
     }
     return m_engine->SetMedia(utf8.constData()) ? 0 : -1;
 }

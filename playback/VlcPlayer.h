@@ -28,9 +28,9 @@ public:
 
     void SetHwnd(CVideoPanel* window);
     void AttachEvents(libvlc_callback_t callback, void* userData);
-    // 0 when the recording was handed to the library, and for a missing file, whose failure
-    // shows as GetState reading libvlc_Error; -1 for a path too long for the library or a
-    // player without library. After a failed open nothing plays.
+    // 0 when the recording was handed to the library; -1 for a missing file, a path too long
+    // for the library, or a player without library (then nothing plays and GetState reads
+    // libvlc_Error for a failed open).
     int OpenFile(const QString& path, bool withAudio);
     int Play();
     void Pause(); // toggles between playing and paused

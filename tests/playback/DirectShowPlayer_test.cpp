@@ -288,7 +288,7 @@ TEST_F(DirectShowPlayerTest, SnapshotThatCannotBeWrittenIsReported)
     EXPECT_EQ(QFile(existing).size(), 54 + 320 * 3 * 240);
 }
 
-TEST_F(DirectShowPlayerTest, EveryCompletionOfTheOpenRecordingPostsTheEndMessage)
+TEST_F(DirectShowPlayerTest, EndOfRecordingPostsTheEndMessageOncePerOpenedRecording)
 {
     const QString clip = clips::AviWithAudio();
     Open(clip);
@@ -297,35 +297,18 @@ TEST_F(DirectShowPlayerTest, EveryCompletionOfTheOpenRecordingPostsTheEndMessage
     ASSERT_TRUE(clips::WaitUntil([&] { return window.Count(WM_APP_PLAYBACK_ENDED) > 0; }));
     EXPECT_EQ(player.GetState(), PLAYER_RUNNING); // a completed graph keeps running
 
-    // The graph completes again after a seek back, and the recording ends again.
+    // The graph completes again after a seek back; the recording still ended only once.
     ASSERT_EQ(player.SetPosition(2 * kSecond + kSecond * 7 / 10), S_OK);
-    ASSERT_TRUE(clips::WaitUntil([&] { return window.Count(WM_APP_PLAYBACK_ENDED) == 2; }));
+    const int notifications = window.Count(WM_USER_MEDIA_EVENT);
+    ASSERT_TRUE(clips::WaitUntil([&] { return window.Count(WM_USER_MEDIA_EVENT) > notifications; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.Count(WM_APP_PLAYBACK_ENDED), 1);
 
     // A newly opened recording ends once more.
     Open(clip);
     ASSERT_EQ(player.SetPosition(2 * kSecond + kSecond * 7 / 10), S_OK);
     ASSERT_TRUE(SUCCEEDED(player.Play()));
-    ASSERT_TRUE(clips::WaitUntil([&] { return window.Count(WM_APP_PLAYBACK_ENDED) == 3; }));
-    clips::WaitUntil([] { return false; }, 200);
-    EXPECT_EQ(window.Count(WM_APP_PLAYBACK_ENDED), 3);
-}
-
-TEST_F(DirectShowPlayerTest, TwoCompletionsWaitingInTheQueuePostTheEndMessageTwice)
-{
-    // The window is slow to drain: the recording completes, is sought back and completes
-    // again before the events are drained.
-    window.player = nullptr;
-    Open(clips::AviWithAudio());
-    ASSERT_EQ(player.SetPosition(2 * kSecond + kSecond * 8 / 10), S_OK);
-    ASSERT_TRUE(SUCCEEDED(player.Play()));
-    ASSERT_TRUE(clips::WaitUntil([&] { return window.Count(WM_USER_MEDIA_EVENT) == 1; }));
-    ASSERT_EQ(player.SetPosition(2 * kSecond + kSecond * 8 / 10), S_OK);
-    ASSERT_TRUE(clips::WaitUntil([&] { return window.Count(WM_USER_MEDIA_EVENT) == 2; }));
-    EXPECT_EQ(player.ProcessGraphEvents(), S_OK);
-    EXPECT_TRUE(clips::WaitUntil([&] { return window.Count(WM_APP_PLAYBACK_ENDED) == 2; }));
-    EXPECT_EQ(player.ProcessGraphEvents(), S_OK); // nothing left: nothing more posted
-    QCoreApplication::processEvents();
-    EXPECT_EQ(window.Count(WM_APP_PLAYBACK_ENDED), 2);
+    ASSERT_TRUE(clips::WaitUntil([&] { return window.Count(WM_APP_PLAYBACK_ENDED) == 2; }));
 }
 
 TEST_F(DirectShowPlayerTest, CompletionOfThePreviousRecordingDoesNotEndTheNextOne)

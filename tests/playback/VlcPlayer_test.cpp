@@ -139,10 +139,10 @@ TEST_F(VlcPlayerTest, SnapshotFileAppearsInTheFolder)
     EXPECT_TRUE(files[0].startsWith("av.mp4-")) << files[0].toStdString(); // "$N-$A": media name, then date
 }
 
-TEST_F(VlcPlayerTest, MissingFileOpensIntoTheErrorStateAndNothingPlays)
+TEST_F(VlcPlayerTest, MissingFileFailsAtOnceAndNothingPlays)
 {
     ASSERT_EQ(player->OpenFile(clips::Mp4WithAudio(), true), 0);
-    EXPECT_EQ(player->OpenFile(clips::Folder() + "/gone.mp4", true), 0); // the failure shows as the state
+    EXPECT_EQ(player->OpenFile(clips::Folder() + "/gone.mp4", true), -1);
     EXPECT_EQ(player->GetState(), libvlc_Error);
     EXPECT_EQ(player->Play(), -1); // no media: the previous recording does not start instead
     EXPECT_EQ(player->GetLength(), -1);
