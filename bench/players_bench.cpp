@@ -72,7 +72,7 @@ void Spin(int ms)
     }
 }
 
-// The main window's two views, where the spec places them.
+// The main window's two views, at the sizes and places the main window gives them.
 struct Views {
     QWidget window;
     CVideoPanel* front = nullptr;

@@ -14,24 +14,24 @@ MessageBoxHook& Hook()
     return hook;
 }
 
-struct ButtonSpec {
+struct ButtonChoice {
     int id;
     QMessageBox::StandardButton standard; // NoButton: a button with its own text
     const char* text;
     QMessageBox::ButtonRole role;
 };
 
-std::vector<ButtonSpec> ButtonsOf(std::uint32_t type)
+std::vector<ButtonChoice> ButtonsOf(std::uint32_t type)
 {
-    const ButtonSpec ok{IDOK, QMessageBox::Ok, nullptr, QMessageBox::AcceptRole};
-    const ButtonSpec cancel{IDCANCEL, QMessageBox::Cancel, nullptr, QMessageBox::RejectRole};
-    const ButtonSpec yes{IDYES, QMessageBox::Yes, nullptr, QMessageBox::YesRole};
-    const ButtonSpec no{IDNO, QMessageBox::No, nullptr, QMessageBox::NoRole};
-    const ButtonSpec abort{IDABORT, QMessageBox::Abort, nullptr, QMessageBox::RejectRole};
-    const ButtonSpec retry{IDRETRY, QMessageBox::Retry, nullptr, QMessageBox::AcceptRole};
-    const ButtonSpec ignore{IDIGNORE, QMessageBox::Ignore, nullptr, QMessageBox::AcceptRole};
-    const ButtonSpec tryAgain{IDTRYAGAIN, QMessageBox::NoButton, "&Try Again", QMessageBox::AcceptRole};
-    const ButtonSpec goOn{IDCONTINUE, QMessageBox::NoButton, "&Continue", QMessageBox::AcceptRole};
+    const ButtonChoice ok{IDOK, QMessageBox::Ok, nullptr, QMessageBox::AcceptRole};
+    const ButtonChoice cancel{IDCANCEL, QMessageBox::Cancel, nullptr, QMessageBox::RejectRole};
+    const ButtonChoice yes{IDYES, QMessageBox::Yes, nullptr, QMessageBox::YesRole};
+    const ButtonChoice no{IDNO, QMessageBox::No, nullptr, QMessageBox::NoRole};
+    const ButtonChoice abort{IDABORT, QMessageBox::Abort, nullptr, QMessageBox::RejectRole};
+    const ButtonChoice retry{IDRETRY, QMessageBox::Retry, nullptr, QMessageBox::AcceptRole};
+    const ButtonChoice ignore{IDIGNORE, QMessageBox::Ignore, nullptr, QMessageBox::AcceptRole};
+    const ButtonChoice tryAgain{IDTRYAGAIN, QMessageBox::NoButton, "&Try Again", QMessageBox::AcceptRole};
+    const ButtonChoice goOn{IDCONTINUE, QMessageBox::NoButton, "&Continue", QMessageBox::AcceptRole};
     switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL: return {ok, cancel};
     case MB_ABORTRETRYIGNORE: return {abort, retry, ignore};
@@ -55,10 +55,10 @@ QMessageBox::Icon IconOf(std::uint32_t type)
 }
 
 // Which id closing the box (Escape, close button) gives, or 0 when it cannot be closed so.
-int EscapeIdOf(const std::vector<ButtonSpec>& buttons)
+int EscapeIdOf(const std::vector<ButtonChoice>& buttons)
 {
-    for (const ButtonSpec& spec : buttons) {
-        if (spec.id == IDCANCEL)
+    for (const ButtonChoice& choice : buttons) {
+        if (choice.id == IDCANCEL)
             return IDCANCEL;
     }
     return buttons.size() == 1 ? buttons.front().id : 0;
@@ -103,13 +103,13 @@ int ShowMessageBox(QWidget* owner, const QString& text, std::uint32_t type, cons
         return Hook()(request);
 
     QMessageBox box(IconOf(type), request.caption, text, QMessageBox::NoButton, owner);
-    const std::vector<ButtonSpec> specs = ButtonsOf(type);
+    const std::vector<ButtonChoice> choices = ButtonsOf(type);
     std::vector<std::pair<QAbstractButton*, int>> buttons;
-    for (const ButtonSpec& spec : specs) {
-        QAbstractButton* button = spec.standard != QMessageBox::NoButton
-            ? box.addButton(spec.standard)
-            : box.addButton(QMessageBox::tr(spec.text), spec.role);
-        buttons.emplace_back(button, spec.id);
+    for (const ButtonChoice& choice : choices) {
+        QAbstractButton* button = choice.standard != QMessageBox::NoButton
+            ? box.addButton(choice.standard)
+            : box.addButton(QMessageBox::tr(choice.text), choice.role);
+        buttons.emplace_back(button, choice.id);
     }
     std::size_t defaultIndex = (type & MB_DEFMASK) >> 8;
     if (defaultIndex < buttons.size())
