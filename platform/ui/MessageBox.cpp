@@ -114,7 +114,7 @@ int ShowMessageBox(QWidget* owner, const QString& text, std::uint32_t type, cons
     std::size_t defaultIndex = (type & MB_DEFMASK) >> 8;
     if (defaultIndex < buttons.size())
         box.setDefaultButton(qobject_cast<QPushButton*>(buttons[defaultIndex].first));
-    int escapeId = EscapeIdOf(specs);
+    int escapeId = EscapeIdOf(choices);
     for (const auto& [button, id] : buttons) {
         if (id == escapeId)
             box.setEscapeButton(button);
