@@ -164,7 +164,7 @@ TEST_P(AviEntryTest, SizeDecidesTheRecordKind)
     // A second, ordinary record after it shows that the walk goes on.
     avi.AddTelemetryChunk(200, GSensor(200));
     QByteArray bytes = avi.ToBytes();
-    SetLe32(bytes, IndexStart(bytes) + 12, c.declaredSize);
+    PutLe32(bytes, IndexStart(bytes) + 12, c.declaredSize);
 
     CAviTelemetryReader reader;
     ASSERT_EQ(ReadBytes(reader, bytes), S_OK);
@@ -349,17 +349,17 @@ const DamageCase kDamageCases[] = {
     {"Empty", [](QByteArray& b) { b.clear(); }, E_FAIL, 0},
     {"EndsBeforeMoviSize", [](QByteArray& b) { b.truncate(14136); }, S_OK, 0},
     {"EndsInsideMoviSize", [](QByteArray& b) { b.truncate(14138); }, S_OK, 0},
-    {"MoviSizePointsPastTheEnd", [](QByteArray& b) { SetLe32(b, 14136, 0xFFFFFFF0u); }, S_OK, 0},
+    {"MoviSizePointsPastTheEnd", [](QByteArray& b) { PutLe32(b, 14136, 0xFFFFFFF0u); }, S_OK, 0},
     // The walk goes on while the next entry starts at or before the RIFF end.
-    {"RiffEndsAfterTwoEntries", [](QByteArray& b) { SetLe32(b, 4, quint32(IndexStart(b) + 32 - 8)); }, S_OK, 3},
-    {"RiffEndsInsideFirstEntry", [](QByteArray& b) { SetLe32(b, 4, quint32(IndexStart(b) + 8 - 8)); }, S_OK, 1},
+    {"RiffEndsAfterTwoEntries", [](QByteArray& b) { PutLe32(b, 4, quint32(IndexStart(b) + 32 - 8)); }, S_OK, 3},
+    {"RiffEndsInsideFirstEntry", [](QByteArray& b) { PutLe32(b, 4, quint32(IndexStart(b) + 8 - 8)); }, S_OK, 1},
     {"FileEndsInsideThirdEntry", [](QByteArray& b) { b.truncate(IndexStart(b) + 40); }, S_OK, 2},
     {"FileEndsAfterThirdEntryId", [](QByteArray& b) { b.truncate(IndexStart(b) + 36); }, S_OK, 2},
     {"FileEndsAfterTwoEntries", [](QByteArray& b) { b.truncate(IndexStart(b) + 32); }, S_OK, 2},
     // A record of which nothing can be read ends the walk; one cut short is dropped.
-    {"SecondRecordBeyondTheEnd", [](QByteArray& b) { SetLe32(b, IndexStart(b) + 16 + 8, 0x7FFFFFFFu); }, S_OK, 1},
+    {"SecondRecordBeyondTheEnd", [](QByteArray& b) { PutLe32(b, IndexStart(b) + 16 + 8, 0x7FFFFFFFu); }, S_OK, 1},
     {"SecondRecordCutShort",
-     [](QByteArray& b) { SetLe32(b, IndexStart(b) + 16 + 8, quint32(b.size() - 10 - 14148)); }, S_OK, 3},
+     [](QByteArray& b) { PutLe32(b, IndexStart(b) + 16 + 8, quint32(b.size() - 10 - 14148)); }, S_OK, 3},
 };
 
 class AviDamageTest : public ::testing::TestWithParam<DamageCase> {};

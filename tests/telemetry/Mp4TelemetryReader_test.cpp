@@ -71,12 +71,6 @@ quint32 Be32At(const QByteArray& b, qsizetype at)
         | quint8(b[at + 3]);
 }
 
-void SetBe32(QByteArray& b, qsizetype at, quint32 v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = char((v >> (24 - 8 * i)) & 0xFF);
-}
-
 void ExpectNothingAdded(const CMp4TelemetryReader& r)
 {
     EXPECT_TRUE(r.m_gsensorRecords.empty());
@@ -146,14 +140,14 @@ const DamageCase kDamageCases[] = {
     {"Empty", [](QByteArray& b) { b.clear(); }, E_FAIL, 0},
     {"EndsInsideBrand", [](QByteArray& b) { b.truncate(10); }, E_FAIL, 0},
     {"NotFtyp", [](QByteArray& b) { b.replace(4, 4, "styp"); }, E_FAIL, 0},
-    {"SecondBoxRunsPastTheEnd", [](QByteArray& b) { SetBe32(b, Be32At(b, 0), 0xFFFFFFF0u); }, E_FAIL, 0},
+    {"SecondBoxRunsPastTheEnd", [](QByteArray& b) { PutBe32(b, Be32At(b, 0), 0xFFFFFFF0u); }, E_FAIL, 0},
     {"ThirdBoxNotMoov", [](QByteArray& b) { b.replace(b.indexOf("moov"), 4, "mdat"); }, E_FAIL, 0},
     {"ChunkTableIs64Bit", [](QByteArray& b) { b.replace(StcoAt(b) + 4, 4, "co64"); }, E_FAIL, 0},
     {"EndsInsideMoov", [](QByteArray& b) { b.truncate(StcoAt(b) - 20); }, E_FAIL, 0},
     {"EndsBeforeEntryCount", [](QByteArray& b) { b.truncate(StcoAt(b) + 14); }, E_FAIL, 0},
-    {"NoEntries", [](QByteArray& b) { SetBe32(b, StcoAt(b) + 12, 0); }, S_OK, 0},
-    {"FirstChunkBeyondTheEnd", [](QByteArray& b) { SetBe32(b, StcoAt(b) + 16, 0x7FFFFFF0u); }, S_OK, 2},
-    {"FirstChunkCutShortAtTheEnd", [](QByteArray& b) { SetBe32(b, StcoAt(b) + 16, quint32(b.size() - 217)); }, S_OK, 2},
+    {"NoEntries", [](QByteArray& b) { PutBe32(b, StcoAt(b) + 12, 0); }, S_OK, 0},
+    {"FirstChunkBeyondTheEnd", [](QByteArray& b) { PutBe32(b, StcoAt(b) + 16, 0x7FFFFFF0u); }, S_OK, 2},
+    {"FirstChunkCutShortAtTheEnd", [](QByteArray& b) { PutBe32(b, StcoAt(b) + 16, quint32(b.size() - 217)); }, S_OK, 2},
     // The recorder stopped mid-write: the last chunk lies partly beyond the end of the file.
     {"LastChunkTruncated", [](QByteArray& b) { b.chop(1); }, S_OK, 2},
     {"LastChunkMissing", [](QByteArray& b) { b.chop(218); }, S_OK, 2},
@@ -181,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Mp4DamageTest, ::testing::ValuesIn(kDamageCases)
 TEST(Mp4TelemetryReader, EntryCountBeyondTheFileStopsAtItsEnd)
 {
     QByteArray bytes = ThreeNmeaRecords();
-    SetBe32(bytes, StcoAt(bytes) + 12, 0xFFFFFFFFu);
+    PutBe32(bytes, StcoAt(bytes) + 12, 0xFFFFFFFFu);
     CMp4TelemetryReader reader;
     ASSERT_EQ(ReadBytes(reader, bytes, false), S_OK);
     ASSERT_GE(reader.m_gsensorRecords.size(), 3u);
@@ -296,7 +290,7 @@ TEST(Mp4TelemetryReader, FullTextAreaStopsAtItsEnd)
 TEST(Mp4TelemetryReader, GSensorBlockKeepsAllSixteenBytes)
 {
     QByteArray record = MakeMp4TelemetryRecord(NmeaFields(100, QByteArray()));
-    SetLe32(record, 20, 0xA1B2C3D4u);
+    PutLe32(record, 20, 0xA1B2C3D4u);
     Mp4RecordingWriter mp4;
     mp4.AddTelemetryRecord(100, record);
     CMp4TelemetryReader reader;

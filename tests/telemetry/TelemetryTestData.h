@@ -2,6 +2,7 @@
 // Small builders shared by the telemetry reader tests: NMEA lines with known values, and
 // reading a recording held in memory through the readers' device entry.
 
+#include "tests/support/recordings/ByteWriter.h"
 #include "tests/support/recordings/NmeaSentences.h"
 
 #include <QBuffer>
@@ -49,12 +50,6 @@ inline quint32 Le32At(const QByteArray& b, qsizetype at)
     for (int i = 3; i >= 0; --i)
         v = (v << 8) | quint8(b[at + i]);
     return v;
-}
-
-inline void SetLe32(QByteArray& b, qsizetype at, quint32 v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = char((v >> (8 * i)) & 0xFF);
 }
 
 } // namespace telemetry_test
