@@ -22,6 +22,8 @@ packages=(
   xvfb xauth x11-utils imagemagick fonts-wine fonts-noto-cjk fonts-dejavu-core
   # FAT image checks
   dosfstools mtools
+  # map page without a Google key (OpenStreetMap through Leaflet); PDF checks of printing
+  libjs-leaflet poppler-utils
 )
 
 missing=()
