@@ -1,0 +1,32 @@
+#pragma once
+// The main window's Configuration command opens the Device Settings editor through this one
+// entry point. The editor lives in a library that builds on this one, so the program's main
+// routine hands it in with SetDeviceSettingsRunner; until then Configuration only says that the
+// editor is not available.
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+struct DeviceSettingsRequest {
+    int model = -1;        // RecorderModel index
+    int obdMode = 0;       // ObdMode
+    int uiLanguage = 0;    // UiLanguage
+    QString versionText;   // "[Ver 0.8.2.0]"
+};
+
+struct DeviceSettingsOutcome {
+    bool saved = false;        // Save wrote config.bin to the card
+    bool cardImageRead = false; // a config.bin was really read from the card
+    int speedUnit = -1;        // image +164 after the dialog; -1 when unknown
+};
+
+using DeviceSettingsRunner = std::function<DeviceSettingsOutcome(QWidget* parent, const DeviceSettingsRequest& request)>;
+
+// Installs the editor; returns the runner it replaces.
+DeviceSettingsRunner SetDeviceSettingsRunner(DeviceSettingsRunner runner);
+
+// Runs the editor modally over parent, or shows that it is not available.
+DeviceSettingsOutcome RunDeviceSettings(QWidget* parent, const DeviceSettingsRequest& request);
