@@ -1,6 +1,7 @@
 #include "player/RecordingCopier.h"
 
 #include "platform/ui/MessageBox.h"
+#include "player/FolderBrowser.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -108,6 +109,13 @@ CRecordingCopier::Result CRecordingCopier::Copy(const QStringList& sources, cons
             MB_OK | MB_ICONWARNING);
     }
     return result;
+}
+
+CRecordingCopier::Result CRecordingCopier::CopyToChosenFolder(const QStringList& sources, CFolderBrowser& browser)
+{
+    if (sources.isEmpty())
+        return Result();
+    return Copy(sources, browser.Browse(m_owner));
 }
 
 bool CRecordingCopier::CopyFile(const QString& source, const QString& target, qint64* done, qint64 total,

@@ -14,6 +14,7 @@
 
 #include <vector>
 
+class CFolderBrowser;
 class QProgressDialog;
 class QWidget;
 
@@ -38,6 +39,9 @@ public:
 
     // Copies sources into destination. Nothing happens without sources or a destination.
     Result Copy(const QStringList& sources, const QString& destination);
+    // The Copy command: asks for the destination with browser (not at all without sources),
+    // then copies; a cancelled dialog copies nothing.
+    Result CopyToChosenFolder(const QStringList& sources, CFolderBrowser& browser);
 
 private:
     bool CopyFile(const QString& source, const QString& target, qint64* done, qint64 total, QProgressDialog& progress,

@@ -21,7 +21,6 @@
 #include <QStringList>
 #include <QTableView>
 
-constexpr int IDC_RECORDING_LIST = 1011;
 constexpr int ID_RECORDING_COPY = 32777; // the "Copy" item of the list's menu 177
 
 class CRecordingList : public QTableView {
