@@ -94,7 +94,12 @@ QString CFileEntry::GetExtension() const
 
 bool CFileEntry::IsBefore(const CFileEntry& other) const
 {
-    const int order = CompareScanPaths(GetPath(), other.GetPath());
+    return IsBefore(GetPath(), other, other.GetPath());
+}
+
+bool CFileEntry::IsBefore(const QString& path, const CFileEntry& other, const QString& otherPath) const
+{
+    const int order = CompareScanPaths(path, otherPath);
     if (order != 0)
         return order < 0;
     return IsFolder() && !other.IsFolder();
@@ -115,8 +120,7 @@ bool CFileEntry::Scan(bool recursive, const CFileFilter* filter)
     std::vector<std::size_t> order(m_children.size());
     std::iota(order.begin(), order.end(), std::size_t(0));
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const int c = CompareScanPaths(paths[a], paths[b]);
-        return c != 0 ? c < 0 : m_children[a].IsFolder() && !m_children[b].IsFolder();
+        return m_children[a].IsBefore(paths[a], m_children[b], paths[b]);
     });
     std::vector<CFileEntry> sorted;
     sorted.reserve(m_children.size());

@@ -150,6 +150,15 @@ TEST(ScanOrderTest, RecorderLayoutSortsAsWithBackslashes)
     EXPECT_LT(CompareScanPaths("/card/A/x.avi", "/card/AB/x.avi"), 0);
     EXPECT_LT(CompareScanPaths("/card/A", "/card/A/x.avi"), 0);
     EXPECT_EQ(CompareScanPaths("/card/A", "/card/A"), 0);
+
+    // At equal paths a folder comes first.
+    CFileEntry folder, file;
+    folder.m_folder = file.m_folder = QStringLiteral("/card");
+    folder.m_findData.cFileName = file.m_findData.cFileName = QStringLiteral("x.avi");
+    folder.m_findData.dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
+    EXPECT_TRUE(folder.IsBefore(file));
+    EXPECT_FALSE(file.IsBefore(folder));
+    EXPECT_FALSE(file.IsBefore(file));
 }
 
 } // namespace
