@@ -155,8 +155,11 @@ int RecordingPictureIndex(RecordingKind kind, bool front, RecorderModel model)
     case KIND_MOTION: index = 2; break;
     case KIND_EVENT_L: index = HasExtendedKinds(model) ? 3 : none; break;
     case KIND_EVENT_C: index = HasExtendedKinds(model) ? 4 : none; break;
-    case KIND_USER:
-    case KIND_UNKNOWN: break;
+    case KIND_USER: break;
+    case KIND_UNKNOWN:
+        // The ten-picture strip shows its rear Event picture for a name it cannot read, as
+        // the recorder's own viewer always has.
+        return HasExtendedKinds(model) ? 6 : none;
     }
     return index == none || front ? index : index + rear;
 }

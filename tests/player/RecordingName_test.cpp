@@ -52,7 +52,7 @@ TEST(RecordingNameTest, EveryPrefixOfBothFamilies)
         {"event_20200101_123456_R.mp4", ModelK290, KIND_EVENT, 281, 6, "20200101_123456_R", 'R', true},
         {"motion_20200101_123456_R.mp4", ModelK290, KIND_MOTION, 301, 7, "20200101_123456_R", 'R', true},
         {"user_20200101_123456_R.mp4", ModelK290, KIND_USER, 284, -1, "20200101_123456_R", 'R', true},
-        {"clip.mp4", ModelK290, KIND_UNKNOWN, 279, -1, "00000000_000000_", 0, false},
+        {"clip.mp4", ModelK290, KIND_UNKNOWN, 279, 6, "00000000_000000_", 0, false},
         // Not the grammar.
         {"ALWA_20200101_123456_F.avi", ModelK210, KIND_UNKNOWN, 279, -1, "00000000_000000_", 0, false},
         {"clip.avi", ModelK210, KIND_UNKNOWN, 279, -1, "00000000_000000_", 0, false},
