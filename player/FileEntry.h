@@ -1,0 +1,76 @@
+#pragma once
+// One directory entry (its folder, what the listing said about it, and the entries a scan
+// collected below it). Scanning the folder the user opens gathers the recordings of the
+// whole tree below it into one flat child list, ordered by path.
+//
+// Paths use '/'. Children are ordered by path compared folder level by folder level, each
+// name ordinally (UTF-16 code units, case-sensitive): the separator ranks below every other
+// character, so a folder's own entries come before those of a sibling whose name merely
+// begins with the folder's name ("DCIM/x" before "DCIM0/x" and "DCIM-old/x"). For the
+// recorder's layout (upper-case folder names, file names made of lower-case prefixes,
+// digits and '_') this is the same order as the recorder's own backslash paths give.
+//
+// A scan never follows a link to a folder: a link can point back up the tree, and the card
+// holds no links of its own. Links to files are taken like files. Hidden entries are listed.
+
+#include "player/FileFilter.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+constexpr std::uint32_t FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr std::uint32_t FILE_ATTRIBUTE_REPARSE_POINT = 0x400; // a symbolic link
+
+// What the directory listing reports about an entry.
+struct FileFindData {
+    std::uint32_t dwFileAttributes = 0;
+    QString cFileName; // the entry's own name; empty for the root of the file system
+};
+
+class CFileEntry {
+public:
+    CFileEntry() = default;
+    CFileEntry(const CFileEntry&) = default;
+    CFileEntry& operator=(const CFileEntry&) = default;
+    CFileEntry(CFileEntry&&) noexcept = default;
+    CFileEntry& operator=(CFileEntry&&) noexcept = default;
+    virtual ~CFileEntry() = default;
+
+    // Fills entry from an existing path (made absolute and clean); false, with entry
+    // cleared, for an empty or missing path. The root "/" is a folder without a name.
+    static bool Open(const QString& path, CFileEntry* entry);
+
+    void Clear();
+    bool IsEmpty() const { return m_folder.isEmpty(); }
+    bool IsFolder() const { return (m_findData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+    bool IsLink() const { return (m_findData.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
+    QString GetPath() const;
+    QString GetName() const;
+    // The part of the name after its last '.'; empty for folders and names without a dot.
+    QString GetExtension() const;
+    // Path order (see above); at equal paths a folder comes before a file.
+    bool IsBefore(const CFileEntry& other) const;
+
+    // Lists this folder's tree into m_children: what the filter takes, from every depth,
+    // sorted by IsBefore. A taken folder is itself scanned into its own children when
+    // recursive is true; folders the filter refuses are descended whatever recursive says.
+    // False for an empty entry or one that is not a folder; a folder that cannot be listed
+    // gives no children and true.
+    bool Scan(bool recursive, const CFileFilter* filter);
+    // One descent step of Scan: appends what the filter takes below folder, unsorted.
+    bool ScanFolder(bool recursive, const CFileFilter* filter, const QString& folder);
+
+private:
+    // IsBefore with both paths already built.
+    bool IsBefore(const QString& path, const CFileEntry& other, const QString& otherPath) const;
+
+public:
+    QString m_folder; // the folder holding the entry, without a trailing '/' ("/" for the top)
+    FileFindData m_findData;
+    std::vector<CFileEntry> m_children;
+};
+
+// Compares two '/' paths in the scan's order: negative, 0 or positive.
+int CompareScanPaths(const QString& a, const QString& b);

@@ -1,0 +1,153 @@
+#include "player/RecordingList.h"
+
+#include "app/ResourceManager.h"
+#include "player/ExtensionFilter.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+
+CRecordingList::CRecordingList(RecorderModel model, QWidget* parent)
+    : QTableView(parent), m_recorderModel(model), m_model(model)
+{
+    setObjectName(QStringLiteral("recordingList"));
+    setModel(&m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(true);
+    setWordWrap(false);
+    setFrameShape(QFrame::StyledPanel);
+    setIconSize(QSize(53, 16));
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(18);
+    horizontalHeader()->setHighlightSections(false);
+    for (int column = 0; column < RECORDING_LIST_COLUMNS; ++column) {
+        setColumnWidth(column, CRecordingListModel::kColumnWidths[column]);
+        setColumnHidden(column, CRecordingListModel::kColumnWidths[column] == 0);
+    }
+    if (QFont* font = GetFont(SKINFONT_DEFAULT))
+        setFont(*font);
+    m_redraw.SubclassWindow(this);
+}
+
+bool CRecordingList::LoadRecordingFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const CExtensionFilter filter(IsMp4Family(m_recorderModel) ? QStringLiteral("mp4") : QStringLiteral("avi"));
+    CFileEntry root;
+    if (!CFileEntry::Open(folder, &root) || !root.Scan(false, &filter))
+        return false;
+    FillRecordingList(root);
+    return true;
+}
+
+void CRecordingList::FillRecordingList(const CFileEntry& root)
+{
+    m_rootEntry = root;
+    // The old row numbers mean nothing in the new list.
+    m_currentRow = m_pairFirstRow = -1;
+    m_model.FillRecordingList(m_rootEntry);
+}
+
+int CRecordingList::RowCount() const
+{
+    return m_model.rowCount();
+}
+
+QString CRecordingList::RowPath(int row) const
+{
+    return row >= 0 && row < RowCount() ? Row(row).path : QString();
+}
+
+bool CRecordingList::RowIsFront(int row) const
+{
+    return row >= 0 && row < RowCount() && Row(row).name.IsFront();
+}
+
+int CRecordingList::PartnerRow(int row) const
+{
+    const QString partner = PartnerRecordingPath(RowPath(row), RowIsFront(row));
+    if (partner.isEmpty())
+        return -1;
+    for (int candidate : {row + 1, row - 1})
+        if (candidate >= 0 && candidate < RowCount() && Row(candidate).path == partner)
+            return candidate;
+    return -1;
+}
+
+void CRecordingList::SetPlayingPair(int row, bool bothOpen)
+{
+    if (row < 0 || row >= RowCount()) {
+        m_currentRow = m_pairFirstRow = -1;
+        m_model.SetHighlightedRows(-1, -1);
+        return;
+    }
+    const int partner = bothOpen ? PartnerRow(row) : -1;
+    m_pairFirstRow = partner >= 0 ? std::min(row, partner) : row;
+    m_currentRow = partner >= 0 ? std::max(row, partner) : row;
+    m_model.SetHighlightedRows(m_pairFirstRow, m_currentRow);
+}
+
+int CRecordingList::NextRow() const
+{
+    return m_currentRow >= 0 && m_currentRow + 1 < RowCount() ? m_currentRow + 1 : -1;
+}
+
+int CRecordingList::PreviousRow() const
+{
+    return m_pairFirstRow > 0 ? m_pairFirstRow - 1 : -1;
+}
+
+bool CRecordingList::OpenNext()
+{
+    return RequestOpen(NextRow());
+}
+
+bool CRecordingList::OpenPrevious()
+{
+    return RequestOpen(PreviousRow());
+}
+
+bool CRecordingList::RequestOpen(int row)
+{
+    if (row < 0 || row >= RowCount())
+        return false;
+    const QModelIndex index = m_model.index(row, 0);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
+    emit openRequested(row, Row(row).path, Row(row).name.IsFront());
+    return true;
+}
+
+QStringList CRecordingList::SelectedPaths() const
+{
+    QModelIndexList rows = selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QStringList paths;
+    for (const QModelIndex& index : rows)
+        paths << Row(index.row()).path;
+    return paths;
+}
+
+void CRecordingList::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    if (RowCount() == 0)
+        return;
+    QMenu menu(this);
+    QAction* copy = menu.addAction(QStringLiteral("Copy"));
+    copy->setData(ID_RECORDING_COPY);
+    connect(copy, &QAction::triggered, this, [this] { emit copyRequested(SelectedPaths()); });
+    menu.exec(event->globalPos());
+}
+
+void CRecordingList::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid())
+        emit openRequested(index.row(), Row(index.row()).path, Row(index.row()).name.IsFront());
+}

@@ -1,0 +1,140 @@
+#include "player/RecordingListModel.h"
+
+#include "app/ResourceManager.h"
+
+#include <QColor>
+#include <QDate>
+#include <QImage>
+#include <QTime>
+
+#include <algorithm>
+
+const int CRecordingListModel::kColumnWidths[RECORDING_LIST_COLUMNS] = {98, 85, 65, 186, 0, 0, 0};
+const int CRecordingListModel::kColumnTitles[RECORDING_LIST_COLUMNS] = {272, 273, 274, 275, 275, 275, 275};
+
+namespace {
+
+constexpr int kPictureWidth = 53;
+constexpr int kPictureHeight = 16;
+const QColor kHighlightBackground(200, 200, 255);
+
+// Date and time fields of a sort key, without the camera letter.
+constexpr qsizetype kKeyTimeLength = 16;
+
+} // namespace
+
+CRecordingListModel::CRecordingListModel(RecorderModel model, QObject* parent)
+    : QAbstractTableModel(parent), m_model(model), m_locale(QLocale::system())
+{
+    const QImage strip(QStringLiteral(":/bitmap/%1.bmp").arg(RecordingPictureStrip(model)));
+    for (int i = 0; i < RecordingPictureCount(model); ++i)
+        m_pictures.push_back(QPixmap::fromImage(strip.copy(i * kPictureWidth, 0, kPictureWidth, kPictureHeight)));
+}
+
+void CRecordingListModel::FillRecordingList(const CFileEntry& root)
+{
+    beginResetModel();
+    m_rows.clear();
+    m_rows.reserve(root.m_children.size());
+    m_highlight[0] = m_highlight[1] = -1;
+    int index = 0;
+    for (const CFileEntry& child : root.m_children) {
+        RecordingRow row;
+        row.entryIndex = index++;
+        row.fileName = child.GetName();
+        row.name = ParseRecordingName(row.fileName, m_model);
+        row.path = child.GetPath();
+        row.pairKey = PartnerRecordingPath(row.path, false);
+        if (row.pairKey.isEmpty())
+            row.pairKey = row.path;
+        m_rows.push_back(std::move(row));
+    }
+    std::stable_sort(m_rows.begin(), m_rows.end(), [](const RecordingRow& a, const RecordingRow& b) {
+        const QStringView ta = QStringView(a.name.sortKey).left(kKeyTimeLength);
+        const QStringView tb = QStringView(b.name.sortKey).left(kKeyTimeLength);
+        if (const int c = ta.compare(tb); c != 0)
+            return c < 0;
+        if (const int c = a.pairKey.compare(b.pairKey); c != 0)
+            return c < 0;
+        return a.name.sortKey < b.name.sortKey;
+    });
+    endResetModel();
+}
+
+void CRecordingListModel::SetHighlightedRows(int first, int second)
+{
+    const int old[2] = {m_highlight[0], m_highlight[1]};
+    m_highlight[0] = first;
+    m_highlight[1] = second;
+    for (int row : {old[0], old[1], first, second})
+        InvalidateRow(row);
+}
+
+void CRecordingListModel::InvalidateRow(int row)
+{
+    if (row >= 0 && row < rowCount())
+        emit dataChanged(index(row, 0), index(row, RECORDING_LIST_COLUMNS - 1), {Qt::BackgroundRole});
+}
+
+int CRecordingListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int CRecordingListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : RECORDING_LIST_COLUMNS;
+}
+
+QVariant CRecordingListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return QVariant();
+    const RecordingRow& row = Row(index.row());
+    const SYSTEMTIME& t = row.name.time;
+    // A name without a real date shows a blank date and time.
+    const bool dateValid = RecordingDateValid(t);
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (index.column()) {
+        case COL_TYPE: return GetText(RecordingKindTextId(row.name.kind, m_model));
+        case COL_DATE:
+            return dateValid ? m_locale.toString(QDate(t.wYear, t.wMonth, t.wDay), QLocale::ShortFormat) : QStringLiteral(" ");
+        case COL_TIME:
+            return dateValid && RecordingTimeValid(t)
+                ? QTime(t.wHour, t.wMinute, t.wSecond).toString(QStringLiteral("HH:mm:ss")) : QStringLiteral(" ");
+        case COL_FILENAME: return row.fileName;
+        case COL_SORTKEY: return row.name.sortKey;
+        case COL_CAMERA: return row.name.camera.isNull() ? QString() : QString(row.name.camera);
+        case COL_PATH: return row.path;
+        }
+        break;
+    case Qt::DecorationRole:
+        if (index.column() == COL_TYPE) {
+            const int picture = RecordingPictureIndex(row.name.kind, row.name.IsFront(), m_model);
+            if (picture < int(m_pictures.size()))
+                return m_pictures[std::size_t(picture)];
+        }
+        break;
+    case Qt::TextAlignmentRole:
+        if (index.column() == COL_DATE || index.column() == COL_TIME)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::BackgroundRole:
+        return index.row() == m_highlight[0] || index.row() == m_highlight[1] ? kHighlightBackground : QColor(Qt::white);
+    case Qt::ForegroundRole:
+        return QColor(Qt::black);
+    }
+    return QVariant();
+}
+
+QVariant CRecordingListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= RECORDING_LIST_COLUMNS)
+        return QVariant();
+    if (role == Qt::DisplayRole)
+        return GetText(kColumnTitles[section]);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant((section == COL_DATE || section == COL_TIME ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    return QVariant();
+}

@@ -1,0 +1,197 @@
+#include "player/RecordingName.h"
+
+#include <QDate>
+
+#include <array>
+#include <span>
+
+namespace {
+
+struct RecordingPrefix {
+    const char* text;
+    RecordingKind kind;
+};
+
+constexpr std::array kAviPrefixes {
+    RecordingPrefix {"alwa_", KIND_ALWAYS},
+    RecordingPrefix {"event_", KIND_EVENT},
+    RecordingPrefix {"user_", KIND_USER},
+    RecordingPrefix {"motion_", KIND_MOTION},
+};
+constexpr std::array kMp4Prefixes {
+    RecordingPrefix {"alwa_", KIND_ALWAYS},
+    RecordingPrefix {"evnt_", KIND_EVENT},
+    RecordingPrefix {"user_", KIND_USER},
+    RecordingPrefix {"park_", KIND_MOTION},
+};
+constexpr std::array kMp4From12Prefixes {
+    RecordingPrefix {"alwa_", KIND_ALWAYS},
+    RecordingPrefix {"event_", KIND_EVENT},
+    RecordingPrefix {"evtG_", KIND_EVENT},
+    RecordingPrefix {"evtC_", KIND_EVENT_C},
+    RecordingPrefix {"evtL_", KIND_EVENT_L},
+    RecordingPrefix {"user_", KIND_USER},
+    RecordingPrefix {"motion_", KIND_MOTION},
+};
+
+std::span<const RecordingPrefix> PrefixesOf(RecorderModel model)
+{
+    if (!IsMp4Family(model))
+        return kAviPrefixes;
+    return model < 12 ? std::span<const RecordingPrefix>(kMp4Prefixes) : std::span<const RecordingPrefix>(kMp4From12Prefixes);
+}
+
+// The model whose list knows the lane and collision event kinds and draws the ten-picture strip.
+constexpr bool HasExtendedKinds(RecorderModel model) { return model == ModelK290; }
+
+bool StartsWithAscii(const QString& name, const char* prefix)
+{
+    qsizetype i = 0;
+    for (; prefix[i]; ++i)
+        if (i >= name.size() || name[i] != QLatin1Char(prefix[i]))
+            return false;
+    return true;
+}
+
+// scanf's reading of the fields after the prefix.
+class FieldReader {
+public:
+    FieldReader(const QString& text, qsizetype pos) : m_text(text), m_pos(pos) {}
+
+    // %<width>d: blanks skipped, then an optional sign and digits, at most width characters.
+    bool Int(int width, std::uint16_t* out)
+    {
+        while (m_pos < m_text.size() && m_text[m_pos].isSpace())
+            ++m_pos;
+        qsizetype p = m_pos;
+        const qsizetype end = std::min(m_text.size(), m_pos + width);
+        bool negative = false;
+        if (p < end && (m_text[p] == QLatin1Char('+') || m_text[p] == QLatin1Char('-')))
+            negative = m_text[p++] == QLatin1Char('-');
+        int value = 0, digits = 0;
+        for (; p < end && m_text[p] >= QLatin1Char('0') && m_text[p] <= QLatin1Char('9'); ++p, ++digits)
+            value = value * 10 + (m_text[p].unicode() - u'0');
+        if (digits == 0)
+            return false;
+        m_pos = p;
+        *out = static_cast<std::uint16_t>(negative ? -value : value);
+        return true;
+    }
+    bool Literal(char c)
+    {
+        if (m_pos >= m_text.size() || m_text[m_pos] != QLatin1Char(c))
+            return false;
+        ++m_pos;
+        return true;
+    }
+    bool Char(QChar* out)
+    {
+        if (m_pos >= m_text.size())
+            return false;
+        *out = m_text[m_pos++];
+        return true;
+    }
+
+private:
+    const QString& m_text;
+    qsizetype m_pos;
+};
+
+// Fields as the sort key prints them with "%04d" / "%02d" (the stored words are signed there).
+QString KeyField(std::uint16_t value, int width)
+{
+    return QString::asprintf("%0*d", width, int(static_cast<short>(value)));
+}
+
+} // namespace
+
+RecordingName ParseRecordingName(const QString& name, RecorderModel model)
+{
+    RecordingName result;
+    if (name.size() > 5) {
+        for (const RecordingPrefix& prefix : PrefixesOf(model)) {
+            if (!StartsWithAscii(name, prefix.text))
+                continue;
+            result.kind = prefix.kind;
+            FieldReader in(name, qsizetype(qstrlen(prefix.text)));
+            SYSTEMTIME& t = result.time;
+            (void)(in.Int(4, &t.wYear) && in.Int(2, &t.wMonth) && in.Int(2, &t.wDay) && in.Literal('_')
+                && in.Int(2, &t.wHour) && in.Int(2, &t.wMinute) && in.Int(2, &t.wSecond) && in.Literal('_')
+                && in.Char(&result.camera));
+            break;
+        }
+    }
+    const SYSTEMTIME& t = result.time;
+    result.sortKey = KeyField(t.wYear, 4) + KeyField(t.wMonth, 2) + KeyField(t.wDay, 2) + QLatin1Char('_')
+        + KeyField(t.wHour, 2) + KeyField(t.wMinute, 2) + KeyField(t.wSecond, 2) + QLatin1Char('_');
+    if (!result.camera.isNull())
+        result.sortKey += result.camera;
+    return result;
+}
+
+int RecordingKindTextId(RecordingKind kind, RecorderModel model)
+{
+    switch (kind) {
+    case KIND_ALWAYS: return 280;
+    case KIND_EVENT: return 281;
+    case KIND_EVENT_L: return HasExtendedKinds(model) ? 282 : 279;
+    case KIND_EVENT_C: return HasExtendedKinds(model) ? 283 : 279;
+    case KIND_USER: return 284;
+    case KIND_MOTION: return 301;
+    case KIND_UNKNOWN: break;
+    }
+    return 279;
+}
+
+int RecordingPictureIndex(RecordingKind kind, bool front, RecorderModel model)
+{
+    const int none = RecordingPictureCount(model);
+    // Front pictures first, then the same kinds for the rear camera.
+    const int rear = HasExtendedKinds(model) ? 5 : 3;
+    int index = none;
+    switch (kind) {
+    case KIND_ALWAYS: index = 0; break;
+    case KIND_EVENT: index = 1; break;
+    case KIND_MOTION: index = 2; break;
+    case KIND_EVENT_L: index = HasExtendedKinds(model) ? 3 : none; break;
+    case KIND_EVENT_C: index = HasExtendedKinds(model) ? 4 : none; break;
+    case KIND_USER: break;
+    case KIND_UNKNOWN:
+        // The ten-picture strip shows its rear Event picture for a name it cannot read, as
+        // the recorder's own viewer always has.
+        return HasExtendedKinds(model) ? 6 : none;
+    }
+    return index == none || front ? index : index + rear;
+}
+
+int RecordingPictureStrip(RecorderModel model)
+{
+    return HasExtendedKinds(model) ? 162 : 161;
+}
+
+int RecordingPictureCount(RecorderModel model)
+{
+    return HasExtendedKinds(model) ? 10 : 6;
+}
+
+bool RecordingDateValid(const SYSTEMTIME& time)
+{
+    // The calendar the date formatting accepts starts in 1601.
+    return time.wYear >= 1601 && time.wYear <= 30827 && QDate(time.wYear, time.wMonth, time.wDay).isValid();
+}
+
+bool RecordingTimeValid(const SYSTEMTIME& time)
+{
+    return time.wHour < 24 && time.wMinute < 60 && time.wSecond < 60;
+}
+
+QString PartnerRecordingPath(const QString& path, bool isFront)
+{
+    const qsizetype nameStart = path.lastIndexOf(QLatin1Char('/')) + 1;
+    const qsizetype letter = path.size() - 5;
+    if (letter - 1 < nameStart || path[letter - 1] != QLatin1Char('_') || path[letter + 1] != QLatin1Char('.'))
+        return QString();
+    QString partner = path;
+    partner[letter] = isFront ? QLatin1Char('R') : QLatin1Char('F');
+    return partner;
+}

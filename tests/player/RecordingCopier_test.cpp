@@ -1,0 +1,161 @@
+// Copying recordings into a chosen folder: each row's own file, same names from different
+// folders, the overwrite question, cancelling, and failures reported.
+
+#include "platform/ui/MessageBox.h"
+#include "player/RecordingCopier.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProgressDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+class RecordingCopierTest : public ::testing::Test {
+protected:
+    QString Write(const QString& relative, const QByteArray& content) const
+    {
+        const QString path = m_card.filePath(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return path;
+    }
+    static QByteArray Read(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    static QStringList Listing(const QString& folder)
+    {
+        QStringList out;
+        QDir dir(folder);
+        for (const QFileInfo& info : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
+            out << info.fileName();
+        return out;
+    }
+
+    QTemporaryDir m_card, m_target;
+    QWidget m_owner;
+};
+
+TEST_F(RecordingCopierTest, CopiesEachRowsOwnFileAndKeepsSameNamesApart)
+{
+    const QString a = Write("DCIM/NORMAL/alwa_20200101_120000_F.avi", "normal front");
+    const QString b = Write("DCIM/EVENT/alwa_20200101_120000_F.avi", "event front");
+    const QString c = Write("DCIM/alwa_20200101_120100_R.avi", QByteArray(3 << 20, 'r'));
+    MessageBoxRecorder boxes;
+    CRecordingCopier copier(&m_owner, m_card.path());
+    const CRecordingCopier::Result result = copier.Copy({a, b, c}, m_target.path());
+    EXPECT_EQ(result.copied, 3);
+    EXPECT_TRUE(result.failures.empty());
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(Read(m_target.filePath("DCIM/NORMAL/alwa_20200101_120000_F.avi")), "normal front");
+    EXPECT_EQ(Read(m_target.filePath("DCIM/EVENT/alwa_20200101_120000_F.avi")), "event front");
+    EXPECT_EQ(Read(m_target.filePath("alwa_20200101_120100_R.avi")), QByteArray(3 << 20, 'r'));
+    EXPECT_EQ(Listing(m_target.path()), (QStringList {"DCIM", "alwa_20200101_120100_R.avi"})) << "no temporary file left";
+}
+
+TEST_F(RecordingCopierTest, NothingWithoutSourcesOrDestination)
+{
+    const QString a = Write("a.avi", "a");
+    MessageBoxRecorder boxes;
+    CRecordingCopier copier(&m_owner, m_card.path());
+    EXPECT_EQ(copier.Copy({}, m_target.path()).copied, 0);
+    EXPECT_EQ(copier.Copy({a}, QString()).copied, 0);
+    EXPECT_TRUE(Listing(m_target.path()).isEmpty());
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST_F(RecordingCopierTest, AsksOnceBeforeReplacingExistingFiles)
+{
+    const QString a = Write("alwa_20200101_120000_F.avi", "new front");
+    const QString b = Write("alwa_20200101_120000_R.avi", "new rear");
+    QFile old(m_target.filePath("alwa_20200101_120000_F.avi"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old front");
+    old.close();
+    CRecordingCopier copier(&m_owner, m_card.path());
+    {
+        MessageBoxRecorder boxes(IDCANCEL);
+        EXPECT_TRUE(copier.Copy({a, b}, m_target.path()).cancelled);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].type & MB_TYPEMASK, MB_YESNOCANCEL);
+        EXPECT_EQ(Listing(m_target.path()), QStringList {"alwa_20200101_120000_F.avi"});
+    }
+    {
+        MessageBoxRecorder boxes(IDNO);
+        EXPECT_EQ(copier.Copy({a, b}, m_target.path()).copied, 1);
+        EXPECT_EQ(Read(m_target.filePath("alwa_20200101_120000_F.avi")), "old front");
+        EXPECT_EQ(Read(m_target.filePath("alwa_20200101_120000_R.avi")), "new rear");
+    }
+    {
+        MessageBoxRecorder boxes(IDYES);
+        EXPECT_EQ(copier.Copy({a, b}, m_target.path()).copied, 2);
+        EXPECT_EQ(boxes.Shown().size(), 1u) << "one question for all the files";
+        EXPECT_EQ(Read(m_target.filePath("alwa_20200101_120000_F.avi")), "new front");
+    }
+}
+
+TEST_F(RecordingCopierTest, CancelLeavesNoHalfWrittenFile)
+{
+    const QString small = Write("alwa_20200101_120000_F.avi", QByteArray(100 << 10, 'f'));
+    const QString big = Write("alwa_20200101_120000_R.avi", QByteArray(8 << 20, 'r'));
+    MessageBoxRecorder boxes;
+    CRecordingCopier copier(&m_owner, m_card.path());
+    QTimer::singleShot(0, &m_owner, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<QProgressDialog*>(w))
+                progress->cancel();
+    });
+    const CRecordingCopier::Result result = copier.Copy({small, big}, m_target.path());
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_TRUE(result.failures.empty());
+    EXPECT_TRUE(boxes.Shown().empty()) << "cancelling is not a failure";
+    EXPECT_EQ(Listing(m_target.path()), QStringList {"alwa_20200101_120000_F.avi"});
+}
+
+TEST_F(RecordingCopierTest, EveryFailedFileIsReported)
+{
+    const QString a = Write("alwa_20200101_120000_F.avi", "front");
+    const QString b = Write("alwa_20200101_120000_R.avi", "rear");
+    const QString missing = m_card.filePath("alwa_20200101_120100_F.avi");
+    // A read-only folder; root writes into any folder, so there a path below a plain file
+    // stands for a destination that cannot be written.
+    QString destination = m_target.filePath("readonly");
+    QDir().mkpath(destination);
+    QFile::setPermissions(destination, QFile::ReadOwner | QFile::ExeOwner);
+    if (geteuid() == 0) {
+        QFile blocker(m_target.filePath("plainfile"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        destination = m_target.filePath("plainfile/sub");
+    }
+    MessageBoxRecorder boxes;
+    CRecordingCopier copier(&m_owner, m_card.path());
+    const CRecordingCopier::Result result = copier.Copy({a, missing, b}, destination);
+    EXPECT_EQ(result.copied, 0);
+    ASSERT_EQ(result.failures.size(), 3u);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    for (const QString& path : {a, missing, b})
+        EXPECT_TRUE(boxes.Shown()[0].text.contains(path)) << path.toStdString();
+    EXPECT_NE(boxes.Shown()[0].type & MB_ICONMASK, 0u);
+    QFile::setPermissions(m_target.filePath("readonly"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(RecordingCopierTest, CopyOntoItselfIsRefused)
+{
+    const QString a = Write("alwa_20200101_120000_F.avi", "front");
+    MessageBoxRecorder boxes(IDYES);
+    CRecordingCopier copier(&m_owner, m_card.path());
+    const CRecordingCopier::Result result = copier.Copy({a}, m_card.path());
+    EXPECT_EQ(result.failures.size(), 1u);
+    EXPECT_EQ(Read(a), "front");
+}
+
+} // namespace
