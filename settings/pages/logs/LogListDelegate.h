@@ -1,6 +1,7 @@
 #pragma once
-// How a log list draws its cells: every column right-aligned, with grid lines between the rows
-// and the columns, as a report list with grid lines shows them.
+// How a log list draws its cells: every column right-aligned with the narrow margins of a
+// report list (the column widths are made for them), and grid lines between the rows and the
+// columns.
 
 #include <QStyledItemDelegate>
 
@@ -10,7 +11,4 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };

@@ -6,9 +6,9 @@
 #include "platform/WindowMessages.h"
 #include "platform/ui/MessageBox.h"
 #include "settings/pages/logs/LogListDelegate.h"
+#include "settings/pages/logs/LogListHeader.h"
 
 #include <QFileDialog>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -119,6 +119,7 @@ bool CLogPage::OnInitDialog()
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setAllColumnsShowFocus(true);
     list->setItemDelegate(new LogListDelegate(list));
+    list->setHeader(new LogListHeader(list));
     // The row shown on the map is the selected one, which the double-click has just selected.
     connect(list, &QAbstractItemView::doubleClicked, this, &CLogPage::OnListDblClk);
     InsertColumns();
