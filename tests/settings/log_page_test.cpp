@@ -2,6 +2,8 @@
 // every column's text, Open, the CSV export and the map popup of a double-clicked row.
 
 #include "app/ResourceManager.h"
+#include "card/ObdLogFile.h"
+#include "card/RouteLogFile.h"
 #include "platform/WindowMessages.h"
 #include "platform/ui/MessageBox.h"
 #include "settings/pages/logs/Mp4ObdLogPage.h"
@@ -446,4 +448,28 @@ TEST_F(LogPageTest, PageOwnsItsPopup)
     ASSERT_EQ(popup.made, 1);
     page.reset();
     EXPECT_EQ(popup.destroyed, 1);
+}
+
+// Every title and button text of the log pages (and the speed lists' "Not Use") is loaded
+// from each language's catalog, for both recorder families.
+TEST(LogPageTexts, EveryCatalogHoldsThem)
+{
+    QList<int> ids{353, 12004, 12005, 12006};
+    for (bool mp4 : {false, true}) {
+        ids += RouteLogFile(mp4).ColumnTitleIds();
+        ids += ObdLogFile(mp4).ColumnTitleIds();
+    }
+    SkinLoadOptions load;
+    load.catalogFolders = {QStringLiteral(TAVO_SOURCE_DIR "/res/lang")};
+    load.pauseAfterText = [] {};
+    for (int family : {SkinFamilyAvi, SkinFamilyMp4}) {
+        for (int language : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << "family " << family << " language " << language);
+            GetResourceManager()->Clear();
+            ASSERT_TRUE(LoadSkinResourcesForFamily(family, language, load));
+            for (int id : ids)
+                EXPECT_FALSE(GetText(id).trimmed().isEmpty()) << id;
+        }
+    }
+    GetResourceManager()->Clear();
 }
