@@ -135,10 +135,8 @@ void CLogPage::InsertColumns()
     QTreeWidget* list = List();
     const QList<LogColumn> columns = m_log->Columns();
     auto* header = new QTreeWidgetItem;
-    for (int c = 0; c < columns.size(); ++c) {
+    for (int c = 0; c < columns.size(); ++c)
         header->setText(c, GetText(columns[c].titleId));
-        header->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    }
     list->setColumnCount(int(columns.size()));
     list->setHeaderItem(header);
     for (int c = 0; c < columns.size(); ++c)
