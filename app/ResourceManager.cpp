@@ -9,6 +9,8 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QRawFont>
+#include <QtEndian>
 #include <QScreen>
 #include <QThread>
 #include <algorithm>
@@ -132,6 +134,27 @@ int screenDpiY()
     return 96;
 }
 
+// A face's cell height (ascent + descent) per em as Windows measures it for a LOGFONT height:
+// from the font's own Windows ascent and descent (OS/2 table), which fontconfig's metrics do
+// not always give (the Wine Tahoma reports a shorter ascent, which made fonts 2 pixels too
+// big). Other fonts use the metrics Qt reports.
+qreal cellPerEm(const QFont& probe)
+{
+    const QRawFont raw = QRawFont::fromFont(probe);
+    const QByteArray os2 = raw.fontTable("OS/2");
+    const QByteArray head = raw.fontTable("head");
+    if (os2.size() >= 78 && head.size() >= 20) {
+        const auto* os2Bytes = reinterpret_cast<const uchar*>(os2.constData());
+        const int unitsPerEm = qFromBigEndian<quint16>(reinterpret_cast<const uchar*>(head.constData()) + 18);
+        const int winAscent = qFromBigEndian<quint16>(os2Bytes + 74);
+        const int winDescent = qFromBigEndian<quint16>(os2Bytes + 76);
+        if (unitsPerEm > 0 && winAscent + winDescent > 0)
+            return qreal(winAscent + winDescent) / unitsPerEm;
+    }
+    const QFontMetricsF metrics(probe);
+    return (metrics.ascent() + metrics.descent()) / probe.pixelSize();
+}
+
 // The em size whose cell (ascent + descent) is the given height: a positive LOGFONT height
 // is the cell height, a negative one the character height.
 int emPixelsForCellHeight(const QString& face, int cellHeight)
@@ -140,11 +163,10 @@ int emPixelsForCellHeight(const QString& face, int cellHeight)
         return cellHeight;
     QFont probe(face);
     probe.setPixelSize(1000);
-    const QFontMetricsF metrics(probe);
-    const qreal cell = metrics.ascent() + metrics.descent();
+    const qreal cell = cellPerEm(probe);
     if (cell <= 0)
         return cellHeight;
-    return std::max(1, qRound(cellHeight * 1000.0 / cell));
+    return std::max(1, qRound(cellHeight / cell));
 }
 
 void releaseStoreAtExit()

@@ -2,8 +2,18 @@
 
 #include "card/RemovableDrives.h"
 
+#include "card/LogText.h"
+
 #include <QDir>
 #include <QFileInfo>
+
+LogMapPosition LogMapPosition::FromParts(quint16 latitudeDdmm, quint16 latitudeFraction, char latitudeHemisphere,
+    quint16 longitudeDddmm, quint16 longitudeFraction, char longitudeHemisphere)
+{
+    return {LogText::MapCoordinate(latitudeDdmm, latitudeFraction, latitudeHemisphere, 'N'),
+        LogText::MapCoordinate(longitudeDddmm, longitudeFraction, longitudeHemisphere, 'E'), latitudeDdmm,
+        latitudeFraction, longitudeDddmm, longitudeFraction};
+}
 
 LogFile::LogFile(int recordSize, LogCountRule rule, QStringList fileNames)
     : m_recordSize(recordSize)
@@ -90,4 +100,12 @@ QList<QStringList> LogFile::AllRowTexts() const
     for (int row = 0; row < m_count; ++row)
         rows.append(RowTexts(row));
     return rows;
+}
+
+QList<int> LogFile::ColumnTitleIds() const
+{
+    QList<int> ids;
+    for (const LogColumn& column : Columns())
+        ids.append(column.titleId);
+    return ids;
 }

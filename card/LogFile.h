@@ -2,7 +2,7 @@
 // What a log Information page keeps of its log: the path, the record block, the record
 // count and the loaded flag, with the search on the card and the read. The route and OBD
 // logs differ in their file names, record layouts and header count rule (RouteLogFile,
-// ObdLogFile); the page fills its list from ColumnTitleIds and RowTexts.
+// ObdLogFile); the page fills its list from Columns and RowTexts.
 
 #include "card/LogFileReader.h"
 
@@ -14,11 +14,29 @@
 struct LogMapPosition {
     double latitude = 0;  // ddmm.mmmm, negative in the southern hemisphere
     double longitude = 0; // dddmm.mmmm, negative in the western hemisphere
+    // The record's parts as stored: degrees x 100 + minutes, and the minute's fraction in
+    // 1/10000, without the hemisphere.
+    quint16 latitudeDdmm = 0;
+    quint16 latitudeFraction = 0;
+    quint16 longitudeDddmm = 0;
+    quint16 longitudeFraction = 0;
+
+    // The position of a record's parts and hemisphere letters ('N'/'E' or 0 count as north/east).
+    static LogMapPosition FromParts(quint16 latitudeDdmm, quint16 latitudeFraction, char latitudeHemisphere,
+        quint16 longitudeDddmm, quint16 longitudeFraction, char longitudeHemisphere);
 };
 
-// The save dialog that exports a log's list as CSV: its filters (description and pattern, as
-// Qt writes them), default suffix and default file name.
-struct LogExportDialog {
+// One column of a log list: the UI text id of its title and its width in pixels.
+struct LogColumn {
+    int titleId = 0;
+    int width = 0;
+
+    friend bool operator==(const LogColumn&, const LogColumn&) = default;
+};
+
+// A file dialog of a log page (opening another log, exporting the list as CSV): its filters
+// (description and pattern, as Qt writes them), default suffix and default file name.
+struct LogFileDialog {
     QStringList filters;
     QString defaultSuffix;
     QString defaultFileName;
@@ -52,14 +70,17 @@ public:
     quint32 HeaderRecordCount() const { return m_headerCount; }
     const QString& ErrorText() const { return m_error; }
 
-    // UI text ids of the list's column titles, the running number first.
-    virtual QList<int> ColumnTitleIds() const = 0;
+    // The list's columns in list (and CSV) order, the running number first.
+    virtual QList<LogColumn> Columns() const = 0;
+    // The UI text ids of the column titles, in the same order.
+    QList<int> ColumnTitleIds() const;
     // The cells of one list row (row 0 = first record), the running number from 1 first;
     // empty for a row that does not exist.
     virtual QStringList RowTexts(int row) const = 0;
     virtual LogMapPosition MapPosition(int row) const = 0;
-    // The CSV export's save dialog for this kind of log.
-    virtual LogExportDialog ExportDialog() const = 0;
+    // The open dialog for another log of this kind, and the CSV export's save dialog.
+    virtual LogFileDialog OpenDialog() const = 0;
+    virtual LogFileDialog ExportDialog() const = 0;
     // Every row, in order.
     QList<QStringList> AllRowTexts() const;
 

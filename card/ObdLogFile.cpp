@@ -1,5 +1,6 @@
 #include "card/ObdLogFile.h"
 
+#include "card/LogColumnTable.h"
 #include "card/LogText.h"
 
 namespace {
@@ -33,15 +34,6 @@ Mp4ObdLogRecord ObdLogFile::Record(int row) const
     return record;
 }
 
-QList<int> ObdLogFile::ColumnTitleIds() const
-{
-    QList<int> ids{327, 328, 329, 330, 331, 332, 333, 326, 334, 335, 336, 337, 338, 339, 340,
-        341, 342, 343, 344, 345, 346, 347, 348, 349, 350, 351};
-    if (m_mp4)
-        ids << 378 << 379;
-    return ids;
-}
-
 QString ObdLogFile::GearPositionText(int value)
 {
     switch (value) {
@@ -60,53 +52,82 @@ QString ObdLogFile::RpmText(int value)
     return NumberOrNoData(value);
 }
 
+namespace {
+
+using ObdCell = LogColumnCell<Mp4ObdLogRecord>;
+
+// The list after "No.", in list and CSV order; the last two exist in the 72-byte layout only.
+const ObdCell kObdColumns[] = {
+    {{328, 38}, [](const Mp4ObdLogRecord& r) { return LogText::Number(r.sequence); }},
+    {{329, 78}, [](const Mp4ObdLogRecord& r) { return LogText::Date(r.year, r.month, r.day); }},
+    {{330, 64}, [](const Mp4ObdLogRecord& r) { return LogText::Time(r.hour, r.minute, r.second); }},
+    {{331, 40}, [](const Mp4ObdLogRecord& r) { return LogText::Weekday(r.weekday); }},
+    {{332, 72}, [](const Mp4ObdLogRecord& r) { return LogText::Latitude(r.latitude, r.latitudeFraction); }},
+    {{333, 80}, [](const Mp4ObdLogRecord& r) { return LogText::Longitude(r.longitude, r.longitudeFraction); }},
+    {{334, 62}, [](const Mp4ObdLogRecord& r) { return NumberOrNoData(r.vehicleSpeed); }},
+    // The GPS speed stands on its own: a car that reports no speed still has one.
+    {{326, 62}, [](const Mp4ObdLogRecord& r) { return NumberOrNoData(r.gpsSpeed); }},
+    {{335, 52}, [](const Mp4ObdLogRecord& r) { return ObdLogFile::RpmText(r.rpm); }},
+    {{336, 62}, [](const Mp4ObdLogRecord& r) {
+         return r.mileage < 0 ? kNoData : QString::asprintf("%7.1f", r.mileage / 1000.0);
+     }},
+    {{337, 48}, [](const Mp4ObdLogRecord& r) {
+         return r.batteryMillivolts < 0 ? kNoData : QString::asprintf("%2.1f", r.batteryMillivolts / 1000.0);
+     }},
+    {{338, 38}, [](const Mp4ObdLogRecord& r) { return NumberOrNoData(r.acceleratorPedal); }},
+    {{339, 62}, [](const Mp4ObdLogRecord& r) { return LogText::OnOff(r.footBrake); }},
+    {{340, 74}, [](const Mp4ObdLogRecord& r) { return LogText::OnOff(r.rightTurnSignal); }},
+    {{341, 62}, [](const Mp4ObdLogRecord& r) { return LogText::OnOff(r.leftTurnSignal); }},
+    {{342, 60}, [](const Mp4ObdLogRecord& r) { return r.steeringAngle == 9999 ? kNoData : LogText::Number(r.steeringAngle); }},
+    {{343, 60}, [](const Mp4ObdLogRecord& r) { return LogText::OnOff(r.seatBelt); }},
+    {{344, 48}, [](const Mp4ObdLogRecord& r) { return r.gearLevel <= 0 ? kNoData : LogText::Number(r.gearLevel); }},
+    {{345, 62}, [](const Mp4ObdLogRecord& r) { return ObdLogFile::GearPositionText(r.gearPosition); }},
+    {{346, 72}, [](const Mp4ObdLogRecord& r) { return LogText::OnOff(r.parkingBrake); }},
+    {{347, 60}, [](const Mp4ObdLogRecord& r) { return NumberOrNoData(r.throttlePosition); }},
+    {{348, 64}, [](const Mp4ObdLogRecord& r) {
+         return r.outdoorTemperature == 9999 ? kNoData : QString::asprintf("%3.1f", r.outdoorTemperature / 100.0);
+     }},
+    {{349, 48}, [](const Mp4ObdLogRecord& r) { return LogText::GSensor(r.gSensorX); }},
+    {{350, 48}, [](const Mp4ObdLogRecord& r) { return LogText::GSensor(r.gSensorY); }},
+    {{351, 48}, [](const Mp4ObdLogRecord& r) { return LogText::GSensor(r.gSensorZ); }},
+    {{378, 48}, [](const Mp4ObdLogRecord& r) { return LogText::Tenths(r.extraTenths1); }},
+    {{379, 48}, [](const Mp4ObdLogRecord& r) { return LogText::Tenths(r.extraTenths2); }},
+};
+constexpr int kMp4OnlyColumns = 2;
+
+} // namespace
+
+std::span<const LogColumnCell<Mp4ObdLogRecord>> ObdLogFile::CellColumns() const
+{
+    const std::span<const ObdCell> all(kObdColumns);
+    return m_mp4 ? all : all.first(all.size() - kMp4OnlyColumns);
+}
+
+QList<LogColumn> ObdLogFile::Columns() const
+{
+    return LogColumnTable::Columns<Mp4ObdLogRecord>({327, 38}, CellColumns());
+}
+
 QStringList ObdLogFile::RowTexts(int row) const
 {
     if (row < 0 || row >= RecordCount())
         return {};
-    const Mp4ObdLogRecord r = Record(row);
-    QStringList cells{
-        LogText::Number(row + 1),
-        LogText::Number(r.sequence),
-        LogText::Date(r.year, r.month, r.day),
-        LogText::Time(r.hour, r.minute, r.second),
-        LogText::Weekday(r.weekday),
-        LogText::Latitude(r.latitude, r.latitudeFraction),
-        LogText::Longitude(r.longitude, r.longitudeFraction),
-        // The GPS speed shows "-" whenever the car reports no vehicle speed.
-        r.vehicleSpeed < 0 ? kNoData : LogText::Number(r.gpsSpeed),
-        NumberOrNoData(r.vehicleSpeed),
-        RpmText(r.rpm),
-        r.mileage < 0 ? kNoData : QString::asprintf("%7.1f", r.mileage / 1000.0),
-        r.batteryMillivolts < 0 ? kNoData : QString::asprintf("%2.1f", r.batteryMillivolts / 1000.0),
-        NumberOrNoData(r.acceleratorPedal),
-        LogText::OnOff(r.footBrake),
-        LogText::OnOff(r.rightTurnSignal),
-        LogText::OnOff(r.leftTurnSignal),
-        r.steeringAngle == 9999 ? kNoData : LogText::Number(r.steeringAngle),
-        LogText::OnOff(r.seatBelt),
-        r.gearLevel <= 0 ? kNoData : LogText::Number(r.gearLevel),
-        GearPositionText(r.gearPosition),
-        LogText::OnOff(r.parkingBrake),
-        NumberOrNoData(r.throttlePosition),
-        r.outdoorTemperature == 9999 ? kNoData : QString::asprintf("%3.1f", r.outdoorTemperature / 100.0),
-        LogText::GSensor(r.gSensorX),
-        LogText::GSensor(r.gSensorY),
-        LogText::GSensor(r.gSensorZ),
-    };
-    if (m_mp4)
-        cells << LogText::Tenths(r.extraTenths1) << LogText::Tenths(r.extraTenths2);
-    return cells;
+    return LogColumnTable::RowTexts(row, Record(row), CellColumns());
 }
 
 LogMapPosition ObdLogFile::MapPosition(int row) const
 {
     const Mp4ObdLogRecord r = Record(row);
-    return {LogText::MapCoordinate(r.latitude, r.latitudeFraction, r.latitudeHemisphere, 'N'),
-        LogText::MapCoordinate(r.longitude, r.longitudeFraction, r.longitudeHemisphere, 'E')};
+    return LogMapPosition::FromParts(r.latitude, r.latitudeFraction, r.latitudeHemisphere, r.longitude,
+        r.longitudeFraction, r.longitudeHemisphere);
 }
 
-LogExportDialog ObdLogFile::ExportDialog() const
+LogFileDialog ObdLogFile::OpenDialog() const
+{
+    return {{QStringLiteral("obd Files (*.obd)"), QStringLiteral("All Files (*.*)")}, QStringLiteral("obd"), QStringLiteral("tavo_000.obd")};
+}
+
+LogFileDialog ObdLogFile::ExportDialog() const
 {
     return {{QStringLiteral("CSV Files (*.csv)"), QStringLiteral("All Files (*.*)")}, QStringLiteral("csv"), QStringLiteral("tavo_obd.csv")};
 }

@@ -5,6 +5,11 @@
 #include "card/LogFile.h"
 #include "card/ObdLogRecord.h"
 
+#include <span>
+
+template <class Record>
+struct LogColumnCell;
+
 class ObdLogFile : public LogFile {
 public:
     // mp4Layout: the newer recorders' 72-byte records (two more columns).
@@ -15,10 +20,11 @@ public:
     // does not exist reads as an empty record.
     Mp4ObdLogRecord Record(int row) const;
 
-    QList<int> ColumnTitleIds() const override;
+    QList<LogColumn> Columns() const override;
     QStringList RowTexts(int row) const override;
     LogMapPosition MapPosition(int row) const override;
-    LogExportDialog ExportDialog() const override;
+    LogFileDialog OpenDialog() const override;
+    LogFileDialog ExportDialog() const override;
 
     // 1 "P", 2 "R", 3 "N", 4 "D", above 4 the number, 0 or negative "-".
     static QString GearPositionText(int value);
@@ -26,5 +32,8 @@ public:
     static QString RpmText(int value);
 
 private:
+    // The columns after "No." that this layout lists.
+    std::span<const LogColumnCell<Mp4ObdLogRecord>> CellColumns() const;
+
     bool m_mp4;
 };

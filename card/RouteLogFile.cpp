@@ -1,5 +1,6 @@
 #include "card/RouteLogFile.h"
 
+#include "card/LogColumnTable.h"
 #include "card/LogText.h"
 
 RouteLogFile::RouteLogFile(bool mp4Layout)
@@ -21,14 +22,6 @@ Mp4RouteLogRecord RouteLogFile::Record(int row) const
     return record;
 }
 
-QList<int> RouteLogFile::ColumnTitleIds() const
-{
-    QList<int> ids{247, 248, 244, 252, 243, 249, 250, 251, 253, 245, 246, 318, 319, 320, 321};
-    if (m_mp4)
-        ids << 378 << 379;
-    return ids;
-}
-
 QString RouteLogFile::StatusText(int status)
 {
     if (status == 1)
@@ -38,41 +31,65 @@ QString RouteLogFile::StatusText(int status)
     return QStringLiteral("V");
 }
 
+namespace {
+
+using RouteCell = LogColumnCell<Mp4RouteLogRecord>;
+
+// The list after "No.", in list and CSV order; the last two exist in the 44-byte layout only.
+const RouteCell kRouteColumns[] = {
+    {{248, 38}, [](const Mp4RouteLogRecord& r) { return LogText::Number(r.sequence); }},
+    {{243, 86}, [](const Mp4RouteLogRecord& r) { return LogText::Date(r.year, r.month, r.day); }},
+    {{249, 72}, [](const Mp4RouteLogRecord& r) { return LogText::Time(r.hour, r.minute, r.second); }},
+    {{244, 38}, [](const Mp4RouteLogRecord& r) { return LogText::Weekday(r.weekday); }},
+    {{250, 64}, [](const Mp4RouteLogRecord& r) { return LogText::Latitude(r.latitude, r.latitudeFraction); }},
+    {{251, 72}, [](const Mp4RouteLogRecord& r) { return LogText::Longitude(r.longitude, r.longitudeFraction); }},
+    {{245, 60}, [](const Mp4RouteLogRecord& r) { return QString::asprintf("%.1f", r.mileage / 10.0); }},
+    {{253, 60}, [](const Mp4RouteLogRecord& r) { return LogText::Number(r.speed); }},
+    {{246, 60}, [](const Mp4RouteLogRecord& r) { return LogText::Number(r.topSpeed); }},
+    {{252, 24}, [](const Mp4RouteLogRecord& r) { return RouteLogFile::StatusText(r.status); }},
+    {{318, 48}, [](const Mp4RouteLogRecord& r) { return LogText::GSensor(r.gSensorX); }},
+    {{319, 48}, [](const Mp4RouteLogRecord& r) { return LogText::GSensor(r.gSensorY); }},
+    {{320, 48}, [](const Mp4RouteLogRecord& r) { return LogText::GSensor(r.gSensorZ); }},
+    {{321, 48}, [](const Mp4RouteLogRecord& r) { return LogText::Tenths(r.battery); }},
+    {{378, 48}, [](const Mp4RouteLogRecord& r) { return LogText::Tenths(r.extraTenths1); }},
+    {{379, 48}, [](const Mp4RouteLogRecord& r) { return LogText::Tenths(r.extraTenths2); }},
+};
+constexpr int kMp4OnlyColumns = 2;
+
+} // namespace
+
+std::span<const LogColumnCell<Mp4RouteLogRecord>> RouteLogFile::CellColumns() const
+{
+    const std::span<const RouteCell> all(kRouteColumns);
+    return m_mp4 ? all : all.first(all.size() - kMp4OnlyColumns);
+}
+
+QList<LogColumn> RouteLogFile::Columns() const
+{
+    return LogColumnTable::Columns<Mp4RouteLogRecord>({247, 38}, CellColumns());
+}
+
 QStringList RouteLogFile::RowTexts(int row) const
 {
     if (row < 0 || row >= RecordCount())
         return {};
-    const Mp4RouteLogRecord r = Record(row);
-    QStringList cells{
-        LogText::Number(row + 1),
-        LogText::Number(r.sequence),
-        LogText::Weekday(r.weekday),
-        StatusText(r.status),
-        LogText::Date(r.year, r.month, r.day),
-        LogText::Time(r.hour, r.minute, r.second),
-        LogText::Latitude(r.latitude, r.latitudeFraction),
-        LogText::Longitude(r.longitude, r.longitudeFraction),
-        LogText::Number(r.speed),
-        QString::asprintf("%.1f", r.mileage / 10.0),
-        LogText::Number(r.topSpeed),
-        LogText::GSensor(r.gSensorX),
-        LogText::GSensor(r.gSensorY),
-        LogText::GSensor(r.gSensorZ),
-        LogText::Tenths(r.battery),
-    };
-    if (m_mp4)
-        cells << LogText::Tenths(r.extraTenths1) << LogText::Tenths(r.extraTenths2);
-    return cells;
+    return LogColumnTable::RowTexts(row, Record(row), CellColumns());
 }
 
 LogMapPosition RouteLogFile::MapPosition(int row) const
 {
     const Mp4RouteLogRecord r = Record(row);
-    return {LogText::MapCoordinate(r.latitude, r.latitudeFraction, r.latitudeHemisphere, 'N'),
-        LogText::MapCoordinate(r.longitude, r.longitudeFraction, r.longitudeHemisphere, 'E')};
+    return LogMapPosition::FromParts(r.latitude, r.latitudeFraction, r.latitudeHemisphere, r.longitude,
+        r.longitudeFraction, r.longitudeHemisphere);
 }
 
-LogExportDialog RouteLogFile::ExportDialog() const
+// A name typed without an extension gets ".bin".
+LogFileDialog RouteLogFile::OpenDialog() const
+{
+    return {{QStringLiteral("drv Files (*.drv)"), QStringLiteral("All Files (*.*)")}, QStringLiteral("bin"), QStringLiteral("tavo_000.drv")};
+}
+
+LogFileDialog RouteLogFile::ExportDialog() const
 {
     return {{QStringLiteral("csv Files (*.csv)"), QStringLiteral("All Files (*.*)")}, QStringLiteral("CSV"), QStringLiteral("tavo_drv.csv")};
 }

@@ -5,6 +5,11 @@
 #include "card/LogFile.h"
 #include "card/RouteLogRecord.h"
 
+#include <span>
+
+template <class Record>
+struct LogColumnCell;
+
 class RouteLogFile : public LogFile {
 public:
     // mp4Layout: the newer recorders' 44-byte records (two more columns).
@@ -15,14 +20,18 @@ public:
     // does not exist reads as an empty record.
     Mp4RouteLogRecord Record(int row) const;
 
-    QList<int> ColumnTitleIds() const override;
+    QList<LogColumn> Columns() const override;
     QStringList RowTexts(int row) const override;
     LogMapPosition MapPosition(int row) const override;
-    LogExportDialog ExportDialog() const override;
+    LogFileDialog OpenDialog() const override;
+    LogFileDialog ExportDialog() const override;
 
     // "A" for status 1, "F" for 2, "V" for any other.
     static QString StatusText(int status);
 
 private:
+    // The columns after "No." that this layout lists.
+    std::span<const LogColumnCell<Mp4RouteLogRecord>> CellColumns() const;
+
     bool m_mp4;
 };

@@ -202,11 +202,10 @@ TEST_F(ResourceManagerTest, FontsAreTahomaAtTheirSizes)
     EXPECT_EQ(GetFont(SKINFONT_PT10)->pixelSize(), 13);
     EXPECT_EQ(GetFont(SKINFONT_PT15)->pixelSize(), 20);
     EXPECT_EQ(GetFont(SKINFONT_PT16)->pixelSize(), 21);
-    // Keys 100 and 101 give the cell height.
-    const QFontMetrics small(*GetFont(SKINFONT_DEFAULT));
-    const QFontMetrics large(*GetFont(SKINFONT_LARGE));
-    EXPECT_NEAR(small.ascent() + small.descent(), 14, 1);
-    EXPECT_NEAR(large.ascent() + large.descent(), 17, 1);
+    // Keys 100 and 101 give the cell height, Tahoma's Windows ascent + descent (2472 units of
+    // 2048 per em): 14 pixels are a 12-pixel em, 17 pixels a 14-pixel em, as Windows sizes them.
+    EXPECT_EQ(GetFont(SKINFONT_DEFAULT)->pixelSize(), 12);
+    EXPECT_EQ(GetFont(SKINFONT_LARGE)->pixelSize(), 14);
 }
 
 TEST_F(ResourceManagerTest, FontAttributes)

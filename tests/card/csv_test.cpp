@@ -37,8 +37,8 @@ TEST(CsvFormat, RouteLogOfTwoRows)
         ASSERT_EQ(lines.size(), 4); // three lines and the empty rest after the last line feed
         EXPECT_TRUE(lines[3].isEmpty());
         EXPECT_EQ(lines[0].count(',') + 1, mp4 ? 17 : 15);
-        EXPECT_TRUE(lines[0].startsWith("T247,T248,T244,"));
-        EXPECT_TRUE(lines[1].startsWith("1,0,SUN,V,1900/00/00,00:00:00,0000.0000,00000.0000,0,0.0,0,+0.00,"));
+        EXPECT_TRUE(lines[0].startsWith("T247,T248,T243,T249,T244,T250,T251,T245,T253,T246,T252,T318,"));
+        EXPECT_TRUE(lines[1].startsWith("1,0,1900/00/00,00:00:00,SUN,0000.0000,00000.0000,0.0,0,0,V,+0.00,"));
         EXPECT_TRUE(lines[2].startsWith("2,1,"));
         EXPECT_FALSE(csv.contains('\r'));
     }
@@ -101,13 +101,22 @@ TEST(CsvWrite, FailuresAreReported)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"tavo_obd.csv"}); // no temporary left
 }
 
-TEST(CsvExportDialog, NamesPerLog)
+TEST(LogFileDialogs, NamesPerLog)
 {
-    const LogExportDialog route = RouteLogFile(true).ExportDialog();
+    const LogFileDialog openRoute = RouteLogFile(false).OpenDialog();
+    EXPECT_EQ(openRoute.filters, (QStringList{"drv Files (*.drv)", "All Files (*.*)"}));
+    EXPECT_EQ(openRoute.defaultSuffix, "bin");
+    EXPECT_EQ(openRoute.defaultFileName, "tavo_000.drv");
+    const LogFileDialog openObd = ObdLogFile(true).OpenDialog();
+    EXPECT_EQ(openObd.filters, (QStringList{"obd Files (*.obd)", "All Files (*.*)"}));
+    EXPECT_EQ(openObd.defaultSuffix, "obd");
+    EXPECT_EQ(openObd.defaultFileName, "tavo_000.obd");
+
+    const LogFileDialog route = RouteLogFile(true).ExportDialog();
     EXPECT_EQ(route.filters, (QStringList{"csv Files (*.csv)", "All Files (*.*)"}));
     EXPECT_EQ(route.defaultSuffix, "CSV");
     EXPECT_EQ(route.defaultFileName, "tavo_drv.csv");
-    const LogExportDialog obd = ObdLogFile(false).ExportDialog();
+    const LogFileDialog obd = ObdLogFile(false).ExportDialog();
     EXPECT_EQ(obd.filters, (QStringList{"CSV Files (*.csv)", "All Files (*.*)"}));
     EXPECT_EQ(obd.defaultSuffix, "csv");
     EXPECT_EQ(obd.defaultFileName, "tavo_obd.csv");

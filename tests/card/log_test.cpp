@@ -44,42 +44,52 @@ QByteArray OneRecordLog(const LogBytes& record)
 
 } // namespace
 
+// The list's columns run No., Order, Date, Time, Day, latitude, longitude, Mileage, Current
+// Speed, Top Speed, Value, X, Y, Z, BAT (and the two newer values), whatever the record's
+// field order.
 TEST(LogRouteRecord, ListsEveryFieldAsShown)
 {
-    const QStringList expected{"1", "513", "WED", "A", "2020/03/11", "09:05:07", "3733.1234",
-        "12658.0567", "87", "12345.6", "131", "-1.00", "+1.50", "+0.00", "12.6"};
+    const QStringList expected{"1", "513", "2020/03/11", "09:05:07", "WED", "3733.1234", "12658.0567",
+        "12345.6", "87", "131", "A", "-1.00", "+1.50", "+0.00", "12.6"};
+    const QList<LogColumn> columns{{247, 38}, {248, 38}, {243, 86}, {249, 72}, {244, 38}, {250, 64},
+        {251, 72}, {245, 60}, {253, 60}, {246, 60}, {252, 24}, {318, 48}, {319, 48}, {320, 48}, {321, 48}};
     RouteLogFile avi(false);
     avi.ReadLogData(OneRecordLog(SampleRouteRecord(40)));
     ASSERT_EQ(avi.RecordCount(), 1);
     EXPECT_EQ(avi.RowTexts(0), expected);
-    EXPECT_EQ(avi.ColumnTitleIds().size(), 15);
+    EXPECT_EQ(avi.Columns(), columns);
 
     RouteLogFile mp4(true);
     mp4.ReadLogData(OneRecordLog(SampleRouteRecord(44)));
     ASSERT_EQ(mp4.RecordCount(), 1);
     EXPECT_EQ(mp4.RowTexts(0), (expected + QStringList{"12.5", " 0.7"}));
-    EXPECT_EQ(mp4.ColumnTitleIds(), (QList<int>{247, 248, 244, 252, 243, 249, 250, 251, 253, 245,
-                                        246, 318, 319, 320, 321, 378, 379}));
+    EXPECT_EQ(mp4.Columns(), (columns + QList<LogColumn>{{378, 48}, {379, 48}}));
+    EXPECT_EQ(mp4.ColumnTitleIds(), (QList<int>{247, 248, 243, 249, 244, 250, 251, 245, 253, 246,
+                                        252, 318, 319, 320, 321, 378, 379}));
     EXPECT_TRUE(mp4.RowTexts(1).isEmpty());
     EXPECT_TRUE(mp4.RowTexts(-1).isEmpty());
 }
 
+// Current Speed comes before GPS Speed, as the list's titles run.
 TEST(LogObdRecord, ListsEveryFieldAsShown)
 {
     const QStringList expected{"1", "70000", "2021/12/31", "00:00:00", "SAT", "3733.1234",
-        "12658.0567", "88", "90", "2500", "   12.3", "12.6", "15", "ON", "OFF", "-", "-45", "ON",
+        "12658.0567", "90", "88", "2500", "   12.3", "12.6", "15", "ON", "OFF", "-", "-45", "ON",
         "5", "D", "OFF", "33", "21.5", "+0.50", "-0.25", "+1.00"};
+    const QList<LogColumn> columns{{327, 38}, {328, 38}, {329, 78}, {330, 64}, {331, 40}, {332, 72},
+        {333, 80}, {334, 62}, {326, 62}, {335, 52}, {336, 62}, {337, 48}, {338, 38}, {339, 62},
+        {340, 74}, {341, 62}, {342, 60}, {343, 60}, {344, 48}, {345, 62}, {346, 72}, {347, 60},
+        {348, 64}, {349, 48}, {350, 48}, {351, 48}};
     ObdLogFile avi(false);
     avi.ReadLogData(OneRecordLog(SampleObdRecord(68)));
     ASSERT_EQ(avi.RecordCount(), 1);
     EXPECT_EQ(avi.RowTexts(0), expected);
-    EXPECT_EQ(avi.ColumnTitleIds().size(), 26);
+    EXPECT_EQ(avi.Columns(), columns);
 
     ObdLogFile mp4(true);
     mp4.ReadLogData(OneRecordLog(SampleObdRecord(72)));
     EXPECT_EQ(mp4.RowTexts(0), (expected + QStringList{"99.9", " 1.0"}));
-    EXPECT_EQ(mp4.ColumnTitleIds().size(), 28);
-    EXPECT_EQ(mp4.ColumnTitleIds().first(), 327);
+    EXPECT_EQ(mp4.Columns(), (columns + QList<LogColumn>{{378, 48}, {379, 48}}));
 }
 
 // The "no data" markers of the OBD log: each case sets one field of the sample record.
@@ -96,8 +106,11 @@ TEST(LogObdRecord, NoDataMarkers)
         {"rpm -2 is an electric drive", 26, -2, 9, "EV"},
         {"rpm -1 has no data", 26, -1, 9, "-"},
         {"rpm 0", 26, 0, 9, "0"},
-        {"vehicle speed negative", 24, -1, 8, "-"},
-        {"GPS speed hidden with vehicle speed", 24, -1, 7, "-"},
+        {"current speed negative", 24, -1, 7, "-"},
+        {"GPS speed kept without a current speed", 24, -1, 8, "88"},
+        {"GPS speed negative", 20, -1, 8, "-"},
+        {"current speed kept without a GPS speed", 20, -1, 7, "90"},
+        {"GPS speed 0", 20, 0, 8, "0"},
         {"gear level 0", 46, 0, 18, "-"},
         {"gear level negative", 46, -3, 18, "-"},
         {"gear P", 48, 1, 19, "P"},
@@ -150,7 +163,7 @@ TEST(LogText, WeekdaysAndStatus)
     record.u8(2, 9);
     RouteLogFile log(false);
     log.ReadLogData(OneRecordLog(record));
-    EXPECT_EQ(log.RowTexts(0).value(2), QString());
+    EXPECT_EQ(log.RowTexts(0).value(4), QString());
 }
 
 TEST(LogText, NumbersInTenthsAndGSensor)
@@ -189,10 +202,15 @@ TEST(LogMapPosition, HemispheresAndText)
         route.u16(10, c.lat).u16(12, c.latFrac).u16(14, c.lon).u16(16, c.lonFrac).ch(30, c.latHemi).ch(31, c.lonHemi);
         RouteLogFile routeLog(false);
         routeLog.ReadLogData(OneRecordLog(route));
-        EXPECT_EQ(routeLog.RowTexts(0).value(6), QString::fromLatin1(c.latText));
-        EXPECT_EQ(routeLog.RowTexts(0).value(7), QString::fromLatin1(c.lonText));
+        EXPECT_EQ(routeLog.RowTexts(0).value(5), QString::fromLatin1(c.latText));
+        EXPECT_EQ(routeLog.RowTexts(0).value(6), QString::fromLatin1(c.lonText));
         EXPECT_DOUBLE_EQ(routeLog.MapPosition(0).latitude, c.latitude);
         EXPECT_DOUBLE_EQ(routeLog.MapPosition(0).longitude, c.longitude);
+        // The map popup also gets the stored parts, without the hemisphere.
+        EXPECT_EQ(routeLog.MapPosition(0).latitudeDdmm, c.lat);
+        EXPECT_EQ(routeLog.MapPosition(0).latitudeFraction, c.latFrac);
+        EXPECT_EQ(routeLog.MapPosition(0).longitudeDddmm, c.lon);
+        EXPECT_EQ(routeLog.MapPosition(0).longitudeFraction, c.lonFrac);
 
         LogBytes obd = SampleObdRecord(72);
         obd.u16(12, c.lat).u16(14, c.latFrac).u16(16, c.lon).u16(18, c.lonFrac).ch(22, c.latHemi).ch(23, c.lonHemi);
