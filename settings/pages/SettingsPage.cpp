@@ -237,6 +237,14 @@ bool RegisterPageFactory(const char* className, PageFactory factory)
     return true;
 }
 
+PageFactory ReplacePageFactory(const QString& className, PageFactory factory)
+{
+    PageFactory previous = Factories().take(className);
+    if (factory)
+        Factories().insert(className, std::move(factory));
+    return previous;
+}
+
 PageFactory FindPageFactory(const QString& className)
 {
     return Factories().value(className);

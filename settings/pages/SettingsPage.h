@@ -220,6 +220,9 @@ private:
 // Page factories by class name, filled by the family files at start-up.
 using PageFactory = std::function<std::unique_ptr<TemplatePage>(const PageContext&)>;
 bool RegisterPageFactory(const char* className, PageFactory factory);
+// Puts factory in place of the class's factory (an empty one removes it) and returns the one it
+// replaced; tests stand in pages this way.
+PageFactory ReplacePageFactory(const QString& className, PageFactory factory);
 // The factory of that class, or an empty function when no family file provides it yet.
 PageFactory FindPageFactory(const QString& className);
 
