@@ -102,6 +102,7 @@ CSettingsPage::CSettingsPage(PageDescription description, PageContext context)
     , m_texts(std::move(description.texts))
     , m_layout(std::move(description.layout))
     , m_bindings(std::move(description.bindings))
+    , m_fonts(std::move(description.fonts))
     , m_context(std::move(context))
 {
 }
@@ -110,8 +111,15 @@ CSettingsPage::~CSettingsPage() = default;
 
 bool CSettingsPage::OnInitDialog()
 {
-    if (QFont* font = GetFont(SKINFONT_DEFAULT))
-        setFont(*font);
+    if (QFont* font = GetFont(SKINFONT_DEFAULT)) {
+        for (const FontRange& range : m_fonts) {
+            if (!(range.models & ModelBit(m_context.model)) || !(range.families & FamilyBit(m_context.family)))
+                continue;
+            for (int id = range.firstId; id <= range.lastId; ++id)
+                if (QWidget* control = GetDlgItem(id))
+                    control->setFont(*font);
+        }
+    }
     ApplyCaptionsAndLayout();
     FillControls();
     return false;

@@ -10,6 +10,7 @@
 //   layout    LayoutRule rows: hide / show / move / retitle per model (ModelMask) and page
 //             family (VariantBit(PageFamily)); run in table order after the texts
 //   bindings  SettingBinding rows: a control id range -> an image offset and its encoding
+//   fonts     FontRange rows: the controls that get the skin's default font
 //
 // The three verbs are generic: FillControls (set every bound control from the working record:
 // OnInitDialog and RefreshFromRecord), the click handler (StoreFromControl: writes the value
@@ -24,6 +25,7 @@
 //     area is 626 x 494 pixels = 417 x 304 dialog units). Radios are ControlKind::RadioButton
 //     and check boxes ControlKind::CheckBox (non-automatic: the binding's handler checks them).
 //  3. Texts: std::vector<PageText>{{3200, 14100}, ...}; ids missing from the catalogs read empty.
+//     Fonts: std::vector<FontRange>{{firstId, lastId}} (optionally with model/family masks).
 //  4. Layout: std::vector<LayoutRule>; use ModelMask({...}) and FamilyBits({PageFamily::...});
 //     AppendPlace(rules, models, families, {{id, {x, y, cx, cy}}, ...}) moves a whole group.
 //  5. Bindings: std::vector<SettingBinding>{ Radio(first, last, offset), Choice(first, last,
@@ -166,12 +168,21 @@ void AppendPlace(std::vector<LayoutRule>& rules, std::uint32_t models, std::uint
 void AppendRule(std::vector<LayoutRule>& rules, std::uint32_t models, std::uint32_t families, LayoutAction action,
     int firstId, int lastId = 0);
 
+// Controls that get the skin's default font (SKINFONT_DEFAULT); the others keep the template's.
+struct FontRange {
+    int firstId = 0;
+    int lastId = 0;
+    std::uint32_t models = AllModels;
+    std::uint32_t families = AllVariants;
+};
+
 // What a family hands the page base.
 struct PageDescription {
     DialogTemplate dialogTemplate;
     std::vector<PageText> texts;
     std::vector<LayoutRule> layout;
     std::vector<SettingBinding> bindings;
+    std::vector<FontRange> fonts;
 };
 
 class CSettingsPage : public TemplatePage {
@@ -214,6 +225,7 @@ private:
     std::vector<PageText> m_texts;
     std::vector<LayoutRule> m_layout;
     std::vector<SettingBinding> m_bindings;
+    std::vector<FontRange> m_fonts;
     PageContext m_context;
 };
 

@@ -167,4 +167,21 @@ TEST_F(VideoPageTest, LayoutByModel)
     }
 }
 
+TEST_F(VideoPageTest, SkinFontReachesTheBrightnessGroupsButNotTheQualityRow)
+{
+    GetResourceManager()->SetFont(SKINFONT_DEFAULT, new QFont(QStringLiteral("Tahoma"), 23));
+    const struct {
+        int model;
+        int id;
+        bool skinFont;
+    } cases[] = { { 13, 3101, true }, { 13, 3191, false }, { 13, 4058, true }, { 13, 4061, false },
+        { 10, 4058, false }, { 16, 4058, true }, { 2, 4058, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "model " << c.model << " control " << c.id);
+        auto dialog = OpenSettingsDialog(c.model, 0, NoDrives());
+        EXPECT_EQ(dialog->Page(PageRole::Video)->GetDlgItem(c.id)->font().pointSize() == 23, c.skinFont);
+    }
+    GetResourceManager()->SetFont(SKINFONT_DEFAULT, nullptr);
+}
+
 } // namespace

@@ -162,9 +162,19 @@ std::vector<SettingBinding> VideoBindings(PageFamily family)
     return bindings;
 }
 
+// The quality row and the angle and channel groups keep the template's smaller font.
+std::vector<FontRange> VideoFonts()
+{
+    return {
+        { 3100, 3136, AllModels, AllVariants },
+        { 4057, 4059, AllModels, FamilyBit(PageFamily::NewerV2) },
+        { 4057, 4059, ModelMask({ 12, 13, 14, 19 }), FamilyBit(PageFamily::Newer) },
+    };
+}
+
 } // namespace
 
 PageDescription VideoPageDescription(PageFamily family)
 {
-    return { VideoTemplate(), VideoTexts(family), VideoLayout(), VideoBindings(family) };
+    return { VideoTemplate(), VideoTexts(family), VideoLayout(), VideoBindings(family), VideoFonts() };
 }
