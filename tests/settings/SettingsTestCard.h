@@ -9,6 +9,7 @@
 #include "settings/dialog/DeviceSettingsDlgV2.h"
 
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -63,6 +64,8 @@ inline std::unique_ptr<CDeviceSettingsDlgBase> OpenSettingsDialog(int model, int
     request.obdMode = obdMode;
     request.uiLanguage = 1;
     request.versionText = QStringLiteral("[Ver 0.8.2.0]");
+    // The older family's Save keeps a word in the user's settings folder: never the real one.
+    QStandardPaths::setTestModeEnabled(true);
     std::unique_ptr<CDeviceSettingsDlgBase> dialog;
     if (ConfigDialogKindFor(static_cast<RecorderModel>(model)) == ConfigDialogKind::Template137)
         dialog = std::make_unique<CDeviceSettingsDlgV2>(request, "12345678");

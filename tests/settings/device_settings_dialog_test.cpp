@@ -180,6 +180,11 @@ TEST_F(DeviceSettingsDialogTest, InitializeKeepsTheUserValuesOnlyWithACard)
     EXPECT_EQ(kept.U32(FrontBrightness), defaultImage.U32(FrontBrightness));
     EXPECT_EQ(withCard->Records().Value(FrontBrightness), defaultImage.U32(FrontBrightness));
     EXPECT_TRUE(withCard->Page(PageRole::Video)->IsDlgButtonChecked(3193));
+    // Twice gives the same; and the card pulled since: the dialog still knows it, so it keeps.
+    const QByteArray once = kept.Bytes();
+    ASSERT_TRUE(card.dir.remove());
+    Click(*withCard, 3002);
+    EXPECT_EQ(withCard->Store().CurrentImage().Bytes(), once);
 
     auto without = OpenSettingsDialog(13, 0, NoDrives());
     for (int offset : { int(FrontVideoQuality), int(TimeZone), int(SummerTime), int(VoiceLanguage) })

@@ -119,6 +119,31 @@ TEST_F(VideoPageTest, ChannelsTellTheDialogBeforeTheWarning)
     }
 }
 
+TEST_F(VideoPageTest, ChannelsSwitchTheRearSecurityLedOfTheBasicPage)
+{
+    // A stand-in Basic page with only the rear security LED check box.
+    const QString basicClass = QStringLiteral("CMp4BasicPageV2");
+    const PageFactory previous = ReplacePageFactory(basicClass, [](const PageContext&) {
+        return std::make_unique<TemplatePage>(DialogTemplate { 183, {}, 417, 304,
+            { { 3271, ControlKind::CheckBox, { 8, 8, 120, 10 }, DlgStyle::None, QStringLiteral("Rear LED"), {} } } });
+    });
+    MessageBoxRecorder boxes;
+    auto dialog = OpenSettingsDialog(16, 0, NoDrives());
+    TemplatePage* basic = dialog->Page(PageRole::Basic);
+    ASSERT_NE(basic, nullptr);
+    dialog->Records().SetValue(RearSecurityLed, 1);
+    Click(*dialog, 4065);
+    EXPECT_FALSE(basic->GetDlgItem(3271)->isEnabled());
+    EXPECT_EQ(dialog->Records().Value(RearSecurityLed), 0u);
+    dialog->Records().SetValue(RearSecurityLed, 1);
+    Click(*dialog, 4064);
+    EXPECT_TRUE(basic->GetDlgItem(3271)->isEnabled());
+    EXPECT_TRUE(basic->IsDlgButtonChecked(3271));
+    EXPECT_EQ(dialog->Store().CurrentImage().U32(RearSecurityLed), 0u);
+    EXPECT_EQ(dialog->Store().CurrentImage().U32(Mp4RecordingChannels), 0u);
+    ReplacePageFactory(basicClass, previous);
+}
+
 TEST_F(VideoPageTest, StoredValueOutsideTheGroupChecksNothingAndStays)
 {
     SettingsTestCard card;
