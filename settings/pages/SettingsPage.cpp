@@ -23,33 +23,61 @@ public:
     std::uint32_t Value(int offset) override
     {
         std::uint32_t value = m_image.U32(offset);
-        m_record.ForEachField([&](int fieldOffset, auto& field) {
-            using Field = std::decay_t<decltype(field)>;
-            if constexpr (std::is_integral_v<Field>)
-                if (fieldOffset == offset)
-                    value = field;
-        });
+        ForField<std::uint32_t, std::uint8_t>(offset, [&](auto& field) { value = field; });
         return value;
     }
 
     void SetValue(int offset, std::uint32_t value) override
     {
-        bool inRecord = false;
-        m_record.ForEachField([&](int fieldOffset, auto& field) {
-            using Field = std::decay_t<decltype(field)>;
-            if constexpr (std::is_integral_v<Field>) {
-                if (fieldOffset == offset) {
-                    field = static_cast<Field>(value);
-                    StoreConfigField(m_image, offset, field);
-                    inRecord = true;
-                }
-            }
+        const bool inRecord = ForField<std::uint32_t, std::uint8_t>(offset, [&](auto& field) {
+            field = static_cast<std::decay_t<decltype(field)>>(value);
+            StoreConfigField(m_image, offset, field);
         });
         if (!inRecord)
             m_image.SetU32(offset, value);
     }
 
+    float FloatValue(int offset) override
+    {
+        float value = m_image.F32(offset);
+        ForField<float, float>(offset, [&](float& field) { value = field; });
+        return value;
+    }
+
+    void SetFloatValue(int offset, float value) override
+    {
+        ForField<float, float>(offset, [&](float& field) { field = value; });
+        m_image.SetF32(offset, value);
+    }
+
+    void SetTextValue(int offset, int width, const QByteArray& text) override
+    {
+        m_image.SetText(offset, width, text);
+        m_record.ForEachField([&](int fieldOffset, auto& field) {
+            if constexpr (!std::is_arithmetic_v<std::decay_t<decltype(field)>>)
+                if (fieldOffset == offset)
+                    LoadConfigField(m_image, offset, field);
+        });
+    }
+
 private:
+    // Runs f on the record's field at offset when its type is A or B; true when there is one.
+    template <class A, class B, class F>
+    bool ForField(int offset, F&& f)
+    {
+        bool found = false;
+        m_record.ForEachField([&](int fieldOffset, auto& field) {
+            using Field = std::decay_t<decltype(field)>;
+            if constexpr (std::is_same_v<Field, A> || std::is_same_v<Field, B>) {
+                if (fieldOffset == offset) {
+                    f(field);
+                    found = true;
+                }
+            }
+        });
+        return found;
+    }
+
     RecordType& m_record;
     ConfigImage& m_image;
 };

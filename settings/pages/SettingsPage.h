@@ -93,6 +93,11 @@ public:
     // The record's value of the field at offset; the image's when the record has no counterpart.
     virtual std::uint32_t Value(int offset) = 0;
     virtual void SetValue(int offset, std::uint32_t value) = 0;
+    // The 32-bit float fields (vehicle geometry, headway), the same way.
+    virtual float FloatValue(int offset) = 0;
+    virtual void SetFloatValue(int offset, float value) = 0;
+    // The text fields (plate, Wi-Fi name and password): zero-filled, at most the field's width.
+    virtual void SetTextValue(int offset, int width, const QByteArray& text) = 0;
 };
 
 // The view of the records a ConfigCardStore holds for its dialog family.
