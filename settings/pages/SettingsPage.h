@@ -36,7 +36,9 @@
 //     Warnings: Warn(textId) (page-owned box, MB_ICONWARNING, empty caption). Cross-page
 //     messages: Host()->SendToDialog(WM_USER_..., value) (DeviceSettingsMessages.h).
 //     Controls that are no radio/check (combo boxes, edits, sliders): fill them in an override
-//     of FillExtraControls() and store them from OnCommand with StoreValue(offset, value).
+//     of FillExtraControls() and store them from OnCommand (call CSettingsPage::OnCommand for
+//     the rest) with StoreValue(offset, value), or Context().records->SetFloatValue /
+//     SetTextValue for float and text fields.
 //     Save input (plate, thresholds, Wi-Fi, motion masks): override CollectSaveInput.
 //  7. Register: in BasicPage.cpp, at namespace scope:
 //        REGISTER_SETTINGS_PAGE(CAviBasicPage, CBasicPage, PageFamily::Older)
