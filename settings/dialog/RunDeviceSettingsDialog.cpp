@@ -1,0 +1,23 @@
+#include "settings/dialog/RunDeviceSettingsDialog.h"
+
+#include "app/WifiPassword.h"
+#include "settings/dialog/DeviceSettingsDlg.h"
+#include "settings/dialog/DeviceSettingsDlgV2.h"
+
+#include <memory>
+
+DeviceSettingsOutcome RunDeviceSettingsDialog(QWidget* parent, const DeviceSettingsRequest& request)
+{
+    const QByteArray password = GetDefaultWifiPassword().toLatin1();
+    std::unique_ptr<CDeviceSettingsDlgBase> dialog;
+    if (ConfigDialogKindFor(static_cast<RecorderModel>(request.model)) == ConfigDialogKind::Template137)
+        dialog = std::make_unique<CDeviceSettingsDlgV2>(request, password);
+    else
+        dialog = std::make_unique<CDeviceSettingsDlg>(request, password);
+    dialog->DoModal(parent);
+    DeviceSettingsOutcome outcome;
+    outcome.saved = dialog->Saved();
+    outcome.cardImageRead = dialog->CardImageRead();
+    outcome.speedUnit = dialog->SpeedUnit();
+    return outcome;
+}

@@ -1,0 +1,7 @@
+#pragma once
+// The main window's Configuration command: runs the Device Settings dialog of the model's
+// template modally. Install it with SetDeviceSettingsRunner(RunDeviceSettingsDialog).
+
+#include "player/DeviceSettingsCommand.h"
+
+DeviceSettingsOutcome RunDeviceSettingsDialog(QWidget* parent, const DeviceSettingsRequest& request);

@@ -1,0 +1,43 @@
+// The Configuration command's runner: the dialog class of the model's template, run modally,
+// and what it reports back.
+
+#include "settings/dialog/DeviceSettingsDlg.h"
+#include "settings/dialog/DeviceSettingsDlgV2.h"
+#include "settings/dialog/RunDeviceSettingsDialog.h"
+
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WinUser.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+TEST(RunDeviceSettingsDialog, PicksTheTemplateAndReportsACancel)
+{
+    QStandardPaths::setTestModeEnabled(true); // the default Wi-Fi password lives in the ini file
+    MessageBoxRecorder boxes; // a removable drive of the test machine may hold anything
+    const struct {
+        int model;
+        int templateId;
+    } cases[] = { { 2, 130 }, { 13, 130 }, { 16, 137 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        int shownTemplate = 0;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<CDeviceSettingsDlgBase*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shownTemplate = dialog->Template().id;
+            QTest::mouseClick(dialog->GetDlgItem(IDCANCEL), Qt::LeftButton);
+        });
+        DeviceSettingsRequest request;
+        request.model = c.model;
+        request.versionText = QStringLiteral("[Ver 0.8.2.0]");
+        const DeviceSettingsOutcome outcome = RunDeviceSettingsDialog(nullptr, request);
+        EXPECT_EQ(shownTemplate, c.templateId);
+        EXPECT_FALSE(outcome.saved);
+        EXPECT_TRUE(outcome.speedUnit == 0 || outcome.speedUnit == 1);
+    }
+}
