@@ -2,7 +2,6 @@
 
 #include "AviMainDlg.h"
 #include "GSensorGraph.h"
-#include "MapPage.h"
 #include "MapPageFolder.h"
 #include "Mp4MainDlg.h"
 #include "VideoViewBase.h"
@@ -103,6 +102,8 @@ CMainDlgBase::CMainDlgBase(const MainWindowStart& start, MainDlgOptions options)
 {
     if (!m_options.lookUpCardSpeedUnit)
         m_options.lookUpCardSpeedUnit = &DefaultCardSpeedUnit;
+    if (!m_options.mapPage)
+        m_options.mapPage = &CMapPage::UserOptions;
 }
 
 CMainDlgBase::~CMainDlgBase()
@@ -290,7 +291,7 @@ void CMainDlgBase::SetUpMapPanel()
     m_rightPanel = 0;
     m_mapBrowser.SetView(Item<QWebEngineView>(IDC_MAP_BROWSER));
     ShowDlgItem(IDC_MAP_BROWSER, false);
-    m_mapPagePath = CMapPage::Write(CMapPageFolder::ForProcess().Path(), m_start.language, CMapPage::UserOptions());
+    m_mapPagePath = CMapPage::Write(CMapPageFolder::ForProcess().Path(), m_start.language, m_options.mapPage());
 }
 
 CSkinButton* CMainDlgBase::Button(int id) const

@@ -15,6 +15,7 @@
 
 #include "DeviceSettingsCommand.h"
 #include "MapBrowser.h"
+#include "MapPage.h"
 #include "MediaPlayer.h"
 
 #include "app/MainRoutine.h"
@@ -88,6 +89,7 @@ struct MainDlgOptions {
     MediaPlayerFactory createPlayer;                // empty: the family's engine
     std::function<int(const MainWindowStart&)> lookUpCardSpeedUnit; // empty: the card on the removable drives
     SkinLoadOptions skinLoad;                       // how the skin's texts are loaded
+    std::function<MapPageOptions()> mapPage;        // empty: the user's map options
 };
 
 // A control and its place in the normal layout (client pixels).
