@@ -124,6 +124,6 @@ void CGSensorGraph::DrawCursor(QPainter& dc)
         dc.setFont(*font);
     for (const Trace& trace : kTraces) {
         dc.setPen(trace.colour);
-        dc.drawText(trace.textRect, Qt::AlignCenter | Qt::TextSingleLine, ValueText(trace.axis, values.*trace.value));
+        dc.drawText(trace.textRect, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, ValueText(trace.axis, values.*trace.value));
     }
 }

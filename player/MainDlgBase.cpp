@@ -204,6 +204,11 @@ void CMainDlgBase::CreateViewsAndPlayers()
     // Only the front recording's end moves the window on; the rear player's events are
     // drained by the player itself and go no further.
     connect(m_frontPlayer.get(), &CMediaPlayer::Ended, this, [this] { PostMessage(this, WM_APP_PLAYBACK_ENDED); });
+    // A view shows its idle picture by its player's state: repaint when that changes.
+    for (auto [player, view] : {std::pair(m_frontPlayer.get(), m_frontView), std::pair(m_rearPlayer.get(), m_rearView)}) {
+        connect(player, &CMediaPlayer::Opened, view, qOverload<>(&QWidget::update));
+        connect(player, &CMediaPlayer::Ended, view, qOverload<>(&QWidget::update));
+    }
     m_frontView->Attach(GetImage(SKINIMG_FRONT), 1, m_frontPlayer.get());
     m_rearView->Attach(GetImage(SKINIMG_REAR), 2, m_rearPlayer.get());
 }
@@ -439,7 +444,10 @@ void CMainDlgBase::OnTimer(int id)
     const std::int64_t position = m_frontPlayer->Position();
     if (duration <= 0 || position < 0)
         return;
-    m_seekBar->SetPos(position, -1);
+    if (m_seekBar->GetRangeMax() != duration) // an engine may know the length only once playing
+        m_seekBar->SetRange(0, duration, position);
+    else
+        m_seekBar->SetPos(position, -1);
     m_gsensorGraph->SetCurrentSample(static_cast<unsigned>(position * Reader().GetSampleSpan() / duration));
 }
 
