@@ -92,7 +92,8 @@ QRect PlaceOf(const std::vector<ControlPlace>& places, int id)
 
 int DefaultCardSpeedUnit(const MainWindowStart& start)
 {
-    return CMainDlgBase::CardSpeedUnitOnDrives(start);
+    ConfigCardStore store(start.model, start.language, QByteArray());
+    return CMainDlgBase::CardSpeedUnitOf(store);
 }
 } // namespace
 
@@ -336,9 +337,8 @@ QString CMainDlgBase::ModelChangedText()
     return GetText(kModelWarningTextId).left(kMaxMessageLength);
 }
 
-int CMainDlgBase::CardSpeedUnitOnDrives(const MainWindowStart& start)
+int CMainDlgBase::CardSpeedUnitOf(ConfigCardStore& store)
 {
-    ConfigCardStore store(start.model, start.language, QByteArray());
     if (!store.FindConfigCard(true) || !store.ImageReadFromCard())
         return -1;
     const std::uint32_t unit = store.CurrentImage().U32(ConfigField::SpeedUnit);

@@ -33,6 +33,7 @@
 #include <vector>
 
 class CGSensorGraph;
+class ConfigCardStore;
 class CRedrawListView;
 class CSkinButton;
 class CSkinLabel;
@@ -186,9 +187,10 @@ public:
     static QString MakeVersionText(const QString& productVersion);
     // The Model command's warning: text 375 cut to what the message holds (255 characters).
     static QString ModelChangedText();
-    // The card's speed unit as the start-up lookup takes it: only from a config.bin that was
+    // The card's speed unit as the start-up lookup takes it from the store's drives (a store of
+    // the window's model, so of its family's config.bin size): only from a config.bin that was
     // really read, and only 0 or 1; -1 otherwise.
-    static int CardSpeedUnitOnDrives(const MainWindowStart& start);
+    static int CardSpeedUnitOf(ConfigCardStore& store);
 
 protected:
     CMainDlgBase(const MainWindowStart& start, MainDlgOptions options);

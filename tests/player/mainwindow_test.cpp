@@ -10,6 +10,9 @@
 #include "app/Settings.h"
 #include "app/SkinLabel.h"
 #include "app/XTrackBarCtrl.h"
+#include "card/ConfigCardStore.h"
+#include "card/ConfigField.h"
+#include "card/ConfigImage.h"
 #include "platform/WindowMessages.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinUser.h"
@@ -21,6 +24,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -366,4 +370,55 @@ TEST_F(MainWindow, OpeningAPairPlaysBothWithTheRearMuted)
     EXPECT_TRUE(window->IsTimerActive(IDT_POSITION_UPDATE));
     players.front->openSucceeds = players.rear->openSucceeds = false;
     EXPECT_FALSE(window->OpenRecordingPair(QStringLiteral("/cards/bad.avi"), QString()));
+}
+
+TEST_F(MainWindow, TheStartUpSpeedUnitComesOnlyFromACardFileThatWasRead)
+{
+    QTemporaryDir card;
+    const RemovableDrive drive {card.path() + QLatin1Char('/'), QStringLiteral("TAVO"), QString()};
+    const QString configPath = drive.root + QStringLiteral("config.bin");
+    const auto unitFound = [&](RecorderModel model) {
+        ConfigCardStore store(model, LanguageEnglish, QByteArray());
+        store.SetDriveSource([&] { return QList<RemovableDrive> {drive}; });
+        store.SetDriveLabeler([](const RemovableDrive&) { return 0; });
+        return CMainDlgBase::CardSpeedUnitOf(store);
+    };
+    const auto writeCard = [&](RecorderModel model, std::uint32_t unit) {
+        ConfigCardStore maker(model, LanguageEnglish, QByteArray());
+        maker.ResetImage(false);
+        maker.CurrentImage().SetU32(ConfigField::SpeedUnit, unit);
+        ComputeConfigChecksum(maker.CurrentImage(), maker.CurrentImage().WordCount());
+        ASSERT_TRUE(maker.WriteImage(configPath).ok);
+    };
+
+    EXPECT_EQ(unitFound(ModelK240), -1); // no card file
+    writeCard(ModelK240, 0);
+    EXPECT_EQ(unitFound(ModelK240), 0);
+    writeCard(ModelK240, 1);
+    EXPECT_EQ(unitFound(ModelK240), 1);
+    EXPECT_EQ(unitFound(ModelK300), -1); // the newer family's size is another
+    writeCard(ModelK240, 9);
+    EXPECT_EQ(unitFound(ModelK240), -1); // no unit the viewer knows
+    // A file of the right size that does not read (wrong model code, garbage): unknown.
+    QFile garbage(configPath);
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(428, '\x5A'));
+    garbage.close();
+    EXPECT_EQ(unitFound(ModelK240), -1);
+}
+
+TEST_F(MainWindow, DraggingTheSurfaceMovesTheWindow)
+{
+    Players players;
+    auto window = MakeWindow(ModelK240, &players);
+    window->move(100, 100);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QPoint start = window->pos();
+    const QPoint surface(500, 20); // the model picture: no control there
+    ASSERT_EQ(window->childAt(surface), nullptr);
+    QTest::mousePress(window.get(), Qt::LeftButton, {}, surface);
+    QTest::mouseMove(window.get(), surface + QPoint(30, 20));
+    QTest::mouseRelease(window.get(), Qt::LeftButton, {}, surface + QPoint(30, 20));
+    EXPECT_EQ(window->pos(), start + QPoint(30, 20));
 }
