@@ -232,6 +232,7 @@ void CMainDlgBase::CreateCodeControls()
 
     m_recordingList = std::make_unique<CRedrawListView>(this);
     m_recordingList->SubclassWindow(RecordingList());
+    RecordingList()->setHeaderLabel(QString()); // the list's columns come with its rows
     if (QFont* font = GetFont(SKINFONT_DEFAULT))
         RecordingList()->setFont(*font);
 
