@@ -46,7 +46,7 @@ struct ViewFixture {
     MessageSink sink;
     View* view;
     FakeMediaPlayer player;
-    CSkinImage idle {QStringLiteral("rear.bmp"), 1};
+    CSkinImage idle {QStringLiteral("rear.bmp"), 0}; // a plain picture, as the skin keeps it
 };
 
 } // namespace
@@ -123,4 +123,23 @@ TEST(VideoView, TheIdlePictureShowsWhileThereIsNothingToPlay)
         const CVideoViewBase* view = c.newer ? static_cast<CVideoViewBase*>(newer.view) : older.view;
         EXPECT_EQ(view->ShowsIdlePicture(), c.idle) << c.newer << " " << static_cast<int>(c.state);
     }
+}
+
+TEST(VideoView, TheOlderIdlePictureKeepsItsSizeUntilStretched)
+{
+    ViewFixture<CAviVideoView> older;
+    ViewFixture<CMp4VideoView> newer;
+    SIZE natural {};
+    ASSERT_TRUE(older.idle.GetSize(&natural));
+    for (CVideoViewBase* view : {static_cast<CVideoViewBase*>(older.view), static_cast<CVideoViewBase*>(newer.view)})
+        view->resize(natural.cx + 100, natural.cy + 100);
+    const QPoint beyond(natural.cx + 50, natural.cy + 50); // outside the natural picture
+    // Older family: stopped, drawn at its natural size at the top left, black around it.
+    older.player.state = MediaState::Stopped;
+    EXPECT_EQ(older.view->grab().toImage().pixelColor(beyond), QColor(Qt::black));
+    older.view->SetStretch(true);
+    EXPECT_NE(older.view->grab().toImage().pixelColor(beyond), QColor(Qt::black));
+    // Newer family: always stretched over the whole view.
+    newer.player.state = MediaState::Ended;
+    EXPECT_NE(newer.view->grab().toImage().pixelColor(beyond), QColor(Qt::black));
 }
