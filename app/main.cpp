@@ -1,7 +1,11 @@
 #include "app/Startup.h"
-#include "app/StartupStandInWindow.h"
+#include "player/MainDlgBase.h"
+
+#include <QCoreApplication>
 
 int main(int argc, char** argv)
 {
-    return TavoMain(argc, argv, &StartupStandInWindow::Create);
+    // The map panel's web engine shares its graphics context with the widgets.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    return TavoMain(argc, argv, &CMainDlgBase::CreateForStart);
 }

@@ -89,7 +89,8 @@ HRESULT CDirectShowPlayer::SetEventWindow(QObject* window, int message)
 {
     m_eventWindow = window;
     m_eventMessage = message;
-    return S_OK;
+    // A graph already built notifies the new window (none, for a null one) from now on.
+    return m_mediaEvent ? m_mediaEvent->SetNotifyWindow(window, message, 0) : S_OK;
 }
 
 HRESULT CDirectShowPlayer::BuildGraph(bool)

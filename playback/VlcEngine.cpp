@@ -98,13 +98,16 @@ void CVlcEngine::SetHwnd(CVideoPanel* window)
 
 void CVlcEngine::AttachEvents(libvlc_callback_t callback, void* userData)
 {
-    if (!m_eventManager || !callback)
+    if (!m_eventManager)
         return;
+    // libvlc_event_detach waits for a callback that is running, so after a detach none comes.
     if (m_callback)
         for (libvlc_event_e event : kEvents)
             libvlc_event_detach(m_eventManager, event, m_callback, m_userData);
     m_callback = callback;
     m_userData = userData;
+    if (!callback)
+        return;
     for (libvlc_event_e event : kEvents)
         libvlc_event_attach(m_eventManager, event, callback, userData);
 }

@@ -31,6 +31,7 @@ public:
     bool IsValid() const { return m_instance && m_player; }
 
     void SetHwnd(CVideoPanel* window);
+    // A null callback detaches the events; no callback runs after that returns.
     void AttachEvents(libvlc_callback_t callback, void* userData);
     // False when the library could not make a media of the path (nothing plays then).
     bool SetMedia(const char* utf8Path);

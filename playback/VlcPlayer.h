@@ -27,6 +27,7 @@ public:
     CVlcPlayer& operator=(const CVlcPlayer&) = delete;
 
     void SetHwnd(CVideoPanel* window);
+    // A null callback detaches the events; no callback runs after that returns.
     void AttachEvents(libvlc_callback_t callback, void* userData);
     // 0 when the recording was handed to the library; -1 for a missing file, a path too long
     // for the library, or a player without library (then nothing plays and GetState reads

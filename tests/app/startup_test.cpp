@@ -5,11 +5,11 @@
 #include "app/Settings.h"
 #include "app/SingleInstanceGuard.h"
 #include "app/Startup.h"
-#include "app/StartupStandInWindow.h"
 
 #include "platform/ui/WinUser.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QProcess>
@@ -23,6 +23,12 @@
 #include <functional>
 
 namespace {
+
+// Stands in for the main window: closing it ends the program with 1, as Close does.
+class ClosingMainWindow : public QWidget {
+protected:
+    void closeEvent(QCloseEvent*) override { QCoreApplication::exit(1); }
+};
 
 bool WaitFor(const std::function<bool()>& condition, int milliseconds = 20000)
 {
@@ -192,7 +198,7 @@ protected:
             m_starts.push_back(start);
             if (!create)
                 return nullptr;
-            auto window = StartupStandInWindow::Create(start);
+            auto window = std::make_unique<ClosingMainWindow>();
             QWidget* shown = window.get();
             // The user closes the main window: the program ends with the window's code.
             QTimer::singleShot(0, shown, [shown] { shown->close(); });
@@ -284,20 +290,4 @@ TEST_F(StartupMainRoutine, NoMainWindowMeansExitCodeZero)
     WriteFile(kIniFileName, "[TAVOX]\r\nmodel=K240\r\n");
     EXPECT_EQ(::Run(Factory(false)), 0);
     EXPECT_EQ(m_starts.size(), 1u);
-}
-
-TEST(StartupStandIn, SaysWhichChoiceItWasStartedWith)
-{
-    MainWindowStart start;
-    start.model = ModelK270Mark2;
-    start.obdMode = ObdModeNormal;
-    start.language = LanguageChinese;
-    start.family = 1;
-    StartupStandInWindow window(start);
-    EXPECT_TRUE(window.Summary().contains(QStringLiteral("K270 M")));
-    EXPECT_TRUE(window.Summary().contains(QStringLiteral("MP4")));
-    EXPECT_TRUE(window.Summary().contains(QStringLiteral("Chinese")));
-    start.model = ModelNone;
-    start.family = 0;
-    EXPECT_TRUE(StartupStandInWindow(start).Summary().contains(QStringLiteral("none chosen")));
 }

@@ -1,0 +1,27 @@
+#pragma once
+// The main window of the older recorder family (AVI recordings, the GStreamer players): it
+// has Print, ZoomIn and ZoomOut with the zoom label and no Zoom button, and takes the card's
+// speed unit back from the Device Settings editor when a card's file was read and saved.
+
+#include "MainDlgBase.h"
+
+#include "playback/telemetry/AviTelemetryReader.h"
+
+class CAviMainDlg : public CMainDlgBase {
+    Q_OBJECT
+public:
+    explicit CAviMainDlg(const MainWindowStart& start, MainDlgOptions options = {});
+    ~CAviMainDlg() override;
+
+    CTelemetryReaderBase& Reader() override { return m_reader; }
+
+protected:
+    const MainDlgFamilyLayout& FamilyLayout() const override;
+    CVideoViewBase* CreateView(QWidget* parent) override;
+    std::unique_ptr<CMediaPlayer> CreateFamilyPlayer(CVideoPanel* view, bool front) override;
+    bool ReadTelemetry(const QString& path) override;
+    void AfterDeviceSettings(const DeviceSettingsOutcome& outcome) override;
+
+private:
+    CAviTelemetryReader m_reader;
+};

@@ -1,0 +1,270 @@
+#pragma once
+// The main window of both recorder families: a frameless 1020 x 645 skinned surface built
+// from template 129 with the controls made in code, the two video views with their players,
+// the G-sensor graph, the map panel and the top-row commands (Clock, Configuration, Model).
+// CAviMainDlg and CMp4MainDlg are thin variants that say only where the families differ
+// (engines, views, telemetry reader, which buttons exist, a few positions and skin ids).
+//
+// Close (1002) is the only way out: it stops the timers, lets the players go and ends the
+// event loop with exit code 1. Enter, Escape and close requests from the window manager do
+// nothing.
+//
+// The recording list, transport, zoom and readout hang on the places this class keeps for
+// them: the controls exist and sit where they belong, and the hooks below (OnCommand,
+// OnTimer, OnPlaybackEnded, OnPanVideo, OnToggleFullScreen) receive what they need.
+
+#include "DeviceSettingsCommand.h"
+#include "MapBrowser.h"
+#include "MapPage.h"
+#include "MediaPlayer.h"
+
+#include "app/MainRoutine.h"
+#include "app/ResourceManager.h"
+#include "platform/ui/DialogItems.h"
+
+#include <QBasicTimer>
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class CGSensorGraph;
+class ConfigCardStore;
+class CRedrawListView;
+class CSkinButton;
+class CSkinLabel;
+class CSkinTextButton;
+class CTelemetryReaderBase;
+class CVideoPanel;
+class CVideoViewBase;
+class CxTrackBarCtrl;
+class QTreeWidget;
+
+// Controls of template 129 and those made in code.
+enum MainDlgControlId : int {
+    IDC_MINIMIZE = 1001,
+    IDC_CLOSE = 1002,
+    IDC_INFORMATION = 1003,
+    IDC_RECORD = 1004,
+    IDC_OPEN = 1005,
+    IDC_SNAPSHOT = 1006,
+    IDC_CONFIGURATION = 1007,
+    IDC_CLOCK = 1008,
+    IDC_PRINT = 1009,
+    IDC_RECORDING_LIST = 1011,
+    IDC_SEEK_BAR = 1012,
+    IDC_GSENSOR_GRAPH = 1013,
+    IDC_ZOOM_IN = 1015,
+    IDC_ZOOM_OUT = 1016,
+    IDC_TEXT_BUTTON = 1017,
+    IDC_VOLUME_BAR = 1018,
+    IDC_SPEED_LABEL = 1020,
+    IDC_HDOP_LABEL = 1023,
+    IDC_SATELLITE_LABEL = 1024,
+    IDC_FULLSCREEN = 1025,
+    IDC_REWIND = 1026,
+    IDC_PLAY = 1027,
+    IDC_PAUSE = 1028,
+    IDC_STOP = 1029,
+    IDC_FASTFORWARD = 1030,
+    IDC_SPEEDUP = 1031,
+    IDC_SPEEDDOWN = 1032,
+    IDC_ZOOM_LABEL = 1033,
+    IDC_RATE_LABEL = 1034,
+    IDC_MAXIMIZE = 1035,
+    IDC_SWAP = 1036,
+    IDC_ZOOM = 1037,
+    IDC_MODEL = 1038,
+    IDC_MAP_BROWSER = 32783,
+};
+
+// Makes the player of a view (front or rear).
+using MediaPlayerFactory = std::function<std::unique_ptr<CMediaPlayer>(CVideoPanel* view, bool front)>;
+
+// What a main window may be given besides its start values; the defaults are the program's.
+struct MainDlgOptions {
+    MediaPlayerFactory createPlayer;                // empty: the family's engine
+    std::function<int(const MainWindowStart&)> lookUpCardSpeedUnit; // empty: the card on the removable drives
+    SkinLoadOptions skinLoad;                       // how the skin's texts are loaded
+    std::function<MapPageOptions()> mapPage;        // empty: the user's map options
+};
+
+// A control and its place in the normal layout (client pixels).
+struct ControlPlace {
+    int id;
+    QRect rect;
+};
+
+// Where the two families differ in the window's controls.
+struct MainDlgFamilyLayout {
+    SkinFamily family;
+    std::vector<int> skinButtons;          // template buttons drawn by the skin, besides the common ones
+    std::vector<int> hiddenButtons;        // template buttons of the other family, hidden for good
+    std::vector<ControlPlace> places;      // normal places of the family's own buttons
+    std::vector<std::pair<int, int>> buttonImages; // (button, skin image id)
+    std::vector<std::pair<int, int>> tooltips;     // (button, UI text id)
+    bool hasZoomLabel;                     // label 1033
+    int displayInterval;                   // telemetry display timer 258, in ms
+};
+
+class CMainDlgBase : public QWidget, public DialogItems {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 1020;
+    static constexpr int kHeight = 645;
+    static constexpr int kTemplateId = 129;
+
+    ~CMainDlgBase() override;
+
+    // The main routine's factory: the window of the start's family, built (not shown).
+    static std::unique_ptr<QWidget> CreateForStart(const MainWindowStart& start);
+
+    // Builds the window: controls, views, players, labels, map page. Once; false after that.
+    bool Create();
+
+    // --- What the window was started with and what it knows. ---
+    const MainWindowStart& Start() const { return m_start; }
+    SkinFamily Family() const { return FamilyLayout().family; }
+    // 0 km/h, 1 mph, -1 unknown (no card read).
+    int CardSpeedUnit() const { return m_cardSpeedUnit; }
+    const QString& VersionText() const { return m_versionText; }
+
+    // --- Recording. ---
+    // Opens a front recording and its rear partner (either path may be empty), reads the
+    // front recording's telemetry and starts both playing; false when neither opens.
+    bool OpenRecordingPair(const QString& frontPath, const QString& rearPath);
+    CMediaPlayer* FrontPlayer() const { return m_frontPlayer.get(); }
+    CMediaPlayer* RearPlayer() const { return m_rearPlayer.get(); }
+    CVideoViewBase* FrontView() const { return m_frontView; }
+    CVideoViewBase* RearView() const { return m_rearView; }
+    virtual CTelemetryReaderBase& Reader() = 0;
+
+    // --- Controls. ---
+    CSkinButton* Button(int id) const;
+    CSkinLabel* Label(int id) const;
+    CxTrackBarCtrl* SeekBar() const { return m_seekBar; }
+    CxTrackBarCtrl* VolumeBar() const { return m_volumeBar; }
+    CGSensorGraph* GSensorGraph() const { return m_gsensorGraph; }
+    QTreeWidget* RecordingList() const;
+    CRedrawListView* RecordingListRedraw() const { return m_recordingList.get(); }
+    static QRect RecordingListRect() { return {680, 85, 322, 298}; }
+    static QRect LargeViewRect() { return {15, 56, 646, 363}; }
+    static QRect SmallViewRect() { return {678, 384, 326, 246}; }
+    // Every control's place in the normal layout, this family's included.
+    std::vector<ControlPlace> NormalPlaces() const;
+
+    // --- Timers 257 (position) and 258 (telemetry display); OnTimer gets their ticks. ---
+    void SetTimer(int id, int milliseconds);
+    void KillTimer(int id);
+    bool IsTimerActive(int id) const;
+    int DisplayInterval() const { return FamilyLayout().displayInterval; }
+
+    // --- Map panel. ---
+    // Moves the marker (NMEA ddmm.mmmm, negative for south and west) while the map is shown.
+    void UpdateMapPosition(double longitude, double latitude);
+    bool IsMapShown() const { return m_mapShown; }
+    int RightPanel() const { return m_rightPanel; }
+    const QString& MapPagePath() const { return m_mapPagePath; }
+    CMapBrowser& MapBrowser() { return m_mapBrowser; }
+
+    // --- Commands (the buttons' handlers). ---
+    void OnInformation();
+    void OnRecord();
+    void OnClock();
+    void OnConfiguration();
+    void OnModel();
+    void OnMinimize();
+    void OnClose();
+
+    // Skin image of the model picture: 13 + model (older), 13 + model - 5 (newer); no model
+    // draws the control band (12).
+    static int ModelImageId(SkinFamily family, int model);
+    // "[Ver 0.8.2.0]" for a version of one to four dot-separated numbers; empty otherwise.
+    static QString MakeVersionText(const QString& productVersion);
+    // The Model command's warning: text 375 cut to what the message holds (255 characters).
+    static QString ModelChangedText();
+    // The card's speed unit as the start-up lookup takes it from the store's drives (a store of
+    // the window's model, so of its family's config.bin size): only from a config.bin that was
+    // really read, and only 0 or 1; -1 otherwise.
+    static int CardSpeedUnitOf(ConfigCardStore& store);
+
+protected:
+    CMainDlgBase(const MainWindowStart& start, MainDlgOptions options);
+
+    // The family's part.
+    virtual const MainDlgFamilyLayout& FamilyLayout() const = 0;
+    virtual CVideoViewBase* CreateView(QWidget* parent) = 0;
+    virtual std::unique_ptr<CMediaPlayer> CreateFamilyPlayer(CVideoPanel* view, bool front) = 0;
+    virtual bool ReadTelemetry(const QString& path) = 0;
+    // After the Device Settings editor closed.
+    virtual void AfterDeviceSettings(const DeviceSettingsOutcome& outcome);
+
+    // Hooks for the list, transport, readout and layout switches.
+    bool OnCommand(int id, int notifyCode) override;
+    virtual void OnTimer(int id);
+    virtual void OnPlaybackEnded();
+    virtual void OnPanVideo(int dx, int dy);
+    virtual void OnToggleFullScreen(bool stretch, int viewNumber);
+
+    // The speed label's text while nothing plays: "0 Km/h" for km/h, else "0 Mi/h".
+    void ShowIdleSpeed();
+
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+    // Layout state read by the painting (the full-screen switch sets them).
+    int m_noDrag = 0;        // 1 while the full-screen layout is active
+    QSize m_screenSize;      // the monitor the window is on
+    int m_cardSpeedUnit = -1;
+
+private:
+    static DialogTemplate Template129();
+    void CreateSkinButtons();
+    void CreateCodeControls();
+    void CreateViewsAndPlayers();
+    void SetUpMapPanel();
+    void PlaceNormalLayout();
+    void SetTooltips();
+    void LatchRightPanel(bool map);
+    void ReleasePlayers();
+
+    MainWindowStart m_start;
+    MainDlgOptions m_options;
+    bool m_created = false;
+    bool m_closing = false;
+    QString m_versionText;
+
+    std::map<int, std::unique_ptr<CSkinButton>> m_buttons;
+    std::unique_ptr<CSkinTextButton> m_textButton;
+    std::unique_ptr<CRedrawListView> m_recordingList;
+    std::map<int, CSkinLabel*> m_labels;
+    CxTrackBarCtrl* m_seekBar = nullptr;
+    CxTrackBarCtrl* m_volumeBar = nullptr;
+    CGSensorGraph* m_gsensorGraph = nullptr;
+    CVideoViewBase* m_frontView = nullptr;
+    CVideoViewBase* m_rearView = nullptr;
+    std::unique_ptr<CMediaPlayer> m_frontPlayer;
+    std::unique_ptr<CMediaPlayer> m_rearPlayer;
+
+    QBasicTimer m_positionTimer; // 257
+    QBasicTimer m_displayTimer;  // 258
+
+    CMapBrowser m_mapBrowser;
+    QString m_mapPagePath;
+    bool m_mapShown = false;
+    int m_mapFirstPoint = 1;
+    int m_rightPanel = 0;
+
+    QPoint m_dragOffset;      // pointer minus window origin while the surface is dragged
+    bool m_dragging = false;
+};

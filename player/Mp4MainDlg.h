@@ -1,0 +1,26 @@
+#pragma once
+// The main window of the newer recorder family (MP4 recordings, the media-library players):
+// it has the Zoom (magnify) button and no Print, ZoomIn, ZoomOut or zoom label, and reads its
+// telemetry with one more track box for the models from K270 on.
+
+#include "MainDlgBase.h"
+
+#include "playback/telemetry/Mp4TelemetryReader.h"
+
+class CMp4MainDlg : public CMainDlgBase {
+    Q_OBJECT
+public:
+    explicit CMp4MainDlg(const MainWindowStart& start, MainDlgOptions options = {});
+    ~CMp4MainDlg() override;
+
+    CTelemetryReaderBase& Reader() override { return m_reader; }
+
+protected:
+    const MainDlgFamilyLayout& FamilyLayout() const override;
+    CVideoViewBase* CreateView(QWidget* parent) override;
+    std::unique_ptr<CMediaPlayer> CreateFamilyPlayer(CVideoPanel* view, bool front) override;
+    bool ReadTelemetry(const QString& path) override;
+
+private:
+    CMp4TelemetryReader m_reader;
+};

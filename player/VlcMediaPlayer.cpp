@@ -1,0 +1,161 @@
+#include "VlcMediaPlayer.h"
+
+#include "playback/VideoPanel.h"
+
+#include "platform/WindowMessages.h"
+
+CVlcMediaPlayer::CVlcMediaPlayer(CVideoPanel* view, QObject* parent)
+    : CMediaPlayer(parent), m_view(view)
+{
+    m_player.SetHwnd(view);
+    m_player.AttachEvents(&CVlcMediaPlayer::OnLibraryEvent, this);
+}
+
+CVlcMediaPlayer::~CVlcMediaPlayer()
+{
+    DetachEvents();
+    m_player.Stop();
+    m_player.StopMedia();
+}
+
+void CVlcMediaPlayer::OnLibraryEvent(const libvlc_event_t* event, void* self)
+{
+    // The library's thread: hand the event over and return at once.
+    const LPARAM time = event->type == libvlc_MediaPlayerTimeChanged ? event->u.media_player_time_changed.new_time : 0;
+    PostMessage(static_cast<CVlcMediaPlayer*>(self), WM_USER_MEDIA_EVENT, static_cast<WPARAM>(event->type), time);
+}
+
+bool CVlcMediaPlayer::event(QEvent* event)
+{
+    if (static_cast<int>(event->type()) != WM_USER_MEDIA_EVENT)
+        return CMediaPlayer::event(event);
+    const auto* message = static_cast<WindowMessageEvent*>(event);
+    switch (static_cast<int>(message->wParam())) {
+    case libvlc_MediaPlayerOpening:
+        m_mediaLoaded = true;
+        emit Opened();
+        break;
+    case libvlc_MediaPlayerEndReached:
+        m_mediaLoaded = false;
+        emit Ended();
+        break;
+    case libvlc_MediaPlayerTimeChanged:
+        emit TimeChanged(message->lParam());
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool CVlcMediaPlayer::Open(const QString& path, bool withAudio)
+{
+    if (m_player.OpenFile(path, withAudio) != 0)
+        return false;
+    m_player.SetMute(!withAudio);
+    return true;
+}
+
+void CVlcMediaPlayer::Close()
+{
+    m_player.Stop();
+    m_player.StopMedia();
+    m_mediaLoaded = false;
+    if (m_view)
+        m_view->ClearPicture();
+}
+
+bool CVlcMediaPlayer::Play()
+{
+    return m_player.Play() == 0;
+}
+
+bool CVlcMediaPlayer::Pause()
+{
+    if (m_player.GetState() == libvlc_Playing)
+        m_player.Pause(); // the library's pause toggles
+    return true;
+}
+
+bool CVlcMediaPlayer::Stop()
+{
+    m_player.Stop();
+    return true;
+}
+
+MediaState CVlcMediaPlayer::State()
+{
+    if (!m_mediaLoaded)
+        return MediaState::NoMedia;
+    switch (m_player.GetState()) {
+    case libvlc_Opening:
+    case libvlc_Buffering:
+    case libvlc_Playing: return MediaState::Playing;
+    case libvlc_Paused: return MediaState::Paused;
+    case libvlc_Ended: return MediaState::Ended;
+    case libvlc_NothingSpecial:
+    case libvlc_Stopped:
+    case libvlc_Error: break;
+    }
+    return MediaState::Stopped;
+}
+
+std::int64_t CVlcMediaPlayer::Duration()
+{
+    return m_player.GetLength();
+}
+
+std::int64_t CVlcMediaPlayer::Position()
+{
+    return m_player.GetTime();
+}
+
+bool CVlcMediaPlayer::Seek(std::int64_t ms)
+{
+    return m_player.SetPosition(ms) == 0;
+}
+
+bool CVlcMediaPlayer::SetRate(double rate)
+{
+    return m_player.SetRate(static_cast<float>(rate)) == 0;
+}
+
+bool CVlcMediaPlayer::SetVolume(int level)
+{
+    return m_player.SetVolume(level) == 0;
+}
+
+bool CVlcMediaPlayer::SetMute(bool mute)
+{
+    m_player.SetMute(mute);
+    return true;
+}
+
+QSize CVlcMediaPlayer::NativeVideoSize()
+{
+    unsigned width = 0, height = 0;
+    m_player.GetNativeVideoSize(&width, &height);
+    return {static_cast<int>(width), static_cast<int>(height)};
+}
+
+bool CVlcMediaPlayer::SetPicture(const RECT* source, const RECT* destination)
+{
+    if (m_view)
+        m_view->SetVideoPosition(source, destination);
+    return m_view != nullptr;
+}
+
+bool CVlcMediaPlayer::SetMagnify(bool on)
+{
+    return m_player.SetVideoFilter(QStringLiteral("magnify"), on) == 0;
+}
+
+QImage CVlcMediaPlayer::Snapshot()
+{
+    return m_view ? m_view->FrameSink()->CurrentFrame().image : QImage();
+}
+
+void CVlcMediaPlayer::DetachEvents()
+{
+    m_player.AttachEvents(nullptr, nullptr);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The newer family's player behind the common player interface: a CVlcPlayer drawing into
+// one video view. The media library reports its events on its own thread; they are posted
+// to this object and turned into the interface's signals on the UI thread.
+
+#include "MediaPlayer.h"
+
+#include "playback/VlcPlayer.h"
+
+class CVlcMediaPlayer : public CMediaPlayer {
+    Q_OBJECT
+public:
+    explicit CVlcMediaPlayer(CVideoPanel* view, QObject* parent = nullptr);
+    ~CVlcMediaPlayer() override;
+
+    bool Open(const QString& path, bool withAudio) override;
+    void Close() override;
+    bool Play() override;
+    bool Pause() override;
+    bool Stop() override;
+    MediaState State() override;
+    std::int64_t Duration() override;
+    std::int64_t Position() override;
+    bool Seek(std::int64_t ms) override;
+    bool SetRate(double rate) override;
+    bool SetVolume(int level) override;
+    bool SetMute(bool mute) override;
+    QSize NativeVideoSize() override;
+    bool SetPicture(const RECT* source, const RECT* destination) override;
+    bool SetMagnify(bool on) override;
+    QImage Snapshot() override;
+    void DetachEvents() override;
+
+    CVlcPlayer& Engine() { return m_player; }
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    static void OnLibraryEvent(const libvlc_event_t* event, void* self);
+
+    CVlcPlayer m_player;
+    CVideoPanel* m_view;
+    bool m_mediaLoaded = false; // from the Opening event to the end or Close
+};

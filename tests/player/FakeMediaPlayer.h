@@ -1,0 +1,49 @@
+#pragma once
+// A player without engine for the window tests: it remembers what it was told and plays
+// whatever state the test sets.
+
+#include "player/MediaPlayer.h"
+
+#include <QStringList>
+
+class FakeMediaPlayer : public CMediaPlayer {
+public:
+    bool Open(const QString& path, bool withAudio) override
+    {
+        opened << path;
+        audio = withAudio;
+        state = MediaState::Stopped;
+        return openSucceeds;
+    }
+    void Close() override { state = MediaState::NoMedia; }
+    bool Play() override { state = MediaState::Playing; return true; }
+    bool Pause() override { state = MediaState::Paused; return true; }
+    bool Stop() override { state = MediaState::Stopped; return true; }
+    MediaState State() override { return state; }
+    std::int64_t Duration() override { return duration; }
+    std::int64_t Position() override { return position; }
+    bool Seek(std::int64_t ms) override { position = ms; return true; }
+    bool SetRate(double value) override { rate = value; return true; }
+    bool SetVolume(int level) override { volume = level; return true; }
+    bool SetMute(bool value) override { muted = value; return true; }
+    QSize NativeVideoSize() override { return {}; }
+    bool SetPicture(const RECT*, const RECT*) override { return true; }
+    bool SetMagnify(bool on) override { magnify = on; return true; }
+    QImage Snapshot() override { return {}; }
+    void DetachEvents() override { detached = true; }
+
+    // Reports the end as an engine would.
+    void ReachEnd() { state = MediaState::Ended; emit Ended(); }
+
+    MediaState state = MediaState::NoMedia;
+    QStringList opened;
+    bool openSucceeds = true;
+    bool audio = false;
+    std::int64_t duration = 60000;
+    std::int64_t position = 0;
+    double rate = 1.0;
+    int volume = -1;
+    bool muted = false;
+    bool magnify = false;
+    bool detached = false;
+};
