@@ -34,7 +34,7 @@ function(tavo_test name dir)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;GST_AUDIOSINK=fakesink;TAVO_TEST=1"
-      TIMEOUT 300)
+    # One variable only: the discovery script flattens a list value, which would drop the
+    # timeout with it. The test mains set the rest (silent audio, web engine without sandbox).
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
