@@ -173,5 +173,8 @@ bool IniFile::WriteString(const QString& path, const QString& section, const QSt
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(Update(content, section, key, value));
+    // Settings hold private values (the recorder's Wi-Fi password): for the user alone, set
+    // before the new file takes the old one's name.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return file.commit();
 }

@@ -23,5 +23,6 @@ public:
     static bool ReadFile(const QString& path, QByteArray* content);
     // Sets key in section of the file (creating file and section as needed). False, with the
     // file untouched, when the existing file cannot be read or the new one cannot be written.
+    // The file is left readable and writable by the user alone.
     static bool WriteString(const QString& path, const QString& section, const QString& key, const QString& value);
 };

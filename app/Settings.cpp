@@ -62,6 +62,9 @@ QString GetSettingsFolder()
         return QString();
     const QString folder = base + QStringLiteral("/Tavo");
     QDir().mkpath(folder); // a failure shows later, when the files cannot be opened
+    // tavo.ini holds the recorder's Wi-Fi password: the folder is the user's alone, also
+    // when an older version made it readable for everyone.
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return folder;
 }
 

@@ -50,7 +50,18 @@ mode_t NewFileMode(const QByteArray& target)
 
 } // namespace
 
-ConfigWriteResult WriteConfigFile(const QString& path, const QByteArray& bytes)
+int SyncFolder(const QByteArray& folder)
+{
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return errno;
+    int err = ::fsync(dirFd) == 0 ? 0 : errno;
+    ::close(dirFd);
+    return err;
+}
+
+ConfigWriteResult WriteConfigFile(const QString& path, const QByteArray& bytes,
+    const std::function<int(const QByteArray&)>& syncFolder)
 {
     const QFileInfo info(path);
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
@@ -73,12 +84,11 @@ ConfigWriteResult WriteConfigFile(const QString& path, const QByteArray& bytes)
         ::unlink(temp.constData());
         return Failure(err, QStringLiteral("Cannot write"), path);
     }
-    // Make the new name itself durable before telling the user the card is done.
-    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    // Make the new name itself durable before telling the user the card is done. File
+    // systems that cannot sync a folder say EINVAL; that is no failure of the save.
+    err = syncFolder(folder);
+    if (err != 0 && err != EINVAL)
+        return Failure(err, QStringLiteral("Cannot write"), path);
     ConfigWriteResult ok;
     ok.ok = true;
     return ok;

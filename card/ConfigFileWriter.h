@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 struct ConfigWriteResult {
     bool ok = false;
     int errorCode = 0; // errno of the step that failed
@@ -15,4 +17,10 @@ struct ConfigWriteResult {
     QString errorText; // what failed, for the user, when !ok
 };
 
-ConfigWriteResult WriteConfigFile(const QString& path, const QByteArray& bytes);
+// Makes a folder's entries (a rename into it) durable: 0 or the errno of the open or fsync.
+int SyncFolder(const QByteArray& folder);
+
+// A failed folder sync is reported (except EINVAL: the file system cannot sync folders), as
+// the new name may then not be on the card. syncFolder: the folder step; tests replace it.
+ConfigWriteResult WriteConfigFile(const QString& path, const QByteArray& bytes,
+    const std::function<int(const QByteArray&)>& syncFolder = SyncFolder);

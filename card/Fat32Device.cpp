@@ -179,9 +179,10 @@ QString Fat32Device::RefusalReason(Fat32DeviceNumber number, const Fat32SystemVi
             return QStringLiteral("The disk holds the system's swap space.");
     }
 
-    // Built-in SD readers report removable = 0; they sit on the MMC bus.
+    // Built-in SD readers report removable = 0; they sit on the MMC bus. On USB only
+    // removable = 1 counts (card readers, sticks): a USB hard disk or SSD is no card.
     const bool removable = ReadText(disk + QStringLiteral("/removable")) == QLatin1String("1")
-        || disk.contains(QLatin1String("/usb")) || disk.contains(QLatin1String("/mmc"));
+        || disk.contains(QLatin1String("/mmc"));
     if (!removable)
         return QStringLiteral("This is not a removable drive.");
     return QString();
@@ -251,6 +252,21 @@ int Fat32Device::SetMbrPartitionType(int diskFd, std::uint32_t sectorSize, std::
     return ENOENT;
 }
 
+int Fat32Device::MarkPartitionFat32(Fat32DeviceNumber partition, std::uint32_t sectorSize, std::uint64_t startSector,
+    const Fat32SystemView& view)
+{
+    const QString disk = SysfsDisk(SysfsDevice(partition, view));
+    const QString diskNode = view.devRoot + QLatin1Char('/') + QFileInfo(disk).fileName();
+    const int diskFd = ::open(QFile::encodeName(diskNode).constData(), O_RDWR | O_CLOEXEC);
+    if (diskFd < 0)
+        return errno;
+    const int rc = SetMbrPartitionType(diskFd, sectorSize, startSector, 0x0C);
+    ::close(diskFd);
+    // A GPT card, a logical partition or a disk without an MBR has no entry of ours to mark:
+    // the volume is formatted as on an unpartitioned card.
+    return rc == ENOENT || rc == EINVAL ? 0 : rc;
+}
+
 int Fat32Device::FormatFat32Device(const QString& path, int allocationUnit, const QByteArray& volumeLabel,
     std::uint32_t volumeId, const Fat32Output& output, const Fat32SystemView& view)
 {
@@ -280,13 +296,7 @@ int Fat32Device::FormatFat32Device(const QString& path, int allocationUnit, cons
     const int sectorsPerCluster = allocationUnit / int(geometry.bytesPerSector);
     rc = Fat32Formatter::FormatFat32Volume(fd, geometry, sectorsPerCluster, volumeLabel, volumeId, output);
     if (rc == 0 && block && geometry.hiddenSectors != 0) {
-        // Mark the partition as FAT32 (LBA) in the disk's partition table.
-        const QString disk = SysfsDisk(SysfsDevice(number, view));
-        const QString diskNode = view.devRoot + QLatin1Char('/') + QFileInfo(disk).fileName();
-        const int diskFd = ::open(QFile::encodeName(diskNode).constData(), O_RDWR | O_CLOEXEC);
-        const int typeRc = diskFd < 0 ? errno : SetMbrPartitionType(diskFd, geometry.bytesPerSector, geometry.hiddenSectors, 0x0C);
-        if (diskFd >= 0)
-            ::close(diskFd);
+        const int typeRc = MarkPartitionFat32(number, geometry.bytesPerSector, geometry.hiddenSectors, view);
         if (typeRc != 0)
             rc = Fat32Formatter::ReportFormatError(QStringLiteral("Failed to set parition info"), typeRc, output);
     }

@@ -35,8 +35,8 @@ public:
     static QString DeviceNode(Fat32DeviceNumber number, const Fat32SystemView& view = {});
 
     // Why the device must not be formatted: it sits on a disk that is neither removable nor
-    // on a USB or MMC/SD bus, or that disk holds a system file system or swap. Empty when it
-    // may be formatted.
+    // on the MMC/SD bus (a USB hard disk or SSD), or that disk holds a system file system or
+    // swap. Empty when it may be formatted.
     static QString RefusalReason(Fat32DeviceNumber number, const Fat32SystemView& view = {});
     // Where the device (or, for a whole disk, one of its partitions) is mounted; empty when
     // it is not mounted.
@@ -58,6 +58,12 @@ public:
     // reported on the error stream.
     static int FormatFat32Device(const QString& path, int allocationUnit, const QByteArray& volumeLabel,
         std::uint32_t volumeId, const Fat32Output& output = {}, const Fat32SystemView& view = {});
+
+    // Marks the partition that starts at startSector as FAT32 (LBA, type 0x0C) in its disk's
+    // MBR. 0 or errno; 0 also when the MBR has no entry for it (GPT, logical partition, no
+    // MBR): there is no partition type to update.
+    static int MarkPartitionFat32(Fat32DeviceNumber partition, std::uint32_t sectorSize, std::uint64_t startSector,
+        const Fat32SystemView& view = {});
 
     // Sets the type byte of the MBR entry that starts at startSector (in the disk's logical
     // sectors) to `type`. 0 or errno (ENOENT: no such primary entry; EINVAL: no MBR).

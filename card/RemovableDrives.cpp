@@ -83,14 +83,17 @@ QByteArray ReadSmallFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.read(64).trimmed() : QByteArray();
 }
 
-bool OnRemovableBus(const QString& sysRoot, QString dir)
+// Built-in card readers sit on the MMC/SD or Memory Stick bus and report removable = 0. On
+// USB only removable = 1 counts: card readers and sticks report it, USB hard disks and SSDs
+// do not, and config.bin must never land on those.
+bool OnCardReaderBus(const QString& sysRoot, QString dir)
 {
     const QString devicesRoot = QDir(sysRoot).canonicalPath();
     while (dir.startsWith(devicesRoot) && dir.size() > devicesRoot.size()) {
         const QFileInfo subsystem(dir + QStringLiteral("/subsystem"));
         if (subsystem.isSymLink()) {
             const QString bus = QFileInfo(subsystem.symLinkTarget()).fileName();
-            if (bus == QLatin1String("usb") || bus == QLatin1String("mmc") || bus == QLatin1String("memstick"))
+            if (bus == QLatin1String("mmc") || bus == QLatin1String("memstick"))
                 return true;
         }
         dir = QFileInfo(dir).path();
@@ -105,7 +108,7 @@ QString RemovableDeviceName(const QString& sysRoot, const QString& deviceId)
     if (device.isEmpty())
         return {};
     const QString disk = QFileInfo::exists(device + QStringLiteral("/partition")) ? QFileInfo(device).path() : device;
-    if (ReadSmallFile(disk + QStringLiteral("/removable")) == "1" || OnRemovableBus(sysRoot, disk))
+    if (ReadSmallFile(disk + QStringLiteral("/removable")) == "1" || OnCardReaderBus(sysRoot, disk))
         return QFileInfo(device).fileName();
     return {};
 }

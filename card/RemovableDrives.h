@@ -1,7 +1,8 @@
 #pragma once
 // The removable drives that hold a readable volume, in mount-point order: mounted block
-// devices whose disk is marked removable in sysfs or sits on a USB or MMC/SD bus (built-in SD
-// readers report removable = 0). Every search for the card's files starts from them.
+// devices whose disk is marked removable in sysfs (card readers and sticks on USB) or sits on
+// the MMC/SD or Memory Stick bus (built-in readers report removable = 0). USB hard disks and
+// SSDs are not listed. Every search for the card's files starts from them.
 
 #include "card/RemovableDrive.h"
 

@@ -69,6 +69,12 @@ bool CFrameConverter::Convert(const GstVideoInfo& info, GstBuffer* buffer, const
             GST_VIDEO_CONVERTER_OPT_DITHER_METHOD, GST_TYPE_VIDEO_DITHER_METHOD, GST_VIDEO_DITHER_NONE, //
             GST_VIDEO_CONVERTER_OPT_THREADS, G_TYPE_UINT, threads, //
             nullptr);
+        // GStreamer's fast paths take a picture as unscaled when its whole size equals the
+        // output size, even when only a part of it is to fill the output: the part then lands
+        // unscaled in the top-left corner. A quantization step other than 1 keeps the
+        // converter off its fast paths; without dithering it changes no pixel.
+        if (source != whole && outSize == whole.size())
+            gst_structure_set(config, GST_VIDEO_CONVERTER_OPT_DITHER_QUANTIZATION, G_TYPE_UINT, 2u, nullptr);
         m_converter = gst_video_converter_new(&m_inInfo, &m_outInfo, config);
         if (!m_converter)
             return false;

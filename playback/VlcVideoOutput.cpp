@@ -7,6 +7,9 @@ namespace {
 // Pictures the library may fill ahead while one is shown.
 constexpr std::size_t kMaxSlots = 4;
 constexpr int kRowAlignment = 32;
+// The largest picture taken: 8K UHD, well above any recorder's; the header of a damaged or
+// hostile file may claim anything.
+constexpr QSize kLargestPicture(7680, 4320);
 
 int AlignUp(int value)
 {
@@ -76,18 +79,26 @@ unsigned CVlcVideoOutput::Format(void** opaque, char* chroma, unsigned* width, u
     QSize native = self->m_nativeSize ? self->m_nativeSize() : QSize();
     if (native.isEmpty())
         native = QSize(int(*width), int(*height));
-    if (native.isEmpty() || native.width() > 16384 || native.height() > 16384)
+    if (native.isEmpty() || native.width() > kLargestPicture.width() || native.height() > kLargestPicture.height())
         return 0; // no picture we could hold
+    // Every buffer is made now: a picture whose buffers cannot be made is refused here, and
+    // Lock never has to hand out a buffer without memory.
+    const GstVideoInfo layout = PictureLayout(native);
+    std::vector<std::unique_ptr<Slot>> buffers;
+    for (std::size_t i = 0; i < kMaxSlots; ++i) {
+        buffers.push_back(std::make_unique<Slot>(GST_VIDEO_INFO_SIZE(&layout)));
+        if (!buffers.back()->buffer)
+            return 0;
+    }
     std::memcpy(chroma, "I420", 4);
     *width = unsigned(native.width());
     *height = unsigned(native.height());
-    const GstVideoInfo layout = PictureLayout(native);
     for (int plane = 0; plane < 3; ++plane) {
         pitches[plane] = unsigned(GST_VIDEO_INFO_PLANE_STRIDE(&layout, plane));
         lines[plane] = unsigned(plane == 0 ? native.height() : (native.height() + 1) / 2);
     }
     std::lock_guard lock(self->m_mutex);
-    self->m_slots.clear();
+    self->m_slots = std::move(buffers);
     self->m_layout = layout;
     self->m_videoSize = native;
     return 1;
@@ -104,21 +115,15 @@ void* CVlcVideoOutput::Lock(void* opaque, void** planes)
 {
     auto* self = static_cast<CVlcVideoOutput*>(opaque);
     std::lock_guard lock(self->m_mutex);
-    Slot* free = nullptr;
+    // Format made every buffer (the library locks nothing before it agreed a format).
+    Slot* free = self->m_slots.front().get();
     for (const auto& slot : self->m_slots)
         if (!slot->locked) {
             free = slot.get();
             break;
         }
-    if (!free && self->m_slots.size() < kMaxSlots) {
-        self->m_slots.push_back(std::make_unique<Slot>(GST_VIDEO_INFO_SIZE(&self->m_layout)));
-        free = self->m_slots.back().get();
-    }
-    if (!free || !free->pixels) {
-        // Every buffer is taken (the library holds more pictures than it said it would):
-        // reuse the first; a picture may tear, nothing is overrun.
-        free = self->m_slots.front().get();
-    }
+    // When every buffer is taken (the library holds more pictures than it said it would) the
+    // first is reused: a picture may tear, nothing is overrun.
     free->locked = true;
     for (int plane = 0; plane < 3; ++plane)
         planes[plane] = free->pixels + GST_VIDEO_INFO_PLANE_OFFSET(&self->m_layout, plane);

@@ -35,15 +35,17 @@ public:
     // bytes, the three planes one after another.
     static GstVideoInfo PictureLayout(const QSize& size);
 
-private:
-    struct Slot;
-
+    // The callbacks Install hands to the library (opaque is this object). Format answers 0
+    // to refuse a picture; Lock hands out a buffer for the next picture.
     static unsigned Format(void** opaque, char* chroma, unsigned* width, unsigned* height, unsigned* pitches,
                            unsigned* lines);
     static void Cleanup(void* opaque);
     static void* Lock(void* opaque, void** planes);
     static void Unlock(void* opaque, void* picture, void* const* planes);
     static void Display(void* opaque, void* picture);
+
+private:
+    struct Slot;
 
     std::shared_ptr<CVideoFrameSink> m_sink;
     std::function<QSize()> m_nativeSize;

@@ -12,17 +12,25 @@ bash tools/build.sh sanitize
   ctest --output-on-failure -j "$jobs")
 
 bash tools/build.sh fuzz
+# Each target works in a folder of its own that holds the new corpus and the log, and that is
+# removed however the run ends. Memory: no single allocation above 64 MB and no more than
+# 1 GB in all (AddressSanitizer included); the inputs are a few kilobytes.
+fuzz_work=""
+trap 'rm -rf "$fuzz_work"' EXIT
 for fuzzer in build/fuzz/tests/fuzz/*_fuzz; do
   [ -x "$fuzzer" ] || continue
   name=$(basename "$fuzzer")
-  corpus=$(mktemp -d)
+  fuzz_work=$(mktemp -d)
+  corpus=$fuzz_work/corpus
+  log=$fuzz_work/fuzz.log
+  mkdir "$corpus"
   seeds=build/fuzz/tests/fuzz/seeds/$name
   [ -d "$seeds" ] || seeds=""
   echo "fuzz: $name for ${fuzz_seconds}s"
-  "$fuzzer" -max_total_time="$fuzz_seconds" "$corpus" $seeds > "$corpus.log" 2>&1 \
-    || { tail -n 40 "$corpus.log"; exit 1; }
-  tail -n 1 "$corpus.log"
-  rm -rf "$corpus"
+  "$fuzzer" -max_total_time="$fuzz_seconds" -rss_limit_mb=1024 -malloc_limit_mb=64 "$corpus" $seeds > "$log" 2>&1 \
+    || { tail -n 40 "$log"; exit 1; }
+  tail -n 1 "$log"
+  rm -rf "$fuzz_work"
 done
 
 bash tools/build.sh release

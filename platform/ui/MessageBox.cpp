@@ -103,6 +103,8 @@ int ShowMessageBox(QWidget* owner, const QString& text, std::uint32_t type, cons
         return Hook()(request);
 
     QMessageBox box(IconOf(type), request.caption, text, QMessageBox::NoButton, owner);
+    // Texts carry what the card says (labels, file names); markup in them is shown as typed.
+    box.setTextFormat(Qt::PlainText);
     const std::vector<ButtonChoice> choices = ButtonsOf(type);
     std::vector<std::pair<QAbstractButton*, int>> buttons;
     for (const ButtonChoice& choice : choices) {

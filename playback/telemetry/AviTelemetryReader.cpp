@@ -47,6 +47,9 @@ HRESULT CAviTelemetryReader::ReadFrom(QIODevice& device)
 
     std::vector<std::unique_ptr<AviGpsRecord>> gpsRecords;
     TableReader index(device);
+    // Records that overlap one kept before (an index that lists a chunk again) are skipped.
+    ReadRanges gpsRanges;
+    ReadRanges gsensorRanges;
     std::int64_t consumed = 0;
     for (;;) {
         const std::int64_t entry = indexStart + consumed;
@@ -60,7 +63,11 @@ HRESULT CAviTelemetryReader::ReadFrom(QIODevice& device)
             consumed += last;
             if (last == 8) {
                 const std::int64_t data = kChunkDataOffset + Le32(location);
-                if (Le32(location + 4) > kLargestGSensorChunk) {
+                const bool gps = Le32(location + 4) > kLargestGSensorChunk;
+                if (gps ? !gpsRanges.IsFree(data, sizeof(AviGpsRecord))
+                        : !gsensorRanges.IsFree(data, sizeof(AviGSensorRecord))) {
+                    // Read before: nothing new here, and the walk goes on.
+                } else if (gps) {
                     auto record = std::make_unique<AviGpsRecord>();
                     last = ReadAt(device, data, record.get(), sizeof(AviGpsRecord));
                     if (last == std::int64_t(sizeof(AviGpsRecord)) && record->tag == AVI_GPS_RECORD_TAG
@@ -69,6 +76,7 @@ HRESULT CAviTelemetryReader::ReadFrom(QIODevice& device)
                         const auto length = unsigned(std::min<std::uint32_t>(record->length, AVI_GPS_TEXT_SIZE));
                         FeedNmeaText(record->nmea, length);
                         gpsRecords.push_back(std::move(record));
+                        gpsRanges.Take(data, sizeof(AviGpsRecord));
                     }
                 } else {
                     auto record = std::make_unique<AviGSensorRecord>();
@@ -77,6 +85,7 @@ HRESULT CAviTelemetryReader::ReadFrom(QIODevice& device)
                         && record->time != 0) {
                         AddGSensorRecord(record.get(), int(sizeof(AviGSensorRecord)));
                         m_gsensorRecords.push_back(std::move(record));
+                        gsensorRanges.Take(data, sizeof(AviGSensorRecord));
                     }
                 }
             } else {

@@ -83,17 +83,20 @@ HRESULT CMp4TelemetryReader::ReadFrom(QIODevice& device, bool extraTrakBox)
         return E_FAIL;
 
     // The chunk walk. A table that runs past the end of the file ends it (its entries would be
-    // no offsets at all); a chunk whose record is cut short is skipped.
+    // no offsets at all); a chunk whose record is cut short is skipped, and so is one whose
+    // record overlaps a record kept before (a recorder's chunks never share bytes).
     const std::int64_t table = stco + 16;
     TableReader offsets(device);
+    ReadRanges records;
     for (std::uint32_t i = 0; i < count; ++i) {
         unsigned char entry[4];
         if (offsets.ReadAt(table + 4 * std::int64_t(i), entry, 4) != 4)
             break;
+        const std::int64_t at = std::int64_t(Be32(entry)) + kRecordOffsetInChunk;
         Mp4TelemetryRecord record{};
-        if (ReadAt(device, std::int64_t(Be32(entry)) + kRecordOffsetInChunk, &record, sizeof record)
-            != std::int64_t(sizeof record))
+        if (!records.IsFree(at, sizeof record) || ReadAt(device, at, &record, sizeof record) != std::int64_t(sizeof record))
             continue;
+        records.Take(at, sizeof record);
         AddRecord(record);
     }
     return S_OK;

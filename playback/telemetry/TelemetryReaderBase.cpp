@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 void CTelemetryReaderBase::Reset()
@@ -17,13 +18,16 @@ bool CTelemetryReaderBase::FeedNmeaText(char* text, unsigned length)
 {
     if (text == nullptr || length == 0)
         return false;
+    const unsigned maxLines = std::max(1u, length / kShortestSentence);
+    unsigned lines = 0;
     char* lineStart = text;
     for (unsigned i = 0; i < length; ++i) {
         const char c = text[i];
         if (c == '\0' || c == '\r' || c == '\n') {
             text[i] = '\0';
             // lineStart[1] is at most text[i], so the test never reads past the line.
-            if (lineStart[0] == '$' && lineStart[1] == 'G') {
+            if (lineStart[0] == '$' && lineStart[1] == 'G' && lines < maxLines) {
+                ++lines;
                 Parse(std::string(lineStart, text + i));
                 m_gpsSamples.push_back(m_currentSample);
             }
@@ -44,6 +48,16 @@ unsigned CTelemetryReaderBase::GetSampleSpan() const
 void CTelemetryReaderBase::AppendGSensorSample(std::int32_t x, std::int32_t y, std::int32_t z)
 {
     m_gsensorSamples.emplace_back(float(x) / 256.0f, float(y) / 256.0f, float(z) / 256.0f);
+}
+
+bool CTelemetryReaderBase::ReadRanges::IsFree(std::int64_t start, std::int64_t size) const
+{
+    // The taken ranges do not overlap each other: only the first one starting at or after
+    // start and the last one before it can reach into the new one.
+    const auto after = m_ends.lower_bound(start);
+    if (after != m_ends.end() && after->first < start + size)
+        return false;
+    return after == m_ends.begin() || std::prev(after)->second <= start;
 }
 
 std::int64_t CTelemetryReaderBase::ReadAt(QIODevice& device, std::int64_t pos, void* buffer, std::int64_t size)

@@ -8,6 +8,7 @@
 #include "NmeaParser.h"
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 class QIODevice;
@@ -20,8 +21,10 @@ public:
 
     // Feeds a block of NMEA text line by line to Parse. Lines end at NUL, CR or LF, which are
     // overwritten with NUL; a '$' inside a line starts the line anew. Every line that begins
-    // with "$G" appends a copy of the current sample to m_gpsSamples, accepted or not. Text
-    // after the last line end is not parsed. False for a null text or length 0.
+    // with "$G" appends a copy of the current sample to m_gpsSamples, accepted or not, up to
+    // as many lines as whole sentences could fill the block (see kShortestSentence); further
+    // "$G" lines are noise and add nothing. Text after the last line end is not parsed. False
+    // for a null text or length 0.
     bool FeedNmeaText(char* text, unsigned length);
 
     // Number of G-sensor samples minus one, at least 1: position * span / duration is the
@@ -31,7 +34,25 @@ public:
     std::vector<GpsSample> m_gpsSamples;
     std::vector<GSensorSample> m_gsensorSamples;
 
+    // The shortest sentence a GPS receiver sends, a satellite list without satellites
+    // ("$GPGSV,1,1,00*79"), takes 16 bytes before its line end.
+    static constexpr unsigned kShortestSentence = 16;
+
 protected:
+    // The file ranges of the records kept so far. A table that lists a record again, or a
+    // record that overlaps one already kept, names bytes that were read before: they are not
+    // read again, so what a reader keeps stays proportional to the file.
+    class ReadRanges {
+    public:
+        // Whether [start, start + size) overlaps no range taken before.
+        bool IsFree(std::int64_t start, std::int64_t size) const;
+        // Remembers a free range.
+        void Take(std::int64_t start, std::int64_t size) { m_ends.emplace(start, start + size); }
+
+    private:
+        std::map<std::int64_t, std::int64_t> m_ends; // start -> end of each range taken
+    };
+
     // Reads up to size bytes at pos of a random-access device; the count that arrived (0 when
     // pos lies beyond the end).
     static std::int64_t ReadAt(QIODevice& device, std::int64_t pos, void* buffer, std::int64_t size);

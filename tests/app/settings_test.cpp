@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString Lookup(const QByteArray& content, const QString& key, int capacity = kIniValueCapacity)
@@ -96,6 +98,28 @@ TEST_F(SettingsFiles, FolderIsCreatedUnderTheConfigHome)
     EXPECT_EQ(GetSettingsFolder(), Folder());
     EXPECT_TRUE(QFileInfo(Folder()).isDir());
     EXPECT_EQ(GetSettingsFilePath(kIniFileName), FilePath(QStringLiteral("tavo.ini")));
+}
+
+// tavo.ini holds the recorder's Wi-Fi password: only the user may read the folder and the
+// file, also when an older version left them open to everyone.
+TEST_F(SettingsFiles, FolderAndIniAreTheUsersAlone)
+{
+    const auto mode = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    EXPECT_EQ(WriteIniString(QStringLiteral("wifipassword"), QStringLiteral("secret12")), 1);
+    EXPECT_EQ(mode(Folder()), 0700);
+    EXPECT_EQ(mode(FilePath(kIniFileName)), 0600);
+
+    const QByteArray before = "[TAVOX]\r\nwifipassword=secret12\r\nramdom=41\r\n";
+    WriteFile(kIniFileName, before);
+    ASSERT_EQ(::chmod(QFile::encodeName(Folder()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(FilePath(kIniFileName)).constData(), 0644), 0);
+    AdvanceLaunchCounter(); // every start
+    EXPECT_EQ(mode(Folder()), 0700);
+    EXPECT_EQ(mode(FilePath(kIniFileName)), 0600);
+    EXPECT_EQ(ReadFile(kIniFileName), QByteArray("[TAVOX]\r\nwifipassword=secret12\r\nramdom=42\r\n"));
 }
 
 TEST_F(SettingsFiles, FolderPathWithPercentSignIsKeptExactly)

@@ -1,6 +1,7 @@
-// Removable drives from a canned mount table, sysfs tree and by-label folder: a USB stick, a
-// built-in MMC reader (removable = 0 but on the MMC bus), an internal disk, a reader without
-// a card, a mount point with a space and a volume without a label.
+// Removable drives from a canned mount table, sysfs tree and by-label folder: a USB card
+// reader, a built-in MMC reader (removable = 0 but on the MMC bus), an internal disk, a USB
+// SSD (on USB but removable = 0: a disk, not a card), a reader without a card, a mount point
+// with a space and a volume without a label.
 
 #include "card/RemovableDrives.h"
 
@@ -33,7 +34,7 @@ protected:
         AddBlock("8:1", "devices/pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0/block/sda", "sda1", "0");
         Subsystem("devices/pci0000:00/0000:00:17.0", "pci");
         Subsystem("devices/pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0", "scsi");
-        // USB stick.
+        // USB card reader (sticks report the same).
         AddBlock("8:17", "devices/pci0000:00/0000:00:14.0/usb1/1-1/1-1:1.0/host6/target6:0:0/6:0:0:0/block/sdb",
             "sdb1", "1");
         Subsystem("devices/pci0000:00/0000:00:14.0/usb1/1-1", "usb");
@@ -46,13 +47,18 @@ protected:
         AddBlock("8:64", "devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host7/target7:0:0/7:0:0:0/block/sde", "",
             "1");
         Subsystem("devices/pci0000:00/0000:00:14.0/usb2/2-1", "usb");
+        // USB SSD: a fixed disk on the USB bus, never to be taken for a card.
+        AddBlock("8:81", "devices/pci0000:00/0000:00:14.0/usb3/3-1/3-1:1.0/host8/target8:0:0/8:0:0:0/block/sdf",
+            "sdf1", "0");
+        Subsystem("devices/pci0000:00/0000:00:14.0/usb3/3-1", "usb");
 
         Label("TAVO", "sdb1");
         Label("MY\\x20CARD", "mmcblk0p1");
         Label("ROOT", "sda1");
         Label("FIXED", "sdd1");
+        Label("BACKUP", "sdf1");
 
-        for (const char* m : { "media/TAVO", "media/SD CARD", "media/fixed", "media/zz", "media/bind", "other" })
+        for (const char* m : { "media/TAVO", "media/SD CARD", "media/fixed", "media/zz", "media/ssd", "media/bind", "other" })
             QDir(root).mkpath(m);
         const QByteArray r = QFile::encodeName(root);
         WriteText(paths.mountInfo,
@@ -62,6 +68,7 @@ protected:
             "42 22 179:1 / " + r + "/media/SD\\040CARD rw,nosuid shared:31 - vfat /dev/mmcblk0p1 rw\n"
             "43 22 8:49 / " + r + "/media/fixed rw shared:32 - vfat /dev/sdd1 rw\n"
             "44 22 8:64 / " + r + "/media/zz rw shared:33 - vfat /dev/sde rw\n"
+            "47 22 8:81 / " + r + "/media/ssd rw shared:34 - exfat /dev/sdf1 rw\n"
             "45 22 8:17 /DCIM " + r + "/media/bind rw shared:30 - vfat /dev/sdb1 rw\n"
             "46 22 8:17 / " + r + "/media/zz/again rw shared:30 - vfat /dev/sdb1 rw\n"
             "garbage line\n");

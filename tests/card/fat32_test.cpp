@@ -330,6 +330,7 @@ QString MountLine(int major, int minor, const QString& mountPoint, const QString
 TEST(Fat32Guard, WhichDevicesMayBeFormatted)
 {
     const QString usbBus = "pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0";
+    const QString ssdBus = "pci0000:00/0000:00:14.0/usb3/3-1/3-1:1.0/host7/target7:0:0/7:0:0:0";
     const QString mmcBus = "pci0000:00/0000:00:1c.0/mmc_host/mmc0/mmc0:aaaa";
     const QString sataBus = "pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0";
     struct Case {
@@ -349,6 +350,7 @@ TEST(Fat32Guard, WhichDevicesMayBeFormatted)
             {MountLine(8, 17, "/media/user/CARD", "/dev/sdb1")}, {}, false, "", "/media/user/CARD"},
         {"built-in SD reader reports removable 0", {179, 1}, {}, {}, false, "", ""},
         {"internal disk", {8, 1}, {}, {}, true, "not a removable drive", ""},
+        {"USB SSD reports removable 0", {8, 33}, {}, {}, true, "not a removable drive", ""},
         {"USB disk that holds the root file system", {8, 18},
             {MountLine(8, 17, "/", "/dev/sdb1")}, {}, true, "system's file system", ""},
         {"USB disk with a swap partition", {8, 17}, {}, {"/dev/sdb2"}, true, "swap", ""},
@@ -367,6 +369,7 @@ TEST(Fat32Guard, WhichDevicesMayBeFormatted)
     CannedSystem sys;
     sys.AddDisk("sda", sataBus, false, 8, 0, 2);
     sys.AddDisk("sdb", usbBus, true, 8, 16, 2);
+    sys.AddDisk("sdc", ssdBus, false, 8, 32, 1);
     sys.AddDisk("mmcblk0", mmcBus, false, 179, 0, 1);
     for (const Case& c : cases) {
         sys.SetMounts(c.mounts);
@@ -420,6 +423,54 @@ TEST(Fat32Guard, MbrPartitionType)
             expected[446 + 16 * c.changedEntry + 4] = char(0x0C);
         EXPECT_EQ(ReadAll(disk).toHex(), expected.toHex()) << c.what;
     }
+}
+
+// After the volume is formatted, its partition is marked FAT32 in the disk's MBR. A GPT card
+// (only the protective entry) or a logical partition has no MBR entry to mark: that is a card
+// formatted like an unpartitioned one, not a failed format. The disk node is an image file.
+TEST(Fat32Guard, PartitionWithoutMbrEntryNeedsNoMarking)
+{
+    struct Case {
+        const char* what;
+        quint8 type;  // of the entry that starts at 2048
+        bool signature;
+        int changedEntry; // -1 none
+    };
+    const Case cases[] = {
+        {"MBR card", 0x07, true, 0},
+        {"GPT card", 0xEE, true, -1},
+        {"logical partition (extended entry only)", 0x0F, true, -1},
+        {"no MBR at all", 0x00, false, -1},
+    };
+    const QString usbBus = "pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0";
+    for (const Case& c : cases) {
+        CannedSystem sys;
+        sys.view.devRoot = sys.dir.filePath("dev");
+        QDir().mkpath(sys.view.devRoot);
+        sys.AddDisk("sdb", usbBus, true, 8, 16, 1);
+        LogBytes disk(4096);
+        // The partition starts at 2048; a logical one is found only through the extended
+        // entry, which starts elsewhere.
+        const bool logical = c.type == 0x0F;
+        disk.u8(446 + 4, c.type).u32(446 + 8, logical ? 63 : 2048).u32(446 + 12, 100000);
+        if (c.signature)
+            disk.u8(510, 0x55).u8(511, 0xAA);
+        if (c.type == 0xEE)
+            disk.u8(512, 'E').u8(513, 'F').u8(514, 'I').u8(515, ' ').u8(516, 'P').u8(517, 'A').u8(518, 'R').u8(519, 'T');
+        const QString node = sys.view.devRoot + "/sdb";
+        ASSERT_TRUE(WriteFileAt(node, disk.bytes()));
+
+        EXPECT_EQ(Fat32Device::MarkPartitionFat32({8, 17}, 512, 2048, sys.view), 0) << c.what;
+        QByteArray expected = disk.bytes();
+        if (c.changedEntry >= 0)
+            expected[446 + 16 * c.changedEntry + 4] = char(0x0C);
+        EXPECT_EQ(ReadAll(node).toHex(), expected.toHex()) << c.what;
+    }
+    // A disk node that cannot be opened is still a failure.
+    CannedSystem sys;
+    sys.view.devRoot = sys.dir.filePath("missing");
+    sys.AddDisk("sdb", usbBus, true, 8, 16, 1);
+    EXPECT_EQ(Fat32Device::MarkPartitionFat32({8, 17}, 512, 2048, sys.view), ENOENT);
 }
 
 // Some volume sizes leave the FAT size of the sizing rule one entry short of the last data

@@ -2,9 +2,11 @@
 
 #include "FuzzInput.h"
 
-#include "playback/telemetry/Mp4TelemetryReader.h"
+#include "tests/support/TelemetryFootprint.h"
 
 #include <QBuffer>
+
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -14,5 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CMp4TelemetryReader reader;
     reader.ReadFrom(device, fuzz_input::Flag(data, size));
     reader.GetSampleSpan();
+    // However the file is made, the reader keeps a small multiple of it.
+    if (!telemetry_footprint::KeepsWithinBound(reader, std::size_t(file.size()) + 4096))
+        std::abort();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -123,4 +124,25 @@ TEST(MessageBoxShown, SecondDefaultButtonAnswersEnter)
         QTest::keyClick(box, Qt::Key_Return);
     });
     EXPECT_EQ(ShowMessageBox(nullptr, QStringLiteral("Delete?"), MB_YESNO | MB_DEFBUTTON2), IDNO);
+}
+
+// Texts carry what the card says (volume labels, file names): markup in them is shown as
+// typed, never rendered, so a label such as "<tt><!--" cannot hide the question after it.
+TEST(MessageBoxShown, TextIsShownAsTyped)
+{
+    const QString text = QStringLiteral("Format <tt><!--\r\n\r\nAll data on the card will be erased. Continue?");
+    QString shown;
+    bool plain = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        plain = label->textFormat() == Qt::PlainText;
+        shown = label->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    EXPECT_EQ(ShowMessageBox(nullptr, text, MB_OKCANCEL | MB_ICONWARNING), IDCANCEL);
+    EXPECT_TRUE(plain);
+    EXPECT_EQ(shown, text);
 }

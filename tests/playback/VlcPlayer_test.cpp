@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <array>
 #include <atomic>
 
@@ -219,6 +223,53 @@ TEST(VlcVideoOutput, PictureBuffersHaveAlignedRowsAndRoomForOddSizes)
     EXPECT_EQ(GST_VIDEO_INFO_PLANE_STRIDE(&odd, 1), 352); // 321 chroma samples, padded
     EXPECT_EQ(GST_VIDEO_INFO_PLANE_OFFSET(&odd, 2), 672u * 241 + 352u * 121);
     EXPECT_EQ(GST_VIDEO_INFO_SIZE(&odd), 672u * 241 + 2 * 352u * 121);
+}
+
+// The library hands over the picture size that the file's header claims. The buffers are
+// made when the format is agreed, and a picture that cannot be held is refused: no buffer is
+// ever handed out without memory behind it.
+TEST(VlcVideoOutput, PictureThatCannotBeHeldIsRefused)
+{
+    struct Agreed {
+        unsigned result = 0;
+        std::array<void*, 3> planes {};
+    };
+    const auto agree = [](CVlcVideoOutput& output, unsigned width, unsigned height) {
+        void* opaque = &output;
+        char chroma[5] = "RV32";
+        unsigned pitches[3] = {}, lines[3] = {};
+        Agreed a;
+        a.result = CVlcVideoOutput::Format(&opaque, chroma, &width, &height, pitches, lines);
+        if (a.result != 0) {
+            void* picture = CVlcVideoOutput::Lock(&output, a.planes.data());
+            CVlcVideoOutput::Display(&output, picture);
+        }
+        return a;
+    };
+    CVlcVideoOutput output(std::make_shared<CVideoFrameSink>(), {});
+    EXPECT_EQ(agree(output, 16000, 16000).result, 0u); // far beyond any recorder
+    EXPECT_EQ(agree(output, 0, 480).result, 0u);
+    const Agreed small = agree(output, 1920, 1080);
+    ASSERT_EQ(small.result, 1u);
+    EXPECT_NE(small.planes[0], nullptr);
+
+    // With little address space left, a large picture's buffers cannot be made.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            CVlcVideoOutput limited(std::make_shared<CVideoFrameSink>(), {});
+            rlimit limit {};
+            getrlimit(RLIMIT_AS, &limit);
+            std::ifstream statm("/proc/self/statm");
+            unsigned long long pages = 0;
+            statm >> pages;
+            limit.rlim_cur = rlim_t(pages * unsigned(getpagesize()) + 64ull * 1024 * 1024);
+            setrlimit(RLIMIT_AS, &limit);
+            const Agreed large = agree(limited, 7680, 4320);
+            const Agreed afterwards = agree(limited, 640, 360);
+            std::exit(large.result == 0 && afterwards.result == 1 && afterwards.planes[0] ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
