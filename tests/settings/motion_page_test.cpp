@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QGroupBox>
 #include <QTest>
 #include <QtEndian>
 
@@ -156,6 +157,7 @@ TEST_F(MotionPageTest, GroupsByModel)
         for (int id : { 4027, 4039, 4033, 4050, 4053 })
             EXPECT_TRUE(Enabled(*dialog, id)) << id;
         EXPECT_TRUE(Shown(*dialog, 4002));
+        EXPECT_EQ(page->Item<QGroupBox>(4040)->alignment(), Qt::AlignHCenter);
     }
 }
 
