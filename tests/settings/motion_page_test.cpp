@@ -104,6 +104,9 @@ TEST_F(MotionPageTest, LampsShowTheStoredMasksAndASecondClickTurnsALampOff)
     Click(*dialog, 4042);
     Click(*dialog, 4053);
     EXPECT_EQ(SavedMasks(*dialog), std::make_pair(2048u | 64u, 0u));
+    // Save hands the masks to the working record as well.
+    EXPECT_EQ(dialog->Records().Value(FrontMotionArea), 2048u | 64u);
+    EXPECT_EQ(dialog->Records().Value(RearMotionArea), 0u);
 }
 
 TEST_F(MotionPageTest, DisabledAndHiddenLampsSaveWhatWasRead)
