@@ -263,6 +263,8 @@ QWidget* DialogItems::CreateControl(QWidget* host, const DialogControl& control)
     case ControlKind::GroupBox: {
         auto* box = new QGroupBox(control.text, host);
         box->setFocusPolicy(Qt::NoFocus);
+        if (style & DlgStyle::CenterText)
+            box->setAlignment(Qt::AlignHCenter); // BS_CENTER: the title centred on the frame
         return box;
     }
     case ControlKind::Text:

@@ -287,6 +287,9 @@ bool CDeviceSettingsDlgBase::Save(bool endAfter)
     const ConfigSaveCheck check = m_store.CheckAndCompleteImage(SaveInputFromPages());
     if (!check.ok)
         return ShowCheckFailure(check);
+    // The motion areas reach the working record too, as the lamps showed them.
+    for (int offset : { ConfigField::FrontMotionArea, ConfigField::RearMotionArea })
+        m_records->SetValue(offset, m_store.CurrentImage().U32(offset));
     ConfigSaveTarget target = m_store.ResolveSaveTarget();
     if (target.askUser) {
         target.path = QFileDialog::getSaveFileName(this, QString(), QStringLiteral("config.bin"),

@@ -55,14 +55,15 @@ public:
     QTemporaryDir dir;
 };
 
-// The dialog of the model's template, over the given drives, created (not modal) and shown.
+// The dialog of the model's template, over the given drives, created (not modal) and shown;
+// English UI unless another language is given.
 inline std::unique_ptr<CDeviceSettingsDlgBase> OpenSettingsDialog(int model, int obdMode,
-    ConfigCardStore::DriveSource drives)
+    ConfigCardStore::DriveSource drives, int uiLanguage = 1)
 {
     DeviceSettingsRequest request;
     request.model = model;
     request.obdMode = obdMode;
-    request.uiLanguage = 1;
+    request.uiLanguage = uiLanguage;
     request.versionText = QStringLiteral("[Ver 0.8.2.0]");
     // The older family's Save keeps a word in the user's settings folder: never the real one.
     QStandardPaths::setTestModeEnabled(true);

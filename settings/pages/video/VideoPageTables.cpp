@@ -3,14 +3,11 @@
 #include "settings/pages/video/VideoPage.h"
 
 #include "card/ConfigField.h"
+#include "settings/pages/PageControls.h"
 
 namespace {
 
-using K = ControlKind;
-
-DialogControl Group(int id, DlgRect r, const char* text) { return { id, K::GroupBox, r, DlgStyle::None, QString::fromUtf8(text), {} }; }
-DialogControl Option(int id, DlgRect r, const char* text = "") { return { id, K::RadioButton, r, DlgStyle::None, QString::fromUtf8(text), {} }; }
-DialogControl Label(int id, DlgRect r, const char* text) { return { id, K::Text, r, DlgStyle::None, QString::fromUtf8(text), {} }; }
+using namespace PageControls;
 
 DialogTemplate VideoTemplate()
 {
