@@ -277,6 +277,26 @@ TEST_F(AdditionalPageTest, WifiEditsTakeFifteenCharactersAndShowAFullField)
     EXPECT_EQ(password->text(), QStringLiteral("0123456789abcde"));
 }
 
+TEST_F(AdditionalPageTest, InitializeShowsTheResetValues)
+{
+    // No card: everything returns to the model's defaults, hidden controls included.
+    auto dialog = OpenSettingsDialog(2, 0, NoDrives());
+    TemplatePage* page = ShowAdditional(*dialog);
+    MessageBoxRecorder boxes;
+    DragTo(Bar(page), 3);
+    Click(page, 3443);
+    Click(page, 3458);
+    page->SetDlgItemText(3451, QStringLiteral("MyCar"));
+    QTest::mouseClick(dialog->GetDlgItem(3002), Qt::LeftButton);
+    EXPECT_EQ(Bar(page)->value(), 7);
+    EXPECT_EQ(page->GetDlgItemText(3411), QStringLiteral("A:  70%"));
+    EXPECT_TRUE(page->IsDlgButtonChecked(3441));
+    EXPECT_FALSE(page->IsDlgButtonChecked(3443));
+    EXPECT_TRUE(page->IsDlgButtonChecked(3454));
+    EXPECT_EQ(page->GetDlgItemText(3451), QStringLiteral("TavoD"));
+    EXPECT_EQ(boxes.Shown().size(), 1u); // the drag's warning only
+}
+
 TEST_F(AdditionalPageTest, LayoutByModel)
 {
     const int wifi[] = { 3448, 3449, 3450, 3451, 3452, 3459, 3460 };
