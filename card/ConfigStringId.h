@@ -13,4 +13,6 @@ enum ConfigStringId : int {
     ConfigStringPasswordTooShort = 363,
     ConfigStringSsidInvalid = 364,
     ConfigStringPasswordInvalid = 365,
+    ConfigStringSsidTooLong = 390,
+    ConfigStringPasswordTooLong = 391,
 };

@@ -7,8 +7,13 @@
 
 #include <QString>
 
-// Returns ConfigStringNone when the SSID (at least 5 characters, each code 33-126) was stored,
-// else the text to show: 362 too short (tested first), 364 an invalid character.
+// The longest text a field takes: the recorder reads it up to a zero byte, so one is kept.
+constexpr int kWifiTextMaxLength = 15;
+
+// Returns ConfigStringNone when the SSID (5 to 15 characters, each code 33-126) was stored,
+// else the text to show: 362 too short, 390 too long (the length is tested first), 364 an
+// invalid character.
 ConfigStringId StoreWifiSsid(ConfigImage& image, const QString& text);
-// The same for the password: at least 8 characters; 363 too short, 365 an invalid character.
+// The same for the password: 8 to 15 characters; 363 too short, 391 too long, 365 an invalid
+// character.
 ConfigStringId StoreWifiPassword(ConfigImage& image, const QString& text);

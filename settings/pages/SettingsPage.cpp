@@ -262,9 +262,14 @@ void CSettingsPage::CollectSaveInput(ConfigSaveInput&) const {}
 
 void CSettingsPage::Warn(int textId)
 {
+    WarnText(GetText(textId).left(255));
+}
+
+void CSettingsPage::WarnText(const QString& text)
+{
     // The page has no title: its boxes have an empty caption, not the "Error" of an untitled box.
     const QString caption = windowTitle();
-    ShowMessageBox(this, GetText(textId).left(255), MB_OK | MB_ICONWARNING, caption.isNull() ? QStringLiteral("") : caption);
+    ShowMessageBox(this, text, MB_OK | MB_ICONWARNING, caption.isNull() ? QStringLiteral("") : caption);
 }
 
 bool RegisterPageFactory(const char* className, PageFactory factory)

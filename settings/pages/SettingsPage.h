@@ -224,6 +224,8 @@ protected:
     std::uint32_t StoredValue(int offset) const;
     // A warning box owned by the page: the UI text, captioned with the page's (empty) title.
     void Warn(int textId);
+    // The same box for a text the page composed (a UI text with its number filled in).
+    void WarnText(const QString& text);
     SettingsDialogHost* Host() const { return m_context.host; }
 
 private:

@@ -64,7 +64,10 @@ TEST(StringsTest, TableHoldsItsIdsAndNoOthers)
     int count = 0;
     for (int id = 0; id < 20000; ++id)
         count += OwnStringExists(id) ? 1 : 0;
-    EXPECT_EQ(count, 128);
+    EXPECT_EQ(count, 130);
+    // Beyond the ids below: the Wi-Fi name and password length texts.
+    EXPECT_TRUE(OwnStringExists(390));
+    EXPECT_TRUE(OwnStringExists(391));
     for (int id : {241, 256, 258, 282, 283, 298, 299, 300, 374, 375, 376, 377, 378, 379, 380, 12000, 12006, 15512}) {
         EXPECT_FALSE(OwnStringExists(id)) << id;
         EXPECT_TRUE(LoadOwnString(id, StringCopy::Neutral).isEmpty()) << id;

@@ -127,7 +127,11 @@ TEST(ConfigSaveChecks, WifiTexts)
         { false, "1234567", ConfigStringPasswordTooShort, old },
         { false, QString::fromUtf8("1234567\xc3\xa9"), ConfigStringPasswordInvalid, old },
         { false, "12345678", ConfigStringNone, QByteArray("12345678").leftJustified(16, '\0') },
-        { false, "1234567890ABCDEFG", ConfigStringNone, QByteArray("1234567890ABCDE\0", 16) }, // kept terminated
+        { false, "1234567890ABCDE", ConfigStringNone, QByteArray("1234567890ABCDE\0", 16) }, // 15: still terminated
+        // Longer texts are refused, never cut short or stored without their zero byte.
+        { false, "1234567890ABCDEF", ConfigStringPasswordTooLong, old },
+        { true, "ABCDEFGHIJKLMNOP", ConfigStringSsidTooLong, old },
+        { true, "ABCDEFGHIJKLMNO PQ", ConfigStringSsidTooLong, old }, // length before characters
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
