@@ -17,11 +17,11 @@ constexpr std::uint32_t kThreshold = DlgStyle::ReadOnly | DlgStyle::CenterText;
 void AddImpactGroup(std::vector<DialogControl>& controls, int groupId, int firstRadio, int firstCaption,
     int firstAxisLabel, int firstEdit, int top, const char* title)
 {
-    controls.push_back(Group(groupId, { 7, top, 218, 50 }, title));
+    controls.push_back(Group(groupId, { 7, top, 218, 52 }, title));
     const int radioX[] = { 32, 60, 88, 116, 145, 189 };
     for (int level = 0; level < 6; ++level)
-        controls.push_back(Option(firstRadio + level, { radioX[level], top + 10, 10, 10 }));
-    const int captionY = top + 21;
+        controls.push_back(Option(firstRadio + level, { radioX[level], top + 12, 10, 10 }));
+    const int captionY = top + 24;
     controls.push_back(Label(firstCaption, { 13, captionY, 49, 9 }, "1(Insensitive)", kCentered));
     controls.push_back(Label(firstCaption + 1, { 62, captionY, 8, 8 }, "2"));
     controls.push_back(Label(firstCaption + 2, { 90, captionY, 8, 8 }, "3"));
@@ -31,8 +31,8 @@ void AddImpactGroup(std::vector<DialogControl>& controls, int groupId, int first
     const char* axes[] = { "X:", "Y:", "Z:" };
     for (int axis = 0; axis < 3; ++axis) {
         const int x = 17 + 63 * axis;
-        controls.push_back(Label(firstAxisLabel + axis, { x, top + 34, 10, 8 }, axes[axis]));
-        controls.push_back(Field(firstEdit + axis, { x + 11, top + 32, 40, 12 }, kThreshold));
+        controls.push_back(Label(firstAxisLabel + axis, { x, top + 37, 10, 8 }, axes[axis]));
+        controls.push_back(Field(firstEdit + axis, { x + 11, top + 35, 40, 12 }, kThreshold));
     }
 }
 
@@ -47,16 +47,16 @@ DialogTemplate BasicTemplate()
         controls.push_back(Option(3244 + i, { x, 16, 10, 10 }));
         controls.push_back(Label(3253 + i, { x - 15, 28, 40, 9 }, standby[i], kCentered));
     }
-    controls.push_back(Box(3242, { 12, 49, 150, 10 }, "Enable G-Sensor"));
+    controls.push_back(Box(3242, { 12, 47, 150, 10 }, "Enable G-Sensor"));
     controls.push_back(Label(3239, { 229, 51, 84, 9 }, "License Plate Number :"));
     controls.push_back(Field(3240, { 320, 49, 50, 12 }, DlgStyle::CenterText));
-    AddImpactGroup(controls, 3209, 3200, 3214, 3210, 3206, 64, "[Driving Mode] Impact Sensitivity");
-    AddImpactGroup(controls, 3229, 3220, 3233, 3230, 3226, 120, "[Parking Mode] Impact Sensitivity");
+    AddImpactGroup(controls, 3209, 3200, 3214, 3210, 3206, 61, "[Driving Mode] Impact Sensitivity");
+    AddImpactGroup(controls, 3229, 3220, 3233, 3230, 3226, 117, "[Parking Mode] Impact Sensitivity");
     controls.insert(controls.end(), {
-        Group(3213, { 229, 64, 181, 50 }, "Others"),
+        Group(3213, { 229, 61, 181, 52 }, "Others"),
         Box(3243, { 241, 78, 160, 10 }, "Enable Front Security LED"),
         Box(3271, { 241, 94, 160, 10 }, "Enable Rear Security LED"),
-        Group(3272, { 229, 120, 181, 50 }, "Pre-event Settings"),
+        Group(3272, { 229, 117, 181, 52 }, "Pre-event Settings"),
         Option(3273, { 241, 137, 70, 10 }, "Use"), Option(3274, { 320, 137, 70, 10 }, "Not Use"),
         Group(3262, { 7, 174, 403, 88 }, "Cut-Off Voltage"),
         Label(3263, { 17, 188, 60, 9 }, "- Set Voltage"), DropList(3264, { 80, 186, 100, 120 }),
