@@ -184,3 +184,30 @@ TEST(ObdPage, EcoDriveStartUpCorrections)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ObdPage, InitializeShowsTheDefaultsAsTheyAre)
+{
+    SettingsTestCard card;
+    auto dialog = OpenWith(4, [](ConfigImage& image) {
+        image.SetU32(EcoDrive, 0);
+        image.SetU32(DrivingInfoSaving, 0x03);
+        image.SetU32(CutOffVoltage, 12300);
+    }, card);
+    CObdPage* page = Obd(*dialog);
+    EXPECT_FALSE(page->IsDlgButtonChecked(3933));
+    EXPECT_FALSE(page->EcoDriveSlider().isEnabled());
+    QTest::mouseClick(dialog->GetDlgItem(3002), Qt::LeftButton);
+    EXPECT_TRUE(page->IsDlgButtonChecked(3933));
+    EXPECT_TRUE(page->EcoDriveSlider().isEnabled());
+    EXPECT_EQ(CheckedSavesRadio(*dialog), 3919); // the default word 1
+    EXPECT_EQ(page->Item<QComboBox>(3930)->currentText(), QStringLiteral("                12.1v"));
+    QCoreApplication::sendPostedEvents();
+    int low = -1, high = -1;
+    page->EcoDriveSlider().GetPos(&low, &high);
+    EXPECT_EQ(low, 40);
+    EXPECT_EQ(high, 80);
+}
+
+} // namespace
