@@ -2,6 +2,7 @@
 // plate through Save, the security LEDs, the cut-off lists and the per-model layout.
 
 #include "SettingsTestCard.h"
+#include "StandalonePage.h"
 
 #include "app/ResourceManager.h"
 #include "app/Settings.h"
@@ -315,6 +316,25 @@ TEST_F(BasicPageTest, LayoutByModelObdModeAndLanguage)
         auto dialog = OpenSettingsDialog(10, obd, NoDrives());
         for (int id = 3262; id <= 3270; ++id)
             EXPECT_FALSE(Basic(*dialog)->GetDlgItem(id)->isVisibleTo(Basic(*dialog))) << id;
+    }
+}
+
+TEST_F(BasicPageTest, LevelCaptionsMoveByLanguage)
+{
+    const struct {
+        int language;
+        DlgRect driving; // "1(Insensitive)"
+        DlgRect parking; // "Customize"
+    } cases[] = { { 0, { 23, 85, 34, 9 }, { 172, 141, 43, 9 } }, { 1, { 13, 85, 49, 9 }, { 176, 141, 37, 9 } },
+        { 2, { 26, 84, 29, 9 }, { 178, 140, 37, 9 } } };
+    auto dialog = OpenSettingsDialog(14, 0, NoDrives());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        StandalonePage basic(*dialog, "CMp4BasicPage", 14, c.language);
+        ASSERT_NE(basic.page, nullptr);
+        EXPECT_EQ(basic.page->GetDlgItem(3214)->geometry(), MapDialogRect(c.driving));
+        EXPECT_EQ(basic.page->GetDlgItem(3238)->geometry(), MapDialogRect(c.parking));
+        EXPECT_EQ(basic.page->GetDlgItem(3200)->geometry(), Basic(*dialog)->GetDlgItem(3200)->geometry());
     }
 }
 

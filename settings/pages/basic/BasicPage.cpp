@@ -28,6 +28,7 @@ constexpr int kStandbyTenSeconds = 3245;
 constexpr int kCutOffVoltageList = 3264;
 constexpr int kCutOffTimerList = 3266;
 constexpr int kCableLossList = 3281;
+constexpr int kExternalPowerCheck = 3267;
 constexpr int kExternalPowerTenVoltText = 370;
 
 int FirstRadio(bool driving) { return driving ? kDrivingFirstRadio : kParkingFirstRadio; }
@@ -76,6 +77,7 @@ void CBasicPage::FillExtraControls()
     FillRearSecurityLed();
     FillCutOffLists();
     FillCableVoltageLoss();
+    m_listsFilled = true; // Initialize only selects again
 }
 
 void CBasicPage::FillStandbyTime()
@@ -116,7 +118,7 @@ void CBasicPage::FillCutOffLists()
     }
     voltage->setCurrentIndex(CutOffVoltagePosition(StoredValue(ConfigField::CutOffVoltage)));
     timer->setCurrentIndex(CutOffTimerPosition(StoredValue(ConfigField::CutOffTimer)));
-    CheckDlgButton(3267, StoredValue(ConfigField::ExternalPower) == 1);
+    CheckDlgButton(kExternalPowerCheck, StoredValue(ConfigField::ExternalPower) == 1);
     EnableCutOffLists();
 }
 
@@ -140,7 +142,6 @@ void CBasicPage::FillCableVoltageLoss()
     }
     const std::uint32_t value = record.cableVoltageLoss;
     list->setCurrentIndex(value >= 1 && value <= static_cast<std::uint32_t>(list->count()) ? static_cast<int>(value) - 1 : -1);
-    m_listsFilled = true;
 }
 
 bool CBasicPage::OnCommand(int id, int notifyCode)
