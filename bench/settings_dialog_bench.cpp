@@ -1,5 +1,6 @@
 // Opening the Device Settings dialog (card found and read, every page that this build has
-// created and filled) for each model, beside reading config.bin alone. Median of 25 runs.
+// created and filled) for each model, with the GPS page and in OBD mode with the OBD page,
+// beside reading config.bin alone. Median of 25 runs.
 //
 //   QT_QPA_PLATFORM=offscreen settings_dialog_bench
 
@@ -31,7 +32,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     constexpr int kRuns = 25;
-    std::printf("model  open dialog (ms)  read config.bin (ms)\n");
+    std::printf("model  open, GPS (ms)  open, OBD (ms)  read config.bin (ms)\n");
     for (int model : { 0, 1, 2, 3, 4, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19 }) {
         QTemporaryDir dir;
         const QString root = dir.path() + QLatin1Char('/');
@@ -45,7 +46,7 @@ int main(int argc, char** argv)
         file.close();
         const auto drives = [root] { return QList<RemovableDrive> { { root, QStringLiteral("TAVO"), QString() } }; };
 
-        std::vector<double> openTimes, readTimes;
+        std::vector<double> openTimes[2], readTimes;
         for (int run = 0; run < kRuns; ++run) {
             QElapsedTimer timer;
             timer.start();
@@ -54,21 +55,24 @@ int main(int argc, char** argv)
             store.Open();
             readTimes.push_back(timer.nsecsElapsed() / 1e6);
 
-            DeviceSettingsRequest request;
-            request.model = model;
-            request.versionText = QStringLiteral("[Ver 0.8.2.0]");
-            timer.restart();
-            std::unique_ptr<CDeviceSettingsDlgBase> dialog;
-            if (ConfigDialogKindFor(static_cast<RecorderModel>(model)) == ConfigDialogKind::Template137)
-                dialog = std::make_unique<CDeviceSettingsDlgV2>(request, "12345678");
-            else
-                dialog = std::make_unique<CDeviceSettingsDlg>(request, "12345678");
-            dialog->SetDriveSource(drives);
-            dialog->Create(nullptr);
-            app.processEvents();
-            openTimes.push_back(timer.nsecsElapsed() / 1e6);
+            for (int obdMode : { 0, 1 }) {
+                DeviceSettingsRequest request;
+                request.model = model;
+                request.obdMode = obdMode;
+                request.versionText = QStringLiteral("[Ver 0.8.2.0]");
+                timer.restart();
+                std::unique_ptr<CDeviceSettingsDlgBase> dialog;
+                if (ConfigDialogKindFor(static_cast<RecorderModel>(model)) == ConfigDialogKind::Template137)
+                    dialog = std::make_unique<CDeviceSettingsDlgV2>(request, "12345678");
+                else
+                    dialog = std::make_unique<CDeviceSettingsDlg>(request, "12345678");
+                dialog->SetDriveSource(drives);
+                dialog->Create(nullptr);
+                app.processEvents();
+                openTimes[obdMode].push_back(timer.nsecsElapsed() / 1e6);
+            }
         }
-        std::printf("%5d  %16.2f  %20.3f\n", model, Median(openTimes), Median(readTimes));
+        std::printf("%5d  %14.2f  %14.2f  %20.3f\n", model, Median(openTimes[0]), Median(openTimes[1]), Median(readTimes));
     }
     return 0;
 }

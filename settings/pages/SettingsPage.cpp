@@ -198,6 +198,9 @@ void CSettingsPage::FillBinding(const SettingBinding& binding)
     case BindingEncoding::BitField:
         CheckDlgButton(binding.firstId, (value & binding.mask) != 0);
         break;
+    case BindingEncoding::OnOffPair:
+        CheckRadioButton(binding.firstId, binding.lastId, value != 0 ? binding.firstId : binding.lastId);
+        break;
     }
 }
 
@@ -225,6 +228,10 @@ void CSettingsPage::StoreFromControl(const SettingBinding& binding, int clickedI
     case BindingEncoding::ValueTable:
         CheckRadioButton(binding.firstId, binding.lastId, clickedId);
         value = binding.values.at(static_cast<std::size_t>(clickedId - binding.firstId));
+        break;
+    case BindingEncoding::OnOffPair:
+        CheckRadioButton(binding.firstId, binding.lastId, clickedId);
+        value = clickedId == binding.firstId ? 1 : 0;
         break;
     case BindingEncoding::OnOff:
     case BindingEncoding::Inverted: {

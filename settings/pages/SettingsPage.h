@@ -129,6 +129,8 @@ enum class BindingEncoding {
     OnOff, // check box: checked = 1, unchecked = 0
     Inverted, // check box: checked = 0, unchecked = 1
     BitField, // check box: the bits of mask set when checked
+    OnOffPair, // two radios "On" (first id, stores 1) and "Off" (last id, stores 0); any
+               // non-zero value checks "On"
 };
 
 struct SettingBinding {
@@ -153,6 +155,10 @@ inline SettingBinding Choice(int firstId, int lastId, int offset, std::vector<st
 }
 inline SettingBinding Check(int id, int offset) { return { id, id, offset, BindingEncoding::OnOff, {}, 0, AllModels }; }
 inline SettingBinding InvertedCheck(int id, int offset) { return { id, id, offset, BindingEncoding::Inverted, {}, 0, AllModels }; }
+inline SettingBinding OnOffRadios(int onId, int offId, int offset)
+{
+    return { onId, offId, offset, BindingEncoding::OnOffPair, {}, 0, AllModels };
+}
 inline SettingBinding BitCheck(int id, int offset, std::uint32_t mask)
 {
     return { id, id, offset, BindingEncoding::BitField, {}, mask, AllModels };

@@ -1,5 +1,6 @@
-// Every model's dialog opened on random and damaged config.bin files: no crash, and Save
-// either writes a complete image with a valid checksum or says why it did not.
+// Every model's dialog opened on random and damaged config.bin files, every page of it shown:
+// no crash, and Save either writes a complete image with a valid checksum or says why it did
+// not.
 
 #include "SettingsTestCard.h"
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <QTabBar>
 #include <QTest>
 
 TEST(DamagedConfig, EveryModelOpensAndSavesOrReports)
@@ -18,9 +20,9 @@ TEST(DamagedConfig, EveryModelOpensAndSavesOrReports)
     for (int model : { 0, 1, 2, 3, 4, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19 }) {
         SCOPED_TRACE(model);
         const QByteArray good = SettingsTestCard::DefaultBytes(model);
-        for (int round = 0; round < 6; ++round) {
+        for (int round = 0; round < 18; ++round) {
             QByteArray bytes = good;
-            if (round < 3) {
+            if (round % 2 == 0) {
                 // Random bytes with the right size and model code.
                 for (char& byte : bytes)
                     byte = static_cast<char>(random.bounded(256));
@@ -34,6 +36,12 @@ TEST(DamagedConfig, EveryModelOpensAndSavesOrReports)
             card.Write(bytes);
             MessageBoxRecorder boxes;
             auto dialog = OpenSettingsDialog(model, round % 3 - 1, card.Drives());
+            ASSERT_NE(dialog->Tabs(), nullptr);
+            for (int tab = 0; tab < dialog->Tabs()->count(); ++tab) {
+                dialog->Tabs()->setCurrentIndex(tab);
+                QCoreApplication::sendPostedEvents();
+            }
+            const std::size_t boxesBeforeSave = boxes.Shown().size();
             QTest::mouseClick(dialog->GetDlgItem(IDOK), Qt::LeftButton);
             if (dialog->Saved()) {
                 const QByteArray saved = card.Read();
@@ -41,7 +49,7 @@ TEST(DamagedConfig, EveryModelOpensAndSavesOrReports)
                 EXPECT_EQ(saved, dialog->Store().CurrentImage().Bytes());
                 EXPECT_EQ(dialog->Store().CurrentImage().Checksum(), dialog->Store().CurrentImage().ExpectedChecksum());
             } else {
-                EXPECT_FALSE(boxes.Shown().empty());
+                EXPECT_GT(boxes.Shown().size(), boxesBeforeSave);
                 EXPECT_EQ(card.Read(), bytes);
             }
         }
