@@ -55,8 +55,9 @@ public:
     QTemporaryDir dir;
 };
 
-// The dialog of the model's template, over the given drives, created (not modal) and shown.
-inline std::unique_ptr<CDeviceSettingsDlgBase> OpenSettingsDialog(int model, int obdMode,
+// The dialog of the model's template over the given drives, not created yet (a test may set
+// what the dialog hands its pages first).
+inline std::unique_ptr<CDeviceSettingsDlgBase> MakeSettingsDialog(int model, int obdMode,
     ConfigCardStore::DriveSource drives)
 {
     DeviceSettingsRequest request;
@@ -72,6 +73,14 @@ inline std::unique_ptr<CDeviceSettingsDlgBase> OpenSettingsDialog(int model, int
     else
         dialog = std::make_unique<CDeviceSettingsDlg>(request, "12345678");
     dialog->SetDriveSource(std::move(drives));
+    return dialog;
+}
+
+// The dialog of the model's template, over the given drives, created (not modal) and shown.
+inline std::unique_ptr<CDeviceSettingsDlgBase> OpenSettingsDialog(int model, int obdMode,
+    ConfigCardStore::DriveSource drives)
+{
+    std::unique_ptr<CDeviceSettingsDlgBase> dialog = MakeSettingsDialog(model, obdMode, std::move(drives));
     dialog->Create(nullptr);
     return dialog;
 }
