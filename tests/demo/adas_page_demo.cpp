@@ -35,7 +35,7 @@ int main(int argc, char** argv)
     load.pauseAfterText = [] {};
     LoadSkinResourcesForFamily(SkinFamilyMp4, language, load);
 
-    auto dialog = MakeSettingsDialog(model, 0, [] { return QList<RemovableDrive>{}; });
+    auto dialog = MakeSettingsDialog(model, 0, [] { return QList<RemovableDrive>{}; }, language);
     dialog->Create(nullptr);
 
     // Speeds a driver might choose, so that both lists show one.

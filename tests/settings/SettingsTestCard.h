@@ -56,14 +56,14 @@ public:
 };
 
 // The dialog of the model's template over the given drives, not created yet (a test may set
-// what the dialog hands its pages first).
+// what the dialog hands its pages first); English UI unless another language is given.
 inline std::unique_ptr<CDeviceSettingsDlgBase> MakeSettingsDialog(int model, int obdMode,
-    ConfigCardStore::DriveSource drives)
+    ConfigCardStore::DriveSource drives, int uiLanguage = 1)
 {
     DeviceSettingsRequest request;
     request.model = model;
     request.obdMode = obdMode;
-    request.uiLanguage = 1;
+    request.uiLanguage = uiLanguage;
     request.versionText = QStringLiteral("[Ver 0.8.2.0]");
     // The older family's Save keeps a word in the user's settings folder: never the real one.
     QStandardPaths::setTestModeEnabled(true);
@@ -76,11 +76,12 @@ inline std::unique_ptr<CDeviceSettingsDlgBase> MakeSettingsDialog(int model, int
     return dialog;
 }
 
-// The dialog of the model's template, over the given drives, created (not modal) and shown.
+// The dialog of the model's template, over the given drives, created (not modal) and shown;
+// English UI unless another language is given.
 inline std::unique_ptr<CDeviceSettingsDlgBase> OpenSettingsDialog(int model, int obdMode,
-    ConfigCardStore::DriveSource drives)
+    ConfigCardStore::DriveSource drives, int uiLanguage = 1)
 {
-    std::unique_ptr<CDeviceSettingsDlgBase> dialog = MakeSettingsDialog(model, obdMode, std::move(drives));
+    std::unique_ptr<CDeviceSettingsDlgBase> dialog = MakeSettingsDialog(model, obdMode, std::move(drives), uiLanguage);
     dialog->Create(nullptr);
     return dialog;
 }

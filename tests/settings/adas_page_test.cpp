@@ -19,6 +19,8 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 using namespace ConfigField;
@@ -318,6 +320,10 @@ TEST_F(AdasPageTest, ListsOfTheFourModelPage)
     EXPECT_EQ(Selected(*dialog, 4260), "        3.4m");
     EXPECT_EQ(dialog->Store().CurrentImage().U32(Mp4LaneWidth), 4u);
     EXPECT_EQ(dialog->Records().Value(Mp4LaneWidth), 4u);
+    // A damaged distance selects nothing.
+    dialog->Records().SetFloatValue(Mp4HeadwaySafeDistance, std::numeric_limits<float>::quiet_NaN());
+    page.RefreshFromRecord();
+    EXPECT_EQ(page.Item<QComboBox>(4251)->currentIndex(), -1);
     Choose(*dialog, 4252, 4);
     EXPECT_EQ(dialog->Records().FloatValue(Mp4HeadwayFactor), 1.3f);
     EXPECT_EQ(dialog->Store().CurrentImage().F32(Mp4HeadwayFactor), 1.3f);

@@ -4,20 +4,22 @@
 #include "settings/pages/adas/DriverAssistPage.h"
 
 #include "card/ConfigField.h"
+#include "settings/pages/PageControls.h"
 #include "settings/pages/adas/CentimetreSpinBox.h"
 
 namespace {
 
 using namespace ConfigField;
+using PageControls::Group;
+using PageControls::Label;
 using K = ControlKind;
 
-DialogControl Group(int id, DlgRect r, const char* text) { return { id, K::GroupBox, r, DlgStyle::None, QString::fromUtf8(text), {} }; }
+// The ADAS radios are no tab stops; the vibrator page keeps its LDWS speed radios hidden.
 DialogControl Option(int id, DlgRect r, const char* text, std::uint32_t style = DlgStyle::None)
 {
     return { id, K::RadioButton, r, style | DlgStyle::NoTabStop, QString::fromUtf8(text), {} };
 }
 DialogControl DropDown(int id, DlgRect r) { return { id, K::ComboBox, r, DlgStyle::DropDownList, {}, {} }; }
-DialogControl Label(int id, DlgRect r, const char* text) { return { id, K::Text, r, DlgStyle::None, QString::fromUtf8(text), {} }; }
 
 // The edit and its up-down as one spin box over both places.
 DialogControl Centimetres(const AdasCentimetreControl& c, DlgRect r)
@@ -209,7 +211,11 @@ void StoreHeadwayFactor(ConfigRecordView& records, int offset, int position)
 }
 int HeadwayDistancePosition(ConfigRecordView& records, int offset)
 {
-    return DriverAssistOptions::HeadwayDistancePosition(records.FloatValue(offset));
+    // A damaged card may hold any bit pattern here; only list-sized distances have a position.
+    const float distance = records.FloatValue(offset);
+    if (!(distance >= 0.0f && distance <= 10.0f))
+        return -1;
+    return DriverAssistOptions::HeadwayDistancePosition(distance);
 }
 void StoreHeadwayDistance(ConfigRecordView& records, int offset, int position)
 {
