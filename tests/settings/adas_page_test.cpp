@@ -368,6 +368,8 @@ TEST_F(AdasPageTest, LayoutByPageAndModel)
     for (int id : { 4222, 4234, 4214, 4219, 4230, 4233 })
         EXPECT_FALSE(page.GetDlgItem(id)->isHidden()) << id;
     EXPECT_EQ(page.GetDlgItem(4222)->geometry(), MapDialogRect({ 7, 7, 352, 34 }));
+    EXPECT_EQ(page.GetDlgItem(4234)->geometry().topLeft(), MapDialogRect({ 58, 57, 82, 30 }).topLeft());
+    EXPECT_LE(page.GetDlgItem(4234)->height(), 25); // moved closed, as it was built
     EXPECT_EQ(page.GetDlgItem(4219)->geometry(), MapDialogRect({ 266, 132, 44, 10 }));
     page.RefreshFromRecord(); // the layout again: the same places
     EXPECT_EQ(page.GetDlgItem(4219)->geometry(), MapDialogRect({ 266, 132, 44, 10 }));

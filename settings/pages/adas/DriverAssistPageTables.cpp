@@ -14,6 +14,8 @@ using PageControls::Group;
 using PageControls::Label;
 using K = ControlKind;
 
+constexpr int kClosedListHeight = 13; // dialog units: the 21-pixel closed drop-down list
+
 // The ADAS radios are no tab stops; the vibrator page keeps its LDWS speed radios hidden.
 DialogControl Option(int id, DlgRect r, const char* text, std::uint32_t style = DlgStyle::None)
 {
@@ -149,12 +151,13 @@ std::vector<LayoutRule> AdasLayout(AdasPageKind kind)
     if (kind == AdasPageKind::Radios)
         return rules;
     // The vibrator page never shows the vibrator or the vehicle type; the rest moves 36 units up.
+    // The LDWS speed list keeps its closed height (the template's 30 units include the drop-down).
     AppendRule(rules, AllModels, families, A::Hide, 4235, 4239);
     AppendRule(rules, AllModels, families, A::Hide, 4200, 4203);
     AppendPlace(rules, AllModels, families, {
         { 4222, { 7, 7, 352, 34 } }, { 4223, { 27, 23, 77, 10 } }, { 4224, { 125, 23, 20, 10 } },
         { 4225, { 215, 23, 77, 10 } },
-        { 4204, { 7, 44, 352, 34 } }, { 4234, { 58, 57, 82, 30 } },
+        { 4204, { 7, 44, 352, 34 } }, { 4234, { 58, 57, 82, kClosedListHeight } },
         { 4226, { 7, 81, 352, 34 } }, { 4227, { 27, 95, 77, 10 } }, { 4228, { 125, 95, 20, 10 } },
         { 4229, { 215, 95, 77, 10 } },
         { 4212, { 7, 118, 352, 34 } }, { 4214, { 28, 132, 48, 10 } }, { 4215, { 80, 132, 44, 10 } },
