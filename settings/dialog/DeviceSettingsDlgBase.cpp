@@ -10,6 +10,7 @@
 #include "platform/ui/WinUser.h"
 #include "settings/dialog/DeviceSettingsMessages.h"
 #include "settings/pages/InformationPage.h"
+#include "settings/pages/SpeedUnitFollower.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -147,6 +148,8 @@ void CDeviceSettingsDlgBase::CreatePages()
     context.obdMode = m_request.obdMode;
     context.uiLanguage = m_request.uiLanguage;
     context.configPath = m_store.ConfigPath();
+    context.drives = m_driveSource;
+    context.positionPopups = m_positionPopups;
     for (const PageSlot& slot : m_pageSet.pages) {
         // A page family that is not part of this build has no factory and no tab.
         const PageFactory factory = FindPageFactory(slot.className);
@@ -346,7 +349,12 @@ void CDeviceSettingsDlgBase::SendToDialog(int message, std::uint32_t wParam)
     }
 }
 
-void CDeviceSettingsDlgBase::OnSpeedUnitChanged(std::uint32_t) {}
+void CDeviceSettingsDlgBase::OnSpeedUnitChanged(std::uint32_t unit)
+{
+    // The GPS page has stored the unit; the ADAS page shows and converts its speeds.
+    if (auto* adas = dynamic_cast<SpeedUnitFollower*>(Page(PageRole::Adas)))
+        adas->FollowSpeedUnit(unit == 1 ? 1 : 0);
+}
 
 void CDeviceSettingsDlgBase::OnChannelsChanged(std::uint32_t channels)
 {

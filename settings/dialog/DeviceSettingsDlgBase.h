@@ -28,6 +28,8 @@ public:
     // Tests search their own folders instead of the system's removable drives. Call before the
     // dialog is created.
     void SetDriveSource(ConfigCardStore::DriveSource source);
+    // What makes the map popup of the log page's rows. Call before the dialog is created.
+    void SetPositionPopupFactory(PositionPopupFactory factory) { m_positionPopups = std::move(factory); }
 
     ConfigCardStore& Store() { return m_store; }
     const ConfigCardStore& Store() const { return m_store; }
@@ -80,6 +82,7 @@ private:
     ConfigCardStore m_store;
     std::unique_ptr<ConfigRecordView> m_records;
     ConfigCardStore::DriveSource m_driveSource;
+    PositionPopupFactory m_positionPopups;
     PageSet m_pageSet;
     std::vector<PageEntry> m_pages; // the built pages, in tab order
     QTabBar* m_tabs = nullptr;

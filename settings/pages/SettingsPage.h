@@ -56,6 +56,7 @@
 
 #include "platform/ui/LayoutRule.h"
 #include "platform/ui/TemplatePage.h"
+#include "settings/pages/logs/PositionPopup.h"
 
 #include "card/ConfigCardStore.h"
 #include "card/ConfigImage.h"
@@ -121,6 +122,10 @@ struct PageContext {
     int obdMode = 0;
     int uiLanguage = 0;
     QString configPath; // a copy of the dialog's path after the card search
+    // Where the log pages look for the card's log (empty: the system's removable drives) and
+    // what makes their map popup (empty: rows are not shown on a map).
+    ConfigCardStore::DriveSource drives;
+    PositionPopupFactory positionPopups;
 };
 
 enum class BindingEncoding {

@@ -55,9 +55,9 @@ public:
     QTemporaryDir dir;
 };
 
-// The dialog of the model's template, over the given drives, created (not modal) and shown;
-// English UI unless another language is given.
-inline std::unique_ptr<CDeviceSettingsDlgBase> OpenSettingsDialog(int model, int obdMode,
+// The dialog of the model's template over the given drives, not created yet (a test may set
+// what the dialog hands its pages first); English UI unless another language is given.
+inline std::unique_ptr<CDeviceSettingsDlgBase> MakeSettingsDialog(int model, int obdMode,
     ConfigCardStore::DriveSource drives, int uiLanguage = 1)
 {
     DeviceSettingsRequest request;
@@ -73,6 +73,15 @@ inline std::unique_ptr<CDeviceSettingsDlgBase> OpenSettingsDialog(int model, int
     else
         dialog = std::make_unique<CDeviceSettingsDlg>(request, "12345678");
     dialog->SetDriveSource(std::move(drives));
+    return dialog;
+}
+
+// The dialog of the model's template, over the given drives, created (not modal) and shown;
+// English UI unless another language is given.
+inline std::unique_ptr<CDeviceSettingsDlgBase> OpenSettingsDialog(int model, int obdMode,
+    ConfigCardStore::DriveSource drives, int uiLanguage = 1)
+{
+    std::unique_ptr<CDeviceSettingsDlgBase> dialog = MakeSettingsDialog(model, obdMode, std::move(drives), uiLanguage);
     dialog->Create(nullptr);
     return dialog;
 }

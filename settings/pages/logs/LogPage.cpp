@@ -85,6 +85,18 @@ LogPageControls CLogPage::ObdLogControls(int templateId)
     return {templateId, 3718, 3719, 12006, 0};
 }
 
+void CLogPage::SearchDrivesOf(const PageContext& context)
+{
+    if (!context.drives)
+        return;
+    driveRoots = [drives = context.drives] {
+        QStringList roots;
+        for (const RemovableDrive& drive : drives())
+            roots.append(drive.root);
+        return roots;
+    };
+}
+
 DialogTemplate CLogPage::LogPageTemplate(const LogPageControls& controls)
 {
     // Every control is placed again when the page initialises.

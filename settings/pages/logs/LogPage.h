@@ -9,6 +9,8 @@
 
 #include "card/LogFile.h"
 #include "platform/ui/TemplatePage.h"
+#include "settings/pages/InformationPage.h"
+#include "settings/pages/SettingsPage.h"
 #include "settings/pages/logs/PositionPopup.h"
 
 #include <QString>
@@ -28,19 +30,19 @@ struct LogPageControls {
     int listTop = 0;    // pixels from the page's top
 };
 
-class CLogPage : public TemplatePage {
+class CLogPage : public TemplatePage, public InformationPage {
     Q_OBJECT
 public:
     ~CLogPage() override;
 
     // Rebuilds the list from the records held; the dialog calls it each time the Information
     // tab is selected (the page never fills it while it initialises).
-    void FillList();
+    void FillList() override;
     // The log shown: empty when no log was found on a card and none was opened (the dialog
     // warns about it).
-    const QString& LogPath() const { return m_log->Path(); }
+    QString LogPath() const override { return m_log->Path(); }
     // Lets the records and the map popup go (the dialog's Cancel and Save).
-    void ReleaseLog();
+    void ReleaseLog() override;
 
     const LogFile& Log() const { return *m_log; }
     bool HasPositionPopup() const { return m_popup != nullptr; }
@@ -62,6 +64,9 @@ protected:
     // The controls of the route log templates (179, 193) and of the OBD log templates (187, 194).
     static LogPageControls RouteLogControls(int templateId);
     static LogPageControls ObdLogControls(int templateId);
+    // The card's drives the dialog searches, as the roots the log search takes (empty: the
+    // system's removable drives).
+    void SearchDrivesOf(const PageContext& context);
 
     bool OnInitDialog() override;
     bool OnCommand(int id, int notifyCode) override;

@@ -7,4 +7,13 @@ CMp4ObdLogPage::CMp4ObdLogPage(int model, int uiLanguage, PositionPopupFactory p
 {
 }
 
+CMp4ObdLogPage::CMp4ObdLogPage(const PageContext& context)
+    : CMp4ObdLogPage(context.model, context.uiLanguage, context.positionPopups)
+{
+    SearchDrivesOf(context);
+}
+
 CMp4ObdLogPage::~CMp4ObdLogPage() = default;
+
+// The family is the dialog's; the page edits no record.
+REGISTER_SETTINGS_PAGE(CMp4ObdLogPage, CMp4ObdLogPage, PageFamily::Newer)

@@ -7,4 +7,13 @@ CMp4RouteLogPage::CMp4RouteLogPage(int model, int uiLanguage, PositionPopupFacto
 {
 }
 
+CMp4RouteLogPage::CMp4RouteLogPage(const PageContext& context)
+    : CMp4RouteLogPage(context.model, context.uiLanguage, context.positionPopups)
+{
+    SearchDrivesOf(context);
+}
+
 CMp4RouteLogPage::~CMp4RouteLogPage() = default;
+
+// The family is the dialog's; the page edits no record.
+REGISTER_SETTINGS_PAGE(CMp4RouteLogPage, CMp4RouteLogPage, PageFamily::Newer)

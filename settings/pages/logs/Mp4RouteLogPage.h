@@ -8,5 +8,7 @@ class CMp4RouteLogPage : public CLogPage {
 public:
     // popupFactory makes the map popup of a double-clicked row (none: rows are not shown on a map).
     explicit CMp4RouteLogPage(int model, int uiLanguage, PositionPopupFactory popupFactory = {});
+    // The page of the dialog's Information tab: its model, language, drives and map popups.
+    explicit CMp4RouteLogPage(const PageContext& context);
     ~CMp4RouteLogPage() override;
 };

@@ -5,4 +5,12 @@ CMp4RouteLogPageV2::CMp4RouteLogPageV2(int model, int uiLanguage, PositionPopupF
 {
 }
 
+CMp4RouteLogPageV2::CMp4RouteLogPageV2(const PageContext& context)
+    : CMp4RouteLogPage(context)
+{
+}
+
 CMp4RouteLogPageV2::~CMp4RouteLogPageV2() = default;
+
+// The family is the dialog's; the page edits no record.
+REGISTER_SETTINGS_PAGE(CMp4RouteLogPageV2, CMp4RouteLogPageV2, PageFamily::NewerV2)

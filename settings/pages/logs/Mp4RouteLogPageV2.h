@@ -7,5 +7,7 @@ class CMp4RouteLogPageV2 : public CMp4RouteLogPage {
     Q_OBJECT
 public:
     explicit CMp4RouteLogPageV2(int model, int uiLanguage, PositionPopupFactory popupFactory = {});
+    // The page of the dialog's Information tab: its model, language, drives and map popups.
+    explicit CMp4RouteLogPageV2(const PageContext& context);
     ~CMp4RouteLogPageV2() override;
 };

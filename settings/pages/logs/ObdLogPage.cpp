@@ -7,4 +7,13 @@ CObdLogPage::CObdLogPage(int model, int uiLanguage, PositionPopupFactory popupFa
 {
 }
 
+CObdLogPage::CObdLogPage(const PageContext& context)
+    : CObdLogPage(context.model, context.uiLanguage, context.positionPopups)
+{
+    SearchDrivesOf(context);
+}
+
 CObdLogPage::~CObdLogPage() = default;
+
+// The family is the dialog's; the page edits no record.
+REGISTER_SETTINGS_PAGE(CObdLogPage, CObdLogPage, PageFamily::Older)

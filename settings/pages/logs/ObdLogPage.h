@@ -8,5 +8,7 @@ class CObdLogPage : public CLogPage {
 public:
     // popupFactory makes the map popup of a double-clicked row (none: rows are not shown on a map).
     explicit CObdLogPage(int model, int uiLanguage, PositionPopupFactory popupFactory = {});
+    // The page of the dialog's Information tab: its model, language, drives and map popups.
+    explicit CObdLogPage(const PageContext& context);
     ~CObdLogPage() override;
 };

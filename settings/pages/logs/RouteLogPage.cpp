@@ -7,4 +7,13 @@ CRouteLogPage::CRouteLogPage(int model, int uiLanguage, PositionPopupFactory pop
 {
 }
 
+CRouteLogPage::CRouteLogPage(const PageContext& context)
+    : CRouteLogPage(context.model, context.uiLanguage, context.positionPopups)
+{
+    SearchDrivesOf(context);
+}
+
 CRouteLogPage::~CRouteLogPage() = default;
+
+// The family is the dialog's; the page edits no record.
+REGISTER_SETTINGS_PAGE(CRouteLogPage, CRouteLogPage, PageFamily::Older)

@@ -9,5 +9,7 @@ class CRouteLogPage : public CLogPage {
 public:
     // popupFactory makes the map popup of a double-clicked row (none: rows are not shown on a map).
     explicit CRouteLogPage(int model, int uiLanguage, PositionPopupFactory popupFactory = {});
+    // The page of the dialog's Information tab: its model, language, drives and map popups.
+    explicit CRouteLogPage(const PageContext& context);
     ~CRouteLogPage() override;
 };

@@ -1,0 +1,93 @@
+#pragma once
+// The ADAS tab: vehicle type, lane departure (LDWS) and forward collision (FCWS) warning speeds
+// and sensitivities, FVSA, the vibrator and, on the four-model dialog, UFCWS, headway and the
+// vehicle geometry. One class serves the three pages, each on its own template:
+//   CAdasPage          template 189, models 10 and 11: radios only, speeds in km/h always
+//   CAdasVibratorPage  template 190, models 12-14 and 19: LDWS speed list, six FCWS radios
+//   CAdasPageV2        template 195, models 15-18: lists, geometry edits, UFCWS, vibrator
+// The tables are in DriverAssistPageTables.cpp.
+//
+// Speeds are stored in the unit the page shows them in; when the GPS page changes the unit,
+// the dialog calls FollowSpeedUnit and the page converts the stored speeds to the entry of the
+// same position in the other unit's list (50 km/h, the sixth LDWS entry, becomes 30 mph).
+
+#include "settings/pages/SettingsPage.h"
+#include "settings/pages/SpeedUnitFollower.h"
+#include "settings/pages/adas/DriverAssistValueLists.h"
+
+#include <vector>
+
+enum class AdasPageKind {
+    Radios, // CAdasPage
+    Vibrator, // CAdasVibratorPage
+    Geometry, // CAdasPageV2
+};
+
+// A speed setting: a radio group (first to last) or a drop-down list (first == last), with the
+// values its positions stand for in each unit.
+struct AdasSpeedControl {
+    int firstId = 0;
+    int lastId = 0;
+    int offset = 0;
+    const SpeedValueLists* lists = nullptr;
+};
+
+// A drop-down list whose position stands for a stored number (sensitivities, lane width,
+// headway).
+struct AdasListControl {
+    int id = 0;
+    int offset = 0;
+    QStringList (*texts)() = nullptr;
+    // The position that shows the stored field; a position outside the list selects nothing.
+    int (*position)(ConfigRecordView& records, int offset) = nullptr;
+    void (*store)(ConfigRecordView& records, int offset, int position) = nullptr;
+};
+
+// A vehicle measurement in whole centimetres, stored in metres as a 32-bit float.
+struct AdasCentimetreControl {
+    int id = 0;
+    int offset = 0;
+    int minimum = 0;
+    int maximum = 0;
+};
+
+PageDescription AdasPageDescription(AdasPageKind kind);
+std::vector<AdasSpeedControl> AdasSpeedControls(AdasPageKind kind);
+std::vector<AdasListControl> AdasListControls(AdasPageKind kind);
+std::vector<AdasCentimetreControl> AdasCentimetreControls(AdasPageKind kind);
+
+class CDriverAssistPage : public CSettingsPage, public SpeedUnitFollower {
+    Q_OBJECT
+public:
+    CDriverAssistPage(AdasPageKind kind, const PageContext& context);
+
+    AdasPageKind Kind() const { return m_kind; }
+    // The unit the speed controls show and the stored speeds are in: 1 mph, 0 km/h.
+    int SpeedUnit() const { return m_speedUnit; }
+
+    void RefreshFromRecord() override;
+    void FollowSpeedUnit(int unit) override;
+
+protected:
+    bool OnInitDialog() override;
+    bool OnCommand(int id, int notifyCode) override;
+    void ApplyCaptionsAndLayout() override;
+    void FillExtraControls() override;
+
+private:
+    int ImageSpeedUnit() const;
+    void ApplySpeedCaptions();
+    void FillSpeedControls();
+    void StoreSpeed(const AdasSpeedControl& speed, int position);
+    void FillVibrator();
+    void FillLists();
+    void FillCentimetres();
+    void StoreCentimetres(const AdasCentimetreControl& control, int centimetres);
+
+    AdasPageKind m_kind;
+    std::vector<AdasSpeedControl> m_speeds;
+    std::vector<AdasListControl> m_lists;
+    std::vector<AdasCentimetreControl> m_centimetres;
+    int m_speedUnit = 0;
+    bool m_filledOnce = false;
+};
