@@ -3,6 +3,7 @@
 #include "app/WifiPassword.h"
 #include "settings/dialog/DeviceSettingsDlg.h"
 #include "settings/dialog/DeviceSettingsDlgV2.h"
+#include "settings/pages/logs/PositionDlgPopup.h"
 
 #include <memory>
 
@@ -14,6 +15,8 @@ DeviceSettingsOutcome RunDeviceSettingsDialog(QWidget* parent, const DeviceSetti
         dialog = std::make_unique<CDeviceSettingsDlgV2>(request, password);
     else
         dialog = std::make_unique<CDeviceSettingsDlg>(request, password);
+    // A log row's double-click shows its position in the main window's Position dialog.
+    dialog->SetPositionPopupFactory(CPositionDlgPopup::Factory());
     dialog->DoModal(parent);
     DeviceSettingsOutcome outcome;
     outcome.saved = dialog->Saved();

@@ -10,12 +10,16 @@
 #include "platform/ui/WinUser.h"
 #include "settings/pages/logs/Mp4ObdLogPage.h"
 #include "settings/pages/logs/Mp4RouteLogPageV2.h"
+#include "settings/pages/logs/PositionDlgPopup.h"
+#include "player/PositionDlg.h"
 #include "settings/pages/logs/ObdLogPage.h"
 #include "settings/pages/logs/RouteLogPage.h"
 #include "tests/card/log_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFileInfo>
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -179,6 +183,40 @@ TEST_F(InformationLogPageTest, DialogsPopupFactoryShowsRowsAndEndsWithTheDialog)
     EXPECT_TRUE(LogPage(*dialog)->HasPositionPopup());
     QTest::mouseClick(dialog->GetDlgItem(IDCANCEL), Qt::LeftButton);
     EXPECT_EQ(calls.destroyed, 1);
+    EXPECT_FALSE(LogPage(*dialog)->HasPositionPopup());
+}
+
+TEST_F(InformationLogPageTest, RowsShowInTheMainWindowsPositionDialogUntilItIsClosed)
+{
+    SettingsTestCard logCard;
+    ASSERT_TRUE(WriteFileAt(logCard.Root() + QStringLiteral("DrvInfo/tavo_000.drv"), LogWithRecords(RouteRecord(44), 2, 2, 0, false)));
+    auto dialog = Open(15, 0, logCard.Drives(), CPositionDlgPopup::Factory());
+    dialog->show();
+    ShowInformation(*dialog);
+    QTreeWidget* list = List(*dialog);
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    const QRect rect = list->visualItemRect(list->topLevelItem(0));
+    const QPoint point(rect.left() + 10, rect.center().y());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, point);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, point);
+    ASSERT_TRUE(LogPage(*dialog)->HasPositionPopup());
+
+    CPositionDlg* popup = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* position = qobject_cast<CPositionDlg*>(window); position && position->isVisible())
+            popup = position;
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_TRUE(QFileInfo::exists(popup->PagePath()));
+    EXPECT_DOUBLE_EQ(popup->CurrentLatitude(), 3733.0512);
+    EXPECT_DOUBLE_EQ(popup->CurrentLongitude(), 12701.0045);
+
+    // Closing the popup tells the page, which lets it go; the next double-click makes a new one.
+    QTest::keyClick(popup, Qt::Key_Escape);
+    QTRY_VERIFY(!LogPage(*dialog)->HasPositionPopup());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, point);
+    EXPECT_TRUE(LogPage(*dialog)->HasPositionPopup());
+    QTest::mouseClick(dialog->GetDlgItem(IDCANCEL), Qt::LeftButton);
     EXPECT_FALSE(LogPage(*dialog)->HasPositionPopup());
 }
 
