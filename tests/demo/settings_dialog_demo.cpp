@@ -1,58 +1,96 @@
-// The Device Settings dialog of one model on its defaults, with one tab selected, for looking
-// at under Xvfb.
-//   settings_dialog_demo [--model N] [--obd 0|1] [--tab INDEX] [--language 0|1|2] [--save FILE.png]
-// With --save it writes what the dialog shows to FILE.png once it is on screen, then quits;
-// docs/settings-basic-older.png is taken with
-//   xvfb-run -a -s "-screen 0 1280x1024x24" settings_dialog_demo --model 2 --tab 1 --save docs/settings-basic-older.png
+// The Device Settings dialog of one model on its defaults (no card is searched), with one tab
+// in front, for looking at under Xvfb.
+//   settings_dialog_demo [--model N] [--obd 0|1] [--language 0|1|2] [--tab NAME]
+//                        [--front-mask M] [--rear-mask M] [--unit 0|1] [--save FILE.png]
+// NAME is video, basic, gps (also the OBD tab), additional, motion, adas, audio or
+// information. --front-mask/--rear-mask light motion areas; --unit 1 switches the speed unit as
+// the GPS page does, after choosing speeds a driver might (LDWS 50, FCWS 30), so the ADAS lists
+// show the conversion. With --save it writes what the dialog shows to FILE.png once it is on
+// screen, then quits. The docs/settings-*.png pictures are taken with, for example,
+//   xvfb-run -a -s "-screen 0 1280x1024x24" settings_dialog_demo --model 2 --tab basic
+//       --save docs/settings-basic-older.png        (one line)
+//   ... --model 13 --tab motion --front-mask 1632 --rear-mask 102 --save docs/settings-motion.png
+//   ... --model 12 --tab audio --save docs/settings-audio.png
+//   ... --model 0 --tab additional --save docs/settings-additional.png
+//   ... --model 16 --tab additional --save docs/settings-additional-compact.png
+//   ... --model 16 --tab adas --unit 1 --save docs/settings-adas-mph.png
 
 #include "app/ResourceManager.h"
-#include "settings/dialog/DeviceSettingsDlg.h"
-#include "settings/dialog/DeviceSettingsDlgV2.h"
+#include "card/ConfigField.h"
+#include "settings/dialog/DeviceSettingsMessages.h"
+#include "settings/pages/motion/MotionPage.h"
+#include "tests/settings/SettingsTestCard.h"
 
 #include <QApplication>
-#include <QStandardPaths>
 #include <QTabBar>
 #include <QTimer>
 
 #include <cstdio>
-#include <memory>
+#include <map>
+
+namespace {
+
+PageRole RoleNamed(const QString& name)
+{
+    static const std::map<QString, PageRole> roles {
+        { QStringLiteral("video"), PageRole::Video }, { QStringLiteral("basic"), PageRole::Basic },
+        { QStringLiteral("gps"), PageRole::GpsOrObd }, { QStringLiteral("additional"), PageRole::Additional },
+        { QStringLiteral("motion"), PageRole::MotionOrParking }, { QStringLiteral("adas"), PageRole::Adas },
+        { QStringLiteral("audio"), PageRole::Audio }, { QStringLiteral("information"), PageRole::Information },
+    };
+    const auto found = roles.find(name);
+    return found != roles.end() ? found->second : PageRole::Video;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true); // keep external.bin out of the user's folder
     const QStringList args = app.arguments();
-    auto option = [&](const char* name, int fallback) {
+    auto option = [&](const char* name, const QString& fallback = QString()) {
         const int at = int(args.indexOf(QLatin1String(name)));
-        return at >= 0 && at + 1 < args.size() ? args[at + 1].toInt() : fallback;
+        return at >= 0 && at + 1 < args.size() ? args[at + 1] : fallback;
     };
-    DeviceSettingsRequest request;
-    request.model = option("--model", 2);
-    request.obdMode = option("--obd", 0);
-    request.uiLanguage = option("--language", 1);
-    request.versionText = QStringLiteral("[Ver 0.8.2.0]");
+    const int model = option("--model", QStringLiteral("2")).toInt();
+    const int obdMode = option("--obd", QStringLiteral("0")).toInt();
+    const int language = option("--language", QStringLiteral("1")).toInt();
 
     SkinLoadOptions load;
     load.catalogFolders = { QStringLiteral(TAVO_SOURCE_DIR "/res/lang") };
     load.pauseAfterText = [] {};
-    LoadSkinResourcesForFamily(request.model >= 10 ? SkinFamilyMp4 : SkinFamilyAvi, request.uiLanguage, load);
+    LoadSkinResourcesForFamily(model >= 10 ? SkinFamilyMp4 : SkinFamilyAvi, language, load);
 
-    std::unique_ptr<CDeviceSettingsDlgBase> dialog;
-    if (ConfigDialogKindFor(static_cast<RecorderModel>(request.model)) == ConfigDialogKind::Template137)
-        dialog = std::make_unique<CDeviceSettingsDlgV2>(request, "12345678");
-    else
-        dialog = std::make_unique<CDeviceSettingsDlg>(request, "12345678");
-    dialog->SetDriveSource([] { return QList<RemovableDrive> {}; });
+    // Also keeps external.bin out of the user's settings folder.
+    auto dialog = MakeSettingsDialog(model, obdMode, [] { return QList<RemovableDrive> {}; }, language);
     dialog->Create(nullptr);
-    dialog->Tabs()->setCurrentIndex(option("--tab", 0));
+
+    if (!option("--front-mask").isEmpty() || !option("--rear-mask").isEmpty()) {
+        dialog->Records().SetValue(ConfigField::FrontMotionArea, option("--front-mask", QStringLiteral("96")).toUInt());
+        dialog->Records().SetValue(ConfigField::RearMotionArea, option("--rear-mask", QStringLiteral("96")).toUInt());
+        if (auto* motion = dynamic_cast<CMotionPage*>(dialog->Page(PageRole::MotionOrParking)))
+            motion->LoadMotionAreas();
+    }
+    if (option("--unit") == QLatin1String("1")) {
+        dialog->Records().SetValue(ConfigField::Mp4LdwsSpeed, 50);
+        dialog->Records().SetValue(ConfigField::Mp4FcwsSpeed, 30);
+        if (auto* adas = dynamic_cast<CSettingsPage*>(dialog->Page(PageRole::Adas)))
+            adas->RefreshFromRecord();
+        dialog->Records().SetValue(ConfigField::SpeedUnit, 1);
+        dialog->SendToDialog(WM_USER_SPEED_UNIT_CHANGED, 1);
+    }
+    const PageRole role = RoleNamed(option("--tab", QStringLiteral("video")));
+    const std::vector<PageSlot>& pages = dialog->Pages().pages;
+    for (int tab = 0; tab < int(pages.size()) && tab < dialog->Tabs()->count(); ++tab)
+        if (pages[tab].role == role)
+            dialog->Tabs()->setCurrentIndex(tab);
     dialog->show();
 
-    const int saveAt = int(args.indexOf(QLatin1String("--save")));
-    if (saveAt >= 0 && saveAt + 1 < args.size()) {
-        const QString file = args[saveAt + 1];
-        QTimer::singleShot(800, dialog.get(), [&, file] {
-            const bool saved = dialog->grab().save(file);
-            std::printf("%s %s\n", saved ? "saved" : "could not save", qPrintable(file));
+    const QString save = option("--save");
+    if (!save.isEmpty()) {
+        QTimer::singleShot(800, dialog.get(), [&] {
+            const bool saved = dialog->grab().save(save);
+            std::printf("%s %s\n", saved ? "saved" : "could not save", qPrintable(save));
             app.exit(saved ? 0 : 1);
         });
     }
