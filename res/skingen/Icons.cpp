@@ -42,31 +42,26 @@ QImage drawAppIcon(int size)
 
 QImage drawCellIcon(bool active)
 {
+    // A round lamp: lit bright green for a chosen motion area, unlit dark green otherwise.
     QImage icon(16, 16, QImage::Format_ARGB32_Premultiplied);
     icon.fill(Qt::transparent);
     QPainter p(&icon);
     setupPainter(p);
-    const QRectF cell(1.5, 1.5, 13, 13);
+    const QRectF lamp(1.5, 1.5, 13, 13);
+    QRadialGradient glass(QPointF(6.5, 6), 8);
     if (active) {
-        // A chosen motion area: a filled cell with a moving-object mark.
-        p.setPen(QPen(QColor(0x00, 0x5F, 0x82), 1));
-        p.setBrush(verticalGradient(cell, kAccentLight, kAccent));
-        p.drawRoundedRect(cell, 2.5, 2.5);
-        p.setPen(QPen(Qt::white, 1.3, Qt::SolidLine, Qt::RoundCap));
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(QRectF(4, 4, 8, 8), 30 * 16, 120 * 16);
-        p.drawArc(QRectF(4, 4, 8, 8), 210 * 16, 120 * 16);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        p.drawEllipse(QPointF(8, 8), 1.6, 1.6);
+        glass.setColorAt(0.0, QColor(0xD8, 0xFF, 0xC8));
+        glass.setColorAt(0.45, QColor(0x3C, 0xE0, 0x2C));
+        glass.setColorAt(1.0, QColor(0x10, 0x90, 0x10));
+        p.setPen(QPen(QColor(0x0A, 0x5A, 0x0A), 1));
     } else {
-        p.setPen(QPen(QColor(0x7A, 0x80, 0x8A), 1, Qt::SolidLine));
-        p.setBrush(QColor(0xE6, 0xE8, 0xEB, 120));
-        p.drawRoundedRect(cell, 2.5, 2.5);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x9A, 0xA0, 0xA8));
-        p.drawEllipse(QPointF(8, 8), 1.2, 1.2);
+        glass.setColorAt(0.0, QColor(0x4A, 0x72, 0x4A));
+        glass.setColorAt(0.5, QColor(0x1E, 0x4A, 0x1E));
+        glass.setColorAt(1.0, QColor(0x0C, 0x2C, 0x0C));
+        p.setPen(QPen(QColor(0x06, 0x1E, 0x06), 1));
     }
+    p.setBrush(glass);
+    p.drawEllipse(lamp);
     p.end();
     return icon;
 }
