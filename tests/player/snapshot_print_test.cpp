@@ -10,6 +10,7 @@
 #include "platform/ui/MessageBox.h"
 #include "player/FramePrinter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -172,21 +173,38 @@ TEST(FramePrinterLayout, ThePictureFitsTheWidthOrWhenTooTallTheHeight)
     EXPECT_TRUE(CFramePrinter::PictureRect(QSize(4760, 6800), QSize()).isEmpty());
 }
 
+// The real window of the model with its real players, playing the clip alone for a moment;
+// snapshots go to *target. Null when it did not play.
+std::unique_ptr<CMainDlgBase> PlayingRealWindow(int model, const QString& clip, const QString* target)
+{
+    MainDlgOptions options;
+    options.lookUpCardSpeedUnit = [](const MainWindowStart&) { return -1; };
+    options.skinLoad.pauseAfterText = [] {};
+    options.snapshotTarget = [target](QWidget*, bool) { return *target; };
+    const MainWindowStart start = StartOf(model);
+    std::unique_ptr<CMainDlgBase> window;
+    if (start.family == 1)
+        window = std::make_unique<CMp4MainDlg>(start, options);
+    else
+        window = std::make_unique<CAviMainDlg>(start, options);
+    if (clip.isEmpty() || !window->Create())
+        return nullptr;
+    window->show();
+    if (!window->OpenRecordingPair(clip, QString())
+        || !clips::WaitUntil([&] { return window->FrontPlayer()->Position() > 300; }))
+        return nullptr;
+    return window;
+}
+
 TEST_F(SnapshotPrint, TheOlderFamilysSnapshotIsA24BitBmpOfTheRecording)
 {
     const QString clip = clips::AviWithoutAudio(); // 320 x 240
     ASSERT_FALSE(clip.isEmpty());
     QTemporaryDir dir;
     QString target = dir.filePath(QStringLiteral("shot.bmp"));
-    MainDlgOptions options;
-    options.lookUpCardSpeedUnit = [](const MainWindowStart&) { return -1; };
-    options.skinLoad.pauseAfterText = [] {};
-    options.snapshotTarget = [&](QWidget*, bool) { return target; };
-    CAviMainDlg window(StartOf(ModelK240), options);
-    ASSERT_TRUE(window.Create());
-    window.show();
-    ASSERT_TRUE(window.OpenRecordingPair(clip, QString()));
-    ASSERT_TRUE(clips::WaitUntil([&] { return window.FrontPlayer()->Position() > 300; }));
+    auto playing = PlayingRealWindow(ModelK240, clip, &target);
+    ASSERT_TRUE(playing);
+    CMainDlgBase& window = *playing;
 
     MessageBoxRecorder boxes;
     window.OnSnapshot();
@@ -211,6 +229,30 @@ TEST_F(SnapshotPrint, TheOlderFamilysSnapshotIsA24BitBmpOfTheRecording)
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_TRUE(boxes.Shown()[0].text.contains(QStringLiteral("shot.bmp")));
     EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_F(SnapshotPrint, TheNewerFamilysSnapshotIsTheLibrarysImageInTheChosenFolder)
+{
+    const QString clip = clips::LongMp4WithAudio(); // 320 x 240
+    ASSERT_FALSE(clip.isEmpty());
+    QTemporaryDir dir;
+    QString target = dir.path();
+    auto playing = PlayingRealWindow(ModelK300, clip, &target);
+    ASSERT_TRUE(playing);
+    CMainDlgBase& window = *playing;
+
+    MessageBoxRecorder boxes;
+    window.OnSnapshot();
+    EXPECT_TRUE(boxes.Shown().empty());
+    const QStringList written = QDir(dir.path()).entryList(QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(QImage(dir.filePath(written.front())).size(), QSize(320, 240));
+    EXPECT_TRUE(clips::WaitUntil([&] { return window.FrontPlayer()->State() == MediaState::Playing; }));
+
+    target = dir.filePath(QStringLiteral("no/such/folder"));
+    window.OnSnapshot();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_TRUE(boxes.Shown()[0].text.contains(QStringLiteral("folder")));
 }
 
 } // namespace
