@@ -13,6 +13,7 @@
 #include "player/VideoViewBase.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
@@ -209,6 +210,27 @@ TEST_F(PictureLayout, FullScreenCoversTheWindowsMonitorAndGivesEverythingBack)
     EXPECT_FALSE(window->FrontView()->IsStretched());
     EXPECT_EQ(window->FrontZoom().Zoom(), window->FrontZoom().FitFactor());
     EXPECT_EQ(window->FrontZoom().FitFactor(), 0.33645832538604736);
+}
+
+TEST_F(PictureLayout, FullScreenTakesTheMonitorTheWindowIsOnNotThePrimaryOne)
+{
+    ASSERT_GE(QGuiApplication::screens().size(), 2);
+    QScreen* side = QGuiApplication::screens()[1];
+    OpenPair(ModelK240, {1920, 1080}, {1280, 720});
+    window->setScreen(side);
+    window->move(side->geometry().topLeft() + QPoint(60, 40));
+    ASSERT_EQ(window->screen(), side);
+    const QRect geometry = window->geometry();
+    Click(IDC_FULLSCREEN);
+    ASSERT_TRUE(window->IsFullScreen());
+    EXPECT_EQ(window->geometry(), side->geometry());
+    const QPoint band = CScreenLayout::BandOrigin(true, side->size()); // (312, 934)
+    EXPECT_EQ(window->GetDlgItem(IDC_FULLSCREEN)->geometry(), QRect(band + QPoint(509, 39), QSize(39, 33)));
+    EXPECT_EQ(window->GetDlgItem(IDC_CLOSE)->geometry(), QRect(side->size().width() - 51, 5, 35, 33));
+    EXPECT_EQ(window->FrontView()->geometry(), QRect(2, 54, side->size().width() - 2, side->size().height() - 144));
+    Click(IDC_FULLSCREEN);
+    EXPECT_EQ(window->geometry(), geometry);
+    EXPECT_EQ(window->screen(), side);
 }
 
 TEST_F(PictureLayout, DoubleClicksAndMaximizeChooseTheViewAndLeaveNoMouseGrab)

@@ -174,10 +174,12 @@ TEST(FramePrinterLayout, ThePictureFitsTheWidthOrWhenTooTallTheHeight)
 }
 
 // The real window of the model with its real players, playing the clip alone for a moment;
-// snapshots go to *target. Null when it did not play.
-std::unique_ptr<CMainDlgBase> PlayingRealWindow(int model, const QString& clip, const QString* target)
+// snapshots go to *target, prints where printerSetup says. Null when it did not play.
+std::unique_ptr<CMainDlgBase> PlayingRealWindow(int model, const QString& clip, const QString* target,
+                                                CFramePrinter::PrinterSetup printerSetup = {})
 {
     MainDlgOptions options;
+    options.printerSetup = std::move(printerSetup);
     options.lookUpCardSpeedUnit = [](const MainWindowStart&) { return -1; };
     options.skinLoad.pauseAfterText = [] {};
     options.snapshotTarget = [target](QWidget*, bool) { return *target; };
@@ -253,6 +255,29 @@ TEST_F(SnapshotPrint, TheNewerFamilysSnapshotIsTheLibrarysImageInTheChosenFolder
     window.OnSnapshot();
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_TRUE(boxes.Shown()[0].text.contains(QStringLiteral("folder")));
+}
+
+TEST_F(SnapshotPrint, PrintingARealRecordingPutsThePictureTheRendererShowsOnThePage)
+{
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("print.pdf"));
+    const QString noSnapshot;
+    auto window = PlayingRealWindow(ModelK240, clips::LongAviWithAudio(), &noSnapshot, [&](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(output);
+        return true;
+    });
+    ASSERT_TRUE(window);
+    MessageBoxRecorder boxes;
+    window->OnPrint();
+    EXPECT_TRUE(boxes.Shown().empty());
+    const QImage page = RenderedPage(output, dir.path());
+    ASSERT_FALSE(page.isNull());
+    const QRect ink = InkBounds(page);
+    ASSERT_FALSE(ink.isNull()) << "the picture is on the page";
+    EXPECT_TRUE(page.rect().adjusted(1, 1, -1, -1).contains(ink)) << "and inside it";
+    EXPECT_NEAR(double(ink.width()) / ink.height(), 320.0 / 240.0, 0.1);
+    EXPECT_TRUE(clips::WaitUntil([&] { return window->FrontPlayer()->State() == MediaState::Playing; }));
 }
 
 } // namespace

@@ -4,13 +4,16 @@
 
 namespace {
 // The offscreen platform's screen as a common desktop monitor (1920 x 1080, 96 dpi) rather
-// than its own 800 x 600, so full-screen layouts are tested at the size they are made for.
+// than its own 800 x 600, so full-screen layouts are tested at the size they are made for,
+// and a second, smaller monitor to its right for what must happen on a window's own monitor.
 QByteArray OffscreenPlatformWithDesktopScreen(QTemporaryFile& config)
 {
     if (!config.open())
         return "offscreen";
     config.write(R"({"screens": [{"name": "Desktop", "x": 0, "y": 0, "width": 1920, "height": 1080,
-                     "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+                                  "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+                                 {"name": "Side", "x": 1920, "y": 0, "width": 1280, "height": 1024,
+                                  "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
     config.close();
     return "offscreen:configfile=" + config.fileName().toLocal8Bit();
 }
