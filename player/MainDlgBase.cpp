@@ -219,6 +219,9 @@ void CMainDlgBase::CreateViewsAndPlayers()
         connect(player, &CMediaPlayer::Opened, view, qOverload<>(&QWidget::update));
         connect(player, &CMediaPlayer::Ended, view, qOverload<>(&QWidget::update));
     }
+    // The views pass on the moves of a mouse that hovers over them (in their own coordinates).
+    for (CVideoViewBase* view : {m_frontView, m_rearView})
+        connect(view, &CVideoViewBase::hovered, this, &CMainDlgBase::OnMouseMove);
     m_frontView->Attach(GetImage(SKINIMG_FRONT), 1, m_frontPlayer.get());
     m_rearView->Attach(GetImage(SKINIMG_REAR), 2, m_rearPlayer.get());
 }
@@ -780,6 +783,13 @@ void CMainDlgBase::UpdateSourceRects(int which)
         UpdateSourceRect(1);
     if (which == 0 || which == 2)
         UpdateSourceRect(2);
+}
+
+void CMainDlgBase::OnMouseMove(QPoint point)
+{
+    // The keys go to the front view while the mouse rests over a view.
+    if (m_frontView->rect().contains(point))
+        m_frontView->setFocus();
 }
 
 void CMainDlgBase::Zoom(bool in)

@@ -290,6 +290,7 @@ private:
     CMediaPlayer* PlayerOf(int which) const { return which == 2 ? m_rearPlayer.get() : m_frontPlayer.get(); }
     CVideoViewBase* ViewOf(int which) const { return which == 2 ? m_rearView : m_frontView; }
     void UpdateSourceRect(int which);
+    void OnMouseMove(QPoint point);
     // One zoom step of the target picture, in or out, when a picture size is known.
     void Zoom(bool in);
     void ShowZoomText(int which);

@@ -264,6 +264,17 @@ TEST_F(PictureLayout, DoubleClicksAndMaximizeChooseTheViewAndLeaveNoMouseGrab)
     EXPECT_EQ(window->RearView()->geometry(), CMainDlgBase::LargeViewRect());
 }
 
+TEST_F(PictureLayout, AMouseRestingOverAViewGivesTheKeysToTheFrontView)
+{
+    OpenPair(ModelK240, {1920, 1080}, {1280, 720});
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->GetDlgItem(IDC_OPEN)->setFocus();
+    ASSERT_FALSE(window->FrontView()->hasFocus());
+    QTest::mouseMove(window->RearView(), QPoint(20, 20));
+    EXPECT_TRUE(window->FrontView()->hasFocus());
+}
+
 TEST_F(PictureLayout, FullScreenNeedsAPlayingOlderRecordingButAnyNewerOne)
 {
     OpenPair(ModelK240, {1920, 1080}, {1280, 720});
