@@ -9,9 +9,14 @@
 // event loop with exit code 1. Enter, Escape and close requests from the window manager do
 // nothing.
 //
-// The recording list, transport, zoom and readout hang on the places this class keeps for
-// them: the controls exist and sit where they belong, and the hooks below (OnCommand,
-// OnTimer, OnPlaybackEnded, OnPanVideo, OnToggleFullScreen) receive what they need.
+// The pictures can be zoomed and panned (older family) or magnified (newer family), swapped
+// between the large and the small place, and shown full screen on the window's monitor
+// (one view enlarged or both left in place, the control band centred at the bottom); the
+// picture in the large place can be saved as a snapshot or printed (older family).
+//
+// The recording list, transport and readout hang on the places this class keeps for them:
+// the controls exist and sit where they belong, and the hooks below (OnCommand, OnTimer,
+// OnPlaybackEnded) receive what they need.
 
 #include "DeviceSettingsCommand.h"
 #include "FramePrinter.h"
