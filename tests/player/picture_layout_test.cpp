@@ -271,7 +271,9 @@ TEST_F(PictureLayout, AMouseRestingOverAViewGivesTheKeysToTheFrontView)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     window->GetDlgItem(IDC_OPEN)->setFocus();
     ASSERT_FALSE(window->FrontView()->hasFocus());
+    // Two points: a move to where the pointer already is does not count as a move.
     QTest::mouseMove(window->RearView(), QPoint(20, 20));
+    QTest::mouseMove(window->RearView(), QPoint(30, 25));
     EXPECT_TRUE(window->FrontView()->hasFocus());
 }
 
