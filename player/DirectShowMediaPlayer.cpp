@@ -1,5 +1,6 @@
 #include "DirectShowMediaPlayer.h"
 
+#include <QFileInfo>
 #include <QtMath>
 
 namespace {
@@ -119,6 +120,13 @@ QImage CDirectShowMediaPlayer::Snapshot()
 {
     QImage image;
     return SUCCEEDED(m_player.GetCurrentImage(&image)) ? image : QImage();
+}
+
+bool CDirectShowMediaPlayer::SaveSnapshot(const QString& target)
+{
+    // The player answers S_OK also when its decoder had no picture yet and wrote nothing.
+    constexpr qint64 kBmpHeaderSize = 54;
+    return m_player.SaveSnapshot(target) == S_OK && QFileInfo(target).size() > kBmpHeaderSize;
 }
 
 void CDirectShowMediaPlayer::DetachEvents()

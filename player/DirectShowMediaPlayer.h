@@ -31,6 +31,7 @@ public:
     bool SetPicture(const RECT* source, const RECT* destination) override;
     bool SetMagnify(bool on) override;
     QImage Snapshot() override;
+    bool SaveSnapshot(const QString& target) override;
     void DetachEvents() override;
 
     // The volume in the engine's units (hundredths of a decibel, 0 loudest) for a bar level.

@@ -2,8 +2,10 @@
 
 #include "AviMainDlg.h"
 #include "GSensorGraph.h"
+#include "FolderBrowser.h"
 #include "MapPageFolder.h"
 #include "Mp4MainDlg.h"
+#include "ScreenLayout.h"
 #include "VideoViewBase.h"
 
 #include "app/RedrawListView.h"
@@ -24,7 +26,9 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -32,7 +36,10 @@
 #include <QScreen>
 #include <QTreeWidget>
 #include <QWebEngineView>
+#include <QWheelEvent>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 constexpr int kPositionTimerInterval = 200; // what the window polls playback with when opening
@@ -68,19 +75,20 @@ const std::pair<int, int> kCommonTooltips[] = {
     {IDC_FASTFORWARD, 293}, {IDC_SPEEDUP, 294}, {IDC_SPEEDDOWN, 295},
 };
 
-// Normal places of the controls both families have.
+// Normal places of the controls both families have, besides the caption buttons and the
+// control band (CScreenLayout places those in both layouts).
 const ControlPlace kCommonPlaces[] = {
-    {IDC_MINIMIZE, {906, 5, 31, 33}}, {IDC_MAXIMIZE, {936, 5, 32, 33}}, {IDC_CLOSE, {969, 5, 35, 33}},
     {IDC_OPEN, {7, 5, 56, 47}}, {IDC_INFORMATION, {841, 54, 167, 29}}, {IDC_RECORD, {674, 54, 167, 29}},
     {IDC_RECORDING_LIST, {680, 85, 322, 298}}, {IDC_TEXT_BUTTON, {0, 0, 1, 1}},
-    {IDC_SEEK_BAR, {42, 570, 595, 13}}, {IDC_GSENSOR_GRAPH, {15, 425, 646, 130}},
-    {IDC_VOLUME_BAR, {594, 598, 59, 13}}, {IDC_REWIND, {61, 603, 23, 26}}, {IDC_PLAY, {84, 603, 23, 26}},
-    {IDC_PAUSE, {84, 603, 23, 26}}, {IDC_FASTFORWARD, {107, 603, 23, 26}}, {IDC_SPEEDDOWN, {141, 605, 16, 20}},
-    {IDC_RATE_LABEL, {157, 606, 29, 18}}, {IDC_SPEEDUP, {186, 605, 16, 20}}, {IDC_MODEL, {443, 594, 39, 33}},
-    {IDC_SWAP, {481, 594, 39, 33}}, {IDC_FULLSCREEN, {519, 594, 39, 33}},
+    {IDC_GSENSOR_GRAPH, {15, 425, 646, 130}},
     {IDC_SPEED_LABEL, {700, 338, 100, 30}}, {IDC_HDOP_LABEL, {912, 329, 70, 22}},
     {IDC_SATELLITE_LABEL, {912, 356, 70, 22}}, {IDC_MAP_BROWSER, {680, 85, 326, 236}},
 };
+
+constexpr int kCaptionButtons[] = {IDC_MINIMIZE, IDC_MAXIMIZE, IDC_CLOSE};
+
+// A wheel turn over the right panel never zooms (right and bottom edges excluded).
+constexpr QRect kWheelFreeRect {680, 85, 322, 236};
 
 QRect PlaceOf(const std::vector<ControlPlace>& places, int id)
 {
@@ -105,6 +113,7 @@ CMainDlgBase::CMainDlgBase(const MainWindowStart& start, MainDlgOptions options)
         m_options.lookUpCardSpeedUnit = &DefaultCardSpeedUnit;
     if (!m_options.mapPage)
         m_options.mapPage = &CMapPage::UserOptions;
+    m_framePrinter.SetPrinterSetup(m_options.printerSetup);
 }
 
 CMainDlgBase::~CMainDlgBase()
@@ -210,6 +219,9 @@ void CMainDlgBase::CreateViewsAndPlayers()
         connect(player, &CMediaPlayer::Opened, view, qOverload<>(&QWidget::update));
         connect(player, &CMediaPlayer::Ended, view, qOverload<>(&QWidget::update));
     }
+    // The views pass on the moves of a mouse that hovers over them (in their own coordinates).
+    for (CVideoViewBase* view : {m_frontView, m_rearView})
+        connect(view, &CVideoViewBase::hovered, this, &CMainDlgBase::OnMouseMove);
     m_frontView->Attach(GetImage(SKINIMG_FRONT), 1, m_frontPlayer.get());
     m_rearView->Attach(GetImage(SKINIMG_REAR), 2, m_rearPlayer.get());
 }
@@ -277,7 +289,38 @@ std::vector<ControlPlace> CMainDlgBase::NormalPlaces() const
     std::vector<ControlPlace> places(std::begin(kCommonPlaces), std::end(kCommonPlaces));
     const MainDlgFamilyLayout& layout = FamilyLayout();
     places.insert(places.end(), layout.places.begin(), layout.places.end());
+    for (int id : kCaptionButtons)
+        places.push_back({id, CScreenLayout::CaptionButtonRect(id, false, QSize())});
+    const QPoint origin = CScreenLayout::BandOrigin(false, QSize());
+    for (int id : BandControlIds())
+        places.push_back({id, CScreenLayout::BandControlRect(id, origin)});
     return places;
+}
+
+std::vector<int> CMainDlgBase::BandControlIds() const
+{
+    const MainDlgFamilyLayout& layout = FamilyLayout();
+    std::vector<int> ids;
+    for (const BandControl& control : CScreenLayout::BandControls()) {
+        const bool otherFamilys = std::find(layout.hiddenButtons.begin(), layout.hiddenButtons.end(), control.id)
+            != layout.hiddenButtons.end();
+        if (!otherFamilys && (control.id != IDC_ZOOM_LABEL || layout.hasZoomLabel))
+            ids.push_back(control.id);
+    }
+    return ids;
+}
+
+QWidget* CMainDlgBase::Control(int id) const
+{
+    if (id == IDC_SEEK_BAR)
+        return m_seekBar;
+    if (id == IDC_VOLUME_BAR)
+        return m_volumeBar;
+    if (id == IDC_GSENSOR_GRAPH)
+        return m_gsensorGraph;
+    if (CSkinLabel* label = Label(id))
+        return label;
+    return GetDlgItem(id);
 }
 
 void CMainDlgBase::SetTooltips()
@@ -370,6 +413,9 @@ bool CMainDlgBase::OpenRecordingPair(const QString& frontPath, const QString& re
     m_gsensorGraph->UpdateLayout();
     if (!frontOpened && !rearOpened)
         return false;
+    m_pairState = frontOpened && rearOpened ? PAIR_BOTH : frontOpened ? PAIR_FRONT_ONLY : PAIR_REAR_ONLY;
+    m_swapped = m_pairState == PAIR_REAR_ONLY ? 1 : 0;
+    FitPicturesToViews();
     if (frontOpened)
         m_frontPlayer->Play();
     if (rearOpened)
@@ -454,9 +500,6 @@ void CMainDlgBase::OnTimer(int id)
 
 void CMainDlgBase::OnPlaybackEnded() {}
 
-void CMainDlgBase::OnPanVideo(int, int) {}
-
-void CMainDlgBase::OnToggleFullScreen(bool, int) {}
 
 // --- Map panel ---------------------------------------------------------------------------
 
@@ -518,6 +561,14 @@ bool CMainDlgBase::OnCommand(int id, int notifyCode)
     case IDC_CONFIGURATION: OnConfiguration(); return true;
     case IDC_MODEL: OnModel(); return true;
     case IDC_TEXT_BUTTON: return true; // its command does nothing
+    case IDC_ZOOM_IN: OnZoomIn(); return true;
+    case IDC_ZOOM_OUT: OnZoomOut(); return true;
+    case IDC_ZOOM: OnZoomToggle(); return true;
+    case IDC_SWAP: OnSwap(); return true;
+    case IDC_FULLSCREEN: OnFullScreen(); return true;
+    case IDC_MAXIMIZE: OnMaximize(); return true;
+    case IDC_SNAPSHOT: OnSnapshot(); return true;
+    case IDC_PRINT: OnPrint(); return true;
     default: return false;
     }
 }
@@ -636,6 +687,25 @@ void CMainDlgBase::mouseReleaseEvent(QMouseEvent* event)
         m_dragging = false;
 }
 
+void CMainDlgBase::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // Only the surface itself gets here: a double-click there switches the layout with both
+    // views left in their places.
+    if (event->button() == Qt::LeftButton)
+        ToggleFullScreen(0);
+}
+
+void CMainDlgBase::wheelEvent(QWheelEvent* event)
+{
+    event->accept();
+    if (kWheelFreeRect.contains(event->position().toPoint()) || !OlderFamily())
+        return;
+    if (event->angleDelta().y() > 0)
+        OnZoomIn();
+    else
+        OnZoomOut();
+}
+
 void CMainDlgBase::keyPressEvent(QKeyEvent* event)
 {
     // Enter and Escape never close the window.
@@ -654,4 +724,379 @@ void CMainDlgBase::closeEvent(QCloseEvent* event)
 {
     // Alt+F4 and the window manager's close: only the Close button ends the program.
     event->ignore();
+}
+
+// --- Pictures: zoom, pan, swap, single view and full screen -----------------------------
+
+int CMainDlgBase::LargePicture() const
+{
+    return m_pairState == PAIR_BOTH && m_swapped == 1 ? 2 : 1;
+}
+
+int CMainDlgBase::ZoomTarget() const
+{
+    if (m_fullScreen)
+        return m_frontView->isVisibleTo(this) ? 1 : 2;
+    return LargePicture();
+}
+
+void CMainDlgBase::FitPicture(int which, int viewWidth)
+{
+    CMediaPlayer* player = PlayerOf(which);
+    ZoomOf(which).Fit(player ? player->NativeVideoSize() : QSize(), viewWidth);
+}
+
+void CMainDlgBase::FitPicturesToViews()
+{
+    // In full screen a new pair fits the single view's right edge, as entering full screen did.
+    FitPicture(1, m_fullScreen ? m_singleViewRect.x() + m_singleViewRect.width() : m_frontView->width());
+    FitPicture(2, m_fullScreen ? m_singleViewRect.x() + m_singleViewRect.width() : m_rearView->width());
+    ShowZoomText(LargePicture());
+    UpdateSourceRects(0);
+}
+
+void CMainDlgBase::ShowZoomText(int which)
+{
+    if (CSkinLabel* label = Label(IDC_ZOOM_LABEL)) {
+        label->SetWindowText(ZoomOf(which).ZoomText());
+        label->update();
+    }
+}
+
+void CMainDlgBase::UpdateSourceRect(int which)
+{
+    CMediaPlayer* player = PlayerOf(which);
+    CVideoViewBase* view = ViewOf(which);
+    if (!player)
+        return;
+    const RECT source = ZoomOf(which).SourceRect(view->size());
+    const RECT client {0, 0, view->width(), view->height()};
+    player->SetPicture(&source, &client); // a player without renderer keeps its placement
+    view->update();
+}
+
+void CMainDlgBase::UpdateSourceRects(int which)
+{
+    if (!OlderFamily())
+        return; // the newer family's engine scales the whole picture into its view
+    if (which == 0 || which == 1)
+        UpdateSourceRect(1);
+    if (which == 0 || which == 2)
+        UpdateSourceRect(2);
+}
+
+void CMainDlgBase::OnMouseMove(QPoint point)
+{
+    // The keys go to the front view while the mouse rests over a view.
+    if (m_frontView->rect().contains(point))
+        m_frontView->setFocus();
+}
+
+void CMainDlgBase::Zoom(bool in)
+{
+    const auto known = [](QSize size) { return size.width() > 0 && size.height() > 0; };
+    if (!known(m_frontZoom.VideoSize()) && !known(m_rearZoom.VideoSize()))
+        return;
+    const int target = ZoomTarget();
+    if (in)
+        ZoomOf(target).ZoomIn();
+    else
+        ZoomOf(target).ZoomOut();
+    ShowZoomText(target);
+    UpdateSourceRects(target);
+}
+
+void CMainDlgBase::OnZoomIn()
+{
+    Zoom(true);
+}
+
+void CMainDlgBase::OnZoomOut()
+{
+    Zoom(false);
+}
+
+void CMainDlgBase::OnPanVideo(int dx, int dy)
+{
+    if (!OlderFamily())
+        return;
+    if ((m_frontZoom.Zoom() <= 0 && m_rearZoom.Zoom() <= 0)
+        || (m_frontZoom.VideoSize().width() <= 0 && m_rearZoom.VideoSize().width() <= 0)
+        || (m_frontZoom.VideoSize().height() <= 0 && m_rearZoom.VideoSize().height() <= 0))
+        return;
+    // The picture follows the mouse whatever the layout; its source keeps the pan inside it.
+    const int target = LargePicture();
+    ZoomOf(target).Pan(dx, dy);
+    UpdateSourceRects(target);
+}
+
+void CMainDlgBase::FollowMagnify()
+{
+    // The magnifier follows the picture in the large place.
+    if (m_pairState != PAIR_BOTH) {
+        m_frontPlayer->SetMagnify(true);
+    } else {
+        PlayerOf(m_swapped == 1 ? 1 : 2)->SetMagnify(false);
+        PlayerOf(m_swapped == 1 ? 2 : 1)->SetMagnify(true);
+    }
+}
+
+void CMainDlgBase::OnZoomToggle()
+{
+    if (!m_frontPlayer)
+        return;
+    m_magnifyOn = !m_magnifyOn;
+    if (m_magnifyOn) {
+        FollowMagnify();
+    } else {
+        m_frontPlayer->SetMagnify(false);
+        m_rearPlayer->SetMagnify(false);
+    }
+}
+
+void CMainDlgBase::OnSwap()
+{
+    if (m_pairState != PAIR_BOTH || !m_frontPlayer)
+        return; // only a pair can swap
+    if (!m_fullScreen) {
+        m_swapped = m_swapped == 1 ? 0 : 1;
+        m_frontView->setGeometry(m_swapped == 1 ? SmallViewRect() : LargeViewRect());
+        m_rearView->setGeometry(m_swapped == 1 ? LargeViewRect() : SmallViewRect());
+    } else {
+        m_swapped = m_rearView->isVisibleTo(this) ? 0 : 1;
+        CVideoViewBase* shown = ViewOf(m_swapped == 1 ? 2 : 1);
+        ViewOf(m_swapped == 1 ? 1 : 2)->hide();
+        shown->setGeometry(m_singleViewRect);
+        shown->show();
+    }
+    // Each picture fits the view it has now, from its own size (the two recordings of a pair
+    // need not have the same size).
+    FitPicture(1, m_frontView->width());
+    FitPicture(2, m_rearView->width());
+    ShowZoomText(LargePicture());
+    UpdateSourceRects(0);
+    if (m_magnifyOn)
+        FollowMagnify();
+    m_frontView->update();
+    m_rearView->update();
+}
+
+QRect CMainDlgBase::GetMonitorRect()
+{
+    const QRect monitor = CFullScreenSwitcher::MonitorRect(*this);
+    m_screenSize = monitor.size();
+    return monitor;
+}
+
+void CMainDlgBase::PlaceControls(bool show)
+{
+    const QRect monitor = GetMonitorRect();
+    const bool fullScreen = !show;
+    if (fullScreen) {
+        for (int id : {IDC_SPEED_LABEL, IDC_HDOP_LABEL, IDC_SATELLITE_LABEL, IDC_RECORDING_LIST, IDC_MAP_BROWSER})
+            if (QWidget* control = Control(id))
+                control->hide();
+        if (!OlderFamily())
+            m_mapShown = false;
+    } else if (m_rightPanel == 0) {
+        OnRecord();
+    } else {
+        OnInformation();
+    }
+    for (int id : kCaptionButtons)
+        MoveDlgItemPixels(id, CScreenLayout::CaptionButtonRect(id, fullScreen, monitor.size()));
+    for (int id : {IDC_GSENSOR_GRAPH, IDC_INFORMATION, IDC_RECORD})
+        if (QWidget* control = Control(id))
+            control->setVisible(show);
+    const QPoint origin = CScreenLayout::BandOrigin(fullScreen, monitor.size());
+    for (int id : BandControlIds())
+        if (QWidget* control = Control(id))
+            control->setGeometry(CScreenLayout::BandControlRect(id, origin));
+    for (CxTrackBarCtrl* bar : {m_seekBar, m_volumeBar})
+        bar->SetStretchOffset(fullScreen, fullScreen ? origin.x() : 0, fullScreen ? origin.y() : 0);
+}
+
+void CMainDlgBase::PlaceSingleView(int view)
+{
+    if (view == 1 || view == 2) {
+        ViewOf(view == 1 ? 2 : 1)->hide();
+        CVideoViewBase* single = ViewOf(view);
+        single->setGeometry(m_singleViewRect);
+        single->show();
+        if (CMediaPlayer* player = PlayerOf(view))
+            player->SetPicture(nullptr, nullptr);
+    }
+    m_frontView->update();
+    m_rearView->update();
+}
+
+void CMainDlgBase::ShowPlayPauseForState()
+{
+    const MediaState state = m_frontPlayer ? m_frontPlayer->State() : MediaState::NoMedia;
+    if (state != MediaState::Paused && state != MediaState::Playing)
+        return;
+    ShowDlgItem(IDC_PLAY, state == MediaState::Paused);
+    ShowDlgItem(IDC_PAUSE, state == MediaState::Playing);
+}
+
+void CMainDlgBase::EnterFullScreen(int view)
+{
+    if (!m_frontPlayer)
+        return;
+    const MediaState state = m_frontPlayer->State();
+    if (OlderFamily() && state != MediaState::Playing && state != MediaState::Paused)
+        return; // only while a recording plays or is paused
+    const QRect monitor = GetMonitorRect();
+    m_fullScreen = true;
+    m_noDrag = 1;
+    update();
+    m_frontView->SetStretch(true);
+    m_rearView->SetStretch(true);
+    m_fullScreenSwitch.Enter(*this, monitor);
+    PlaceControls(false);
+    // Also with both views left in place, so that a later swap has a place for the one it
+    // shows.
+    const RECT single = CScreenLayout::SingleViewRect(monitor.size());
+    m_singleViewRect = QRect(single.left, single.top, single.Width(), single.Height());
+    PlaceSingleView(view);
+    if (OlderFamily()) {
+        FitPicture(1, monitor.width());
+        FitPicture(2, monitor.width());
+        ShowZoomText(LargePicture());
+        OnZoomIn(); // in and out again: the target sits at its fit with its source set
+        OnZoomOut();
+    }
+}
+
+void CMainDlgBase::LeaveFullScreen()
+{
+    m_fullScreenSwitch.Leave(*this);
+    m_fullScreen = false;
+    m_noDrag = 0;
+    PlaceControls(true);
+    update();
+    m_rearView->show();
+    m_frontView->show();
+    m_frontView->SetStretch(false);
+    m_rearView->SetStretch(false);
+    bool rearMoved = true;
+    if (m_swapped == 0) {
+        m_frontView->setGeometry(LargeViewRect());
+        m_rearView->setGeometry(SmallViewRect());
+    } else if (m_pairState == PAIR_BOTH) {
+        m_frontView->setGeometry(SmallViewRect());
+        m_rearView->setGeometry(LargeViewRect());
+    } else {
+        m_frontView->setGeometry(LargeViewRect());
+        rearMoved = false;
+    }
+    if (OlderFamily()) {
+        FitPicture(1, m_frontView->width());
+        if (rearMoved)
+            FitPicture(2, m_rearView->width());
+        ShowZoomText(LargePicture());
+        UpdateSourceRects(0);
+    }
+    m_frontView->update();
+    m_rearView->update();
+}
+
+void CMainDlgBase::ToggleFullScreen(int view)
+{
+    if (m_fullScreen)
+        LeaveFullScreen();
+    else
+        EnterFullScreen(view);
+    ShowPlayPauseForState();
+}
+
+void CMainDlgBase::OnFullScreen()
+{
+    if (!m_frontPlayer)
+        return;
+    ToggleFullScreen(m_pairState != PAIR_BOTH ? 1 : m_swapped == 1 ? 2 : 1);
+}
+
+void CMainDlgBase::OnToggleFullScreen(bool, int viewNumber)
+{
+    if (m_pairState == PAIR_BOTH)
+        ToggleFullScreen(viewNumber);
+    else if (viewNumber == 1)
+        ToggleFullScreen(1);
+}
+
+void CMainDlgBase::OnMaximize()
+{
+    if (!OlderFamily() && m_pairState != PAIR_BOTH)
+        ToggleFullScreen(1);
+    else if (m_swapped == 0 || m_swapped == 1)
+        ToggleFullScreen(m_swapped + 1);
+}
+
+// --- Snapshot and print ------------------------------------------------------------------
+
+bool CMainDlgBase::PauseForDialog(CMediaPlayer* source)
+{
+    if (source->State() != MediaState::Playing)
+        return false;
+    m_frontPlayer->Pause();
+    m_rearPlayer->Pause();
+    return true;
+}
+
+void CMainDlgBase::ResumeAfterDialog()
+{
+    m_frontPlayer->Play();
+    if (m_pairState == PAIR_BOTH)
+        m_rearPlayer->Play();
+}
+
+QString CMainDlgBase::ChooseSnapshotTarget(bool folder)
+{
+    if (m_options.snapshotTarget)
+        return m_options.snapshotTarget(this, folder);
+    if (folder) // starts in the folder last opened
+        return QFileDialog::getExistingDirectory(this, QString(), CFolderBrowser(QStringLiteral("openfolder")).LastFolder());
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("bmp"));
+    dialog.setNameFilter(QStringLiteral("Bitmap file (*.bmp)"));
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first() : QString();
+}
+
+void CMainDlgBase::OnSnapshot()
+{
+    if (!m_frontPlayer)
+        return;
+    const MediaState state = m_frontPlayer->State();
+    if (state == MediaState::NoMedia || (!OlderFamily() && state == MediaState::Ended))
+        return;
+    CMediaPlayer* source = PlayerOf(LargePicture());
+    const bool paused = PauseForDialog(m_frontPlayer.get());
+    const QString target = ChooseSnapshotTarget(!OlderFamily());
+    if (!target.isEmpty() && !source->SaveSnapshot(target))
+        ShowMessageBox(this, QStringLiteral("The snapshot could not be saved in %1.").arg(QDir::toNativeSeparators(target)),
+            MB_OK | MB_ICONWARNING, windowTitle());
+    if (paused)
+        ResumeAfterDialog();
+}
+
+void CMainDlgBase::OnPrint()
+{
+    if (!m_frontPlayer)
+        return;
+    const MediaState state = m_frontPlayer->State();
+    if (state != MediaState::Playing && state != MediaState::Paused)
+        return;
+    CMediaPlayer* source = PlayerOf(LargePicture());
+    const QImage picture = source->Snapshot();
+    if (picture.isNull())
+        return; // no picture to print: playback goes on untouched
+    // Playback resumes afterwards only when it was running before.
+    const bool paused = PauseForDialog(source);
+    const CFramePrinter::Outcome outcome = m_framePrinter.PrintCapturedFrame(picture, this);
+    if (paused)
+        ResumeAfterDialog();
+    if (outcome == CFramePrinter::Outcome::Failed)
+        ShowMessageBox(this, QStringLiteral("The picture could not be printed."), MB_OK | MB_ICONWARNING, windowTitle());
 }

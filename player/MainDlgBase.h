@@ -9,14 +9,22 @@
 // event loop with exit code 1. Enter, Escape and close requests from the window manager do
 // nothing.
 //
-// The recording list, transport, zoom and readout hang on the places this class keeps for
-// them: the controls exist and sit where they belong, and the hooks below (OnCommand,
-// OnTimer, OnPlaybackEnded, OnPanVideo, OnToggleFullScreen) receive what they need.
+// The pictures can be zoomed and panned (older family) or magnified (newer family), swapped
+// between the large and the small place, and shown full screen on the window's monitor
+// (one view enlarged or both left in place, the control band centred at the bottom); the
+// picture in the large place can be saved as a snapshot or printed (older family).
+//
+// The recording list, transport and readout hang on the places this class keeps for them:
+// the controls exist and sit where they belong, and the hooks below (OnCommand, OnTimer,
+// OnPlaybackEnded) receive what they need.
 
 #include "DeviceSettingsCommand.h"
+#include "FramePrinter.h"
+#include "FullScreenSwitcher.h"
 #include "MapBrowser.h"
 #include "MapPage.h"
 #include "MediaPlayer.h"
+#include "VideoZoom.h"
 
 #include "app/MainRoutine.h"
 #include "app/ResourceManager.h"
@@ -82,6 +90,17 @@ enum MainDlgControlId : int {
     IDC_MAP_BROWSER = 32783,
 };
 
+// Which recordings of a pair are open: both, or only the front or only the rear file.
+enum PairState : int {
+    PAIR_BOTH = 0,
+    PAIR_FRONT_ONLY = 1,
+    PAIR_REAR_ONLY = 2,
+};
+
+// Asks where a snapshot goes: a BMP file name (folder false) or a folder (folder true, the
+// media library names the file); empty when the user cancelled.
+using SnapshotTargetChooser = std::function<QString(QWidget* owner, bool folder)>;
+
 // Makes the player of a view (front or rear).
 using MediaPlayerFactory = std::function<std::unique_ptr<CMediaPlayer>(CVideoPanel* view, bool front)>;
 
@@ -91,6 +110,8 @@ struct MainDlgOptions {
     std::function<int(const MainWindowStart&)> lookUpCardSpeedUnit; // empty: the card on the removable drives
     SkinLoadOptions skinLoad;                       // how the skin's texts are loaded
     std::function<MapPageOptions()> mapPage;        // empty: the user's map options
+    SnapshotTargetChooser snapshotTarget;           // empty: the file or folder dialog
+    CFramePrinter::PrinterSetup printerSetup;       // empty: the print dialog
 };
 
 // A control and its place in the normal layout (client pixels).
@@ -104,7 +125,7 @@ struct MainDlgFamilyLayout {
     SkinFamily family;
     std::vector<int> skinButtons;          // template buttons drawn by the skin, besides the common ones
     std::vector<int> hiddenButtons;        // template buttons of the other family, hidden for good
-    std::vector<ControlPlace> places;      // normal places of the family's own buttons
+    std::vector<ControlPlace> places;      // normal places of the family's own top-row buttons (the band is CScreenLayout's)
     std::vector<std::pair<int, int>> buttonImages; // (button, skin image id)
     std::vector<std::pair<int, int>> tooltips;     // (button, UI text id)
     bool hasZoomLabel;                     // label 1033
@@ -142,6 +163,38 @@ public:
     CVideoViewBase* FrontView() const { return m_frontView; }
     CVideoViewBase* RearView() const { return m_rearView; }
     virtual CTelemetryReaderBase& Reader() = 0;
+
+    // --- Pictures: zoom, pan, swap, single view and full screen. ---
+    PairState GetPairState() const { return m_pairState; }
+    // 0: the front recording is in the large place, 1: the rear one.
+    int Swapped() const { return m_swapped; }
+    const CVideoZoom& FrontZoom() const { return m_frontZoom; }
+    const CVideoZoom& RearZoom() const { return m_rearZoom; }
+    bool IsFullScreen() const { return m_fullScreen; }
+    bool IsMagnifyOn() const { return m_magnifyOn; }
+    // Where the single view goes in full screen (a recording opened there takes this place).
+    QRect SingleViewRect() const { return m_singleViewRect; }
+    // After a pair opened: each picture's size, zoom at its fit factor in the view it has,
+    // the zoom label and the pictures' placement.
+    void FitPicturesToViews();
+    // Shows the zoom and pan of the front (1), the rear (2) or both (0) pictures; only the
+    // older family places the pictures itself.
+    void UpdateSourceRects(int which);
+    // view 0 keeps both views where they are, 1 enlarges the front view, 2 the rear view;
+    // a second call goes back to the normal layout.
+    void ToggleFullScreen(int view);
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnZoomToggle();
+    void OnSwap();
+    void OnFullScreen();
+    void OnMaximize();
+    // Saves the picture in the large place: a BMP file (older family) or an image the media
+    // library writes into a folder (newer family). A snapshot that cannot be written is
+    // reported.
+    void OnSnapshot();
+    // Prints the picture in the large place on one page (older family).
+    void OnPrint();
 
     // --- Controls. ---
     CSkinButton* Button(int id) const;
@@ -218,6 +271,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
@@ -226,6 +281,40 @@ protected:
     int m_noDrag = 0;        // 1 while the full-screen layout is active
     QSize m_screenSize;      // the monitor the window is on
     int m_cardSpeedUnit = -1;
+
+    // Pictures of the open pair (set when a pair opens).
+    PairState m_pairState = PAIR_BOTH;
+    int m_swapped = 0;
+
+private:
+    bool OlderFamily() const { return Family() == SkinFamilyAvi; }
+    // The picture a zoom or pan acts on: 1 front, 2 rear.
+    int ZoomTarget() const;
+    int LargePicture() const;
+    CVideoZoom& ZoomOf(int which) { return which == 2 ? m_rearZoom : m_frontZoom; }
+    CMediaPlayer* PlayerOf(int which) const { return which == 2 ? m_rearPlayer.get() : m_frontPlayer.get(); }
+    CVideoViewBase* ViewOf(int which) const { return which == 2 ? m_rearView : m_frontView; }
+    void UpdateSourceRect(int which);
+    void OnMouseMove(QPoint point);
+    // One zoom step of the target picture, in or out, when a picture size is known.
+    void Zoom(bool in);
+    void ShowZoomText(int which);
+    void FitPicture(int which, int viewWidth);
+    void FollowMagnify();
+    QRect GetMonitorRect();
+    // Controls of the band (transport, zoom, swap, full screen, the bars) this window has.
+    std::vector<int> BandControlIds() const;
+    QWidget* Control(int id) const;
+    void PlaceControls(bool show);
+    // Puts the view (1 front, 2 rear) alone at the single-view place; 0 moves nothing.
+    void PlaceSingleView(int view);
+    void EnterFullScreen(int view);
+    void LeaveFullScreen();
+    void ShowPlayPauseForState();
+    // Pauses both players while a dialog is open when the source player was playing.
+    bool PauseForDialog(CMediaPlayer* source);
+    void ResumeAfterDialog();
+    QString ChooseSnapshotTarget(bool folder);
 
 private:
     static DialogTemplate Template129();
@@ -264,6 +353,14 @@ private:
     bool m_mapShown = false;
     int m_mapFirstPoint = 1;
     int m_rightPanel = 0;
+
+    CVideoZoom m_frontZoom;
+    CVideoZoom m_rearZoom;
+    bool m_fullScreen = false;
+    bool m_magnifyOn = false;
+    QRect m_singleViewRect;
+    CFullScreenSwitcher m_fullScreenSwitch;
+    CFramePrinter m_framePrinter;
 
     QPoint m_dragOffset;      // pointer minus window origin while the surface is dragged
     bool m_dragging = false;

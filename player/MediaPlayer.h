@@ -53,6 +53,10 @@ public:
     virtual bool SetPicture(const RECT* source, const RECT* destination) = 0;
     virtual bool SetMagnify(bool on) = 0;
     virtual QImage Snapshot() = 0;
+    // Writes the current picture: the older family's player a 24-bit BMP file at target, the
+    // newer family's engine an image it names itself in the folder target. False when
+    // nothing was written.
+    virtual bool SaveSnapshot(const QString& target) = 0;
 
     // After this no signal comes any more; the window calls it before it lets the player go.
     virtual void DetachEvents() = 0;

@@ -20,7 +20,6 @@ const MainDlgFamilyLayout& CMp4MainDlg::FamilyLayout() const
             {IDC_SNAPSHOT, {63, 5, 54, 47}},
             {IDC_CONFIGURATION, {116, 5, 54, 47}},
             {IDC_CLOCK, {171, 5, 54, 47}},
-            {IDC_ZOOM, {403, 594, 39, 33}},
         },
         // In this family's skin 1301 is the magnifier and 1302 the model button.
         {{IDC_ZOOM, SKINIMG_ZOOMIN}, {IDC_MODEL, SKINIMG_ZOOMOUT}},

@@ -7,7 +7,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-CVideoViewBase::CVideoViewBase(QWidget* parent) : CVideoPanel(parent) {}
+CVideoViewBase::CVideoViewBase(QWidget* parent) : CVideoPanel(parent)
+{
+    setMouseTracking(true); // moves without a button are passed on as hovers
+}
 
 CVideoViewBase::~CVideoViewBase() = default;
 

@@ -4,6 +4,10 @@
 
 #include "platform/WindowMessages.h"
 
+#include <QDir>
+
+#include <algorithm>
+
 CVlcMediaPlayer::CVlcMediaPlayer(CVideoPanel* view, QObject* parent)
     : CMediaPlayer(parent), m_view(view)
 {
@@ -153,6 +157,20 @@ bool CVlcMediaPlayer::SetMagnify(bool on)
 QImage CVlcMediaPlayer::Snapshot()
 {
     return m_view ? m_view->FrameSink()->CurrentFrame().image : QImage();
+}
+
+bool CVlcMediaPlayer::SaveSnapshot(const QString& target)
+{
+    // The library names the file itself and does not say whether it could write it: look
+    // for a file that was not in the folder before.
+    const QDir folder(target);
+    if (!folder.exists())
+        return false;
+    const QStringList before = folder.entryList(QDir::Files);
+    if (m_player.SaveSnapshot(target) != 0)
+        return false;
+    const QStringList after = QDir(target).entryList(QDir::Files);
+    return std::any_of(after.begin(), after.end(), [&](const QString& name) { return !before.contains(name); });
 }
 
 void CVlcMediaPlayer::DetachEvents()

@@ -29,6 +29,7 @@ public:
     bool SetPicture(const RECT* source, const RECT* destination) override;
     bool SetMagnify(bool on) override;
     QImage Snapshot() override;
+    bool SaveSnapshot(const QString& target) override;
     void DetachEvents() override;
 
     CVlcPlayer& Engine() { return m_player; }

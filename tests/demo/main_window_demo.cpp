@@ -1,13 +1,23 @@
 // Opens the main window of one family with a recording pair playing and the map panel shown,
 // for a look under Xvfb (docs/main-window-older.png, docs/main-window-newer.png):
-//   main_window_demo older|newer <front recording> <rear recording> [seconds]
-// The window quits by itself after the given seconds (default 8).
+//   main_window_demo older|newer <front recording> <rear recording> [seconds] [options]
+// The window quits by itself after the given seconds (default 8). Options:
+//   --zoom N       N clicks on ZoomIn (older family) once the pair plays
+//   --pan DX,DY    then a drag of the large picture by DX, DY pixels
+//   --fullscreen   the Full Screen button once the pair plays
+//   --grab FILE    saves the screen into FILE just before quitting
+// (docs/main-window-zoomed.png: --zoom 20 --pan 120,40; docs/main-window-fullscreen.png on a
+// 1920x1080 screen: --fullscreen)
 
+#include "platform/WindowMessages.h"
 #include "player/AviMainDlg.h"
 #include "player/Mp4MainDlg.h"
 #include "playback/telemetry/TelemetryReaderBase.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -16,9 +26,22 @@ int main(int argc, char** argv)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    const auto option = [&args](const QString& name, bool takesValue) -> QString {
+        const qsizetype at = args.indexOf(name);
+        if (at < 0)
+            return {};
+        const QString value = takesValue && at + 1 < args.size() ? args[at + 1] : QStringLiteral("on");
+        args.remove(at, takesValue ? 2 : 1);
+        return value;
+    };
+    const int zoomClicks = option(QStringLiteral("--zoom"), true).toInt();
+    const QStringList pan = option(QStringLiteral("--pan"), true).split(QLatin1Char(','));
+    const bool fullScreen = !option(QStringLiteral("--fullscreen"), false).isEmpty();
+    const QString grabFile = option(QStringLiteral("--grab"), true);
     if (args.size() < 4) {
-        std::fprintf(stderr, "usage: main_window_demo older|newer <front> <rear> [seconds]\n");
+        std::fprintf(stderr, "usage: main_window_demo older|newer <front> <rear> [seconds] [--zoom N] [--pan DX,DY] "
+                             "[--fullscreen] [--grab FILE]\n");
         return 2;
     }
     const bool newer = args[1] == QLatin1String("newer");
@@ -52,7 +75,20 @@ int main(int argc, char** argv)
             }
     });
     follow.start(1000);
+    // What the user would click once the pictures are there.
+    QTimer::singleShot(1500, window.get(), [&] {
+        for (int i = 0; i < zoomClicks; ++i)
+            qobject_cast<QAbstractButton*>(window->GetDlgItem(IDC_ZOOM_IN))->click();
+        if (pan.size() == 2)
+            PostMessage(window.get(), WM_USER_PAN_VIDEO, static_cast<WPARAM>(LPARAM(pan[0].toInt())), pan[1].toInt());
+        if (fullScreen)
+            qobject_cast<QAbstractButton*>(window->GetDlgItem(IDC_FULLSCREEN))->click();
+    });
     const int seconds = args.size() > 4 ? args[4].toInt() : 8;
-    QTimer::singleShot(seconds * 1000, window.get(), [&] { window->OnClose(); });
+    QTimer::singleShot(seconds * 1000, window.get(), [&] {
+        if (!grabFile.isEmpty() && !window->screen()->grabWindow(0).save(grabFile))
+            std::fprintf(stderr, "the screen could not be saved\n");
+        window->OnClose();
+    });
     return app.exec();
 }

@@ -26,10 +26,19 @@ public:
     bool SetRate(double value) override { rate = value; return true; }
     bool SetVolume(int level) override { volume = level; return true; }
     bool SetMute(bool value) override { muted = value; return true; }
-    QSize NativeVideoSize() override { return {}; }
-    bool SetPicture(const RECT*, const RECT*) override { return true; }
+    QSize NativeVideoSize() override { return videoSize; }
+    bool SetPicture(const RECT* sourceRect, const RECT*) override
+    {
+        source = sourceRect ? *sourceRect : RECT {};
+        return true;
+    }
     bool SetMagnify(bool on) override { magnify = on; return true; }
-    QImage Snapshot() override { return {}; }
+    QImage Snapshot() override { return picture; }
+    bool SaveSnapshot(const QString& target) override
+    {
+        snapshotTargets << target;
+        return snapshotSucceeds;
+    }
     void DetachEvents() override { detached = true; }
 
     // Reports the end as an engine would.
@@ -46,4 +55,9 @@ public:
     bool muted = false;
     bool magnify = false;
     bool detached = false;
+    QSize videoSize;        // the recording's picture size (empty: not known)
+    RECT source {};         // the last source rectangle set (all 0: the whole picture)
+    QImage picture;         // what Snapshot() gives
+    QStringList snapshotTargets;
+    bool snapshotSucceeds = true;
 };

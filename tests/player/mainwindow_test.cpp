@@ -1,7 +1,7 @@
 // The main window of both families with fake players: controls per family, places, painting
 // ids, the only exit, the top-row commands and the players' end events.
 
-#include "FakeMediaPlayer.h"
+#include "MainWindowFixture.h"
 
 #include "../app/settings_fixture.h"
 
@@ -33,57 +33,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Counts what reaches the window's hooks.
-template <class Dlg>
-class ProbedWindow : public Dlg {
-public:
-    using Dlg::Dlg;
-    int endsSeen = 0;
-
-protected:
-    void OnPlaybackEnded() override { ++endsSeen; }
-};
-
-struct Players {
-    FakeMediaPlayer* front = nullptr;
-    FakeMediaPlayer* rear = nullptr;
-};
-
-MainWindowStart StartOf(int model, int language = LanguageEnglish)
-{
-    MainWindowStart start;
-    start.model = static_cast<RecorderModel>(model);
-    start.obdMode = ObdModeNormal;
-    start.language = static_cast<UiLanguage>(language);
-    start.family = IsMp4Family(start.model) ? 1 : 0;
-    return start;
-}
-
-MainDlgOptions FakeOptions(Players* players, int cardSpeedUnit = -1)
-{
-    MainDlgOptions options;
-    options.createPlayer = [players](CVideoPanel*, bool front) {
-        auto player = std::make_unique<FakeMediaPlayer>();
-        (front ? players->front : players->rear) = player.get();
-        return player;
-    };
-    options.lookUpCardSpeedUnit = [cardSpeedUnit](const MainWindowStart&) { return cardSpeedUnit; };
-    options.skinLoad.pauseAfterText = [] {};
-    return options;
-}
-
-std::unique_ptr<CMainDlgBase> MakeWindow(int model, Players* players, int cardSpeedUnit = -1)
-{
-    const MainWindowStart start = StartOf(model);
-    std::unique_ptr<CMainDlgBase> window;
-    if (start.family == 1)
-        window = std::make_unique<ProbedWindow<CMp4MainDlg>>(start, FakeOptions(players, cardSpeedUnit));
-    else
-        window = std::make_unique<ProbedWindow<CAviMainDlg>>(start, FakeOptions(players, cardSpeedUnit));
-    EXPECT_TRUE(window->Create());
-    return window;
-}
 
 bool Shown(const CMainDlgBase& window, int id)
 {

@@ -1,0 +1,300 @@
+// Zoom, pan, swap, single view and full screen of the main window, driven through its
+// buttons, the views' drags and double-clicks, with fake players of known picture sizes.
+
+#include "MainWindowFixture.h"
+
+#include "../app/settings_fixture.h"
+
+#include "app/SkinLabel.h"
+#include "app/XTrackBarCtrl.h"
+#include "platform/WindowMessages.h"
+#include "player/GSensorGraph.h"
+#include "player/ScreenLayout.h"
+#include "player/VideoViewBase.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QWheelEvent>
+
+namespace {
+
+class PictureLayout : public TempConfigHome {
+protected:
+    // A window of the model with a playing pair of the given picture sizes (an empty rear
+    // size opens the front recording alone).
+    void OpenPair(int model, QSize front, QSize rear)
+    {
+        window = MakeWindow(model, &players);
+        window->move(100, 80);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        players.front->videoSize = front;
+        players.rear->videoSize = rear;
+        ASSERT_TRUE(window->OpenRecordingPair(QStringLiteral("/card/F.avi"), rear.isEmpty() ? QString() : QStringLiteral("/card/R.avi")));
+    }
+    void Click(int id) { QTest::mouseClick(window->GetDlgItem(id), Qt::LeftButton); }
+    QString ZoomLabel() const { return window->Label(IDC_ZOOM_LABEL)->GetWindowText(); }
+    void Wheel(QPoint at, int delta)
+    {
+        QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(window.get(), &wheel);
+    }
+
+    Players players;
+    std::unique_ptr<CMainDlgBase> window;
+};
+
+TEST_F(PictureLayout, ZoomButtonsStepFromTheFitToTwoAndTheWheelFollowsOutsideTheRightPanel)
+{
+    OpenPair(ModelK240, {1920, 1080}, {1280, 720});
+    EXPECT_EQ(window->FrontZoom().FitFactor(), 0.33645832538604736);
+    EXPECT_EQ(ZoomLabel(), QStringLiteral("0.34x"));
+    Click(IDC_ZOOM_OUT);
+    EXPECT_EQ(window->FrontZoom().Zoom(), window->FrontZoom().FitFactor()) << "zooming out stops at the fit";
+    for (int i = 0; i < 33; ++i)
+        Click(IDC_ZOOM_IN);
+    EXPECT_NEAR(window->FrontZoom().Zoom(), 1.98645835, 1e-8);
+    EXPECT_EQ(ZoomLabel(), QStringLiteral("1.99x"));
+    Click(IDC_ZOOM_IN);
+    EXPECT_EQ(window->FrontZoom().Zoom(), 2.0);
+    EXPECT_EQ(ZoomLabel(), QStringLiteral("2.00x"));
+    EXPECT_EQ(players.front->source, (RECT {799, 450, 1121, 630}));
+    EXPECT_EQ(window->RearZoom().Zoom(), window->RearZoom().FitFactor()) << "only the large picture zooms";
+
+    Wheel(QPoint(700, 100), -120); // over the right panel: nothing
+    EXPECT_EQ(window->FrontZoom().Zoom(), 2.0);
+    Wheel(QPoint(300, 200), 0); // elsewhere, even without a turn: out
+    EXPECT_LT(window->FrontZoom().Zoom(), 2.0);
+    Wheel(QPoint(300, 200), 120);
+    EXPECT_EQ(window->FrontZoom().Zoom(), 2.0);
+}
+
+TEST_F(PictureLayout, ZoomNeedsAKnownPictureSizeAndNeverShrinksAPictureThatFitsLarger)
+{
+    OpenPair(ModelK240, {}, {});
+    const QString before = ZoomLabel();
+    Click(IDC_ZOOM_IN);
+    EXPECT_EQ(ZoomLabel(), before);
+    EXPECT_EQ(window->FrontZoom().Zoom(), 0.0);
+
+    OpenPair(ModelK240, {320, 180}, {});
+    const double fit = window->FrontZoom().FitFactor(); // 646 / 320 = 2.02
+    ASSERT_GT(fit, 2.0);
+    Click(IDC_ZOOM_IN);
+    EXPECT_EQ(window->FrontZoom().Zoom(), fit);
+}
+
+TEST_F(PictureLayout, DraggingAZoomedPictureMovesItUpToItsBorder)
+{
+    OpenPair(ModelK240, {1920, 1080}, {1280, 720});
+    for (int i = 0; i < 34; ++i)
+        Click(IDC_ZOOM_IN);
+    ASSERT_EQ(players.front->source, (RECT {799, 450, 1121, 630}));
+    CVideoViewBase* view = window->FrontView();
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(300, 200));
+    QTest::mouseMove(view, QPoint(330, 180));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(330, 180));
+    QTRY_COMPARE(players.front->source, (RECT {769, 470, 1091, 650})); // the picture follows the mouse
+    // Far past the border: the picture stops there, and the pan kept is the largest allowed,
+    // so the way back starts at once.
+    PostMessage(window.get(), WM_USER_PAN_VIDEO, static_cast<WPARAM>(LPARAM(5000)), -5000);
+    QTRY_COMPARE(players.front->source, (RECT {0, 900, 322, 1080}));
+    PostMessage(window.get(), WM_USER_PAN_VIDEO, static_cast<WPARAM>(LPARAM(-10)), 10);
+    QTRY_COMPARE(players.front->source, (RECT {10, 890, 332, 1070}));
+    // The newer family's pans change nothing.
+    OpenPair(ModelK300, {1920, 1080}, {1280, 720});
+    PostMessage(window.get(), WM_USER_PAN_VIDEO, 10, 10);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->FrontZoom().PanOffset(), (POINT {0, 0}));
+}
+
+TEST_F(PictureLayout, SwapExchangesThePlacesAndFitsEachPictureByItsOwnSize)
+{
+    OpenPair(ModelK240, {1920, 1080}, {1280, 720});
+    Click(IDC_ZOOM_IN);
+    Click(IDC_SWAP);
+    EXPECT_EQ(window->Swapped(), 1);
+    EXPECT_EQ(window->FrontView()->geometry(), CMainDlgBase::SmallViewRect());
+    EXPECT_EQ(window->RearView()->geometry(), CMainDlgBase::LargeViewRect());
+    EXPECT_EQ(window->RearZoom().Zoom(), double(646.0f / 1280.0f));
+    EXPECT_EQ(window->FrontZoom().Zoom(), double(326.0f / 1920.0f));
+    EXPECT_EQ(ZoomLabel(), QStringLiteral("0.50x"));
+    // The zoom now acts on the rear picture, in the large place.
+    Click(IDC_ZOOM_IN);
+    EXPECT_GT(window->RearZoom().Zoom(), window->RearZoom().FitFactor());
+    Click(IDC_SWAP);
+    EXPECT_EQ(window->Swapped(), 0);
+    EXPECT_EQ(window->FrontView()->geometry(), CMainDlgBase::LargeViewRect());
+    EXPECT_EQ(window->RearView()->geometry(), CMainDlgBase::SmallViewRect());
+    EXPECT_EQ(window->FrontZoom().Zoom(), window->FrontZoom().FitFactor());
+    EXPECT_EQ(window->RearZoom().Zoom(), window->RearZoom().FitFactor());
+    EXPECT_EQ(window->FrontZoom().PanOffset(), (POINT {0, 0}));
+
+    OpenPair(ModelK240, {1920, 1080}, {}); // the front file alone: nothing to swap
+    Click(IDC_SWAP);
+    EXPECT_EQ(window->Swapped(), 0);
+    EXPECT_EQ(window->FrontView()->geometry(), CMainDlgBase::LargeViewRect());
+}
+
+TEST_F(PictureLayout, TheNewerFamilysMagnifierFollowsTheLargePlace)
+{
+    OpenPair(ModelK300, {1920, 1080}, {1280, 720});
+    Click(IDC_ZOOM);
+    EXPECT_TRUE(window->IsMagnifyOn());
+    EXPECT_TRUE(players.front->magnify);
+    EXPECT_FALSE(players.rear->magnify);
+    Click(IDC_SWAP);
+    EXPECT_FALSE(players.front->magnify);
+    EXPECT_TRUE(players.rear->magnify);
+    Click(IDC_ZOOM);
+    EXPECT_FALSE(players.front->magnify);
+    EXPECT_FALSE(players.rear->magnify);
+}
+
+TEST_F(PictureLayout, FullScreenCoversTheWindowsMonitorAndGivesEverythingBack)
+{
+    OpenPair(ModelK240, {1920, 1080}, {640, 360});
+    const QRect monitor = window->screen()->geometry();
+    ASSERT_EQ(monitor.size(), QSize(1920, 1080));
+    const QRect geometry = window->geometry();
+    const Qt::WindowFlags flags = window->windowFlags();
+    std::vector<std::pair<int, QRect>> normal;
+    for (const ControlPlace& place : window->NormalPlaces())
+        if (QWidget* control = window->GetDlgItem(place.id))
+            normal.push_back({place.id, control->geometry()});
+
+    Click(IDC_FULLSCREEN);
+    ASSERT_TRUE(window->IsFullScreen());
+    EXPECT_EQ(window->geometry(), monitor);
+    const QPoint band = CScreenLayout::BandOrigin(true, monitor.size());
+    EXPECT_EQ(band, QPoint(632, 990));
+    EXPECT_EQ(window->GetDlgItem(IDC_FULLSCREEN)->geometry(), QRect(1141, 1029, 39, 33));
+    EXPECT_EQ(window->SeekBar()->geometry(), QRect(664, 1005, 595, 13));
+    EXPECT_EQ(window->Label(IDC_ZOOM_LABEL)->geometry(), QRect(864, 1041, 30, 18));
+    EXPECT_EQ(window->GetDlgItem(IDC_CLOSE)->geometry(), QRect(1869, 5, 35, 33));
+    EXPECT_EQ(window->FrontView()->geometry(), QRect(2, 54, 1918, 936));
+    EXPECT_FALSE(window->RearView()->isVisible());
+    EXPECT_FALSE(window->GSensorGraph()->isVisible());
+    EXPECT_FALSE(window->GetDlgItem(IDC_RECORDING_LIST)->isVisible());
+    EXPECT_TRUE(window->FrontView()->IsStretched());
+    EXPECT_EQ(window->FrontZoom().Zoom(), 1.0); // 1920 / 1920
+    EXPECT_EQ(ZoomLabel(), QStringLiteral("1.00x"));
+
+    // Swap shows the rear recording alone, fitted by its own size: 1918 / 640 stays above 2.
+    Click(IDC_SWAP);
+    EXPECT_FALSE(window->FrontView()->isVisible());
+    EXPECT_EQ(window->RearView()->geometry(), QRect(2, 54, 1918, 936));
+    EXPECT_EQ(window->RearZoom().Zoom(), double(1918.0f / 640.0f));
+    Click(IDC_ZOOM_IN);
+    EXPECT_EQ(window->RearZoom().Zoom(), double(1918.0f / 640.0f));
+    Click(IDC_SWAP);
+
+    // The Full Screen button in the band leaves: everything where it was.
+    QTest::mouseClick(window.get()->childAt(QPoint(1150, 1040)), Qt::LeftButton);
+    ASSERT_FALSE(window->IsFullScreen());
+    EXPECT_EQ(window->geometry(), geometry);
+    EXPECT_EQ(window->windowFlags(), flags);
+    EXPECT_EQ(window->minimumSize(), QSize(1020, 645));
+    EXPECT_EQ(window->maximumSize(), QSize(1020, 645));
+    for (const auto& [id, rect] : normal)
+        EXPECT_EQ(window->GetDlgItem(id)->geometry(), rect) << id;
+    EXPECT_EQ(window->SeekBar()->geometry(), QRect(42, 570, 595, 13));
+    EXPECT_EQ(window->FrontView()->geometry(), CMainDlgBase::LargeViewRect());
+    EXPECT_EQ(window->RearView()->geometry(), CMainDlgBase::SmallViewRect());
+    EXPECT_TRUE(window->RearView()->isVisible());
+    EXPECT_TRUE(window->GSensorGraph()->isVisible());
+    EXPECT_TRUE(window->GetDlgItem(IDC_RECORDING_LIST)->isVisible());
+    EXPECT_FALSE(window->FrontView()->IsStretched());
+    EXPECT_EQ(window->FrontZoom().Zoom(), window->FrontZoom().FitFactor());
+    EXPECT_EQ(window->FrontZoom().FitFactor(), 0.33645832538604736);
+}
+
+TEST_F(PictureLayout, FullScreenTakesTheMonitorTheWindowIsOnNotThePrimaryOne)
+{
+    ASSERT_GE(QGuiApplication::screens().size(), 2);
+    QScreen* side = QGuiApplication::screens()[1];
+    OpenPair(ModelK240, {1920, 1080}, {1280, 720});
+    window->setScreen(side);
+    window->move(side->geometry().topLeft() + QPoint(60, 40));
+    ASSERT_EQ(window->screen(), side);
+    const QRect geometry = window->geometry();
+    Click(IDC_FULLSCREEN);
+    ASSERT_TRUE(window->IsFullScreen());
+    EXPECT_EQ(window->geometry(), side->geometry());
+    const QPoint band = CScreenLayout::BandOrigin(true, side->size()); // (312, 934)
+    EXPECT_EQ(window->GetDlgItem(IDC_FULLSCREEN)->geometry(), QRect(band + QPoint(509, 39), QSize(39, 33)));
+    EXPECT_EQ(window->GetDlgItem(IDC_CLOSE)->geometry(), QRect(side->size().width() - 51, 5, 35, 33));
+    EXPECT_EQ(window->FrontView()->geometry(), QRect(2, 54, side->size().width() - 2, side->size().height() - 144));
+    Click(IDC_FULLSCREEN);
+    EXPECT_EQ(window->geometry(), geometry);
+    EXPECT_EQ(window->screen(), side);
+}
+
+TEST_F(PictureLayout, DoubleClicksAndMaximizeChooseTheViewAndLeaveNoMouseGrab)
+{
+    OpenPair(ModelK240, {1920, 1080}, {1280, 720});
+    QTest::mouseDClick(window->RearView(), Qt::LeftButton, {}, QPoint(50, 50));
+    ASSERT_TRUE(window->IsFullScreen());
+    EXPECT_FALSE(window->FrontView()->isVisible());
+    EXPECT_EQ(window->RearView()->geometry(), QRect(2, 54, 1918, 936));
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    QTest::mouseDClick(window->RearView(), Qt::LeftButton, {}, QPoint(50, 50));
+    ASSERT_FALSE(window->IsFullScreen());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+
+    // The surface: both views stay where they are.
+    QTest::mouseDClick(window.get(), Qt::LeftButton, {}, QPoint(500, 20));
+    ASSERT_TRUE(window->IsFullScreen());
+    EXPECT_EQ(window->FrontView()->geometry(), CMainDlgBase::LargeViewRect());
+    EXPECT_TRUE(window->RearView()->isVisible());
+    QTest::mouseDClick(window.get(), Qt::LeftButton, {}, QPoint(500, 20));
+    ASSERT_FALSE(window->IsFullScreen());
+
+    // Maximize shows the picture of the large place: the rear one after a swap.
+    Click(IDC_SWAP);
+    Click(IDC_MAXIMIZE);
+    ASSERT_TRUE(window->IsFullScreen());
+    EXPECT_FALSE(window->FrontView()->isVisible());
+    EXPECT_EQ(window->GetDlgItem(IDC_MAXIMIZE)->geometry(), QRect(1836, 5, 32, 33));
+    Click(IDC_MAXIMIZE);
+    EXPECT_FALSE(window->IsFullScreen());
+    EXPECT_EQ(window->RearView()->geometry(), CMainDlgBase::LargeViewRect());
+}
+
+TEST_F(PictureLayout, AMouseRestingOverAViewGivesTheKeysToTheFrontView)
+{
+    OpenPair(ModelK240, {1920, 1080}, {1280, 720});
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->GetDlgItem(IDC_OPEN)->setFocus();
+    ASSERT_FALSE(window->FrontView()->hasFocus());
+    // Two points: a move to where the pointer already is does not count as a move.
+    QTest::mouseMove(window->RearView(), QPoint(20, 20));
+    QTest::mouseMove(window->RearView(), QPoint(30, 25));
+    EXPECT_TRUE(window->FrontView()->hasFocus());
+}
+
+TEST_F(PictureLayout, FullScreenNeedsAPlayingOlderRecordingButAnyNewerOne)
+{
+    OpenPair(ModelK240, {1920, 1080}, {1280, 720});
+    players.front->Stop();
+    Click(IDC_FULLSCREEN);
+    EXPECT_FALSE(window->IsFullScreen());
+    players.front->Pause();
+    Click(IDC_FULLSCREEN);
+    EXPECT_TRUE(window->IsFullScreen());
+    EXPECT_TRUE(window->GetDlgItem(IDC_PLAY)->isVisible()) << "paused: Play shows";
+    EXPECT_FALSE(window->GetDlgItem(IDC_PAUSE)->isVisible());
+
+    OpenPair(ModelK300, {1920, 1080}, {1280, 720});
+    players.front->Stop();
+    Click(IDC_FULLSCREEN);
+    EXPECT_TRUE(window->IsFullScreen());
+    EXPECT_FALSE(window->GetDlgItem(IDC_ZOOM)->geometry().isNull());
+    EXPECT_EQ(window->GetDlgItem(IDC_ZOOM)->geometry(), QRect(1025, 1029, 39, 33));
+}
+
+} // namespace

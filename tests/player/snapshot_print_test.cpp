@@ -1,0 +1,283 @@
+// Snapshots and printing of the picture in the large place: where they go, what they pause
+// and resume, the files they write (a BMP from the real older-family player, a PDF page
+// rendered back with pdftoppm) and the failures they report.
+
+#include "MainWindowFixture.h"
+
+#include "../app/settings_fixture.h"
+#include "../playback/MediaClips.h"
+
+#include "platform/ui/MessageBox.h"
+#include "player/FramePrinter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+namespace {
+
+class SnapshotPrint : public TempConfigHome {
+protected:
+    void Make(int model, const std::function<void(MainDlgOptions&)>& adjust)
+    {
+        window = MakeWindow(model, &players, -1, adjust);
+        players.front->videoSize = {1920, 1080};
+        players.rear->videoSize = {1280, 720};
+    }
+
+    Players players;
+    std::unique_ptr<CMainDlgBase> window;
+};
+
+TEST_F(SnapshotPrint, ASnapshotComesFromTheLargePlacePausesWhilePlayingAndReportsAFailedWrite)
+{
+    QStringList asked;
+    std::vector<std::pair<MediaState, MediaState>> statesDuringDialog;
+    Make(ModelK240, [&](MainDlgOptions& options) {
+        options.snapshotTarget = [&](QWidget*, bool folder) {
+            statesDuringDialog.push_back({players.front->state, players.rear->state});
+            asked << (folder ? QStringLiteral("folder") : QStringLiteral("file"));
+            return QStringLiteral("/shots/one.bmp");
+        };
+    });
+    ASSERT_TRUE(window->OpenRecordingPair(QStringLiteral("/card/F.avi"), QStringLiteral("/card/R.avi")));
+    MessageBoxRecorder boxes;
+    QTest::mouseClick(window->GetDlgItem(IDC_SNAPSHOT), Qt::LeftButton);
+    EXPECT_EQ(asked, QStringList {QStringLiteral("file")});
+    EXPECT_EQ(players.front->snapshotTargets, QStringList {QStringLiteral("/shots/one.bmp")});
+    ASSERT_EQ(statesDuringDialog.size(), 1u);
+    EXPECT_EQ(statesDuringDialog[0].first, MediaState::Paused);
+    EXPECT_EQ(statesDuringDialog[0].second, MediaState::Paused);
+    EXPECT_EQ(players.front->state, MediaState::Playing);
+    EXPECT_EQ(players.rear->state, MediaState::Playing);
+    EXPECT_TRUE(boxes.Shown().empty());
+
+    // After a swap the rear picture is saved; a write that fails is said, and a paused pair
+    // stays paused.
+    QTest::mouseClick(window->GetDlgItem(IDC_SWAP), Qt::LeftButton);
+    players.front->Pause();
+    players.rear->Pause();
+    players.rear->snapshotSucceeds = false;
+    QTest::mouseClick(window->GetDlgItem(IDC_SNAPSHOT), Qt::LeftButton);
+    EXPECT_EQ(players.rear->snapshotTargets, QStringList {QStringLiteral("/shots/one.bmp")});
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_TRUE(boxes.Shown()[0].text.contains(QStringLiteral("/shots/one.bmp")));
+    EXPECT_EQ(players.front->state, MediaState::Paused);
+    EXPECT_EQ(players.rear->state, MediaState::Paused);
+}
+
+TEST_F(SnapshotPrint, TheNewerFamilyAsksForAFolderAndNothingBeforeARecordingPlays)
+{
+    QStringList asked;
+    Make(ModelK300, [&](MainDlgOptions& options) {
+        options.snapshotTarget = [&](QWidget*, bool folder) {
+            asked << (folder ? QStringLiteral("folder") : QStringLiteral("file"));
+            return QStringLiteral("/shots");
+        };
+    });
+    QTest::mouseClick(window->GetDlgItem(IDC_SNAPSHOT), Qt::LeftButton);
+    EXPECT_TRUE(asked.isEmpty());
+    ASSERT_TRUE(window->OpenRecordingPair(QStringLiteral("/card/F.mp4"), QStringLiteral("/card/R.mp4")));
+    QTest::mouseClick(window->GetDlgItem(IDC_SNAPSHOT), Qt::LeftButton);
+    EXPECT_EQ(asked, QStringList {QStringLiteral("folder")});
+    EXPECT_EQ(players.front->snapshotTargets, QStringList {QStringLiteral("/shots")});
+}
+
+// The rectangle of the non-white pixels of an image (null when it is all white).
+QRect InkBounds(const QImage& image)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 200)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+// Renders page 1 of a PDF at 20 dpi with pdftoppm.
+QImage RenderedPage(const QString& pdf, const QString& folder)
+{
+    QProcess pdftoppm;
+    pdftoppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"),
+                                                QStringLiteral("-singlefile"), pdf, folder + QStringLiteral("/page")});
+    if (!pdftoppm.waitForFinished(60000) || pdftoppm.exitCode() != 0)
+        return {};
+    return QImage(folder + QStringLiteral("/page.png"));
+}
+
+TEST_F(SnapshotPrint, PrintPutsTheWholePictureOnThePageAndResumesOnlyWhatPlayed)
+{
+    QTemporaryDir dir;
+    QString output = dir.filePath(QStringLiteral("print.pdf"));
+    int setups = 0;
+    std::vector<MediaState> statesDuringDialog;
+    Make(ModelK240, [&](MainDlgOptions& options) {
+        options.printerSetup = [&](QPrinter& printer, QWidget*) {
+            ++setups;
+            statesDuringDialog.push_back(players.front->state);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(output);
+            printer.setPageOrientation(QPageLayout::Landscape); // the picture's height decides here
+            return true;
+        };
+    });
+    QTest::mouseClick(window->GetDlgItem(IDC_PRINT), Qt::LeftButton);
+    EXPECT_EQ(setups, 0) << "nothing plays";
+    ASSERT_TRUE(window->OpenRecordingPair(QStringLiteral("/card/F.avi"), QStringLiteral("/card/R.avi")));
+    QTest::mouseClick(window->GetDlgItem(IDC_PRINT), Qt::LeftButton);
+    EXPECT_EQ(setups, 0) << "no picture captured: nothing is paused or printed";
+    EXPECT_EQ(players.front->state, MediaState::Playing);
+
+    QImage picture(1920, 1080, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    players.front->picture = picture;
+    MessageBoxRecorder boxes;
+    QTest::mouseClick(window->GetDlgItem(IDC_PRINT), Qt::LeftButton);
+    ASSERT_EQ(setups, 1);
+    EXPECT_EQ(statesDuringDialog[0], MediaState::Paused);
+    EXPECT_EQ(players.front->state, MediaState::Playing);
+    EXPECT_TRUE(boxes.Shown().empty());
+    const QImage page = RenderedPage(output, dir.path());
+    ASSERT_FALSE(page.isNull());
+    EXPECT_GT(page.width(), page.height()) << "landscape";
+    const QRect ink = InkBounds(page);
+    ASSERT_FALSE(ink.isNull()) << "the picture is on the page";
+    EXPECT_TRUE(page.rect().adjusted(1, 1, -1, -1).contains(ink)) << "and inside it";
+    EXPECT_NEAR(double(ink.width()) / ink.height(), 1920.0 / 1080.0, 0.1);
+    EXPECT_LT(ink.bottom(), page.height() - 1);
+
+    // Paused before: paused after. A job that cannot be written is said.
+    players.front->Pause();
+    players.rear->Pause();
+    output = dir.filePath(QStringLiteral("missing/folder/print.pdf"));
+    QTest::mouseClick(window->GetDlgItem(IDC_PRINT), Qt::LeftButton);
+    EXPECT_EQ(players.front->state, MediaState::Paused);
+    EXPECT_EQ(players.rear->state, MediaState::Paused);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, QStringLiteral("The picture could not be printed."));
+}
+
+TEST(FramePrinterLayout, ThePictureFitsTheWidthOrWhenTooTallTheHeight)
+{
+    // 4760 printable units across: 24 on each side, the height follows (2650.5 truncated).
+    EXPECT_EQ(CFramePrinter::PictureRect(QSize(4760, 6800), QSize(1920, 1080)), QRect(24, 224, 4712, 2650));
+    // A landscape page too low for that: the height decides, the proportions stay.
+    EXPECT_EQ(CFramePrinter::PictureRect(QSize(6800, 3000), QSize(1920, 1080)), QRect(24, 224, 4892, 2752));
+    EXPECT_TRUE(CFramePrinter::PictureRect(QSize(40, 40), QSize(1920, 1080)).isEmpty());
+    EXPECT_TRUE(CFramePrinter::PictureRect(QSize(4760, 6800), QSize()).isEmpty());
+}
+
+// The real window of the model with its real players, playing the clip alone for a moment;
+// snapshots go to *target, prints where printerSetup says. Null when it did not play.
+std::unique_ptr<CMainDlgBase> PlayingRealWindow(int model, const QString& clip, const QString* target,
+                                                CFramePrinter::PrinterSetup printerSetup = {})
+{
+    MainDlgOptions options;
+    options.printerSetup = std::move(printerSetup);
+    options.lookUpCardSpeedUnit = [](const MainWindowStart&) { return -1; };
+    options.skinLoad.pauseAfterText = [] {};
+    options.snapshotTarget = [target](QWidget*, bool) { return *target; };
+    const MainWindowStart start = StartOf(model);
+    std::unique_ptr<CMainDlgBase> window;
+    if (start.family == 1)
+        window = std::make_unique<CMp4MainDlg>(start, options);
+    else
+        window = std::make_unique<CAviMainDlg>(start, options);
+    if (clip.isEmpty() || !window->Create())
+        return nullptr;
+    window->show();
+    if (!window->OpenRecordingPair(clip, QString())
+        || !clips::WaitUntil([&] { return window->FrontPlayer()->Position() > 300; }))
+        return nullptr;
+    return window;
+}
+
+TEST_F(SnapshotPrint, TheOlderFamilysSnapshotIsA24BitBmpOfTheRecording)
+{
+    const QString clip = clips::AviWithoutAudio(); // 320 x 240
+    ASSERT_FALSE(clip.isEmpty());
+    QTemporaryDir dir;
+    QString target = dir.filePath(QStringLiteral("shot.bmp"));
+    auto playing = PlayingRealWindow(ModelK240, clip, &target);
+    ASSERT_TRUE(playing);
+    CMainDlgBase& window = *playing;
+
+    MessageBoxRecorder boxes;
+    window.OnSnapshot();
+    EXPECT_TRUE(boxes.Shown().empty());
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bmp = file.readAll();
+    ASSERT_GE(bmp.size(), 54);
+    const auto le32 = [&](int at) { return qFromLittleEndian<qint32>(bmp.constData() + at); };
+    const auto le16 = [&](int at) { return qFromLittleEndian<quint16>(bmp.constData() + at); };
+    EXPECT_EQ(bmp.left(2), QByteArray("BM"));
+    EXPECT_EQ(le16(28), 24);
+    EXPECT_EQ(le32(18), 320);
+    EXPECT_EQ(std::abs(le32(22)), 240);
+    EXPECT_EQ(le32(2), bmp.size());
+    EXPECT_EQ(bmp.size(), 54 + 320 * 3 * 240);
+    EXPECT_EQ(window.FrontPlayer()->State(), MediaState::Playing) << "it played before, it plays after";
+
+    // A folder that cannot take the file: said, nothing left behind.
+    target = dir.filePath(QStringLiteral("no/such/folder/shot.bmp"));
+    window.OnSnapshot();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_TRUE(boxes.Shown()[0].text.contains(QStringLiteral("shot.bmp")));
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_F(SnapshotPrint, TheNewerFamilysSnapshotIsTheLibrarysImageInTheChosenFolder)
+{
+    const QString clip = clips::LongMp4WithAudio(); // 320 x 240
+    ASSERT_FALSE(clip.isEmpty());
+    QTemporaryDir dir;
+    QString target = dir.path();
+    auto playing = PlayingRealWindow(ModelK300, clip, &target);
+    ASSERT_TRUE(playing);
+    CMainDlgBase& window = *playing;
+
+    MessageBoxRecorder boxes;
+    window.OnSnapshot();
+    EXPECT_TRUE(boxes.Shown().empty());
+    const QStringList written = QDir(dir.path()).entryList(QDir::Files);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(QImage(dir.filePath(written.front())).size(), QSize(320, 240));
+    EXPECT_TRUE(clips::WaitUntil([&] { return window.FrontPlayer()->State() == MediaState::Playing; }));
+
+    target = dir.filePath(QStringLiteral("no/such/folder"));
+    window.OnSnapshot();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_TRUE(boxes.Shown()[0].text.contains(QStringLiteral("folder")));
+}
+
+TEST_F(SnapshotPrint, PrintingARealRecordingPutsThePictureTheRendererShowsOnThePage)
+{
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("print.pdf"));
+    const QString noSnapshot;
+    auto window = PlayingRealWindow(ModelK240, clips::LongAviWithAudio(), &noSnapshot, [&](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(output);
+        return true;
+    });
+    ASSERT_TRUE(window);
+    MessageBoxRecorder boxes;
+    window->OnPrint();
+    EXPECT_TRUE(boxes.Shown().empty());
+    const QImage page = RenderedPage(output, dir.path());
+    ASSERT_FALSE(page.isNull());
+    const QRect ink = InkBounds(page);
+    ASSERT_FALSE(ink.isNull()) << "the picture is on the page";
+    EXPECT_TRUE(page.rect().adjusted(1, 1, -1, -1).contains(ink)) << "and inside it";
+    EXPECT_NEAR(double(ink.width()) / ink.height(), 320.0 / 240.0, 0.1);
+    EXPECT_TRUE(clips::WaitUntil([&] { return window->FrontPlayer()->State() == MediaState::Playing; }));
+}
+
+} // namespace
