@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds one flavour of the program into build/<flavour>.
 #   tools/build.sh [release|sanitize|sanitize-gui|fuzz]
+# TAVO_JOBS limits the parallel compile jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 flavour=${1:-release}
