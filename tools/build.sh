@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Configures and builds one flavour of the program into build/<flavour>.
-#   tools/build.sh [release|sanitize|fuzz]
+#   tools/build.sh [release|sanitize|sanitize-gui|fuzz]
+# TAVO_JOBS limits the parallel compile jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 flavour=${1:-release}
-jobs=$(nproc)
+jobs=${TAVO_JOBS:-$(nproc)}
+targets=()
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 case "$flavour" in
@@ -13,9 +15,15 @@ case "$flavour" in
   sanitize)
     cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVO_FORMATS_ONLY=ON \
       -DTAVO_SANITIZE=ON "${launcher[@]}" ;;
+  sanitize-gui)
+    # The widget code under AddressSanitizer + UBSan: a full build at -O1, to keep the
+    # instrumented suites quick, of only the widget test programs that need no real media.
+    cmake -S . -B build/sanitize-gui -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+      -DTAVO_SANITIZE=ON "${launcher[@]}"
+    targets=(--target settings_tests platform_ui_tests card_ui_tests app_tests player_tests) ;;
   fuzz)
     cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVO_FORMATS_ONLY=ON \
       -DTAVO_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" ;;
   *) echo "unknown flavour $flavour" >&2; exit 2 ;;
 esac
-cmake --build "build/$flavour" -j "$jobs"
+cmake --build "build/$flavour" -j "$jobs" "${targets[@]}"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the full suite, the file-format
-# suites again under AddressSanitizer + UBSan, and each fuzz target for a short while.
+# Installs what is missing, builds, and runs every test: the full suite, the file-format and
+# widget suites again under AddressSanitizer + UBSan, and each fuzz target for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup-debian.sh
@@ -10,6 +10,16 @@ fuzz_seconds=${TAVO_FUZZ_SECONDS:-30}
 bash tools/build.sh sanitize
 (cd build/sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs")
+
+# The widget suites (settings editor, dialogs, main window, skin controls) under the same
+# sanitizers. Leaks are reported except those inside the web engine, fontconfig and libudev
+# (tools/lsan.supp). Left out: the programs this flavour does not build (playback's real media
+# among them), and the one map test whose page load trips a new/delete size mismatch inside
+# Chromium itself.
+bash tools/build.sh sanitize-gui
+lsan_options="suppressions=$PWD/tools/lsan.supp"
+(cd build/sanitize-gui && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=$lsan_options UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --output-on-failure -j "$jobs" -E '_NOT_BUILT$|^MapPanel\.TheLoadedPageReceivesPositionsAndTheFirstPointFlag$')
 
 bash tools/build.sh fuzz
 # Each target works in a folder of its own that holds the new corpus and the log, and that is
