@@ -17,6 +17,9 @@
 #include "MapBrowser.h"
 #include "MapPage.h"
 #include "MediaPlayer.h"
+#include "FolderBrowser.h"
+#include "TelemetryReadout.h"
+#include "VideoZoom.h"
 
 #include "app/MainRoutine.h"
 #include "app/ResourceManager.h"
@@ -34,7 +37,7 @@
 
 class CGSensorGraph;
 class ConfigCardStore;
-class CRedrawListView;
+class CRecordingList;
 class CSkinButton;
 class CSkinLabel;
 class CSkinTextButton;
@@ -42,7 +45,6 @@ class CTelemetryReaderBase;
 class CVideoPanel;
 class CVideoViewBase;
 class CxTrackBarCtrl;
-class QTreeWidget;
 
 // Controls of template 129 and those made in code.
 enum MainDlgControlId : int {
@@ -80,6 +82,13 @@ enum MainDlgControlId : int {
     IDC_ZOOM = 1037,
     IDC_MODEL = 1038,
     IDC_MAP_BROWSER = 32783,
+};
+
+// Which files of a recording pair are open.
+enum PairState : int {
+    PAIR_BOTH = 0,       // front and rear
+    PAIR_FRONT_ONLY = 1, // the front file has no rear partner
+    PAIR_REAR_ONLY = 2,  // only the rear file: it plays in the front player and view
 };
 
 // Makes the player of a view (front or rear).
@@ -134,9 +143,17 @@ public:
     const QString& VersionText() const { return m_versionText; }
 
     // --- Recording. ---
-    // Opens a front recording and its rear partner (either path may be empty), reads the
-    // front recording's telemetry and starts both playing; false when neither opens.
-    bool OpenRecordingPair(const QString& frontPath, const QString& rearPath);
+    // Opens the recording and its partner of the other camera (same name with the other
+    // camera letter): the front file plays with sound in the front view, the rear one muted in
+    // the rear view; a rear file without front partner plays in the front player. Halts what
+    // played, resets rate, zoom, position bar and readout, reads the front file's telemetry.
+    // An empty path only resets. False when the front player could not open the file.
+    bool OpenRecording(const QString& path, bool isFront);
+    int PairState() const { return m_pairState; }
+    // 1 when the picture in the large place is the rear camera's.
+    int Swapped() const { return m_swapped; }
+    const CVideoZoom& FrontZoom() const { return m_frontZoom; }
+    const CVideoZoom& RearZoom() const { return m_rearZoom; }
     CMediaPlayer* FrontPlayer() const { return m_frontPlayer.get(); }
     CMediaPlayer* RearPlayer() const { return m_rearPlayer.get(); }
     CVideoViewBase* FrontView() const { return m_frontView; }
@@ -149,8 +166,7 @@ public:
     CxTrackBarCtrl* SeekBar() const { return m_seekBar; }
     CxTrackBarCtrl* VolumeBar() const { return m_volumeBar; }
     CGSensorGraph* GSensorGraph() const { return m_gsensorGraph; }
-    QTreeWidget* RecordingList() const;
-    CRedrawListView* RecordingListRedraw() const { return m_recordingList.get(); }
+    CRecordingList* RecordingList() const;
     static QRect RecordingListRect() { return {680, 85, 322, 298}; }
     static QRect LargeViewRect() { return {15, 56, 646, 363}; }
     static QRect SmallViewRect() { return {678, 384, 326, 246}; }
@@ -170,6 +186,33 @@ public:
     int RightPanel() const { return m_rightPanel; }
     const QString& MapPagePath() const { return m_mapPagePath; }
     CMapBrowser& MapBrowser() { return m_mapBrowser; }
+
+    // --- Recording list: Open (1005) and the list's Copy (32777). ---
+    void OnOpen();
+    // Lists the family's recordings found in folder and below; false (list unchanged) when
+    // the folder cannot be opened.
+    bool LoadRecordingFolder(const QString& folder);
+    void OnCopyRecordings(const QStringList& paths);
+
+    // --- Transport (buttons, bars, keys) and the end of a recording. ---
+    void OnPlay();
+    void OnPause();
+    void OnRewind();
+    void OnFastForward();
+    void OnSpeedUp();
+    void OnSpeedDown();
+    // The rate as both players, the flag and the "1x"/"2x" label hold it.
+    bool DoubleRate() const { return m_doubleRate; }
+    void OnSeekReleased();
+    void OnVolumeReleased();
+    // Left (-1) and Right (+1): 3 s back or forward.
+    void StepPosition(int direction);
+    // PageDown (and the end of a recording) and PageUp: the next or previous recording of the
+    // list; nothing at either end.
+    void OpenNextRecording();
+    void OpenPreviousRecording();
+    // One tick of the live readout: speed, HDOP, satellites and the map marker.
+    void UpdateTelemetryDisplay();
 
     // --- Commands (the buttons' handlers). ---
     void OnInformation();
@@ -200,6 +243,11 @@ protected:
     virtual CVideoViewBase* CreateView(QWidget* parent) = 0;
     virtual std::unique_ptr<CMediaPlayer> CreateFamilyPlayer(CVideoPanel* view, bool front) = 0;
     virtual bool ReadTelemetry(const QString& path) = 0;
+    // The read telemetry carries GPS fixes (the readout timer runs only then).
+    virtual bool HasGpsRecords() const = 0;
+    // What the readout shows for play position p of a position bar up to maximum, with the
+    // graph's cursor at sample cursor.
+    virtual TelemetryReadout::Values ReadoutAt(std::int64_t position, std::int64_t maximum, unsigned cursor) const = 0;
     // After the Device Settings editor closed.
     virtual void AfterDeviceSettings(const DeviceSettingsOutcome& outcome);
 
@@ -219,6 +267,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The transport keys of the main window; every other key-down meant for it is swallowed.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
@@ -228,7 +278,7 @@ protected:
     int m_cardSpeedUnit = -1;
 
 private:
-    static DialogTemplate Template129();
+    static DialogTemplate Template129(RecorderModel model);
     void CreateSkinButtons();
     void CreateCodeControls();
     void CreateViewsAndPlayers();
@@ -237,6 +287,25 @@ private:
     void SetTooltips();
     void LatchRightPanel(bool map);
     void ReleasePlayers();
+    void ConnectRecordingList();
+    void ConnectPlayersAndBars();
+    bool HandleKey(int key);
+    bool FollowsTimeEvents() const { return Family() == SkinFamilyMp4; }
+    void HaltPlayers();
+    void PlaceViewsForOpen();
+    void StartPlayback();
+    void FitZooms();
+    void EnableSeekBar(bool enable);
+    void ShowPlayButton(bool play);
+    void ShowRate();
+    void SeekBoth(std::int64_t ms);
+    std::int64_t SeekBarPosition() const;
+    void MoveGraphCursor(std::int64_t position);
+    void FollowPosition(std::int64_t position, std::int64_t duration);
+    void OnFrontTimeChanged(std::int64_t ms);
+    void OnFrontEnded();
+    void WatchForEngineStop();
+    void SignalEnd();
 
     MainWindowStart m_start;
     MainDlgOptions m_options;
@@ -246,7 +315,6 @@ private:
 
     std::map<int, std::unique_ptr<CSkinButton>> m_buttons;
     std::unique_ptr<CSkinTextButton> m_textButton;
-    std::unique_ptr<CRedrawListView> m_recordingList;
     std::map<int, CSkinLabel*> m_labels;
     CxTrackBarCtrl* m_seekBar = nullptr;
     CxTrackBarCtrl* m_volumeBar = nullptr;
@@ -255,6 +323,17 @@ private:
     CVideoViewBase* m_rearView = nullptr;
     std::unique_ptr<CMediaPlayer> m_frontPlayer;
     std::unique_ptr<CMediaPlayer> m_rearPlayer;
+
+    int m_pairState = PAIR_BOTH;
+    int m_swapped = 0;
+    bool m_doubleRate = false;
+    bool m_userPaused = false;   // the user paused the open recording (the engine did not stop by itself)
+    bool m_endSignalled = false; // the open recording's end was signalled (once per recording)
+    bool m_frontViewShown = false;
+    CVideoZoom m_frontZoom;
+    CVideoZoom m_rearZoom;
+    CFolderBrowser m_openBrowser {QStringLiteral("openfolder")};
+    CFolderBrowser m_copyBrowser {QStringLiteral("copyfolder")};
 
     QBasicTimer m_positionTimer; // 257
     QBasicTimer m_displayTimer;  // 258

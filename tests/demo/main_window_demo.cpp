@@ -1,11 +1,11 @@
-// Opens the main window of one family with a recording pair playing and the map panel shown,
-// for a look under Xvfb (docs/main-window-older.png, docs/main-window-newer.png):
-//   main_window_demo older|newer <front recording> <rear recording> [seconds]
+// Opens the main window of one family on a card folder, plays its first recording pair and
+// shows the recording list or the map panel, for a look under Xvfb (docs/main-window-*.png):
+//   main_window_demo older|newer <card folder> [seconds] [list|map]
 // The window quits by itself after the given seconds (default 8).
 
 #include "player/AviMainDlg.h"
 #include "player/Mp4MainDlg.h"
-#include "playback/telemetry/TelemetryReaderBase.h"
+#include "player/RecordingList.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -17,8 +17,8 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() < 4) {
-        std::fprintf(stderr, "usage: main_window_demo older|newer <front> <rear> [seconds]\n");
+    if (args.size() < 3) {
+        std::fprintf(stderr, "usage: main_window_demo older|newer <card folder> [seconds] [list|map]\n");
         return 2;
     }
     const bool newer = args[1] == QLatin1String("newer");
@@ -36,23 +36,17 @@ int main(int argc, char** argv)
         return 1;
     window->move(40, 40);
     window->show();
-    window->OnInformation();
-    if (!window->OpenRecordingPair(args[2], args[3]))
-        std::fprintf(stderr, "the recordings did not open\n");
-
-    // The marker follows the first fix of the recording (the live readout is not wired here).
-    QTimer follow;
-    QObject::connect(&follow, &QTimer::timeout, [&] {
-        for (const GpsSample& fix : window->Reader().m_gpsSamples)
-            if (fix.latitude != 0.0 && fix.longitude != 0.0) {
-                const double latitude = fix.latHemisphere == 'S' ? -fix.latitude : fix.latitude;
-                const double longitude = fix.lonHemisphere == 'W' ? -fix.longitude : fix.longitude;
-                window->UpdateMapPosition(longitude, latitude);
-                break;
-            }
-    });
-    follow.start(1000);
-    const int seconds = args.size() > 4 ? args[4].toInt() : 8;
+    if (args.size() > 4 && args[4] == QLatin1String("map"))
+        window->OnInformation();
+    CRecordingList* list = window->RecordingList();
+    if (!window->LoadRecordingFolder(args[2]) || list->RowCount() == 0) {
+        std::fprintf(stderr, "no recordings in %s\n", qPrintable(args[2]));
+        return 1;
+    }
+    list->selectRow(0);
+    window->OpenRecording(list->RowPath(0), list->RowIsFront(0));
+    list->SetPlayingPair(0, window->PairState() == PAIR_BOTH);
+    const int seconds = args.size() > 3 ? args[3].toInt() : 8;
     QTimer::singleShot(seconds * 1000, window.get(), [&] { window->OnClose(); });
     return app.exec();
 }
