@@ -4,7 +4,10 @@
 // the next one and the end of the last one stops there; keys drive the window and still reach
 // a modal dialog opened over it.
 
+#include "MapPageStub.h"
+
 #include "../app/settings_fixture.h"
+#include "tests/support/SampleCardTool.h"
 
 #include "app/SkinLabel.h"
 #include "app/XTrackBarCtrl.h"
@@ -20,7 +23,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -33,33 +35,6 @@
 namespace {
 
 constexpr int kLongWait = 30000; // a busy two-core machine decodes slowly
-
-// The map page with a stand-in for the map library that records every marker call.
-const char* const kLeafletStub = R"js(
-var L = {
-  map: function () { return { setView: function () { return this; }, removeLayer: function () {},
-                              getZoom: function () { return 15; } }; },
-  tileLayer: function () { return { addTo: function () { return this; } }; },
-  marker: function () { return { addTo: function () { return this; } }; }
-};
-)js";
-const char* const kRecordCalls = R"js(
-var recordedCalls = [];
-var pageSetLatLag = setLatLag;
-setLatLag = function () { recordedCalls.push(Array.prototype.slice.call(arguments)); return pageSetLatLag.apply(this, arguments); };
-)js";
-
-QVariant Evaluate(QWebEnginePage* page, const QString& script)
-{
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, kLongWait));
-    return result;
-}
 
 std::uint64_t Presented(const CVideoViewBase* view)
 {
@@ -76,14 +51,10 @@ protected:
     // Three pairs of 3 s per family; the newer family's last pair is an event ("evnt_").
     static void SetUpTestSuite()
     {
-#ifdef TAVO_SAMPLECARD_EXE
-        s_card = new QTemporaryDir;
-        QProcess tool;
-        tool.start(TAVO_SAMPLECARD_EXE, {"--small", "--seconds", "3", "--count", "3", "--start", "2025-03-01T08:15:00",
-                                         s_card->path()});
-        tool.waitForFinished(180000);
-        s_made = tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-#endif
+        if (kSampleCardToolBuilt) {
+            s_card = new QTemporaryDir;
+            s_made = MakeSampleCard(s_card->path(), {"--small", "--seconds", "3", "--count", "3", "--start", "2025-03-01T08:15:00"});
+        }
         CVlcEngine::SetExtraOptions({"--aout=dummy", "--quiet"});
     }
     static void TearDownTestSuite()
