@@ -428,10 +428,10 @@ bool CMainDlgBase::OpenRecording(const QString& requestedPath, bool isFront)
     QString path = requestedPath;
     QString partner = PartnerRecordingPath(path, isFront);
     m_pairState = isFront ? PAIR_FRONT_ONLY : PAIR_REAR_ONLY;
+    m_swapped = 0; // a front file alone is in the large place too, whatever the last pair was
     if (!partner.isEmpty() && QFileInfo::exists(partner)) {
         if (!isFront)
             std::swap(path, partner);
-        m_swapped = 0;
         m_pairState = PAIR_BOTH;
     } else {
         partner.clear();

@@ -5,6 +5,7 @@
 // a modal dialog opened over it.
 
 #include "MapPageStub.h"
+#include "TestMainWindow.h"
 
 #include "../app/settings_fixture.h"
 #include "tests/support/SampleCardTool.h"
@@ -12,9 +13,7 @@
 #include "app/SkinLabel.h"
 #include "app/XTrackBarCtrl.h"
 #include "playback/VlcEngine.h"
-#include "player/AviMainDlg.h"
 #include "player/GSensorGraph.h"
-#include "player/Mp4MainDlg.h"
 #include "player/RecordingList.h"
 #include "player/VideoViewBase.h"
 
@@ -75,20 +74,10 @@ protected:
         script.close();
         QFile(m_stub.filePath(QStringLiteral("leaflet.css"))).open(QIODevice::WriteOnly);
 
-        MainWindowStart start;
-        start.model = GetParam().model;
-        start.obdMode = ObdModeNormal;
-        start.language = LanguageEnglish;
-        start.family = IsMp4Family(start.model) ? 1 : 0;
         MainDlgOptions options;
-        options.lookUpCardSpeedUnit = [](const MainWindowStart&) { return -1; };
-        options.skinLoad.pauseAfterText = [] {};
         options.mapPage = [this] { return MapPageOptions {QString(), m_stub.path()}; };
-        if (start.family == 1)
-            m_window = std::make_unique<CMp4MainDlg>(start, options);
-        else
-            m_window = std::make_unique<CAviMainDlg>(start, options);
-        ASSERT_TRUE(m_window->Create());
+        m_window = MakeTestMainWindow(GetParam().model, options);
+        ASSERT_TRUE(m_window);
         m_window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
     }
