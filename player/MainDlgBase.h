@@ -9,15 +9,18 @@
 // event loop with exit code 1. Enter, Escape and close requests from the window manager do
 // nothing.
 //
-// The recording list, transport, zoom and readout hang on the places this class keeps for
-// them: the controls exist and sit where they belong, and the hooks below (OnCommand,
-// OnTimer, OnPlaybackEnded, OnPanVideo, OnToggleFullScreen) receive what they need.
+// The recording list (Open, Copy, double-click) opens a recording with its partner of the
+// other camera; the transport buttons, the position and volume bars and the keys drive both
+// players; the position bar, the graph's cursor and the live readout follow the front
+// recording, and at its end the next recording of the list opens. Zoom, swap and the
+// full-screen layout arrive through the hooks below (OnCommand, OnPanVideo,
+// OnToggleFullScreen).
 
 #include "DeviceSettingsCommand.h"
+#include "FolderBrowser.h"
 #include "MapBrowser.h"
 #include "MapPage.h"
 #include "MediaPlayer.h"
-#include "FolderBrowser.h"
 #include "TelemetryReadout.h"
 #include "VideoZoom.h"
 
