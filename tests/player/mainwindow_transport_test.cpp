@@ -12,11 +12,15 @@
 #include "player/GSensorGraph.h"
 #include "player/RecordingList.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -321,4 +325,36 @@ TEST_F(Transport, JumpsWithoutALengthLeaveTheGraphCursorAlone)
     QTest::mouseClick(m_window->GetDlgItem(IDC_REWIND), Qt::LeftButton);
     EXPECT_EQ(m_players.front->position, 0);
     EXPECT_EQ(m_window->GSensorGraph()->CurrentSample(), 0u);
+}
+
+TEST_F(Transport, AnEndStillOnItsWayWhenTheNextPairOpensDoesNotSkipIt)
+{
+    Make(ModelK240, kThreePairs);
+    OpenRow(0);
+    m_players.front->ReachEnd(); // posted, not yet handled...
+    m_window->OpenRecording(Path("alwa_20250301_081600_F.avi"), true); // ...when the user opens another pair
+    List()->SetPlayingPair(2, m_window->PairState() == PAIR_BOTH);
+    QTest::qWait(200);
+    EXPECT_EQ(List()->CurrentRow(), 3);
+    EXPECT_EQ(m_players.front->opened.last(), Path("alwa_20250301_081600_F.avi"));
+}
+
+TEST_F(Transport, CopyTakesTheSelectedRowsToTheChosenFolder)
+{
+    Make(ModelK240, kThreePairs);
+    QTemporaryDir destination;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            poll.stop();
+            dialog->setDirectory(destination.path());
+            QMetaObject::invokeMethod(dialog, "accept");
+        }
+    });
+    poll.start();
+    List()->selectRow(2);
+    emit List()->copyRequested(List()->SelectedPaths()); // the list's "Copy"
+    EXPECT_TRUE(QFile::exists(destination.filePath(QStringLiteral("alwa_20250301_081600_F.avi"))));
+    EXPECT_EQ(QDir(destination.path()).entryList(QDir::Files).size(), 1);
 }
