@@ -47,12 +47,12 @@ struct Family {
 
 class MainWindowPlayback : public TempConfigHome, public ::testing::WithParamInterface<Family> {
 protected:
-    // Three pairs of 3 s per family; the newer family's last pair is an event ("evnt_").
+    // Three pairs of 4 s per family; the newer family's last pair is an event ("evnt_").
     static void SetUpTestSuite()
     {
         if (kSampleCardToolBuilt) {
             s_card = new QTemporaryDir;
-            s_made = MakeSampleCard(s_card->path(), {"--small", "--seconds", "3", "--count", "3", "--start", "2025-03-01T08:15:00"});
+            s_made = MakeSampleCard(s_card->path(), {"--small", "--seconds", "4", "--count", "3", "--start", "2025-03-01T08:15:00"});
         }
         CVlcEngine::SetExtraOptions({"--aout=dummy", "--quiet"});
     }
@@ -145,12 +145,21 @@ TEST_P(MainWindowPlayback, PlaysTheCardFromTheFirstPairToTheEndOfTheList)
     Evaluate(page, QString::fromLatin1(kRecordCalls));
     m_window->OnRecord();
 
+    // The first pair is short: whatever is checked while it plays may already see the next
+    // pair on a slow machine, so the steps that count rows start it again first.
     DoubleClickRow(0);
     EXPECT_EQ(m_window->PairState(), PAIR_BOTH);
     EXPECT_EQ(list->CurrentRow(), 1);
-    ExpectMovingPictures();
     EXPECT_TRUE(m_window->GetDlgItem(IDC_PAUSE)->isVisible());
     EXPECT_FALSE(m_window->GetDlgItem(IDC_PLAY)->isVisible());
+
+    // Keys in the main window: Space pauses and plays again.
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->FrontPlayer()->State() == MediaState::Paused; }, kLongWait));
+    EXPECT_TRUE(m_window->GetDlgItem(IDC_PLAY)->isVisible());
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->FrontPlayer()->State() == MediaState::Playing; }, kLongWait));
+    ExpectMovingPictures();
 
     // Readout, graph cursor and marker follow the front recording.
     m_window->OnInformation();
@@ -160,14 +169,10 @@ TEST_P(MainWindowPlayback, PlaysTheCardFromTheFirstPairToTheEndOfTheList)
     EXPECT_TRUE(QTest::qWaitFor([&] { return Evaluate(page, QStringLiteral("recordedCalls.length")).toInt() >= 2; }, kLongWait));
     m_window->OnRecord();
 
-    // Keys in the main window: Space pauses and plays again.
+    // A modal dialog over the paused window gets its keys; the window does nothing with them.
+    DoubleClickRow(0);
     QTest::keyClick(list, Qt::Key_Space);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->FrontPlayer()->State() == MediaState::Paused; }, kLongWait));
-    EXPECT_TRUE(m_window->GetDlgItem(IDC_PLAY)->isVisible());
-    QTest::keyClick(list, Qt::Key_Space);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->FrontPlayer()->State() == MediaState::Playing; }, kLongWait));
-
-    // A modal dialog over the window gets its keys; the window does nothing with them.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->FrontPlayer()->State() == MediaState::Paused; }, kLongWait));
     {
         QDialog dialog(m_window.get());
         auto* edit = new QLineEdit(&dialog);
@@ -181,11 +186,13 @@ TEST_P(MainWindowPlayback, PlaysTheCardFromTheFirstPairToTheEndOfTheList)
         QTest::keyClick(edit, Qt::Key_Left);
         QTest::keyClick(edit, Qt::Key_Backspace);
         EXPECT_EQ(edit->text(), QStringLiteral("ab"));
+        QTest::qWait(500);
         EXPECT_EQ(list->CurrentRow(), 1);
-        EXPECT_EQ(m_window->FrontPlayer()->State(), MediaState::Playing);
+        EXPECT_EQ(m_window->FrontPlayer()->State(), MediaState::Paused);
     }
 
     // PageDown: the next pair plays.
+    DoubleClickRow(0);
     QTest::keyClick(list, Qt::Key_PageDown);
     EXPECT_EQ(list->CurrentRow(), 3);
     EXPECT_EQ(m_window->PairState(), PAIR_BOTH);
