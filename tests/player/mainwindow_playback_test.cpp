@@ -45,6 +45,11 @@ struct Family {
     RecorderModel model;
 };
 
+void PrintTo(const Family& family, std::ostream* out)
+{
+    *out << family.name;
+}
+
 class MainWindowPlayback : public TempConfigHome, public ::testing::WithParamInterface<Family> {
 protected:
     // Three pairs of 4 s per family; the newer family's last pair is an event ("evnt_").
