@@ -535,6 +535,7 @@ void CMainDlgBase::FitZooms()
     const int singleRight = CScreenLayout::SingleViewRect(m_screenSize).right;
     const std::pair<CMediaPlayer*, CVideoZoom*> zooms[] = {{m_frontPlayer.get(), &m_frontZoom}, {m_rearPlayer.get(), &m_rearZoom}};
     const CVideoViewBase* views[] = {m_frontView, m_rearView};
+    bool fitted = false;
     for (int i = 0; i < 2; ++i) {
         auto [player, zoom] = zooms[i];
         if (!zoom->VideoSize().isEmpty())
@@ -543,17 +544,17 @@ void CMainDlgBase::FitZooms()
         if (size.isEmpty())
             continue;
         zoom->Fit(size, fullScreen ? singleRight : views[i]->width());
+        fitted = true;
         if (!FollowsTimeEvents()) { // the newer engine scales the picture itself
             const RECT source = zoom->SourceRect(views[i]->size());
             player->SetPicture(&source, nullptr);
         }
     }
-    if (CSkinLabel* zoomLabel = Label(IDC_ZOOM_LABEL)) {
-        const CVideoZoom& large = m_pairState == PAIR_BOTH && m_swapped ? m_rearZoom : m_frontZoom;
-        if (!large.VideoSize().isEmpty()) {
-            zoomLabel->SetWindowText(large.ZoomText());
-            zoomLabel->update();
-        }
+    CSkinLabel* zoomLabel = Label(IDC_ZOOM_LABEL);
+    const CVideoZoom& large = m_pairState == PAIR_BOTH && m_swapped ? m_rearZoom : m_frontZoom;
+    if (fitted && zoomLabel && !large.VideoSize().isEmpty()) {
+        zoomLabel->SetWindowText(large.ZoomText());
+        zoomLabel->update();
     }
 }
 
