@@ -7,7 +7,7 @@
 //   --fullscreen   the Full Screen button once the pair plays
 //   --grab FILE    saves the screen into FILE just before quitting
 // (docs/main-window-list.png: list; docs/main-window-older.png, docs/main-window-newer.png:
-// map; docs/main-window-zoomed.png: --zoom 20 --pan 120,40; docs/main-window-fullscreen.png on
+// map; docs/main-window-zoomed.png: map --zoom 34 --pan -520,-330; docs/main-window-fullscreen.png on
 // a 1920x1080 screen: --fullscreen)
 
 #include "platform/WindowMessages.h"
