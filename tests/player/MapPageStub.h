@@ -2,6 +2,8 @@
 // The map page without network: a stand-in for the map library that records the markers it
 // is asked to draw, a wrapper that keeps every setLatLag call, and a way to read values back.
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QVariant>
 #include <QWebEnginePage>
@@ -18,6 +20,15 @@ var L = {
   marker: function (position) { stubMarkers.push(position); return { addTo: function () { return this; } }; }
 };
 )js";
+
+// Writes the stand-in library (leaflet.js and an empty leaflet.css) into folder.
+inline bool WriteLeafletStub(const QDir& folder)
+{
+    QFile script(folder.filePath(QStringLiteral("leaflet.js")));
+    if (!script.open(QIODevice::WriteOnly) || script.write(kLeafletStub) < 0)
+        return false;
+    return QFile(folder.filePath(QStringLiteral("leaflet.css"))).open(QIODevice::WriteOnly);
+}
 
 // Wraps the page's setLatLag so that every call's arguments are kept.
 inline const char* const kRecordCalls = R"js(

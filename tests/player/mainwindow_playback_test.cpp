@@ -73,11 +73,7 @@ protected:
             GTEST_SKIP() << "the sample-card maker is not built with these tests";
         ASSERT_TRUE(s_made);
         ASSERT_TRUE(m_stub.isValid());
-        QFile script(m_stub.filePath(QStringLiteral("leaflet.js")));
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(kLeafletStub);
-        script.close();
-        QFile(m_stub.filePath(QStringLiteral("leaflet.css"))).open(QIODevice::WriteOnly);
+        ASSERT_TRUE(WriteLeafletStub(QDir(m_stub.path())));
 
         MainDlgOptions options;
         options.mapPage = [this] { return MapPageOptions {QString(), m_stub.path()}; };

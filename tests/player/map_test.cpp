@@ -35,11 +35,7 @@ protected:
     {
         TempConfigHome::SetUp();
         ASSERT_TRUE(m_stub.isValid());
-        QFile script(m_stub.filePath(QStringLiteral("leaflet.js")));
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(kLeafletStub);
-        script.close();
-        QFile(m_stub.filePath(QStringLiteral("leaflet.css"))).open(QIODevice::WriteOnly);
+        ASSERT_TRUE(WriteLeafletStub(QDir(m_stub.path())));
     }
     MapPageOptions StubOptions() const { return {QString(), m_stub.path()}; }
 
