@@ -55,6 +55,8 @@ constexpr int kFirstOpenVolume = 50;
 constexpr COLORREF kBandLabelBackground = 0x3A3C44;
 constexpr unsigned kCentredText = 37; // DT_CENTER | DT_VCENTER | DT_SINGLELINE
 constexpr int kModelWarningTextId = 375;
+constexpr int kSnapshotFailedText = 12013; // "%1" the file or folder
+constexpr int kPrintFailedText = 12014;
 constexpr int kMaxMessageLength = 255;
 
 // Template buttons in the order they are made (their captions are the template's).
@@ -1512,7 +1514,7 @@ void CMainDlgBase::OnSnapshot()
     const bool paused = PauseForDialog(m_frontPlayer.get());
     const QString target = ChooseSnapshotTarget(!OlderFamily());
     if (!target.isEmpty() && !source->SaveSnapshot(target))
-        ShowMessageBox(this, QStringLiteral("The snapshot could not be saved in %1.").arg(QDir::toNativeSeparators(target)),
+        ShowMessageBox(this, GetText(kSnapshotFailedText).arg(QDir::toNativeSeparators(target)),
             MB_OK | MB_ICONWARNING, windowTitle());
     if (paused)
         ResumeAfterDialog();
@@ -1535,5 +1537,5 @@ void CMainDlgBase::OnPrint()
     if (paused)
         ResumeAfterDialog();
     if (outcome == CFramePrinter::Outcome::Failed)
-        ShowMessageBox(this, QStringLiteral("The picture could not be printed."), MB_OK | MB_ICONWARNING, windowTitle());
+        ShowMessageBox(this, GetText(kPrintFailedText), MB_OK | MB_ICONWARNING, windowTitle());
 }
