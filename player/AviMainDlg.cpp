@@ -59,3 +59,13 @@ void CAviMainDlg::AfterDeviceSettings(const DeviceSettingsOutcome& outcome)
     if (!FrontPlayer() || FrontPlayer()->State() != MediaState::Playing)
         ShowIdleSpeed(); // while a recording plays the readout writes the label
 }
+
+bool CAviMainDlg::HasGpsRecords() const
+{
+    return !m_reader.m_gpsRecords.empty();
+}
+
+TelemetryReadout::Values CAviMainDlg::ReadoutAt(std::int64_t position, std::int64_t maximum, unsigned cursor) const
+{
+    return TelemetryReadout::AviValues(m_reader, position, maximum, cursor, m_cardSpeedUnit);
+}

@@ -5,10 +5,12 @@
 #include "FolderBrowser.h"
 #include "MapPageFolder.h"
 #include "Mp4MainDlg.h"
+#include "RecordingCopier.h"
+#include "RecordingList.h"
+#include "RecordingName.h"
 #include "ScreenLayout.h"
 #include "VideoViewBase.h"
 
-#include "app/RedrawListView.h"
 #include "app/SelectModelDlg.h"
 #include "app/SkinButton.h"
 #include "app/SkinImage.h"
@@ -24,6 +26,7 @@
 #include "playback/telemetry/TelemetryReaderBase.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -33,8 +36,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QFileInfo>
 #include <QScreen>
-#include <QTreeWidget>
 #include <QWebEngineView>
 #include <QWheelEvent>
 #include <QWindow>
@@ -42,10 +45,18 @@
 #include <algorithm>
 
 namespace {
-constexpr int kPositionTimerInterval = 200; // what the window polls playback with when opening
+constexpr int kPositionTimerInterval = 200; // the older family's engine is polled for the position
+constexpr std::int64_t kJumpMs = 10000;       // Rewind and FastForward
+constexpr std::int64_t kStepMs = 3000;        // Left and Right
+constexpr std::int64_t kOlderEndMarginMs = 1000; // FastForward stops this far before the end (older family)
+constexpr std::int64_t kEndWindowMs = 200;    // newer family: a time this close to the length is the end
+constexpr std::int64_t kEngineStopWindowMs = 1000; // newer family: paused by itself this close to the end
+constexpr int kFirstOpenVolume = 50;
 constexpr COLORREF kBandLabelBackground = 0x3A3C44;
 constexpr unsigned kCentredText = 37; // DT_CENTER | DT_VCENTER | DT_SINGLELINE
 constexpr int kModelWarningTextId = 375;
+constexpr int kSnapshotFailedText = 12013; // "%1" the file or folder
+constexpr int kPrintFailedText = 12014;
 constexpr int kMaxMessageLength = 255;
 
 // Template buttons in the order they are made (their captions are the template's).
@@ -106,7 +117,7 @@ int DefaultCardSpeedUnit(const MainWindowStart& start)
 } // namespace
 
 CMainDlgBase::CMainDlgBase(const MainWindowStart& start, MainDlgOptions options)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), DialogItems(Template129()), m_start(start),
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), DialogItems(Template129(start.model)), m_start(start),
       m_options(std::move(options))
 {
     if (!m_options.lookUpCardSpeedUnit)
@@ -133,7 +144,7 @@ std::unique_ptr<QWidget> CMainDlgBase::CreateForStart(const MainWindowStart& sta
     return window;
 }
 
-DialogTemplate CMainDlgBase::Template129()
+DialogTemplate CMainDlgBase::Template129(RecorderModel model)
 {
     DialogTemplate dialogTemplate;
     dialogTemplate.id = kTemplateId;
@@ -147,7 +158,9 @@ DialogTemplate CMainDlgBase::Template129()
             button.style = DlgStyle::Hidden | DlgStyle::Disabled;
         dialogTemplate.controls.push_back(button);
     }
-    dialogTemplate.controls.push_back({IDC_RECORDING_LIST, ControlKind::ListView, anywhere, DlgStyle::Border, QString(), {}});
+    // Made when the controls are built, after the skin's fonts are loaded.
+    dialogTemplate.controls.push_back({IDC_RECORDING_LIST, ControlKind::Custom, anywhere, DlgStyle::None, QString(),
+        [model](QWidget* parent) -> QWidget* { return new CRecordingList(model, parent); }});
     dialogTemplate.controls.push_back({IDC_TEXT_BUTTON, ControlKind::PushButton, anywhere,
         DlgStyle::Hidden | DlgStyle::NoTabStop, QStringLiteral("http://www.tavo.co.kr"), {}});
     dialogTemplate.controls.push_back({IDC_MAP_BROWSER, ControlKind::Custom, anywhere, DlgStyle::None, QString(),
@@ -176,8 +189,10 @@ bool CMainDlgBase::Create()
     CreateCodeControls();
     PlaceNormalLayout();
     SetTooltips();
-    ShowDlgItem(IDC_PAUSE, true);
-    ShowDlgItem(IDC_PLAY, false);
+    ShowPlayButton(false);
+    ConnectRecordingList();
+    ConnectPlayersAndBars();
+    qApp->installEventFilter(this);
     SetUpMapPanel();
     m_versionText = MakeVersionText(QStringLiteral(TAVO_VERSION));
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -211,9 +226,6 @@ void CMainDlgBase::CreateViewsAndPlayers()
     const MediaPlayerFactory& create = m_options.createPlayer;
     m_frontPlayer = create ? create(m_frontView, true) : CreateFamilyPlayer(m_frontView, true);
     m_rearPlayer = create ? create(m_rearView, false) : CreateFamilyPlayer(m_rearView, false);
-    // Only the front recording's end moves the window on; the rear player's events are
-    // drained by the player itself and go no further.
-    connect(m_frontPlayer.get(), &CMediaPlayer::Ended, this, [this] { PostMessage(this, WM_APP_PLAYBACK_ENDED); });
     // A view shows its idle picture by its player's state: repaint when that changes.
     for (auto [player, view] : {std::pair(m_frontPlayer.get(), m_frontView), std::pair(m_rearPlayer.get(), m_rearView)}) {
         connect(player, &CMediaPlayer::Opened, view, qOverload<>(&QWidget::update));
@@ -241,12 +253,6 @@ void CMainDlgBase::CreateCodeControls()
     m_gsensorGraph->show();
     m_seekBar = new CxTrackBarCtrl(this);
     m_seekBar->Create(this, PlaceOf(NormalPlaces(), IDC_SEEK_BAR), QString(), 0, 0, IDC_SEEK_BAR);
-
-    m_recordingList = std::make_unique<CRedrawListView>(this);
-    m_recordingList->SubclassWindow(RecordingList());
-    RecordingList()->setHeaderLabel(QString()); // the list's columns come with its rows
-    if (QFont* font = GetFont(SKINFONT_DEFAULT))
-        RecordingList()->setFont(*font);
 
     struct LabelSpec {
         int id;
@@ -356,9 +362,9 @@ CSkinLabel* CMainDlgBase::Label(int id) const
     return found == m_labels.end() ? nullptr : found->second;
 }
 
-QTreeWidget* CMainDlgBase::RecordingList() const
+CRecordingList* CMainDlgBase::RecordingList() const
 {
-    return Item<QTreeWidget>(IDC_RECORDING_LIST);
+    return Item<CRecordingList>(IDC_RECORDING_LIST);
 }
 
 int CMainDlgBase::ModelImageId(SkinFamily family, int model)
@@ -399,30 +405,435 @@ void CMainDlgBase::ShowIdleSpeed()
 
 // --- Recording ---------------------------------------------------------------------------
 
-bool CMainDlgBase::OpenRecordingPair(const QString& frontPath, const QString& rearPath)
+void CMainDlgBase::ConnectRecordingList()
 {
-    KillTimer(IDT_POSITION_UPDATE);
-    m_frontPlayer->Close();
-    m_rearPlayer->Close();
-    Reader().Reset();
+    CRecordingList* list = RecordingList();
+    connect(list, &CRecordingList::openRequested, this, [this, list](int row, const QString& path, bool isFront) {
+        OpenRecording(path, isFront);
+        list->SetPlayingPair(row, m_pairState == PAIR_BOTH);
+    });
+    connect(list, &CRecordingList::copyRequested, this, &CMainDlgBase::OnCopyRecordings);
+}
+
+void CMainDlgBase::ConnectPlayersAndBars()
+{
+    connect(m_frontPlayer.get(), &CMediaPlayer::Ended, this, &CMainDlgBase::OnFrontEnded);
+    connect(m_frontPlayer.get(), &CMediaPlayer::TimeChanged, this, &CMainDlgBase::OnFrontTimeChanged);
+    connect(m_frontPlayer.get(), &CMediaPlayer::Opened, this, [this] {
+        if (FollowsTimeEvents())
+            EnableSeekBar(true); // the newer engine opens asynchronously
+    });
+    connect(m_seekBar, &CxTrackBarCtrl::notify, this, [this](int, int code) {
+        if (code == XTBN_RELEASED)
+            OnSeekReleased();
+    });
+    connect(m_volumeBar, &CxTrackBarCtrl::notify, this, [this](int, int code) {
+        if (code == XTBN_RELEASED)
+            OnVolumeReleased();
+    });
+}
+
+// --- Recording list ----------------------------------------------------------------------
+
+void CMainDlgBase::OnOpen()
+{
+    if (m_openBrowser.IsBrowsing())
+        return;
+    const QString folder = m_openBrowser.Browse(this);
+    if (!folder.isEmpty())
+        LoadRecordingFolder(folder);
+}
+
+bool CMainDlgBase::LoadRecordingFolder(const QString& folder)
+{
+    return RecordingList()->LoadRecordingFolder(folder);
+}
+
+void CMainDlgBase::OnCopyRecordings(const QStringList& paths)
+{
+    CRecordingCopier copier(this, RecordingList()->RootEntry().GetPath());
+    copier.CopyToChosenFolder(paths, m_copyBrowser);
+}
+
+// --- Opening a pair ----------------------------------------------------------------------
+
+bool CMainDlgBase::OpenRecording(const QString& requestedPath, bool isFront)
+{
+    KillTimer(IDT_TELEMETRY_DISPLAY);
+    m_doubleRate = false;
+    HaltPlayers();
+    ShowRate();
+    PlaceViewsForOpen();
+    EnableSeekBar(false);
+    if (requestedPath.isEmpty())
+        return true;
+
+    // The partner rule only touches a recorder's name; anything else has no partner.
+    QString path = requestedPath;
+    QString partner = PartnerRecordingPath(path, isFront);
+    m_pairState = isFront ? PAIR_FRONT_ONLY : PAIR_REAR_ONLY;
+    m_swapped = 0; // a front file alone is in the large place too, whatever the last pair was
+    if (!partner.isEmpty() && QFileInfo::exists(partner)) {
+        if (!isFront)
+            std::swap(path, partner);
+        m_pairState = PAIR_BOTH;
+    } else {
+        partner.clear();
+    }
+
+    m_seekBar->SetRange(0, 0, 0);
     m_gsensorGraph->UpdateLayout();
-    const bool frontOpened = !frontPath.isEmpty() && m_frontPlayer->Open(frontPath, true);
-    const bool rearOpened = !rearPath.isEmpty() && m_rearPlayer->Open(rearPath, !frontOpened);
-    if (frontOpened)
-        ReadTelemetry(frontPath); // a recording without telemetry leaves the samples empty
+    Label(IDC_HDOP_LABEL)->SetWindowText(QStringLiteral("1.0"));
+    Label(IDC_SATELLITE_LABEL)->SetWindowText(QStringLiteral("0"));
+    for (int id : {IDC_HDOP_LABEL, IDC_SATELLITE_LABEL})
+        Label(id)->update();
+    m_frontZoom = m_rearZoom = CVideoZoom();
+    ReadTelemetry(path); // a recording without telemetry leaves the samples empty
+
+    bool opened = false;
+    if (m_pairState == PAIR_REAR_ONLY) {
+        m_rearPlayer->Close(); // its view shows the idle picture
+        opened = m_frontPlayer->Open(path, true);
+        m_swapped = 1;
+    } else {
+        opened = m_frontPlayer->Open(path, true);
+        if (opened && partner.isEmpty()) {
+            // No stale rear picture of another recording stays beside this one.
+            m_rearPlayer->Close();
+        } else if (opened) {
+            m_rearPlayer->Open(partner, false); // a rear file that does not open leaves its view idle
+            m_rearPlayer->SetMute(true);
+        }
+    }
+    if (opened)
+        StartPlayback();
     m_gsensorGraph->UpdateLayout();
-    if (!frontOpened && !rearOpened)
-        return false;
-    m_pairState = frontOpened && rearOpened ? PAIR_BOTH : frontOpened ? PAIR_FRONT_ONLY : PAIR_REAR_ONLY;
-    m_swapped = m_pairState == PAIR_REAR_ONLY ? 1 : 0;
+    return opened;
+}
+
+void CMainDlgBase::HaltPlayers()
+{
+    for (CMediaPlayer* player : {m_frontPlayer.get(), m_rearPlayer.get()}) {
+        if (FollowsTimeEvents())
+            player->Stop();
+        else
+            player->Pause();
+        player->Seek(0);
+        player->SetMute(false);
+        // What the halted recording still had on its way (its time, its end) is not this
+        // recording's: the next one would otherwise end as soon as it starts.
+        QCoreApplication::removePostedEvents(player, WM_APP_PLAYBACK_ENDED);
+        if (FollowsTimeEvents())
+            QCoreApplication::removePostedEvents(player, WM_USER_MEDIA_EVENT);
+    }
+    QCoreApplication::removePostedEvents(this, WM_APP_PLAYBACK_ENDED);
+    m_endSignalled = false;
+}
+
+void CMainDlgBase::PlaceViewsForOpen()
+{
+    if (!IsFullScreen()) {
+        m_frontView->setGeometry(LargeViewRect());
+        m_rearView->setGeometry(SmallViewRect());
+        m_frontView->update();
+        m_rearView->update();
+    } else {
+        PlaceSingleView(1); // a new pair opens with its front picture alone on the screen
+    }
+}
+
+void CMainDlgBase::StartPlayback()
+{
     FitPicturesToViews();
-    if (frontOpened)
-        m_frontPlayer->Play();
-    if (rearOpened)
+    if (!m_frontViewShown) {
+        m_frontViewShown = true;
+        m_frontView->show();
+    }
+    m_userPaused = false;
+    m_frontPlayer->Play();
+    if (m_pairState == PAIR_BOTH)
         m_rearPlayer->Play();
-    m_seekBar->SetRange(0, std::max<std::int64_t>(1, m_frontPlayer->Duration()), 0);
-    SetTimer(IDT_POSITION_UPDATE, kPositionTimerInterval);
+    EnableSeekBar(true);
+    ShowPlayPauseForState();
+    static bool s_volumeSet = false; // the newer family sets the volume at the first open of the run
+    if (FollowsTimeEvents() && !s_volumeSet) {
+        s_volumeSet = true;
+        m_volumeBar->SetPos(kFirstOpenVolume, -1);
+        m_frontPlayer->SetVolume(kFirstOpenVolume);
+    }
+    if (m_pairState != PAIR_REAR_ONLY)
+        m_rearPlayer->SetMute(true);
+    if (HasGpsRecords())
+        SetTimer(IDT_TELEMETRY_DISPLAY, DisplayInterval());
+}
+
+void CMainDlgBase::EnableSeekBar(bool enable)
+{
+    if (enable && m_frontPlayer) {
+        m_seekBar->setEnabled(true);
+        m_seekBar->SetRange(0, std::max<std::int64_t>(0, m_frontPlayer->Duration()), 0);
+        SetTimer(IDT_POSITION_UPDATE, kPositionTimerInterval); // newer family: watches for the engine's stop
+    } else {
+        m_seekBar->SetPos(0, -1);
+        m_seekBar->setEnabled(false);
+        KillTimer(IDT_POSITION_UPDATE);
+    }
+}
+
+// --- Transport ---------------------------------------------------------------------------
+
+void CMainDlgBase::ShowPlayButton(bool play)
+{
+    ShowDlgItem(IDC_PLAY, play);
+    ShowDlgItem(IDC_PAUSE, !play);
+}
+
+void CMainDlgBase::ShowRate()
+{
+    // One place sets the players' rate, the flag and the label together.
+    for (CMediaPlayer* player : {m_frontPlayer.get(), m_rearPlayer.get()})
+        player->SetRate(m_doubleRate ? 2.0 : 1.0);
+    Label(IDC_RATE_LABEL)->SetWindowText(m_doubleRate ? QStringLiteral("2x") : QStringLiteral("1x"));
+    Label(IDC_RATE_LABEL)->update();
+}
+
+void CMainDlgBase::OnPlay()
+{
+    if (!m_frontPlayer)
+        return;
+    m_userPaused = false;
+    m_frontPlayer->Play();
+    if (m_pairState == PAIR_BOTH)
+        m_rearPlayer->Play();
+    if (FollowsTimeEvents() || m_frontPlayer->State() == MediaState::Playing)
+        ShowPlayButton(false);
+}
+
+void CMainDlgBase::OnPause()
+{
+    if (!m_frontPlayer)
+        return;
+    m_userPaused = true;
+    m_frontPlayer->Pause();
+    if (m_pairState == PAIR_BOTH)
+        m_rearPlayer->Pause();
+    if (FollowsTimeEvents() || m_frontPlayer->State() == MediaState::Paused)
+        ShowPlayButton(true);
+}
+
+std::int64_t CMainDlgBase::SeekBarPosition() const
+{
+    std::int64_t position = 0;
+    m_seekBar->GetPos(&position);
+    return position;
+}
+
+void CMainDlgBase::SeekBoth(std::int64_t ms)
+{
+    m_frontPlayer->Seek(ms);
+    m_rearPlayer->Seek(ms);
+    m_seekBar->SetPos(ms, -1);
+    MoveGraphCursor(ms);
+}
+
+void CMainDlgBase::MoveGraphCursor(std::int64_t position)
+{
+    // Until the length is known the bar's maximum is 0: the cursor stays where it is.
+    const std::int64_t maximum = m_seekBar->GetRangeMax();
+    const std::size_t count = Reader().m_gsensorSamples.size();
+    if (maximum <= 0 || count == 0 || position < 0)
+        return;
+    if (const auto index = TelemetryReadout::SampleIndex(std::min(position, maximum), count, maximum))
+        m_gsensorGraph->SetCurrentSample(static_cast<unsigned>(*index));
+}
+
+void CMainDlgBase::OnRewind()
+{
+    if (m_frontPlayer)
+        SeekBoth(std::max<std::int64_t>(0, SeekBarPosition() - kJumpMs));
+}
+
+void CMainDlgBase::OnFastForward()
+{
+    if (!m_frontPlayer)
+        return;
+    std::int64_t target = SeekBarPosition() + kJumpMs;
+    const std::int64_t duration = std::max<std::int64_t>(0, m_frontPlayer->Duration());
+    if (target > duration)
+        target = std::max<std::int64_t>(0, FollowsTimeEvents() ? duration : duration - kOlderEndMarginMs);
+    SeekBoth(target);
+}
+
+void CMainDlgBase::OnSpeedUp()
+{
+    m_doubleRate = true;
+    ShowRate();
+}
+
+void CMainDlgBase::OnSpeedDown()
+{
+    m_doubleRate = false;
+    ShowRate();
+}
+
+void CMainDlgBase::OnSeekReleased()
+{
+    const std::int64_t duration = m_frontPlayer ? m_frontPlayer->Duration() : 0;
+    if (duration <= 0)
+        return;
+    const std::int64_t position = SeekBarPosition();
+    m_frontPlayer->Seek(position);
+    m_rearPlayer->Seek(position);
+    m_gsensorGraph->SetCurrentSample(static_cast<unsigned>(position * Reader().GetSampleSpan() / duration));
+}
+
+void CMainDlgBase::OnVolumeReleased()
+{
+    std::int64_t level = 0;
+    m_volumeBar->GetPos(&level);
+    if (m_frontPlayer)
+        m_frontPlayer->SetVolume(static_cast<int>(level)); // the rear player stays muted
+}
+
+void CMainDlgBase::StepPosition(int direction)
+{
+    if (!m_frontPlayer)
+        return;
+    // The older engine is paused for the jump and resumed after it.
+    const bool wasPlaying = m_frontPlayer->State() == MediaState::Playing;
+    if (wasPlaying && !FollowsTimeEvents())
+        m_frontPlayer->Pause();
+    const std::int64_t duration = m_frontPlayer->Duration();
+    const std::int64_t position = m_frontPlayer->Position() + direction * kStepMs;
+    if (position > 0 && position <= duration)
+        SeekBoth(position);
+    else if (direction < 0 && position <= 0)
+        SeekBoth(0);
+    if (wasPlaying)
+        m_frontPlayer->Play();
+}
+
+void CMainDlgBase::OpenNextRecording()
+{
+    RecordingList()->OpenNext();
+}
+
+void CMainDlgBase::OpenPreviousRecording()
+{
+    RecordingList()->OpenPrevious();
+}
+
+bool CMainDlgBase::HandleKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Space: {
+        const MediaState state = m_frontPlayer->State();
+        if (state == MediaState::Paused)
+            OnPlay();
+        else if (state == MediaState::Playing)
+            OnPause();
+        // The newer engine changes state a moment later; its buttons follow the command.
+        if (!FollowsTimeEvents() && !IsFullScreen())
+            ShowPlayPauseForState();
+        break;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter: OnCommand(IDC_MAXIMIZE, BN_CLICKED); break;
+    case Qt::Key_PageUp: OpenPreviousRecording(); break;
+    case Qt::Key_PageDown: OpenNextRecording(); break;
+    case Qt::Key_Left: StepPosition(-1); break;
+    case Qt::Key_Right: StepPosition(+1); break;
+    default: break;
+    }
     return true;
+}
+
+bool CMainDlgBase::eventFilter(QObject* watched, QEvent* event)
+{
+    // Every key-down meant for this window or one of its controls is taken here, so none
+    // moves the list or presses a focused button. A dialog or menu opened over the window is
+    // a window of its own and gets its keys as usual.
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || !m_frontPlayer)
+        return QWidget::eventFilter(watched, event);
+    if (static_cast<QWidget*>(watched)->window() != this || QApplication::activeModalWidget())
+        return QWidget::eventFilter(watched, event);
+    return HandleKey(static_cast<QKeyEvent*>(event)->key());
+}
+
+// --- Following the play position and the end of a recording -----------------------------
+
+void CMainDlgBase::FollowPosition(std::int64_t position, std::int64_t duration)
+{
+    if (duration <= 0)
+        return;
+    if (m_seekBar->GetRangeMax() != duration) // an engine may know the length only once playing
+        m_seekBar->SetRange(0, duration, std::clamp<std::int64_t>(position, 0, duration));
+    if (position < 0 || position >= duration) {
+        if (!m_seekBar->IsDragging())
+            m_seekBar->SetPos(position, -1);
+        return;
+    }
+    m_seekBar->SetPos(position, -1);
+    MoveGraphCursor(position);
+    FitNewlyKnownPictures();
+}
+
+void CMainDlgBase::OnFrontTimeChanged(std::int64_t ms)
+{
+    const std::int64_t length = m_frontPlayer->Duration();
+    if (m_frontPlayer->State() == MediaState::Playing)
+        FollowPosition(ms, length);
+    // Paused at the end the engine may never report the end itself: a time this close to a
+    // known length is the end. An unknown length ends nothing.
+    if (length > 0 && ms > length - kEndWindowMs)
+        SignalEnd();
+}
+
+void CMainDlgBase::WatchForEngineStop()
+{
+    // The newer engine pauses itself at the end of a recording and then reports neither the
+    // end nor the last few hundred milliseconds of time (its time events come every 250 to
+    // 500 ms), so the time rule alone may never see the end. Paused without the user
+    // pausing, close to a known length, it is at the end.
+    const std::int64_t length = m_frontPlayer->Duration();
+    if (!m_userPaused && m_frontPlayer->State() == MediaState::Paused && length > 0
+        && m_frontPlayer->Position() > length - kEngineStopWindowMs)
+        SignalEnd();
+}
+
+void CMainDlgBase::OnFrontEnded()
+{
+    if (FollowsTimeEvents())
+        EnableSeekBar(false);
+    SignalEnd();
+    m_frontView->update();
+}
+
+void CMainDlgBase::SignalEnd()
+{
+    if (m_endSignalled)
+        return;
+    m_endSignalled = true;
+    PostMessage(this, WM_APP_PLAYBACK_ENDED);
+}
+
+// --- Live readout ------------------------------------------------------------------------
+
+void CMainDlgBase::UpdateTelemetryDisplay()
+{
+    if (!m_frontPlayer || m_frontPlayer->State() != MediaState::Playing)
+        return;
+    const TelemetryReadout::Values values =
+        ReadoutAt(SeekBarPosition(), m_seekBar->GetRangeMax(), m_gsensorGraph->CurrentSample());
+    const std::pair<int, const std::optional<QString>*> texts[] = {
+        {IDC_SPEED_LABEL, &values.speed}, {IDC_HDOP_LABEL, &values.hdop}, {IDC_SATELLITE_LABEL, &values.satellites}};
+    for (const auto& [id, text] : texts)
+        if (text->has_value()) {
+            Label(id)->SetWindowText(**text);
+            Label(id)->update();
+        }
+    if (values.position)
+        UpdateMapPosition(values.position->x(), values.position->y());
 }
 
 void CMainDlgBase::ReleasePlayers()
@@ -483,22 +894,22 @@ void CMainDlgBase::timerEvent(QTimerEvent* event)
 
 void CMainDlgBase::OnTimer(int id)
 {
-    // Until the transport takes the ticks over: the graph's cursor and the position bar
-    // follow the front recording.
-    if (id != IDT_POSITION_UPDATE || !m_frontPlayer)
-        return;
-    const std::int64_t duration = m_frontPlayer->Duration();
-    const std::int64_t position = m_frontPlayer->Position();
-    if (duration <= 0 || position < 0)
-        return;
-    if (m_seekBar->GetRangeMax() != duration) // an engine may know the length only once playing
-        m_seekBar->SetRange(0, duration, position);
-    else
-        m_seekBar->SetPos(position, -1);
-    m_gsensorGraph->SetCurrentSample(static_cast<unsigned>(position * Reader().GetSampleSpan() / duration));
+    if (id == IDT_POSITION_UPDATE && m_frontPlayer) {
+        // The older family's engine is polled; the newer one reports its time itself, and is
+        // only watched for stopping at the end.
+        if (FollowsTimeEvents())
+            WatchForEngineStop();
+        else if (m_frontPlayer->State() == MediaState::Playing)
+            FollowPosition(m_frontPlayer->Position(), m_frontPlayer->Duration());
+    } else if (id == IDT_TELEMETRY_DISPLAY) {
+        UpdateTelemetryDisplay();
+    }
 }
 
-void CMainDlgBase::OnPlaybackEnded() {}
+void CMainDlgBase::OnPlaybackEnded()
+{
+    OpenNextRecording();
+}
 
 
 // --- Map panel ---------------------------------------------------------------------------
@@ -569,6 +980,13 @@ bool CMainDlgBase::OnCommand(int id, int notifyCode)
     case IDC_MAXIMIZE: OnMaximize(); return true;
     case IDC_SNAPSHOT: OnSnapshot(); return true;
     case IDC_PRINT: OnPrint(); return true;
+    case IDC_OPEN: OnOpen(); return true;
+    case IDC_PLAY: OnPlay(); return true;
+    case IDC_PAUSE: OnPause(); return true;
+    case IDC_REWIND: OnRewind(); return true;
+    case IDC_FASTFORWARD: OnFastForward(); return true;
+    case IDC_SPEEDUP: OnSpeedUp(); return true;
+    case IDC_SPEEDDOWN: OnSpeedDown(); return true;
     default: return false;
     }
 }
@@ -746,13 +1164,34 @@ void CMainDlgBase::FitPicture(int which, int viewWidth)
     ZoomOf(which).Fit(player ? player->NativeVideoSize() : QSize(), viewWidth);
 }
 
-void CMainDlgBase::FitPicturesToViews()
+int CMainDlgBase::FitWidth(int which) const
 {
     // In full screen a new pair fits the single view's right edge, as entering full screen did.
-    FitPicture(1, m_fullScreen ? m_singleViewRect.x() + m_singleViewRect.width() : m_frontView->width());
-    FitPicture(2, m_fullScreen ? m_singleViewRect.x() + m_singleViewRect.width() : m_rearView->width());
+    return m_fullScreen ? m_singleViewRect.x() + m_singleViewRect.width() : ViewOf(which)->width();
+}
+
+void CMainDlgBase::FitPicturesToViews()
+{
+    FitPicture(1, FitWidth(1));
+    FitPicture(2, FitWidth(2));
     ShowZoomText(LargePicture());
     UpdateSourceRects(0);
+}
+
+void CMainDlgBase::FitNewlyKnownPictures()
+{
+    // Only a picture still without size: one the user already zoomed keeps its zoom.
+    bool fitted = false;
+    for (int which : {1, 2}) {
+        CMediaPlayer* player = PlayerOf(which);
+        if (!ZoomOf(which).VideoSize().isEmpty() || !player || player->NativeVideoSize().isEmpty())
+            continue;
+        FitPicture(which, FitWidth(which));
+        UpdateSourceRects(which);
+        fitted = true;
+    }
+    if (fitted && !ZoomOf(LargePicture()).VideoSize().isEmpty())
+        ShowZoomText(LargePicture());
 }
 
 void CMainDlgBase::ShowZoomText(int which)
@@ -933,10 +1372,8 @@ void CMainDlgBase::PlaceSingleView(int view)
 void CMainDlgBase::ShowPlayPauseForState()
 {
     const MediaState state = m_frontPlayer ? m_frontPlayer->State() : MediaState::NoMedia;
-    if (state != MediaState::Paused && state != MediaState::Playing)
-        return;
-    ShowDlgItem(IDC_PLAY, state == MediaState::Paused);
-    ShowDlgItem(IDC_PAUSE, state == MediaState::Playing);
+    if (state == MediaState::Paused || state == MediaState::Playing)
+        ShowPlayButton(state == MediaState::Paused);
 }
 
 void CMainDlgBase::EnterFullScreen(int view)
@@ -1039,6 +1476,7 @@ bool CMainDlgBase::PauseForDialog(CMediaPlayer* source)
 {
     if (source->State() != MediaState::Playing)
         return false;
+    m_userPaused = true; // not the engine stopping at the end
     m_frontPlayer->Pause();
     m_rearPlayer->Pause();
     return true;
@@ -1046,6 +1484,7 @@ bool CMainDlgBase::PauseForDialog(CMediaPlayer* source)
 
 void CMainDlgBase::ResumeAfterDialog()
 {
+    m_userPaused = false;
     m_frontPlayer->Play();
     if (m_pairState == PAIR_BOTH)
         m_rearPlayer->Play();
@@ -1056,7 +1495,7 @@ QString CMainDlgBase::ChooseSnapshotTarget(bool folder)
     if (m_options.snapshotTarget)
         return m_options.snapshotTarget(this, folder);
     if (folder) // starts in the folder last opened
-        return QFileDialog::getExistingDirectory(this, QString(), CFolderBrowser(QStringLiteral("openfolder")).LastFolder());
+        return QFileDialog::getExistingDirectory(this, QString(), m_openBrowser.LastFolder());
     QFileDialog dialog(this);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("bmp"));
@@ -1075,7 +1514,7 @@ void CMainDlgBase::OnSnapshot()
     const bool paused = PauseForDialog(m_frontPlayer.get());
     const QString target = ChooseSnapshotTarget(!OlderFamily());
     if (!target.isEmpty() && !source->SaveSnapshot(target))
-        ShowMessageBox(this, QStringLiteral("The snapshot could not be saved in %1.").arg(QDir::toNativeSeparators(target)),
+        ShowMessageBox(this, GetText(kSnapshotFailedText).arg(QDir::toNativeSeparators(target)),
             MB_OK | MB_ICONWARNING, windowTitle());
     if (paused)
         ResumeAfterDialog();
@@ -1098,5 +1537,5 @@ void CMainDlgBase::OnPrint()
     if (paused)
         ResumeAfterDialog();
     if (outcome == CFramePrinter::Outcome::Failed)
-        ShowMessageBox(this, QStringLiteral("The picture could not be printed."), MB_OK | MB_ICONWARNING, windowTitle());
+        ShowMessageBox(this, GetText(kPrintFailedText), MB_OK | MB_ICONWARNING, windowTitle());
 }

@@ -9,21 +9,24 @@
 // event loop with exit code 1. Enter, Escape and close requests from the window manager do
 // nothing.
 //
+// The recording list (Open, Copy, double-click) opens a recording with its partner of the
+// other camera; the transport buttons, the position and volume bars and the keys drive both
+// players; the position bar, the graph's cursor and the live readout follow the front
+// recording, and at its end the next recording of the list opens.
+//
 // The pictures can be zoomed and panned (older family) or magnified (newer family), swapped
 // between the large and the small place, and shown full screen on the window's monitor
 // (one view enlarged or both left in place, the control band centred at the bottom); the
 // picture in the large place can be saved as a snapshot or printed (older family).
-//
-// The recording list, transport and readout hang on the places this class keeps for them:
-// the controls exist and sit where they belong, and the hooks below (OnCommand, OnTimer,
-// OnPlaybackEnded) receive what they need.
 
 #include "DeviceSettingsCommand.h"
+#include "FolderBrowser.h"
 #include "FramePrinter.h"
 #include "FullScreenSwitcher.h"
 #include "MapBrowser.h"
 #include "MapPage.h"
 #include "MediaPlayer.h"
+#include "TelemetryReadout.h"
 #include "VideoZoom.h"
 
 #include "app/MainRoutine.h"
@@ -42,7 +45,7 @@
 
 class CGSensorGraph;
 class ConfigCardStore;
-class CRedrawListView;
+class CRecordingList;
 class CSkinButton;
 class CSkinLabel;
 class CSkinTextButton;
@@ -50,7 +53,6 @@ class CTelemetryReaderBase;
 class CVideoPanel;
 class CVideoViewBase;
 class CxTrackBarCtrl;
-class QTreeWidget;
 
 // Controls of template 129 and those made in code.
 enum MainDlgControlId : int {
@@ -90,11 +92,11 @@ enum MainDlgControlId : int {
     IDC_MAP_BROWSER = 32783,
 };
 
-// Which recordings of a pair are open: both, or only the front or only the rear file.
+// Which files of a recording pair are open.
 enum PairState : int {
-    PAIR_BOTH = 0,
-    PAIR_FRONT_ONLY = 1,
-    PAIR_REAR_ONLY = 2,
+    PAIR_BOTH = 0,       // front and rear
+    PAIR_FRONT_ONLY = 1, // the front file has no rear partner
+    PAIR_REAR_ONLY = 2,  // only the rear file: it plays in the front player and view
 };
 
 // Asks where a snapshot goes: a BMP file name (folder false) or a folder (folder true, the
@@ -155,9 +157,13 @@ public:
     const QString& VersionText() const { return m_versionText; }
 
     // --- Recording. ---
-    // Opens a front recording and its rear partner (either path may be empty), reads the
-    // front recording's telemetry and starts both playing; false when neither opens.
-    bool OpenRecordingPair(const QString& frontPath, const QString& rearPath);
+    // Opens the recording and its partner of the other camera (same name with the other
+    // camera letter): the front file plays with sound in the front view, the rear one muted in
+    // the rear view; a rear file without front partner plays in the front player. Halts what
+    // played, resets rate, zoom, position bar and readout, reads the front file's telemetry.
+    // An empty path only resets. False when the front player could not open the file.
+    bool OpenRecording(const QString& path, bool isFront);
+    PairState GetPairState() const { return m_pairState; }
     CMediaPlayer* FrontPlayer() const { return m_frontPlayer.get(); }
     CMediaPlayer* RearPlayer() const { return m_rearPlayer.get(); }
     CVideoViewBase* FrontView() const { return m_frontView; }
@@ -165,7 +171,6 @@ public:
     virtual CTelemetryReaderBase& Reader() = 0;
 
     // --- Pictures: zoom, pan, swap, single view and full screen. ---
-    PairState GetPairState() const { return m_pairState; }
     // 0: the front recording is in the large place, 1: the rear one.
     int Swapped() const { return m_swapped; }
     const CVideoZoom& FrontZoom() const { return m_frontZoom; }
@@ -202,8 +207,7 @@ public:
     CxTrackBarCtrl* SeekBar() const { return m_seekBar; }
     CxTrackBarCtrl* VolumeBar() const { return m_volumeBar; }
     CGSensorGraph* GSensorGraph() const { return m_gsensorGraph; }
-    QTreeWidget* RecordingList() const;
-    CRedrawListView* RecordingListRedraw() const { return m_recordingList.get(); }
+    CRecordingList* RecordingList() const;
     static QRect RecordingListRect() { return {680, 85, 322, 298}; }
     static QRect LargeViewRect() { return {15, 56, 646, 363}; }
     static QRect SmallViewRect() { return {678, 384, 326, 246}; }
@@ -223,6 +227,33 @@ public:
     int RightPanel() const { return m_rightPanel; }
     const QString& MapPagePath() const { return m_mapPagePath; }
     CMapBrowser& MapBrowser() { return m_mapBrowser; }
+
+    // --- Recording list: Open (1005) and the list's Copy (32777). ---
+    void OnOpen();
+    // Lists the family's recordings found in folder and below; false (list unchanged) when
+    // the folder cannot be opened.
+    bool LoadRecordingFolder(const QString& folder);
+    void OnCopyRecordings(const QStringList& paths);
+
+    // --- Transport (buttons, bars, keys) and the end of a recording. ---
+    void OnPlay();
+    void OnPause();
+    void OnRewind();
+    void OnFastForward();
+    void OnSpeedUp();
+    void OnSpeedDown();
+    // The rate as both players, the flag and the "1x"/"2x" label hold it.
+    bool DoubleRate() const { return m_doubleRate; }
+    void OnSeekReleased();
+    void OnVolumeReleased();
+    // Left (-1) and Right (+1): 3 s back or forward.
+    void StepPosition(int direction);
+    // PageDown (and the end of a recording) and PageUp: the next or previous recording of the
+    // list; nothing at either end.
+    void OpenNextRecording();
+    void OpenPreviousRecording();
+    // One tick of the live readout: speed, HDOP, satellites and the map marker.
+    void UpdateTelemetryDisplay();
 
     // --- Commands (the buttons' handlers). ---
     void OnInformation();
@@ -253,6 +284,11 @@ protected:
     virtual CVideoViewBase* CreateView(QWidget* parent) = 0;
     virtual std::unique_ptr<CMediaPlayer> CreateFamilyPlayer(CVideoPanel* view, bool front) = 0;
     virtual bool ReadTelemetry(const QString& path) = 0;
+    // The read telemetry carries GPS fixes (the readout timer runs only then).
+    virtual bool HasGpsRecords() const = 0;
+    // What the readout shows for play position p of a position bar up to maximum, with the
+    // graph's cursor at sample cursor.
+    virtual TelemetryReadout::Values ReadoutAt(std::int64_t position, std::int64_t maximum, unsigned cursor) const = 0;
     // After the Device Settings editor closed.
     virtual void AfterDeviceSettings(const DeviceSettingsOutcome& outcome);
 
@@ -274,6 +310,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The transport keys of the main window; every other key-down meant for it is swallowed.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
@@ -281,10 +319,6 @@ protected:
     int m_noDrag = 0;        // 1 while the full-screen layout is active
     QSize m_screenSize;      // the monitor the window is on
     int m_cardSpeedUnit = -1;
-
-    // Pictures of the open pair (set when a pair opens).
-    PairState m_pairState = PAIR_BOTH;
-    int m_swapped = 0;
 
 private:
     bool OlderFamily() const { return Family() == SkinFamilyAvi; }
@@ -299,7 +333,12 @@ private:
     // One zoom step of the target picture, in or out, when a picture size is known.
     void Zoom(bool in);
     void ShowZoomText(int which);
+    // The width a picture fits: its view's, or the single view's right edge in full screen.
+    int FitWidth(int which) const;
     void FitPicture(int which, int viewWidth);
+    // Fits the pictures whose size the engine has only now reported (the newer engine knows
+    // it once the recording plays).
+    void FitNewlyKnownPictures();
     void FollowMagnify();
     QRect GetMonitorRect();
     // Controls of the band (transport, zoom, swap, full screen, the bars) this window has.
@@ -316,8 +355,7 @@ private:
     void ResumeAfterDialog();
     QString ChooseSnapshotTarget(bool folder);
 
-private:
-    static DialogTemplate Template129();
+    static DialogTemplate Template129(RecorderModel model);
     void CreateSkinButtons();
     void CreateCodeControls();
     void CreateViewsAndPlayers();
@@ -326,6 +364,24 @@ private:
     void SetTooltips();
     void LatchRightPanel(bool map);
     void ReleasePlayers();
+    void ConnectRecordingList();
+    void ConnectPlayersAndBars();
+    bool HandleKey(int key);
+    bool FollowsTimeEvents() const { return Family() == SkinFamilyMp4; }
+    void HaltPlayers();
+    void PlaceViewsForOpen();
+    void StartPlayback();
+    void EnableSeekBar(bool enable);
+    void ShowPlayButton(bool play);
+    void ShowRate();
+    void SeekBoth(std::int64_t ms);
+    std::int64_t SeekBarPosition() const;
+    void MoveGraphCursor(std::int64_t position);
+    void FollowPosition(std::int64_t position, std::int64_t duration);
+    void OnFrontTimeChanged(std::int64_t ms);
+    void OnFrontEnded();
+    void WatchForEngineStop();
+    void SignalEnd();
 
     MainWindowStart m_start;
     MainDlgOptions m_options;
@@ -335,7 +391,6 @@ private:
 
     std::map<int, std::unique_ptr<CSkinButton>> m_buttons;
     std::unique_ptr<CSkinTextButton> m_textButton;
-    std::unique_ptr<CRedrawListView> m_recordingList;
     std::map<int, CSkinLabel*> m_labels;
     CxTrackBarCtrl* m_seekBar = nullptr;
     CxTrackBarCtrl* m_volumeBar = nullptr;
@@ -345,6 +400,22 @@ private:
     std::unique_ptr<CMediaPlayer> m_frontPlayer;
     std::unique_ptr<CMediaPlayer> m_rearPlayer;
 
+    PairState m_pairState = PAIR_BOTH;
+    int m_swapped = 0;   // 1: the rear view is the large one, or a rear file plays alone
+    bool m_doubleRate = false;
+    bool m_userPaused = false;   // the user paused the open recording (the engine did not stop by itself)
+    bool m_endSignalled = false; // the open recording's end was signalled (once per recording)
+    bool m_frontViewShown = false;
+    CVideoZoom m_frontZoom;
+    CVideoZoom m_rearZoom;
+    CFolderBrowser m_openBrowser {QStringLiteral("openfolder")};
+    CFolderBrowser m_copyBrowser {QStringLiteral("copyfolder")};
+    bool m_fullScreen = false;   // set and cleared with m_noDrag
+    bool m_magnifyOn = false;
+    QRect m_singleViewRect;
+    CFullScreenSwitcher m_fullScreenSwitch;
+    CFramePrinter m_framePrinter;
+
     QBasicTimer m_positionTimer; // 257
     QBasicTimer m_displayTimer;  // 258
 
@@ -353,14 +424,6 @@ private:
     bool m_mapShown = false;
     int m_mapFirstPoint = 1;
     int m_rightPanel = 0;
-
-    CVideoZoom m_frontZoom;
-    CVideoZoom m_rearZoom;
-    bool m_fullScreen = false;
-    bool m_magnifyOn = false;
-    QRect m_singleViewRect;
-    CFullScreenSwitcher m_fullScreenSwitch;
-    CFramePrinter m_framePrinter;
 
     QPoint m_dragOffset;      // pointer minus window origin while the surface is dragged
     bool m_dragging = false;

@@ -48,3 +48,13 @@ bool CMp4MainDlg::ReadTelemetry(const QString& path)
     m_reader.Reset();
     return SUCCEEDED(m_reader.Read(path, Start().model >= ModelK270));
 }
+
+bool CMp4MainDlg::HasGpsRecords() const
+{
+    return !m_reader.m_nmeaTexts.empty() || !m_reader.m_numericGpsSamples.empty();
+}
+
+TelemetryReadout::Values CMp4MainDlg::ReadoutAt(std::int64_t position, std::int64_t maximum, unsigned cursor) const
+{
+    return TelemetryReadout::Mp4Values(m_reader, position, maximum, cursor);
+}

@@ -20,6 +20,8 @@ protected:
     CVideoViewBase* CreateView(QWidget* parent) override;
     std::unique_ptr<CMediaPlayer> CreateFamilyPlayer(CVideoPanel* view, bool front) override;
     bool ReadTelemetry(const QString& path) override;
+    bool HasGpsRecords() const override;
+    TelemetryReadout::Values ReadoutAt(std::int64_t position, std::int64_t maximum, unsigned cursor) const override;
 
 private:
     CMp4TelemetryReader m_reader;

@@ -1,5 +1,6 @@
 #include "player/RecordingCopier.h"
 
+#include "app/ResourceManager.h"
 #include "platform/ui/MessageBox.h"
 #include "player/FolderBrowser.h"
 
@@ -15,6 +16,15 @@ namespace {
 
 constexpr qint64 kChunkSize = 1 << 20;
 constexpr qint64 kProgressUnit = 1024; // the dialog counts kilobytes (its range is an int)
+
+// UI texts.
+constexpr int kCancelText = 12001;
+constexpr int kCopyingText = 12007;
+constexpr int kCopyingFileText = 12008;        // %1 the file name
+constexpr int kExistingQuestionText = 12009;   // %1 how many, %2 the folder, %3 their names
+constexpr int kFailuresText = 12010;           // %1 failed, %2 of all, %3 the folder, %4 the files and reasons
+constexpr int kOntoItselfText = 12011;
+constexpr int kFolderNotCreatedText = 12012;   // %1 the folder
 
 int ProgressValue(qint64 bytes)
 {
@@ -61,7 +71,7 @@ CRecordingCopier::Result CRecordingCopier::Copy(const QStringList& sources, cons
     }
     bool replace = true;
     if (!existing.isEmpty()) {
-        const QString question = QStringLiteral("%1 of the recordings already exist in %2:\r\n%3\r\n\r\nReplace them?")
+        const QString question = GetText(kExistingQuestionText)
             .arg(existing.size()).arg(QDir::toNativeSeparators(destination), existing.mid(0, 10).join(QStringLiteral("\r\n"))
                  + (existing.size() > 10 ? QStringLiteral("\r\n...") : QString()));
         const int answer = ShowMessageBox(m_owner, question, MB_YESNOCANCEL | MB_ICONQUESTION);
@@ -72,7 +82,7 @@ CRecordingCopier::Result CRecordingCopier::Copy(const QStringList& sources, cons
         replace = answer == IDYES;
     }
 
-    QProgressDialog progress(QStringLiteral("Copying..."), QStringLiteral("Cancel"), 0, ProgressValue(total), m_owner);
+    QProgressDialog progress(GetText(kCopyingText), GetText(kCancelText), 0, ProgressValue(total), m_owner);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
     progress.setAutoClose(false);
@@ -82,7 +92,7 @@ CRecordingCopier::Result CRecordingCopier::Copy(const QStringList& sources, cons
     for (qsizetype i = 0; i < sources.size() && !result.cancelled; ++i) {
         const QString& source = sources[i];
         const QString& target = targets[i];
-        progress.setLabelText(QStringLiteral("Copying %1").arg(QFileInfo(source).fileName()));
+        progress.setLabelText(GetText(kCopyingFileText).arg(QFileInfo(source).fileName()));
         const qint64 size = QFileInfo(source).size();
         QString reason;
         if (QFileInfo::exists(target) && !replace) {
@@ -104,7 +114,7 @@ CRecordingCopier::Result CRecordingCopier::Copy(const QStringList& sources, cons
         for (const Failure& failure : result.failures)
             lines << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(failure.source), failure.reason);
         ShowMessageBox(m_owner,
-            QStringLiteral("%1 of %2 recordings could not be copied to %3:\r\n\r\n%4")
+            GetText(kFailuresText)
                 .arg(result.failures.size()).arg(sources.size()).arg(QDir::toNativeSeparators(destination), lines.join(QStringLiteral("\r\n"))),
             MB_OK | MB_ICONWARNING);
     }
@@ -123,7 +133,7 @@ bool CRecordingCopier::CopyFile(const QString& source, const QString& target, qi
 {
     const QFileInfo sourceInfo(source), targetInfo(target);
     if (targetInfo.exists() && sourceInfo.canonicalFilePath() == targetInfo.canonicalFilePath()) {
-        *reason = QStringLiteral("the file would be copied onto itself");
+        *reason = GetText(kOntoItselfText);
         return false;
     }
     QFile in(source);
@@ -132,7 +142,7 @@ bool CRecordingCopier::CopyFile(const QString& source, const QString& target, qi
         return false;
     }
     if (!QDir().mkpath(targetInfo.absolutePath())) {
-        *reason = QStringLiteral("the folder %1 cannot be created").arg(QDir::toNativeSeparators(targetInfo.absolutePath()));
+        *reason = GetText(kFolderNotCreatedText).arg(QDir::toNativeSeparators(targetInfo.absolutePath()));
         return false;
     }
     QSaveFile out(target);

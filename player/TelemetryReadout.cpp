@@ -1,5 +1,8 @@
 #include "player/TelemetryReadout.h"
 
+#include "playback/telemetry/AviTelemetryReader.h"
+#include "playback/telemetry/Mp4TelemetryReader.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -74,4 +77,66 @@ std::optional<std::size_t> TelemetryReadout::SampleIndex(std::int64_t position, 
     if (index >= count)
         return std::nullopt;
     return std::size_t(index);
+}
+
+void TelemetryReadout::SetSample(Values* values, const GpsSample& sample)
+{
+    values->hdop = HdopText(sample.hdop);
+    values->satellites = SatellitesText(sample.satellitesUsed);
+}
+
+std::optional<QPointF> TelemetryReadout::SignedPosition(double longitude, double latitude, bool west, bool south)
+{
+    if (longitude == 0.0 || latitude == 0.0)
+        return std::nullopt;
+    return QPointF(west ? -std::fabs(longitude) : longitude, south ? -std::fabs(latitude) : latitude);
+}
+
+TelemetryReadout::Values TelemetryReadout::AviValues(const CAviTelemetryReader& reader, std::int64_t position,
+                                                     std::int64_t maximum, unsigned cursor, int cardSpeedUnit)
+{
+    Values values;
+    if (reader.m_gpsRecords.empty() || maximum == 0 || cursor == 0 || cursor - 1 >= reader.m_gpsRecords.size())
+        return values;
+    const AviGpsRecord* record = reader.m_gpsRecords[cursor - 1].get();
+    if (!record || record->time == 0)
+        return values;
+    values.speed = AviSpeedText(record->speed, record->speedUnit, cardSpeedUnit);
+    GpsSample sample;
+    if (const auto index = SampleIndex(position, reader.m_gpsSamples.size(), maximum)) {
+        sample = reader.m_gpsSamples[*index];
+        SetSample(&values, sample);
+    }
+    // The record holds the numbers, the sample the hemispheres.
+    values.position = SignedPosition(record->longitude, record->latitude, sample.lonHemisphere != 'E',
+                                     sample.latHemisphere != 'N');
+    return values;
+}
+
+TelemetryReadout::Values TelemetryReadout::Mp4Values(const CMp4TelemetryReader& reader, std::int64_t position,
+                                                     std::int64_t maximum, unsigned cursor)
+{
+    Values values;
+    const bool numeric = reader.m_numericGps == 1;
+    const std::size_t count = numeric ? reader.m_numericGpsSamples.size() : reader.m_nmeaTexts.size();
+    if (count == 0 || maximum == 0 || cursor == 0 || cursor - 1 >= count)
+        return values;
+    GpsSample sample;
+    if (numeric) {
+        if (const auto index = SampleIndex(position, count, maximum); index && reader.m_numericGpsSamples[*index])
+            sample = *reader.m_numericGpsSamples[*index];
+        values.speed = Mp4NumericSpeedText(sample.speed, sample.speedUnit);
+    } else {
+        const Mp4NmeaTextBuffer* text = reader.m_nmeaTexts[cursor - 1].get();
+        if (!text)
+            return values;
+        if (const auto index = SampleIndex(position, reader.m_gpsSamples.size(), maximum))
+            sample = reader.m_gpsSamples[*index];
+        values.speed = Mp4NmeaSpeedText(sample.speed, (*text)[0]);
+    }
+    if (position >= 0 && position < maximum)
+        SetSample(&values, sample);
+    values.position = SignedPosition(sample.longitude, sample.latitude, sample.lonHemisphere == 'W',
+                                     sample.latHemisphere == 'S');
+    return values;
 }

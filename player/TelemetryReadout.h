@@ -2,14 +2,35 @@
 // The texts of the live readout under the videos (speed, HDOP, satellites in use) and the
 // arithmetic that picks the telemetry sample of the play position.
 
+#include <QPointF>
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 
+class CAviTelemetryReader;
+class CMp4TelemetryReader;
+struct GpsSample;
+
 class TelemetryReadout {
 public:
+    // What one tick of the readout shows; each part only when the telemetry gives it.
+    struct Values {
+        std::optional<QString> speed;
+        std::optional<QString> hdop;       // set together with satellites
+        std::optional<QString> satellites;
+        std::optional<QPointF> position;   // (longitude, latitude): NMEA ddmm.mmmm, negative south and west
+    };
+    // The moment is the play position p of a position bar up to maximum, and the G-sensor
+    // graph's cursor: the GPS record of the moment is the one before the cursor (none while
+    // the cursor is at 0), the GPS sample the one at SampleIndex.
+    static Values AviValues(const CAviTelemetryReader& reader, std::int64_t position, std::int64_t maximum,
+                            unsigned cursor, int cardSpeedUnit);
+    // HDOP and satellites only while the position is before the end.
+    static Values Mp4Values(const CMp4TelemetryReader& reader, std::int64_t position, std::int64_t maximum,
+                            unsigned cursor);
+
     // Older family: the record's speed in its own unit ('9' km/h, '1' mph) shown in the
     // card's unit (0 km/h, 1 mph); without a card read (-1, or any other value) each record
     // shows in its own unit.
@@ -27,6 +48,8 @@ public:
     static std::optional<std::size_t> SampleIndex(std::int64_t position, std::size_t count, std::int64_t maximum);
 
 private:
+    static void SetSample(Values* values, const GpsSample& sample);
+    static std::optional<QPointF> SignedPosition(double longitude, double latitude, bool west, bool south);
     static QString KmhText(std::int64_t value);
     static QString MphText(std::int64_t value);
     // A product truncated toward zero, held inside the int range the texts print.

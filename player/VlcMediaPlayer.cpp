@@ -39,8 +39,15 @@ bool CVlcMediaPlayer::event(QEvent* event)
         m_mediaLoaded = true;
         emit Opened();
         break;
+    case libvlc_MediaPlayerPlaying:
+        m_starting = false;
+        if (m_pausePending) {
+            m_pausePending = false;
+            m_player.Pause();
+        }
+        break;
     case libvlc_MediaPlayerEndReached:
-        m_mediaLoaded = false;
+        m_mediaLoaded = m_starting = false;
         emit Ended();
         break;
     case libvlc_MediaPlayerTimeChanged:
@@ -54,6 +61,7 @@ bool CVlcMediaPlayer::event(QEvent* event)
 
 bool CVlcMediaPlayer::Open(const QString& path, bool withAudio)
 {
+    m_pausePending = m_starting = false;
     if (m_player.OpenFile(path, withAudio) != 0)
         return false;
     m_player.SetMute(!withAudio);
@@ -62,6 +70,7 @@ bool CVlcMediaPlayer::Open(const QString& path, bool withAudio)
 
 void CVlcMediaPlayer::Close()
 {
+    m_pausePending = m_starting = false;
     m_player.Stop();
     m_player.StopMedia();
     m_mediaLoaded = false;
@@ -71,24 +80,38 @@ void CVlcMediaPlayer::Close()
 
 bool CVlcMediaPlayer::Play()
 {
-    return m_player.Play() == 0;
+    m_pausePending = false;
+    const bool started = m_player.Play() == 0;
+    m_starting = started && m_player.GetState() != libvlc_Playing;
+    return started;
 }
 
 bool CVlcMediaPlayer::Pause()
 {
+    // The library's pause toggles, and is ignored while the recording is still opening: a
+    // pause asked for then is applied as soon as it plays.
     if (m_player.GetState() == libvlc_Playing)
-        m_player.Pause(); // the library's pause toggles
+        m_player.Pause();
+    else if (m_starting)
+        m_pausePending = true;
     return true;
 }
 
 bool CVlcMediaPlayer::Stop()
 {
+    m_pausePending = m_starting = false;
     m_player.Stop();
     return true;
 }
 
 MediaState CVlcMediaPlayer::State()
 {
+    if (m_player.GetState() == libvlc_Error)
+        m_pausePending = m_starting = false; // it will not start
+    if (m_pausePending)
+        return MediaState::Paused;
+    if (m_starting)
+        return MediaState::Playing; // the library reports its start a moment later
     if (!m_mediaLoaded)
         return MediaState::NoMedia;
     switch (m_player.GetState()) {

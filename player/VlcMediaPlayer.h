@@ -43,4 +43,6 @@ private:
     CVlcPlayer m_player;
     CVideoPanel* m_view;
     bool m_mediaLoaded = false; // from the Opening event to the end or Close
+    bool m_starting = false;     // Play was called; the library has not reported playing yet
+    bool m_pausePending = false; // paused while starting: applied when it plays
 };

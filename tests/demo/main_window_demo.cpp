@@ -1,18 +1,19 @@
-// Opens the main window of one family with a recording pair playing and the map panel shown,
-// for a look under Xvfb (docs/main-window-older.png, docs/main-window-newer.png):
-//   main_window_demo older|newer <front recording> <rear recording> [seconds] [options]
+// Opens the main window of one family on a card folder, plays its first recording pair and
+// shows the recording list or the map panel, for a look under Xvfb (docs/main-window-*.png):
+//   main_window_demo older|newer <card folder> [seconds] [list|map] [options]
 // The window quits by itself after the given seconds (default 8). Options:
 //   --zoom N       N clicks on ZoomIn (older family) once the pair plays
 //   --pan DX,DY    then a drag of the large picture by DX, DY pixels
 //   --fullscreen   the Full Screen button once the pair plays
 //   --grab FILE    saves the screen into FILE just before quitting
-// (docs/main-window-zoomed.png: --zoom 20 --pan 120,40; docs/main-window-fullscreen.png on a
-// 1920x1080 screen: --fullscreen)
+// (docs/main-window-list.png: list; docs/main-window-older.png, docs/main-window-newer.png:
+// map; docs/main-window-zoomed.png: map --zoom 34 --pan -520,-330; docs/main-window-fullscreen.png on
+// a 1920x1080 screen: --fullscreen)
 
 #include "platform/WindowMessages.h"
 #include "player/AviMainDlg.h"
 #include "player/Mp4MainDlg.h"
-#include "playback/telemetry/TelemetryReaderBase.h"
+#include "player/RecordingList.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -39,9 +40,9 @@ int main(int argc, char** argv)
     const QStringList pan = option(QStringLiteral("--pan"), true).split(QLatin1Char(','));
     const bool fullScreen = !option(QStringLiteral("--fullscreen"), false).isEmpty();
     const QString grabFile = option(QStringLiteral("--grab"), true);
-    if (args.size() < 4) {
-        std::fprintf(stderr, "usage: main_window_demo older|newer <front> <rear> [seconds] [--zoom N] [--pan DX,DY] "
-                             "[--fullscreen] [--grab FILE]\n");
+    if (args.size() < 3) {
+        std::fprintf(stderr, "usage: main_window_demo older|newer <card folder> [seconds] [list|map] [--zoom N] "
+                             "[--pan DX,DY] [--fullscreen] [--grab FILE]\n");
         return 2;
     }
     const bool newer = args[1] == QLatin1String("newer");
@@ -59,22 +60,17 @@ int main(int argc, char** argv)
         return 1;
     window->move(40, 40);
     window->show();
-    window->OnInformation();
-    if (!window->OpenRecordingPair(args[2], args[3]))
-        std::fprintf(stderr, "the recordings did not open\n");
+    if (args.size() > 4 && args[4] == QLatin1String("map"))
+        window->OnInformation();
+    CRecordingList* list = window->RecordingList();
+    if (!window->LoadRecordingFolder(args[2]) || list->RowCount() == 0) {
+        std::fprintf(stderr, "no recordings in %s\n", qPrintable(args[2]));
+        return 1;
+    }
+    list->selectRow(0);
+    window->OpenRecording(list->RowPath(0), list->RowIsFront(0));
+    list->SetPlayingPair(0, window->GetPairState() == PAIR_BOTH);
 
-    // The marker follows the first fix of the recording (the live readout is not wired here).
-    QTimer follow;
-    QObject::connect(&follow, &QTimer::timeout, [&] {
-        for (const GpsSample& fix : window->Reader().m_gpsSamples)
-            if (fix.latitude != 0.0 && fix.longitude != 0.0) {
-                const double latitude = fix.latHemisphere == 'S' ? -fix.latitude : fix.latitude;
-                const double longitude = fix.lonHemisphere == 'W' ? -fix.longitude : fix.longitude;
-                window->UpdateMapPosition(longitude, latitude);
-                break;
-            }
-    });
-    follow.start(1000);
     // What the user would click once the pictures are there.
     QTimer::singleShot(1500, window.get(), [&] {
         for (int i = 0; i < zoomClicks; ++i)
@@ -84,7 +80,7 @@ int main(int argc, char** argv)
         if (fullScreen)
             qobject_cast<QAbstractButton*>(window->GetDlgItem(IDC_FULLSCREEN))->click();
     });
-    const int seconds = args.size() > 4 ? args[4].toInt() : 8;
+    const int seconds = args.size() > 3 ? args[3].toInt() : 8;
     QTimer::singleShot(seconds * 1000, window.get(), [&] {
         if (!grabFile.isEmpty() && !window->screen()->grabWindow(0).save(grabFile))
             std::fprintf(stderr, "the screen could not be saved\n");

@@ -3,6 +3,8 @@
 
 #include "MediaClips.h"
 
+#include "tests/support/SampleCardTool.h"
+
 #include "playback/DirectShowPlayer.h"
 #include "playback/VideoPanel.h"
 #include "playback/VlcEngine.h"
@@ -26,14 +28,10 @@ protected:
     // One small card for the whole suite: 2 pairs of 3 s per family.
     static void SetUpTestSuite()
     {
-#ifdef TAVO_SAMPLECARD_EXE
-        s_card = new QTemporaryDir;
-        QProcess tool;
-        tool.start(TAVO_SAMPLECARD_EXE, {"--small", "--seconds", "3", "--count", "2", "--start", "2025-03-01T08:15:00",
-                                         s_card->path()});
-        tool.waitForFinished(120000);
-        s_made = tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-#endif
+        if (kSampleCardToolBuilt) {
+            s_card = new QTemporaryDir;
+            s_made = MakeSampleCard(s_card->path(), {"--small", "--seconds", "3", "--count", "2", "--start", "2025-03-01T08:15:00"});
+        }
         CVlcEngine::SetExtraOptions({"--aout=dummy", "--quiet"});
     }
     static void TearDownTestSuite()

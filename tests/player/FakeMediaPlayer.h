@@ -26,7 +26,7 @@ public:
     bool SetRate(double value) override { rate = value; return true; }
     bool SetVolume(int level) override { volume = level; return true; }
     bool SetMute(bool value) override { muted = value; return true; }
-    QSize NativeVideoSize() override { return videoSize; }
+    QSize NativeVideoSize() override { return state == MediaState::NoMedia ? QSize() : videoSize; }
     bool SetPicture(const RECT* sourceRect, const RECT*) override
     {
         source = sourceRect ? *sourceRect : RECT {};
@@ -55,7 +55,7 @@ public:
     bool muted = false;
     bool magnify = false;
     bool detached = false;
-    QSize videoSize;        // the recording's picture size (empty: not known)
+    QSize videoSize;        // the recording's picture size, reported while a file is open (empty: not known)
     RECT source {};         // the last source rectangle set (all 0: the whole picture)
     QImage picture;         // what Snapshot() gives
     QStringList snapshotTargets;

@@ -1,5 +1,7 @@
 #pragma once
-// The main window of either family with fake players, for the window tests.
+// The main window of either family as the window tests make it: no card looked up, the
+// skin's texts loaded without pause, fake players or the family's engines; and a folder of
+// empty recordings with the recorder's names, for opening pairs by the partner's name.
 
 #include "FakeMediaPlayer.h"
 
@@ -7,12 +9,15 @@
 #include "player/AviMainDlg.h"
 #include "player/Mp4MainDlg.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 
-// Counts what reaches the window's hooks.
+// Counts what reaches the window's hooks (the end of a recording then opens nothing).
 template <class Dlg>
 class ProbedWindow : public Dlg {
 public:
@@ -22,6 +27,9 @@ public:
 protected:
     void OnPlaybackEnded() override { ++endsSeen; }
 };
+
+template <class Dlg>
+using PlainWindow = Dlg;
 
 struct Players {
     FakeMediaPlayer* front = nullptr;
@@ -38,7 +46,26 @@ inline MainWindowStart StartOf(int model, int language = LanguageEnglish)
     return start;
 }
 
-inline MainDlgOptions FakeOptions(Players* players, int cardSpeedUnit = -1)
+// The window of the model's family (Window<CAviMainDlg> or Window<CMp4MainDlg>), built; empty
+// when it could not be built. The card's speed unit is cardSpeedUnit.
+template <template <class> class Window = PlainWindow>
+std::unique_ptr<CMainDlgBase> MakeTestMainWindow(int model, MainDlgOptions options, int cardSpeedUnit = -1)
+{
+    const MainWindowStart start = StartOf(model);
+    options.lookUpCardSpeedUnit = [cardSpeedUnit](const MainWindowStart&) { return cardSpeedUnit; };
+    options.skinLoad.pauseAfterText = [] {};
+    std::unique_ptr<CMainDlgBase> window;
+    if (start.family == 1)
+        window = std::make_unique<Window<CMp4MainDlg>>(start, std::move(options));
+    else
+        window = std::make_unique<Window<CAviMainDlg>>(start, std::move(options));
+    if (!window->Create())
+        window.reset();
+    return window;
+}
+
+// Fake players that the test reaches through players.
+inline MainDlgOptions FakeOptions(Players* players)
 {
     MainDlgOptions options;
     options.createPlayer = [players](CVideoPanel*, bool front) {
@@ -46,24 +73,49 @@ inline MainDlgOptions FakeOptions(Players* players, int cardSpeedUnit = -1)
         (front ? players->front : players->rear) = player.get();
         return player;
     };
-    options.lookUpCardSpeedUnit = [cardSpeedUnit](const MainWindowStart&) { return cardSpeedUnit; };
-    options.skinLoad.pauseAfterText = [] {};
     return options;
 }
 
-// adjust may change the options before the window is made (dialog stand-ins and the like).
+// A probed window with fake players; adjust may change the options before the window is made
+// (dialog stand-ins and the like).
 inline std::unique_ptr<CMainDlgBase> MakeWindow(int model, Players* players, int cardSpeedUnit = -1,
                                                 const std::function<void(MainDlgOptions&)>& adjust = {})
 {
-    const MainWindowStart start = StartOf(model);
-    MainDlgOptions options = FakeOptions(players, cardSpeedUnit);
+    MainDlgOptions options = FakeOptions(players);
     if (adjust)
         adjust(options);
-    std::unique_ptr<CMainDlgBase> window;
-    if (start.family == 1)
-        window = std::make_unique<ProbedWindow<CMp4MainDlg>>(start, std::move(options));
-    else
-        window = std::make_unique<ProbedWindow<CAviMainDlg>>(start, std::move(options));
-    EXPECT_TRUE(window->Create());
+    auto window = MakeTestMainWindow<ProbedWindow>(model, std::move(options), cardSpeedUnit);
+    EXPECT_TRUE(window);
     return window;
+}
+
+// A folder of empty recordings: the window finds a partner by its name on the disk.
+class RecordingFolder {
+public:
+    // Writes the files (names relative to the folder); false when one could not be written.
+    bool Write(const QStringList& names) const
+    {
+        for (const QString& name : names) {
+            QFile file(m_folder.filePath(name));
+            if (!file.open(QIODevice::WriteOnly))
+                return false;
+        }
+        return true;
+    }
+    QString Path(const QString& name) const { return m_folder.filePath(name); }
+    QString Root() const { return m_folder.path(); }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+// Opens a pair of empty recordings in folder (written first) as a double-click on its front
+// row does: front and rear, or the front file alone.
+inline bool OpenFakePair(CMainDlgBase& window, const RecordingFolder& folder, bool withRear)
+{
+    const QString front = withRear ? QStringLiteral("alwa_20250301_081500_F.avi") : QStringLiteral("alwa_20250301_081600_F.avi");
+    if (!folder.Write({QStringLiteral("alwa_20250301_081500_F.avi"), QStringLiteral("alwa_20250301_081500_R.avi"),
+                       QStringLiteral("alwa_20250301_081600_F.avi")}))
+        return false;
+    return window.OpenRecording(folder.Path(front), true);
 }

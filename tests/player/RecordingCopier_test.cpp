@@ -1,6 +1,8 @@
 // Copying recordings into a chosen folder: each row's own file, same names from different
 // folders, the overwrite question, cancelling, and failures reported.
 
+#include "app/ResourceManager.h"
+#include "platform/RecorderTypes.h"
 #include "platform/ui/MessageBox.h"
 #include "player/RecordingCopier.h"
 
@@ -18,6 +20,13 @@ namespace {
 
 class RecordingCopierTest : public ::testing::Test {
 protected:
+    // The messages come from the English catalog.
+    static void SetUpTestSuite()
+    {
+        SkinLoadOptions options;
+        options.pauseAfterText = [] {};
+        ASSERT_TRUE(LoadSkinResourcesForFamily(SkinFamilyAvi, LanguageEnglish, options));
+    }
     QString Write(const QString& relative, const QByteArray& content) const
     {
         const QString path = m_card.filePath(relative);

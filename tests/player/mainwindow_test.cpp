@@ -27,7 +27,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
@@ -304,21 +303,6 @@ TEST_F(MainWindow, InformationAndRecordSwitchTheRightPanel)
     EXPECT_TRUE(Shown(*window, IDC_RECORDING_LIST));
     EXPECT_FALSE(Shown(*window, IDC_MAP_BROWSER));
     EXPECT_FALSE(window->Label(IDC_SPEED_LABEL)->isVisibleTo(window.get()));
-}
-
-TEST_F(MainWindow, OpeningAPairPlaysBothWithTheRearMuted)
-{
-    Players players;
-    auto window = MakeWindow(ModelK210, &players);
-    ASSERT_TRUE(window->OpenRecordingPair(QStringLiteral("/cards/F.avi"), QStringLiteral("/cards/R.avi")));
-    EXPECT_EQ(players.front->opened, QStringList {QStringLiteral("/cards/F.avi")});
-    EXPECT_TRUE(players.front->audio);
-    EXPECT_FALSE(players.rear->audio);
-    EXPECT_EQ(players.front->State(), MediaState::Playing);
-    EXPECT_EQ(players.rear->State(), MediaState::Playing);
-    EXPECT_TRUE(window->IsTimerActive(IDT_POSITION_UPDATE));
-    players.front->openSucceeds = players.rear->openSucceeds = false;
-    EXPECT_FALSE(window->OpenRecordingPair(QStringLiteral("/cards/bad.avi"), QString()));
 }
 
 TEST_F(MainWindow, TheStartUpSpeedUnitComesOnlyFromACardFileThatWasRead)

@@ -3,6 +3,7 @@
 // network is needed), the Position popup's closing, and no service key in the sources.
 
 #include "FakeMediaPlayer.h"
+#include "MapPageStub.h"
 
 #include "../app/settings_fixture.h"
 
@@ -28,47 +29,13 @@
 
 namespace {
 
-// Records the markers the page places, like Leaflet would draw them.
-const char* const kLeafletStub = R"js(
-var stubMarkers = [];
-var L = {
-  map: function () { return { setView: function () { return this; }, removeLayer: function () {},
-                              getZoom: function () { return 15; } }; },
-  tileLayer: function () { return { addTo: function () { return this; } }; },
-  marker: function (position) { stubMarkers.push(position); return { addTo: function () { return this; } }; }
-};
-)js";
-
-// Wraps the page's setLatLag so that every call's arguments are kept.
-const char* const kRecordCalls = R"js(
-var recordedCalls = [];
-var pageSetLatLag = setLatLag;
-setLatLag = function () { recordedCalls.push(Array.prototype.slice.call(arguments)); return pageSetLatLag.apply(this, arguments); };
-)js";
-
-QVariant Evaluate(QWebEnginePage* page, const QString& script)
-{
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
-    return result;
-}
-
 class MapPanel : public TempConfigHome {
 protected:
     void SetUp() override
     {
         TempConfigHome::SetUp();
         ASSERT_TRUE(m_stub.isValid());
-        QFile script(m_stub.filePath(QStringLiteral("leaflet.js")));
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(kLeafletStub);
-        script.close();
-        QFile(m_stub.filePath(QStringLiteral("leaflet.css"))).open(QIODevice::WriteOnly);
+        ASSERT_TRUE(WriteLeafletStub(QDir(m_stub.path())));
     }
     MapPageOptions StubOptions() const { return {QString(), m_stub.path()}; }
 

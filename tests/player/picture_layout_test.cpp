@@ -32,7 +32,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         players.front->videoSize = front;
         players.rear->videoSize = rear;
-        ASSERT_TRUE(window->OpenRecordingPair(QStringLiteral("/card/F.avi"), rear.isEmpty() ? QString() : QStringLiteral("/card/R.avi")));
+        ASSERT_TRUE(OpenFakePair(*window, folder, !rear.isEmpty()));
     }
     void Click(int id) { QTest::mouseClick(window->GetDlgItem(id), Qt::LeftButton); }
     QString ZoomLabel() const { return window->Label(IDC_ZOOM_LABEL)->GetWindowText(); }
@@ -43,6 +43,7 @@ protected:
         QApplication::sendEvent(window.get(), &wheel);
     }
 
+    RecordingFolder folder;
     Players players;
     std::unique_ptr<CMainDlgBase> window;
 };

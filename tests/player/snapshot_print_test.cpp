@@ -31,6 +31,7 @@ protected:
         players.rear->videoSize = {1280, 720};
     }
 
+    RecordingFolder folder;
     Players players;
     std::unique_ptr<CMainDlgBase> window;
 };
@@ -46,7 +47,7 @@ TEST_F(SnapshotPrint, ASnapshotComesFromTheLargePlacePausesWhilePlayingAndReport
             return QStringLiteral("/shots/one.bmp");
         };
     });
-    ASSERT_TRUE(window->OpenRecordingPair(QStringLiteral("/card/F.avi"), QStringLiteral("/card/R.avi")));
+    ASSERT_TRUE(OpenFakePair(*window, folder, true));
     MessageBoxRecorder boxes;
     QTest::mouseClick(window->GetDlgItem(IDC_SNAPSHOT), Qt::LeftButton);
     EXPECT_EQ(asked, QStringList {QStringLiteral("file")});
@@ -83,7 +84,7 @@ TEST_F(SnapshotPrint, TheNewerFamilyAsksForAFolderAndNothingBeforeARecordingPlay
     });
     QTest::mouseClick(window->GetDlgItem(IDC_SNAPSHOT), Qt::LeftButton);
     EXPECT_TRUE(asked.isEmpty());
-    ASSERT_TRUE(window->OpenRecordingPair(QStringLiteral("/card/F.mp4"), QStringLiteral("/card/R.mp4")));
+    ASSERT_TRUE(OpenFakePair(*window, folder, true));
     QTest::mouseClick(window->GetDlgItem(IDC_SNAPSHOT), Qt::LeftButton);
     EXPECT_EQ(asked, QStringList {QStringLiteral("folder")});
     EXPECT_EQ(players.front->snapshotTargets, QStringList {QStringLiteral("/shots")});
@@ -129,7 +130,7 @@ TEST_F(SnapshotPrint, PrintPutsTheWholePictureOnThePageAndResumesOnlyWhatPlayed)
     });
     QTest::mouseClick(window->GetDlgItem(IDC_PRINT), Qt::LeftButton);
     EXPECT_EQ(setups, 0) << "nothing plays";
-    ASSERT_TRUE(window->OpenRecordingPair(QStringLiteral("/card/F.avi"), QStringLiteral("/card/R.avi")));
+    ASSERT_TRUE(OpenFakePair(*window, folder, true));
     QTest::mouseClick(window->GetDlgItem(IDC_PRINT), Qt::LeftButton);
     EXPECT_EQ(setups, 0) << "no picture captured: nothing is paused or printed";
     EXPECT_EQ(players.front->state, MediaState::Playing);
@@ -178,21 +179,16 @@ TEST(FramePrinterLayout, ThePictureFitsTheWidthOrWhenTooTallTheHeight)
 std::unique_ptr<CMainDlgBase> PlayingRealWindow(int model, const QString& clip, const QString* target,
                                                 CFramePrinter::PrinterSetup printerSetup = {})
 {
+    if (clip.isEmpty())
+        return nullptr;
     MainDlgOptions options;
     options.printerSetup = std::move(printerSetup);
-    options.lookUpCardSpeedUnit = [](const MainWindowStart&) { return -1; };
-    options.skinLoad.pauseAfterText = [] {};
     options.snapshotTarget = [target](QWidget*, bool) { return *target; };
-    const MainWindowStart start = StartOf(model);
-    std::unique_ptr<CMainDlgBase> window;
-    if (start.family == 1)
-        window = std::make_unique<CMp4MainDlg>(start, options);
-    else
-        window = std::make_unique<CAviMainDlg>(start, options);
-    if (clip.isEmpty() || !window->Create())
+    std::unique_ptr<CMainDlgBase> window = MakeTestMainWindow(model, std::move(options));
+    if (!window)
         return nullptr;
     window->show();
-    if (!window->OpenRecordingPair(clip, QString())
+    if (!window->OpenRecording(clip, true)
         || !clips::WaitUntil([&] { return window->FrontPlayer()->Position() > 300; }))
         return nullptr;
     return window;

@@ -1,0 +1,218 @@
+// The main road in the real window with the real players, on a sample card of each family:
+// Open lists the card, a double-click plays the first pair in both views, the readout, the
+// graph and the map marker follow, PageDown opens the next pair, the end of a recording opens
+// the next one and the end of the last one stops there; keys drive the window and still reach
+// a modal dialog opened over it.
+
+#include "MapPageStub.h"
+#include "MainWindowFixture.h"
+
+#include "../app/settings_fixture.h"
+#include "tests/support/SampleCardTool.h"
+
+#include "app/SkinLabel.h"
+#include "app/XTrackBarCtrl.h"
+#include "playback/VlcEngine.h"
+#include "player/GSensorGraph.h"
+#include "player/RecordingList.h"
+#include "player/VideoViewBase.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kLongWait = 30000; // a busy two-core machine decodes slowly
+
+std::uint64_t Presented(const CVideoViewBase* view)
+{
+    return view->FrameSink()->Stats().presented;
+}
+
+struct Family {
+    const char* name;
+    RecorderModel model;
+};
+
+void PrintTo(const Family& family, std::ostream* out)
+{
+    *out << family.name;
+}
+
+class MainWindowPlayback : public TempConfigHome, public ::testing::WithParamInterface<Family> {
+protected:
+    // Three pairs of 4 s per family; the newer family's last pair is an event ("evnt_").
+    static void SetUpTestSuite()
+    {
+        if (kSampleCardToolBuilt) {
+            s_card = new QTemporaryDir;
+            s_made = MakeSampleCard(s_card->path(), {"--small", "--seconds", "4", "--count", "3", "--start", "2025-03-01T08:15:00"});
+        }
+        CVlcEngine::SetExtraOptions({"--aout=dummy", "--quiet"});
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_card;
+        s_card = nullptr;
+    }
+    void SetUp() override
+    {
+        TempConfigHome::SetUp();
+        if (!s_card)
+            GTEST_SKIP() << "the sample-card maker is not built with these tests";
+        ASSERT_TRUE(s_made);
+        ASSERT_TRUE(m_stub.isValid());
+        ASSERT_TRUE(WriteLeafletStub(QDir(m_stub.path())));
+
+        MainDlgOptions options;
+        options.mapPage = [this] { return MapPageOptions {QString(), m_stub.path()}; };
+        m_window = MakeTestMainWindow(GetParam().model, options);
+        ASSERT_TRUE(m_window);
+        m_window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        TempConfigHome::TearDown();
+    }
+
+    // Clicks Open and picks the card's DCIM folder in the folder dialog.
+    void OpenCardFolder()
+    {
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                poll.stop();
+                dialog->setDirectory(s_card->filePath(QStringLiteral("DCIM")));
+                QMetaObject::invokeMethod(dialog, "accept");
+            }
+        });
+        poll.start();
+        QTest::mouseClick(m_window->GetDlgItem(IDC_OPEN), Qt::LeftButton);
+    }
+
+    void DoubleClickRow(int row)
+    {
+        CRecordingList* list = m_window->RecordingList();
+        const QPoint point = list->visualRect(list->model()->index(row, 0)).center();
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, point);
+    }
+
+    // Both views receive new pictures.
+    void ExpectMovingPictures()
+    {
+        const std::uint64_t front = Presented(m_window->FrontView());
+        const std::uint64_t rear = Presented(m_window->RearView());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Presented(m_window->FrontView()) >= front + 5; }, kLongWait));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Presented(m_window->RearView()) >= rear + 5; }, kLongWait));
+        EXPECT_TRUE(m_window->FrontView()->HasPicture());
+        EXPECT_TRUE(m_window->RearView()->HasPicture());
+    }
+
+    QString LabelText(int id) const { return m_window->Label(id)->GetWindowText(); }
+
+    static inline QTemporaryDir* s_card = nullptr;
+    static inline bool s_made = false;
+    QTemporaryDir m_stub;
+    std::unique_ptr<CMainDlgBase> m_window;
+};
+
+} // namespace
+
+TEST_P(MainWindowPlayback, PlaysTheCardFromTheFirstPairToTheEndOfTheList)
+{
+    CRecordingList* list = m_window->RecordingList();
+    OpenCardFolder();
+    ASSERT_EQ(list->RowCount(), 6); // three front and three rear recordings of this family
+    EXPECT_TRUE(list->RowIsFront(0));
+
+    // The map panel with its readout; the recorded marker calls show it following.
+    m_window->OnInformation();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->MapBrowser().IsLoaded(); }, 60000));
+    QWebEnginePage* page = m_window->MapBrowser().View()->page();
+    Evaluate(page, QString::fromLatin1(kRecordCalls));
+    m_window->OnRecord();
+
+    // The first pair is short: whatever is checked while it plays may already see the next
+    // pair on a slow machine, so the steps that count rows start it again first.
+    DoubleClickRow(0);
+    EXPECT_EQ(m_window->GetPairState(), PAIR_BOTH);
+    EXPECT_EQ(list->CurrentRow(), 1);
+    EXPECT_TRUE(m_window->GetDlgItem(IDC_PAUSE)->isVisible());
+    EXPECT_FALSE(m_window->GetDlgItem(IDC_PLAY)->isVisible());
+
+    // Keys in the main window: Space pauses and plays again.
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->FrontPlayer()->State() == MediaState::Paused; }, kLongWait));
+    EXPECT_TRUE(m_window->GetDlgItem(IDC_PLAY)->isVisible());
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->FrontPlayer()->State() == MediaState::Playing; }, kLongWait));
+    ExpectMovingPictures();
+
+    // Readout, graph cursor and marker follow the front recording.
+    m_window->OnInformation();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->GSensorGraph()->CurrentSample() > 0; }, kLongWait));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return LabelText(IDC_SATELLITE_LABEL) != QLatin1String("0"); }, kLongWait));
+    EXPECT_TRUE(LabelText(IDC_SPEED_LABEL).endsWith(QLatin1String(" Km/h"))) << LabelText(IDC_SPEED_LABEL).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Evaluate(page, QStringLiteral("recordedCalls.length")).toInt() >= 2; }, kLongWait));
+    m_window->OnRecord();
+
+    // A modal dialog over the paused window gets its keys; the window does nothing with them.
+    DoubleClickRow(0);
+    QTest::keyClick(list, Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->FrontPlayer()->State() == MediaState::Paused; }, kLongWait));
+    {
+        QDialog dialog(m_window.get());
+        auto* edit = new QLineEdit(&dialog);
+        (new QVBoxLayout(&dialog))->addWidget(edit);
+        dialog.setModal(true);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("a b"));
+        QTest::keyClick(edit, Qt::Key_PageDown);
+        QTest::keyClick(edit, Qt::Key_Left);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        EXPECT_EQ(edit->text(), QStringLiteral("ab"));
+        QTest::qWait(500);
+        EXPECT_EQ(list->CurrentRow(), 1);
+        EXPECT_EQ(m_window->FrontPlayer()->State(), MediaState::Paused);
+    }
+
+    // PageDown: the next pair plays.
+    DoubleClickRow(0);
+    QTest::keyClick(list, Qt::Key_PageDown);
+    EXPECT_EQ(list->CurrentRow(), 3);
+    EXPECT_EQ(m_window->GetPairState(), PAIR_BOTH);
+    ExpectMovingPictures();
+
+    // Its end opens the last pair; the end of that one stops at the end of the list.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->CurrentRow() == 5; }, kLongWait));
+    ExpectMovingPictures();
+    // The older engine stays running at its end, the newer one pauses there.
+    const auto atEnd = [&] {
+        CMediaPlayer* front = m_window->FrontPlayer();
+        return front->State() != MediaState::Playing || front->Position() >= front->Duration() - 500;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(atEnd, kLongWait));
+    QTest::qWait(1500);
+    EXPECT_EQ(list->CurrentRow(), 5);
+    EXPECT_TRUE(atEnd());
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, MainWindowPlayback,
+                         ::testing::Values(Family {"older", ModelK240}, Family {"newer", ModelK260}),
+                         [](const ::testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });

@@ -1,0 +1,372 @@
+// Opening pairs and driving playback in the main window with fake players: the partner found
+// by name, the pair states, the rate that players, flag and label agree on, the keys, moving
+// on at the end and stopping at the end of the list, and the guards for an unknown length.
+
+#include "MainWindowFixture.h"
+
+#include "../app/settings_fixture.h"
+
+#include "app/SkinLabel.h"
+#include "app/XTrackBarCtrl.h"
+#include "player/GSensorGraph.h"
+#include "player/RecordingList.h"
+#include "player/VideoViewBase.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Transport : public TempConfigHome {
+protected:
+    // Makes the window of the model over a folder of empty recordings with these names.
+    void Make(RecorderModel model, const QStringList& names)
+    {
+        ASSERT_TRUE(m_folder.Write(names));
+        m_window = MakeTestMainWindow(model, FakeOptions(&m_players));
+        ASSERT_TRUE(m_window);
+        // Picture sizes as the engines report them once a file is open.
+        m_players.front->videoSize = QSize(1920, 1080);
+        m_players.rear->videoSize = QSize(1280, 720);
+        m_window->show();
+        ASSERT_TRUE(m_window->LoadRecordingFolder(m_folder.Root()));
+    }
+    QString Path(const QString& name) const { return m_folder.Path(name); }
+    CRecordingList* List() const { return m_window->RecordingList(); }
+    // Opens a row as a double-click does.
+    void OpenRow(int row)
+    {
+        const QPoint point = List()->visualRect(List()->model()->index(row, 0)).center();
+        QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, point);
+    }
+    QString RateLabel() const { return m_window->Label(IDC_RATE_LABEL)->GetWindowText(); }
+    void Key(int key) { QTest::keyClick(List(), static_cast<Qt::Key>(key)); }
+
+    RecordingFolder m_folder;
+    Players m_players;
+    std::unique_ptr<CMainDlgBase> m_window;
+};
+
+const QStringList kThreePairs = {
+    QStringLiteral("alwa_20250301_081500_F.avi"), QStringLiteral("alwa_20250301_081500_R.avi"),
+    QStringLiteral("alwa_20250301_081600_F.avi"), QStringLiteral("alwa_20250301_081600_R.avi"),
+    QStringLiteral("event_20250301_081700_F.avi"), QStringLiteral("event_20250301_081700_R.avi"),
+};
+
+} // namespace
+
+TEST_F(Transport, APairOpensByThePartnersNameWhicheverRowWasChosen)
+{
+    Make(ModelK240, {QStringLiteral("alwa_20250301_081500_F.avi"), QStringLiteral("alwa_20250301_081500_R.avi"),
+                     QStringLiteral("alwa_20250301_081600_F.avi"), QStringLiteral("event_20250301_081700_R.avi")});
+    struct Case {
+        const char* name;
+        QString path;
+        bool isFront;
+        int pairState;
+        QString front;  // opened in the front player, with sound
+        QString rear;   // opened in the rear player, muted; empty: the rear player is closed
+        int swapped;
+    };
+    const Case cases[] = {
+        {"front with partner", Path("alwa_20250301_081500_F.avi"), true, PAIR_BOTH, Path("alwa_20250301_081500_F.avi"),
+         Path("alwa_20250301_081500_R.avi"), 0},
+        {"rear with partner", Path("alwa_20250301_081500_R.avi"), false, PAIR_BOTH, Path("alwa_20250301_081500_F.avi"),
+         Path("alwa_20250301_081500_R.avi"), 0},
+        {"front alone", Path("alwa_20250301_081600_F.avi"), true, PAIR_FRONT_ONLY, Path("alwa_20250301_081600_F.avi"), {}, 0},
+        {"rear alone", Path("event_20250301_081700_R.avi"), false, PAIR_REAR_ONLY, Path("event_20250301_081700_R.avi"), {}, 1},
+        // Too short for the partner rule: no character before the name is touched.
+        {"short name", Path("F.avi"), true, PAIR_FRONT_ONLY, Path("F.avi"), {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_players.front->opened.clear();
+        m_players.rear->opened.clear();
+        m_window->OpenRecording(c.path, c.isFront);
+        EXPECT_EQ(m_window->GetPairState(), c.pairState);
+        EXPECT_EQ(m_window->Swapped(), c.swapped);
+        EXPECT_EQ(m_players.front->opened, QStringList {c.front});
+        EXPECT_TRUE(m_players.front->audio);
+        EXPECT_FALSE(m_players.front->muted);
+        EXPECT_EQ(m_players.front->State(), MediaState::Playing);
+        if (c.rear.isEmpty()) {
+            EXPECT_TRUE(m_players.rear->opened.isEmpty());
+            EXPECT_EQ(m_players.rear->State(), MediaState::NoMedia); // its view shows the idle picture
+        } else {
+            EXPECT_EQ(m_players.rear->opened, QStringList {c.rear});
+            EXPECT_TRUE(m_players.rear->muted);
+            EXPECT_EQ(m_players.rear->State(), MediaState::Playing);
+        }
+        // The older family polls the position; recordings without GPS start no readout.
+        EXPECT_TRUE(m_window->IsTimerActive(IDT_POSITION_UPDATE));
+        EXPECT_FALSE(m_window->IsTimerActive(IDT_TELEMETRY_DISPLAY));
+        EXPECT_EQ(m_window->SeekBar()->GetRangeMax(), 60000);
+    }
+    // Fitted to the views' widths in single precision; the label shows the large picture's.
+    EXPECT_DOUBLE_EQ(m_window->FrontZoom().Zoom(), double(646.0f / 1920.0f));
+    EXPECT_EQ(m_window->Label(IDC_ZOOM_LABEL)->GetWindowText(), QStringLiteral("0.34x"));
+    m_window->OpenRecording(Path("alwa_20250301_081500_F.avi"), true);
+    EXPECT_DOUBLE_EQ(m_window->RearZoom().Zoom(), double(326.0f / 1280.0f));
+
+    // A file the front player cannot open: nothing plays, the position bar stays off.
+    m_players.front->openSucceeds = false;
+    EXPECT_FALSE(m_window->OpenRecording(Path("alwa_20250301_081600_F.avi"), true));
+    EXPECT_FALSE(m_window->SeekBar()->isEnabled());
+    EXPECT_FALSE(m_window->IsTimerActive(IDT_POSITION_UPDATE));
+}
+
+TEST_F(Transport, TheRateFlagThePlayersAndTheLabelAlwaysAgree)
+{
+    Make(ModelK260, kThreePairs.mid(0, 2).replaceInStrings(QStringLiteral(".avi"), QStringLiteral(".mp4")));
+    OpenRow(0);
+    const auto agree = [&](double rate) {
+        EXPECT_EQ(m_window->DoubleRate(), rate == 2.0);
+        EXPECT_EQ(m_players.front->rate, rate);
+        EXPECT_EQ(m_players.rear->rate, rate);
+        EXPECT_EQ(RateLabel(), rate == 2.0 ? QStringLiteral("2x") : QStringLiteral("1x"));
+    };
+    agree(1.0);
+    QTest::mouseClick(m_window->GetDlgItem(IDC_SPEEDUP), Qt::LeftButton);
+    agree(2.0);
+    for (int id : {IDC_PAUSE, IDC_PLAY, IDC_REWIND, IDC_FASTFORWARD}) {
+        m_window->GetDlgItem(id)->show();
+        QTest::mouseClick(m_window->GetDlgItem(id), Qt::LeftButton);
+        agree(2.0);
+    }
+    QTest::mouseClick(m_window->GetDlgItem(IDC_SPEEDDOWN), Qt::LeftButton);
+    agree(1.0);
+    QTest::mouseClick(m_window->GetDlgItem(IDC_SPEEDUP), Qt::LeftButton);
+    OpenRow(1); // a new pair starts at 1x
+    agree(1.0);
+}
+
+TEST_F(Transport, KeysDriveTheWindowAndLeaveADialogOverItAlone)
+{
+    Make(ModelK240, kThreePairs);
+    OpenRow(0);
+    // Space toggles, with the buttons following.
+    Key(Qt::Key_Space);
+    EXPECT_EQ(m_players.front->State(), MediaState::Paused);
+    EXPECT_EQ(m_players.rear->State(), MediaState::Paused);
+    EXPECT_TRUE(m_window->GetDlgItem(IDC_PLAY)->isVisible());
+    EXPECT_FALSE(m_window->GetDlgItem(IDC_PAUSE)->isVisible());
+    Key(Qt::Key_Space);
+    EXPECT_EQ(m_players.front->State(), MediaState::Playing);
+    EXPECT_TRUE(m_window->GetDlgItem(IDC_PAUSE)->isVisible());
+
+    // Left and Right: 3 s on both players; nothing beyond the end; not below 0.
+    struct Step {
+        std::int64_t from;
+        int key;
+        std::int64_t to;
+    };
+    const Step steps[] = {{10000, Qt::Key_Right, 13000}, {10000, Qt::Key_Left, 7000}, {58000, Qt::Key_Right, 58000},
+                          {1000, Qt::Key_Left, 0}};
+    for (const Step& step : steps) {
+        m_players.front->position = m_players.rear->position = step.from;
+        Key(step.key);
+        EXPECT_EQ(m_players.front->position, step.to) << step.from;
+        EXPECT_EQ(m_players.rear->position, step.to) << step.from;
+    }
+    EXPECT_EQ(m_players.front->State(), MediaState::Playing); // resumed after the jump
+
+    // Up and Down do not move the list's current row.
+    const int row = List()->currentIndex().row();
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Up);
+    EXPECT_EQ(List()->currentIndex().row(), row);
+
+    // A modal dialog gets its keys as usual; the window does nothing with them.
+    QDialog dialog(m_window.get());
+    auto* edit = new QLineEdit(&dialog);
+    (new QVBoxLayout(&dialog))->addWidget(edit);
+    dialog.setModal(true);
+    dialog.show();
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("a b"));
+    QTest::keyClick(edit, Qt::Key_Left);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_PageDown);
+    EXPECT_EQ(edit->text(), QStringLiteral("ab"));
+    EXPECT_EQ(List()->CurrentRow(), 1);
+    EXPECT_EQ(m_players.front->State(), MediaState::Playing);
+}
+
+TEST_F(Transport, KeysWorkInFullScreenAndAPairOpenedThereTakesTheSingleView)
+{
+    Make(ModelK240, kThreePairs);
+    OpenRow(0);
+    // A mouse resting over the front view gives it the keys: the window still handles them.
+    QTest::mouseMove(m_window->FrontView(), QPoint(40, 40));
+    QTest::mouseMove(m_window->FrontView(), QPoint(50, 50));
+    Key(Qt::Key_Return); // Enter is the Maximize button
+    ASSERT_TRUE(m_window->IsFullScreen());
+    EXPECT_FALSE(List()->isVisibleTo(m_window.get()));
+    QWidget* focused = m_window->FrontView();
+    QTest::keyClick(focused, Qt::Key_Space);
+    EXPECT_EQ(m_players.front->State(), MediaState::Paused);
+    QTest::keyClick(focused, Qt::Key_Space);
+    EXPECT_EQ(m_players.front->State(), MediaState::Playing);
+
+    QTest::keyClick(focused, Qt::Key_PageDown);
+    EXPECT_EQ(List()->CurrentRow(), 3);
+    EXPECT_EQ(m_players.front->opened.last(), Path("alwa_20250301_081600_F.avi"));
+    EXPECT_EQ(m_window->FrontView()->geometry(), m_window->SingleViewRect());
+    EXPECT_FALSE(m_window->RearView()->isVisibleTo(m_window.get()));
+    // The new pair's pictures fit the single view's right edge.
+    const QRect single = m_window->SingleViewRect();
+    EXPECT_EQ(m_window->FrontZoom().FitFactor(), CVideoZoom::FitZoom(single.x() + single.width(), 1920));
+
+    Key(Qt::Key_Enter);
+    EXPECT_FALSE(m_window->IsFullScreen());
+    EXPECT_TRUE(List()->isVisibleTo(m_window.get()));
+    EXPECT_EQ(m_window->FrontView()->geometry(), CMainDlgBase::LargeViewRect());
+}
+
+TEST_F(Transport, TheEndOfARecordingOpensTheNextAndTheLastOneStaysAtItsEnd)
+{
+    Make(ModelK240, kThreePairs);
+    OpenRow(0);
+    EXPECT_EQ(List()->CurrentRow(), 1);
+    m_players.front->ReachEnd();
+    QTRY_COMPARE(List()->CurrentRow(), 3);
+    EXPECT_EQ(m_players.front->opened.last(), Path("alwa_20250301_081600_F.avi"));
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(List()->CurrentRow(), 5);
+    Key(Qt::Key_PageDown); // the last pair: nothing
+    m_players.front->ReachEnd();
+    QTest::qWait(100);
+    EXPECT_EQ(List()->CurrentRow(), 5);
+    EXPECT_EQ(m_players.front->opened.size(), 3);
+    Key(Qt::Key_PageUp);
+    EXPECT_EQ(List()->CurrentRow(), 3);
+    EXPECT_EQ(m_players.front->opened.last(), Path("alwa_20250301_081600_F.avi"));
+}
+
+TEST_F(Transport, TheNewerFamilyEndsOnlyAtAKnownLengthAndOnceARecording)
+{
+    Make(ModelK260, kThreePairs.mid(0, 4).replaceInStrings(QStringLiteral(".avi"), QStringLiteral(".mp4")));
+    FakeMediaPlayer* front = m_players.front;
+    front->duration = 0;
+    OpenRow(0);
+    const auto opened = [&] { return front->opened.size(); };
+
+    // The length is not known yet: early times end nothing.
+    for (std::int64_t ms : {0, 150, 400})
+        emit front->TimeChanged(ms);
+    front->duration = -1;
+    emit front->TimeChanged(500);
+    QTest::qWait(300);
+    EXPECT_EQ(opened(), 1);
+    EXPECT_EQ(m_window->SeekBar()->GetRangeMax(), 0);
+
+    // Known: the position follows; a time within 200 ms of the length ends it, once.
+    front->duration = 3000;
+    emit front->TimeChanged(1000);
+    EXPECT_EQ(m_window->SeekBar()->GetRangeMax(), 3000);
+    std::int64_t position = 0;
+    m_window->SeekBar()->GetPos(&position);
+    EXPECT_EQ(position, 1000);
+    emit front->TimeChanged(2850);
+    emit front->TimeChanged(2950);
+    front->ReachEnd();
+    QTRY_COMPARE(opened(), 2);
+    QTest::qWait(300);
+    EXPECT_EQ(opened(), 2);
+    EXPECT_EQ(List()->CurrentRow(), 3);
+}
+
+TEST_F(Transport, TheNewerEnginesOwnStopAtTheEndIsTheEndButAUsersPauseIsNot)
+{
+    Make(ModelK260, kThreePairs.mid(0, 4).replaceInStrings(QStringLiteral(".avi"), QStringLiteral(".mp4")));
+    OpenRow(0);
+    FakeMediaPlayer* front = m_players.front;
+    front->duration = 3029;
+    // The user pauses 300 ms before the end: it stays there.
+    front->position = 2729;
+    QTest::mouseClick(m_window->GetDlgItem(IDC_PAUSE), Qt::LeftButton);
+    QTest::qWait(600);
+    EXPECT_EQ(front->opened.size(), 1);
+    // Playing again, the engine pauses itself at its last reported time, 276 ms before the
+    // end, and reports nothing more.
+    m_window->GetDlgItem(IDC_PLAY)->show();
+    QTest::mouseClick(m_window->GetDlgItem(IDC_PLAY), Qt::LeftButton);
+    front->position = 2753;
+    front->state = MediaState::Paused;
+    QTRY_COMPARE(front->opened.size(), 2);
+}
+
+TEST_F(Transport, JumpsWithoutALengthLeaveTheGraphCursorAlone)
+{
+    Make(ModelK240, kThreePairs.mid(0, 2));
+    m_players.front->duration = 0;
+    OpenRow(0);
+    m_window->Reader().m_gsensorSamples.resize(100);
+    m_window->GSensorGraph()->UpdateLayout();
+    m_window->GSensorGraph()->SetCurrentSample(7);
+    ASSERT_EQ(m_window->SeekBar()->GetRangeMax(), 0);
+    for (int id : {IDC_REWIND, IDC_FASTFORWARD}) {
+        QTest::mouseClick(m_window->GetDlgItem(id), Qt::LeftButton);
+        EXPECT_EQ(m_window->GSensorGraph()->CurrentSample(), 7u) << id;
+    }
+    Key(Qt::Key_Left);
+    m_window->OnSeekReleased();
+    EXPECT_EQ(m_window->GSensorGraph()->CurrentSample(), 7u);
+    EXPECT_EQ(m_players.front->position, 0);
+
+    // With a length: FastForward stops 1 s before the end (older family), Rewind at 0.
+    m_players.front->duration = 20000;
+    m_window->OpenRecording(Path("alwa_20250301_081500_F.avi"), true);
+    m_window->Reader().m_gsensorSamples.resize(101);
+    for (int click = 0; click < 3; ++click)
+        QTest::mouseClick(m_window->GetDlgItem(IDC_FASTFORWARD), Qt::LeftButton);
+    EXPECT_EQ(m_players.front->position, 19000);
+    EXPECT_EQ(m_players.rear->position, 19000);
+    EXPECT_EQ(m_window->GSensorGraph()->CurrentSample(), 95u);
+    QTest::mouseClick(m_window->GetDlgItem(IDC_REWIND), Qt::LeftButton);
+    QTest::mouseClick(m_window->GetDlgItem(IDC_REWIND), Qt::LeftButton);
+    EXPECT_EQ(m_players.front->position, 0);
+    EXPECT_EQ(m_window->GSensorGraph()->CurrentSample(), 0u);
+}
+
+TEST_F(Transport, AnEndStillOnItsWayWhenTheNextPairOpensDoesNotSkipIt)
+{
+    Make(ModelK240, kThreePairs);
+    OpenRow(0);
+    m_players.front->ReachEnd(); // posted, not yet handled...
+    m_window->OpenRecording(Path("alwa_20250301_081600_F.avi"), true); // ...when the user opens another pair
+    List()->SetPlayingPair(2, m_window->GetPairState() == PAIR_BOTH);
+    QTest::qWait(200);
+    EXPECT_EQ(List()->CurrentRow(), 3);
+    EXPECT_EQ(m_players.front->opened.last(), Path("alwa_20250301_081600_F.avi"));
+}
+
+TEST_F(Transport, CopyTakesTheSelectedRowsToTheChosenFolder)
+{
+    Make(ModelK240, kThreePairs);
+    QTemporaryDir destination;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            poll.stop();
+            dialog->setDirectory(destination.path());
+            QMetaObject::invokeMethod(dialog, "accept");
+        }
+    });
+    poll.start();
+    List()->selectRow(2);
+    emit List()->copyRequested(List()->SelectedPaths()); // the list's "Copy"
+    EXPECT_TRUE(QFile::exists(destination.filePath(QStringLiteral("alwa_20250301_081600_F.avi"))));
+    EXPECT_EQ(QDir(destination.path()).entryList(QDir::Files).size(), 1);
+}
