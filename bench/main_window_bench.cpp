@@ -11,6 +11,8 @@
 // one players_bench makes, so both benchmarks play the same files. It starts its own Xvfb
 // (display :78); each run is a child process of its own.
 
+#include "PlaybackBenchSupport.h"
+
 #include "app/XTrackBarCtrl.h"
 #include "playback/VlcEngine.h"
 #include "player/AviMainDlg.h"
@@ -35,23 +37,6 @@
 namespace {
 
 constexpr int kSettleMs = 1000;
-
-double ProcessCpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-void Spin(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(2);
-    }
-}
 
 std::unique_ptr<CMainDlgBase> MakeWindow(const QString& family)
 {

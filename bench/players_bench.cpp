@@ -9,6 +9,8 @@
 // we are root, which VLC refuses). Each player runs in a child process of its own; CPU time
 // is counted from one second after the start of playback to the end of the run.
 
+#include "PlaybackBenchSupport.h"
+
 #include "playback/DirectShowPlayer.h"
 #include "playback/VideoPanel.h"
 #include "playback/VlcEngine.h"
@@ -43,13 +45,6 @@ constexpr int kFrontVideoWidth = 1920;
 constexpr int kRearVideoWidth = 1280;
 constexpr int kSettleMs = 1000;
 
-double ProcessCpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 double ProcCpuSeconds(qint64 pid)
 {
     QFile stat(QString("/proc/%1/stat").arg(pid));
@@ -60,16 +55,6 @@ double ProcCpuSeconds(qint64 pid)
     if (fields.size() < 13)
         return -1;
     return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
-}
-
-void Spin(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(2);
-    }
 }
 
 // The main window's two views, at the sizes and places the main window gives them.

@@ -254,13 +254,13 @@ void CMainDlgBase::CreateCodeControls()
     m_seekBar = new CxTrackBarCtrl(this);
     m_seekBar->Create(this, PlaceOf(NormalPlaces(), IDC_SEEK_BAR), QString(), 0, 0, IDC_SEEK_BAR);
 
-    struct LabelSpec {
+    struct LabelLook {
         int id;
         int fontKey;
         QString text;
-        bool bandLook; // the band's rate and zoom labels
+        bool onBand; // the band's rate and zoom labels
     };
-    std::vector<LabelSpec> labels = {
+    std::vector<LabelLook> labels = {
         {IDC_SPEED_LABEL, SKINFONT_PT15, QString(), false},
         {IDC_HDOP_LABEL, SKINFONT_LARGE, QStringLiteral("1.0"), false},
         {IDC_SATELLITE_LABEL, SKINFONT_LARGE, QStringLiteral("0"), false},
@@ -269,16 +269,16 @@ void CMainDlgBase::CreateCodeControls()
     if (FamilyLayout().hasZoomLabel)
         labels.push_back({IDC_ZOOM_LABEL, SKINFONT_DEFAULT, QStringLiteral("1.0x"), true});
     const std::vector<ControlPlace> places = NormalPlaces();
-    for (const LabelSpec& spec : labels) {
+    for (const LabelLook& look : labels) {
         auto* label = new CSkinLabel(this);
-        label->Create(this, PlaceOf(places, spec.id), spec.text, spec.id);
-        label->m_nFontKey = spec.fontKey;
-        if (spec.bandLook) {
+        label->Create(this, PlaceOf(places, look.id), look.text, look.id);
+        label->m_nFontKey = look.fontKey;
+        if (look.onBand) {
             label->m_clrBackground = kBandLabelBackground;
             label->m_uTextFormat = kCentredText;
             label->show();
         }
-        m_labels[spec.id] = label;
+        m_labels[look.id] = label;
     }
     ShowIdleSpeed();
 }

@@ -38,14 +38,14 @@ QString OpenFailedText(int uiLanguage)
     }
 }
 
-QString RunFileDialog(QWidget* owner, const LogFileDialog& spec, QFileDialog::AcceptMode mode)
+QString RunFileDialog(QWidget* owner, const LogFileDialog& choice, QFileDialog::AcceptMode mode)
 {
     QFileDialog dialog(owner);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setNameFilters(spec.filters);
-    dialog.setDefaultSuffix(spec.defaultSuffix);
-    dialog.selectFile(spec.defaultFileName);
+    dialog.setNameFilters(choice.filters);
+    dialog.setDefaultSuffix(choice.defaultSuffix);
+    dialog.selectFile(choice.defaultFileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().first();
