@@ -1,5 +1,6 @@
 #include "MainRoutine.h"
 
+#include "QtTranslations.h"
 #include "SelectModelDlg.h"
 #include "Settings.h"
 
@@ -35,6 +36,9 @@ int Run(const MainWindowFactory& createMainWindow)
         dialog.DoModal();
         start = ReadMainWindowStart();
     }
+    // A language chosen later through Model takes effect at the next start, as the
+    // window's own texts do.
+    InstallQtTranslations(start.language);
 
     int result = 0;
     if (std::unique_ptr<QWidget> mainWindow = createMainWindow ? createMainWindow(start) : nullptr) {

@@ -11,6 +11,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDeadlineTimer>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTranslator>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -290,4 +293,27 @@ TEST_F(StartupMainRoutine, NoMainWindowMeansExitCodeZero)
     WriteFile(kIniFileName, "[TAVOX]\r\nmodel=K240\r\n");
     EXPECT_EQ(::Run(Factory(false)), 0);
     EXPECT_EQ(m_starts.size(), 1u);
+}
+
+TEST_F(StartupMainRoutine, QtsOwnTextsFollowTheStoredLanguage)
+{
+    struct Case {
+        const char* stored;
+        bool translated;
+    };
+    const Case cases[] = {{"korean", true}, {"chinese", true}, {"english", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        WriteFile(kIniFileName, QByteArray("[TAVOX]\r\nmodel=K240\r\nlanguage=") + c.stored + "\r\n");
+        QString cancelText;
+        const MainWindowFactory standardButtons = [&](const MainWindowStart&) -> std::unique_ptr<QWidget> {
+            QDialogButtonBox box(QDialogButtonBox::Cancel);
+            cancelText = box.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&'));
+            return nullptr;
+        };
+        ::Run(standardButtons);
+        EXPECT_EQ(cancelText != QStringLiteral("Cancel"), c.translated) << cancelText.toStdString();
+        // The next start of this process begins without the translation.
+        qDeleteAll(qApp->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly));
+    }
 }
