@@ -195,8 +195,8 @@ TEST_F(InformationLogPageTest, LogPageFillsThePageAreaOnEveryModelWithItsButtons
             auto shownAt = [&](QWidget* control, QPoint point) {
                 return dialog->childAt(control->mapTo(dialog.get(), point));
             };
-            QTRY_VERIFY(list->verticalScrollBar()->isVisible());
             QWidget* bar = list->verticalScrollBar();
+            EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->isVisible(); }));
             EXPECT_EQ(shownAt(bar, bar->rect().center()), bar);
             const QWidget* corner = shownAt(list, list->rect().bottomRight() - QPoint(1, 1));
             EXPECT_TRUE(corner && list->isAncestorOf(corner));
