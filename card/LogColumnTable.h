@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <span>
 
 template <class Record>
@@ -28,13 +29,26 @@ QList<LogColumn> Columns(LogColumn rowNumber, std::span<const LogColumnCell<Reco
     return columns;
 }
 
-// The row's position from 1, then the record's cells in table order.
+// One cell of a row: the row's position from 1 in column 0, then the record's cells in table
+// order; empty for a column the table does not have.
+template <class Record>
+QString CellText(int row, const Record& record, std::span<const LogColumnCell<Record>> table, int column)
+{
+    if (column == 0)
+        return QString::number(row + 1);
+    if (column < 0 || std::size_t(column) > table.size())
+        return QString();
+    return table[std::size_t(column) - 1].text(record);
+}
+
+// Every cell of a row, in column order.
 template <class Record>
 QStringList RowTexts(int row, const Record& record, std::span<const LogColumnCell<Record>> table)
 {
-    QStringList cells{QString::number(row + 1)};
-    for (const LogColumnCell<Record>& line : table)
-        cells.append(line.text(record));
+    QStringList cells;
+    cells.reserve(qsizetype(table.size()) + 1);
+    for (int column = 0; std::size_t(column) <= table.size(); ++column)
+        cells.append(CellText(row, record, table, column));
     return cells;
 }
 

@@ -2,7 +2,7 @@
 // What a log Information page keeps of its log: the path, the record block, the record
 // count and the loaded flag, with the search on the card and the read. The route and OBD
 // logs differ in their file names, record layouts and header count rule (RouteLogFile,
-// ObdLogFile); the page fills its list from Columns and RowTexts.
+// ObdLogFile); the page's list shows Columns and asks for each CellText it draws.
 
 #include "card/LogFileReader.h"
 
@@ -77,6 +77,8 @@ public:
     // The cells of one list row (row 0 = first record), the running number from 1 first;
     // empty for a row that does not exist.
     virtual QStringList RowTexts(int row) const = 0;
+    // One cell of that row (column 0 the running number); empty for a cell that does not exist.
+    virtual QString CellText(int row, int column) const = 0;
     virtual LogMapPosition MapPosition(int row) const = 0;
     // The open dialog for another log of this kind, and the CSV export's save dialog.
     virtual LogFileDialog OpenDialog() const = 0;

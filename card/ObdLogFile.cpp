@@ -115,6 +115,13 @@ QStringList ObdLogFile::RowTexts(int row) const
     return LogColumnTable::RowTexts(row, Record(row), CellColumns());
 }
 
+QString ObdLogFile::CellText(int row, int column) const
+{
+    if (row < 0 || row >= RecordCount())
+        return {};
+    return LogColumnTable::CellText(row, Record(row), CellColumns(), column);
+}
+
 LogMapPosition ObdLogFile::MapPosition(int row) const
 {
     const Mp4ObdLogRecord r = Record(row);

@@ -76,6 +76,13 @@ QStringList RouteLogFile::RowTexts(int row) const
     return LogColumnTable::RowTexts(row, Record(row), CellColumns());
 }
 
+QString RouteLogFile::CellText(int row, int column) const
+{
+    if (row < 0 || row >= RecordCount())
+        return {};
+    return LogColumnTable::CellText(row, Record(row), CellColumns(), column);
+}
+
 LogMapPosition RouteLogFile::MapPosition(int row) const
 {
     const Mp4RouteLogRecord r = Record(row);

@@ -22,6 +22,7 @@ public:
 
     QList<LogColumn> Columns() const override;
     QStringList RowTexts(int row) const override;
+    QString CellText(int row, int column) const override;
     LogMapPosition MapPosition(int row) const override;
     LogFileDialog OpenDialog() const override;
     LogFileDialog ExportDialog() const override;

@@ -13,7 +13,7 @@ bool TemplatePage::Create(QWidget* parent)
     if (m_created)
         return false;
     setParent(parent);
-    setFixedSize(BuildControls(this));
+    resize(BuildControls(this));
     m_created = true;
     OnInitDialog();
     if (parent && parent->isVisible())

@@ -1,7 +1,8 @@
 #pragma once
 // A child dialog built from a DialogTemplate (a settings page, a panel inside a window): the
 // stand-in for a modeless DS_CHILD dialog. Create builds its controls inside parent, gives it
-// the template's size and runs OnInitDialog. Commands arrive in OnCommand (DialogItems.h).
+// the template's size (only a first size: the owner may place and size the page again, as a
+// child dialog is moved) and runs OnInitDialog. Commands arrive in OnCommand (DialogItems.h).
 
 #include "DialogItems.h"
 

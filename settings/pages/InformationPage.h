@@ -1,6 +1,6 @@
 #pragma once
 // What the Device Settings dialog asks of the page on its Information tab (the route or OBD
-// log page): whether a log was found, refilling the list when the tab is shown, and releasing
+// log page): whether a log was found, showing the list when the tab is shown, and releasing
 // the log records and the Position popup before the dialog saves or closes.
 
 #include <QString>
@@ -10,7 +10,7 @@ public:
     virtual ~InformationPage() = default;
     // The log the page found or opened; empty when the card has none.
     virtual QString LogPath() const = 0;
-    // Rebuilds the list from the records the page holds.
+    // Lists the records the page holds (the list is built again only when they changed).
     virtual void FillList() = 0;
     // Frees the records and ends the Position popup.
     virtual void ReleaseLog() = 0;

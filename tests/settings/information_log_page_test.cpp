@@ -8,12 +8,9 @@
 #include "app/ResourceManager.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinUser.h"
-#include "settings/pages/logs/Mp4ObdLogPage.h"
-#include "settings/pages/logs/Mp4RouteLogPageV2.h"
-#include "settings/pages/logs/PositionDlgPopup.h"
 #include "player/PositionDlg.h"
-#include "settings/pages/logs/ObdLogPage.h"
-#include "settings/pages/logs/RouteLogPage.h"
+#include "settings/pages/logs/LogPage.h"
+#include "settings/pages/logs/PositionDlgPopup.h"
 #include "tests/card/log_fixture.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +19,11 @@
 #include <QFileInfo>
 #include <QTabBar>
 #include <QTest>
-#include <QTreeWidget>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -88,9 +89,20 @@ protected:
     {
         return dynamic_cast<CLogPage*>(dialog.Page(PageRole::Information));
     }
-    static QTreeWidget* List(CDeviceSettingsDlgBase& dialog)
+    static QTreeView* List(CDeviceSettingsDlgBase& dialog)
     {
-        return LogPage(dialog)->findChild<QTreeWidget*>();
+        return LogPage(dialog)->findChild<QTreeView*>();
+    }
+    static int Rows(QTreeView* list) { return list->model()->rowCount(); }
+    static QString Cell(QTreeView* list, int row, int column)
+    {
+        return list->model()->index(row, column).data().toString();
+    }
+    // Where a row is drawn, for clicking it.
+    static QPoint RowPoint(QTreeView* list, int row)
+    {
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        return QPoint(rect.left() + 10, rect.center().y());
     }
     static void ShowInformation(CDeviceSettingsDlgBase& dialog)
     {
@@ -114,15 +126,15 @@ TEST_F(InformationLogPageTest, EachDialogGetsItsLogPageAndListsTheCardsLog)
         int recordSize;
         int columns;
         const char* dateCell;
-        bool (*isClass)(CLogPage*);
+        const char* pageClass;
     } cases[] = {
-        { 2, 0, "DrvInfo/tavo_000.drv", 40, 15, "2024/03/09", [](CLogPage* p) { return dynamic_cast<CRouteLogPage*>(p) != nullptr; } },
-        { 19, 0, "DrvInfo/vesko_000.drv", 40, 15, "2024/03/09", [](CLogPage* p) { return dynamic_cast<CRouteLogPage*>(p) != nullptr; } },
-        { 13, 0, "DrvInfo/tavo_000.drv", 44, 17, "2024/03/09", [](CLogPage* p) { return dynamic_cast<CMp4RouteLogPage*>(p) != nullptr; } },
-        { 16, 0, "DrvInfo/tavo_000.drv", 44, 17, "2024/03/09", [](CLogPage* p) { return dynamic_cast<CMp4RouteLogPageV2*>(p) != nullptr; } },
-        { 11, 1, "obd/tavo_000.obd", 68, 26, "2024/03/09", [](CLogPage* p) { return dynamic_cast<CObdLogPage*>(p) != nullptr; } },
-        { 14, 1, "obd/tavo_000.obd", 72, 28, "2024/03/09", [](CLogPage* p) { return dynamic_cast<CMp4ObdLogPage*>(p) != nullptr; } },
-        { 17, 1, "obd/tavo_000.obd", 72, 28, "2024/03/09", [](CLogPage* p) { return dynamic_cast<CMp4ObdLogPage*>(p) != nullptr; } },
+        { 2, 0, "DrvInfo/tavo_000.drv", 40, 15, "2024/03/09", "CRouteLogPage" },
+        { 19, 0, "DrvInfo/vesko_000.drv", 40, 15, "2024/03/09", "CRouteLogPage" },
+        { 13, 0, "DrvInfo/tavo_000.drv", 44, 17, "2024/03/09", "CMp4RouteLogPage" },
+        { 16, 0, "DrvInfo/tavo_000.drv", 44, 17, "2024/03/09", "CMp4RouteLogPageV2" },
+        { 11, 1, "obd/tavo_000.obd", 68, 26, "2024/03/09", "CObdLogPage" },
+        { 14, 1, "obd/tavo_000.obd", 72, 28, "2024/03/09", "CMp4ObdLogPage" },
+        { 17, 1, "obd/tavo_000.obd", 72, 28, "2024/03/09", "CMp4ObdLogPage" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "model " << c.model << " obd " << c.obdMode);
@@ -133,22 +145,100 @@ TEST_F(InformationLogPageTest, EachDialogGetsItsLogPageAndListsTheCardsLog)
         auto dialog = Open(c.model, c.obdMode, logCard.Drives());
         CLogPage* page = LogPage(*dialog);
         ASSERT_NE(page, nullptr);
-        EXPECT_TRUE(c.isClass(page));
+        EXPECT_STREQ(page->Kind().className, c.pageClass);
         EXPECT_EQ(page->LogPath(), logCard.Root() + QString::fromLatin1(c.file));
-        QTreeWidget* list = List(*dialog);
-        EXPECT_EQ(list->topLevelItemCount(), 0); // filled when the tab is shown
-        EXPECT_EQ(list->columnCount(), c.columns);
+        QTreeView* list = List(*dialog);
+        EXPECT_EQ(Rows(list), 0); // filled when the tab is shown
+        EXPECT_EQ(list->model()->columnCount(), c.columns);
 
         ShowInformation(*dialog);
-        ASSERT_EQ(list->topLevelItemCount(), 3);
-        EXPECT_EQ(list->topLevelItem(2)->text(0), "3");
-        EXPECT_EQ(list->topLevelItem(0)->text(2), QString::fromLatin1(c.dateCell));
+        ASSERT_EQ(Rows(list), 3);
+        EXPECT_EQ(Cell(list, 2, 0), "3");
+        EXPECT_EQ(Cell(list, 0, 2), QString::fromLatin1(c.dateCell));
         EXPECT_EQ(Warnings(), 0);
 
         QTest::mouseClick(dialog->GetDlgItem(IDCANCEL), Qt::LeftButton);
         EXPECT_FALSE(page->Log().IsLoaded());
         EXPECT_EQ(page->Log().RecordCount(), 0);
     }
+}
+
+// Every dialog that has an Information tab places its log page over the whole page area, and
+// what the page holds is where the user can see and reach it: the list with its scroll bar,
+// Open and Export, each of which answers a click.
+TEST_F(InformationLogPageTest, LogPageFillsThePageAreaOnEveryModelWithItsButtonsInReach)
+{
+    SettingsTestCard logCard; // both logs, long enough to scroll
+    ASSERT_TRUE(WriteFileAt(logCard.Root() + QStringLiteral("DrvInfo/tavo_000.drv"), LogWithRecords(RouteRecord(44), 60, 60, 0, false)));
+    ASSERT_TRUE(WriteFileAt(logCard.Root() + QStringLiteral("obd/tavo_000.obd"), LogWithRecords(ObdRecord(72), 60, 60, 0, true)));
+    for (int model : { 0, 1, 2, 3, 4, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19 }) {
+        for (int obdMode : { 0, 1 }) {
+            SCOPED_TRACE(testing::Message() << "model " << model << " obd " << obdMode);
+            auto dialog = Open(model, obdMode, logCard.Drives());
+            dialog->show();
+            ShowInformation(*dialog);
+            CLogPage* page = LogPage(*dialog);
+            ASSERT_NE(page, nullptr);
+            EXPECT_TRUE(page->isVisible());
+            EXPECT_EQ(page->geometry(), QRect(4, 24, 626, 494));
+            const LogPageControls& ids = *page->Kind().controls;
+            QTreeView* list = page->Item<QTreeView>(ids.listId);
+            QWidget* open = page->GetDlgItem(ids.openButtonId);
+            QWidget* exportButton = page->GetDlgItem(CLogPage::IDC_EXPORT);
+            ASSERT_TRUE(list && open && exportButton);
+            EXPECT_EQ(list->geometry(), QRect(0, ids.listTop, 626, 452));
+            EXPECT_EQ(open->geometry(), QRect(430, 462, 86, 21));
+            EXPECT_EQ(exportButton->geometry(), QRect(530, 462, 86, 21));
+
+            // Nothing is cut off: the far corner of the list and the middle of its scroll bar and
+            // of both buttons are what the dialog has at those points.
+            auto shownAt = [&](QWidget* control, QPoint point) {
+                return dialog->childAt(control->mapTo(dialog.get(), point));
+            };
+            QWidget* bar = list->verticalScrollBar();
+            EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->isVisible(); }));
+            EXPECT_EQ(shownAt(bar, bar->rect().center()), bar);
+            const QWidget* corner = shownAt(list, list->rect().bottomRight() - QPoint(1, 1));
+            EXPECT_TRUE(corner && list->isAncestorOf(corner));
+            EXPECT_EQ(shownAt(open, open->rect().center()), open);
+            EXPECT_EQ(shownAt(exportButton, exportButton->rect().center()), exportButton);
+
+            int openDialogs = 0;
+            int exportDialogs = 0;
+            page->chooseOpenFile = [&](QWidget*, const LogFileDialog&) { return ++openDialogs, QString(); };
+            page->chooseExportFile = [&](QWidget*, const LogFileDialog&) { return ++exportDialogs, QString(); };
+            QTest::mouseClick(shownAt(open, open->rect().center()), Qt::LeftButton);
+            QTest::mouseClick(shownAt(exportButton, exportButton->rect().center()), Qt::LeftButton);
+            EXPECT_EQ(openDialogs, 1);
+            EXPECT_EQ(exportDialogs, 1);
+        }
+    }
+}
+
+// The list is built when the log is read, not each time the tab is shown: coming back to the
+// tab keeps the list as the user left it, the selected row included.
+TEST_F(InformationLogPageTest, ListIsBuiltOncePerLog)
+{
+    SettingsTestCard logCard;
+    ASSERT_TRUE(WriteFileAt(logCard.Root() + QStringLiteral("DrvInfo/tavo_000.drv"), LogWithRecords(RouteRecord(44), 5, 5, 0, false)));
+    auto dialog = Open(13, 0, logCard.Drives());
+    dialog->show();
+    ShowInformation(*dialog);
+    QTreeView* list = List(*dialog);
+    ASSERT_EQ(Rows(list), 5);
+    QSignalSpy rebuilds(list->model(), &QAbstractItemModel::modelReset);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowPoint(list, 3));
+    dialog->Tabs()->setCurrentIndex(0);
+    ShowInformation(*dialog);
+    EXPECT_EQ(rebuilds.count(), 0);
+    ASSERT_EQ(list->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(list->selectionModel()->selectedRows().first().row(), 3);
+
+    // Clicking a title does not reorder the rows: they stay in the log's order.
+    QHeaderView* header = list->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionPosition(2) + 5, header->height() / 2));
+    EXPECT_EQ(Cell(list, 0, 0), "1");
+    EXPECT_EQ(Cell(list, 4, 1), "4");
 }
 
 TEST_F(InformationLogPageTest, MissingLogWarnsOnceAndLeavesTheListEmpty)
@@ -159,7 +249,7 @@ TEST_F(InformationLogPageTest, MissingLogWarnsOnceAndLeavesTheListEmpty)
     dialog->Tabs()->setCurrentIndex(0);
     ShowInformation(*dialog);
     EXPECT_EQ(Warnings(), 1);
-    EXPECT_EQ(List(*dialog)->topLevelItemCount(), 0);
+    EXPECT_EQ(Rows(List(*dialog)), 0);
 }
 
 TEST_F(InformationLogPageTest, DialogsPopupFactoryShowsRowsAndEndsWithTheDialog)
@@ -170,11 +260,10 @@ TEST_F(InformationLogPageTest, DialogsPopupFactoryShowsRowsAndEndsWithTheDialog)
     auto dialog = Open(15, 0, logCard.Drives(), [&calls] { return std::make_unique<CountingPopup>(calls); });
     dialog->show();
     ShowInformation(*dialog);
-    QTreeWidget* list = List(*dialog);
-    ASSERT_EQ(list->topLevelItemCount(), 2);
+    QTreeView* list = List(*dialog);
+    ASSERT_EQ(Rows(list), 2);
     for (int row : { 0, 1 }) {
-        const QRect rect = list->visualItemRect(list->topLevelItem(row));
-        const QPoint point(rect.left() + 10, rect.center().y());
+        const QPoint point = RowPoint(list, row);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, point);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, point);
     }
@@ -193,10 +282,9 @@ TEST_F(InformationLogPageTest, RowsShowInTheMainWindowsPositionDialogUntilItIsCl
     auto dialog = Open(15, 0, logCard.Drives(), CPositionDlgPopup::Factory());
     dialog->show();
     ShowInformation(*dialog);
-    QTreeWidget* list = List(*dialog);
-    ASSERT_EQ(list->topLevelItemCount(), 2);
-    const QRect rect = list->visualItemRect(list->topLevelItem(0));
-    const QPoint point(rect.left() + 10, rect.center().y());
+    QTreeView* list = List(*dialog);
+    ASSERT_EQ(Rows(list), 2);
+    const QPoint point = RowPoint(list, 0);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, point);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, point);
     ASSERT_TRUE(LogPage(*dialog)->HasPositionPopup());

@@ -6,18 +6,14 @@
 #include "card/RouteLogFile.h"
 #include "platform/WindowMessages.h"
 #include "platform/ui/MessageBox.h"
-#include "settings/pages/logs/Mp4ObdLogPage.h"
-#include "settings/pages/logs/Mp4RouteLogPage.h"
-#include "settings/pages/logs/Mp4RouteLogPageV2.h"
-#include "settings/pages/logs/ObdLogPage.h"
-#include "settings/pages/logs/RouteLogPage.h"
+#include "settings/pages/logs/LogPage.h"
 #include "tests/card/log_fixture.h"
 
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -107,13 +103,23 @@ protected:
     }
     void TearDown() override { GetResourceManager()->Clear(); }
 
-    // Makes the page over the test's card and host window, as the dialog creates it.
-    template <class Page>
-    std::unique_ptr<Page> MakePage(int model = 0, int language = 1)
+    // Makes the page of that name over the test's card and host window, as the dialog creates it.
+    std::unique_ptr<CLogPage> MakePage(const char* className, int model = 0, int language = 1, bool popups = true)
     {
-        auto page = std::make_unique<Page>(model, language, [this] { return std::make_unique<FakePopup>(popup); });
-        const QString root = card.path();
-        page->driveRoots = [root] { return QStringList{root}; };
+        PageContext context;
+        context.model = model;
+        context.uiLanguage = language;
+        const QString root = card.path() + QLatin1Char('/');
+        context.drives = [root] { return QList<RemovableDrive>{{root, QStringLiteral("TAVO"), QString()}}; };
+        if (popups)
+            context.positionPopups = [this] { return std::make_unique<FakePopup>(popup); };
+        const PageFactory factory = FindPageFactory(QString::fromLatin1(className));
+        EXPECT_TRUE(factory) << className;
+        std::unique_ptr<CLogPage> page(factory ? dynamic_cast<CLogPage*>(factory(context).release()) : nullptr);
+        EXPECT_TRUE(page) << className;
+        if (!page)
+            return page;
+        EXPECT_STREQ(page->Kind().className, className);
         page->chooseOpenFile = [this](QWidget*, const LogFileDialog& d) {
             openDialogs.push_back(d);
             return openAnswer;
@@ -129,25 +135,26 @@ protected:
     void WriteRouteLog(const QByteArray& bytes) { ASSERT_TRUE(WriteFileAt(card.filePath("DrvInfo/tavo_000.drv"), bytes)); }
     void WriteObdLog(const QByteArray& bytes) { ASSERT_TRUE(WriteFileAt(card.filePath("obd/tavo_000.obd"), bytes)); }
 
-    static QTreeWidget* List(const CLogPage& page, int id) { return page.Item<QTreeWidget>(id); }
-    static QStringList Row(QTreeWidget* list, int row)
+    static QTreeView* List(const CLogPage& page, int id) { return page.Item<QTreeView>(id); }
+    static int Rows(QTreeView* list) { return list->model()->rowCount(); }
+    static int Columns(QTreeView* list) { return list->model()->columnCount(); }
+    static QStringList Row(QTreeView* list, int row)
     {
         QStringList cells;
-        const QTreeWidgetItem* item = list->topLevelItem(row);
-        for (int c = 0; item && c < list->columnCount(); ++c)
-            cells << item->text(c);
+        for (int c = 0; row < Rows(list) && c < Columns(list); ++c)
+            cells << list->model()->index(row, c).data().toString();
         return cells;
     }
-    static QStringList Titles(QTreeWidget* list)
+    static QStringList Titles(QTreeView* list)
     {
         QStringList titles;
-        for (int c = 0; c < list->columnCount(); ++c)
-            titles << list->headerItem()->text(c);
+        for (int c = 0; c < Columns(list); ++c)
+            titles << list->model()->headerData(c, Qt::Horizontal).toString();
         return titles;
     }
-    static void DoubleClickRow(QTreeWidget* list, int row)
+    static void DoubleClickRow(QTreeView* list, int row)
     {
-        const QRect rect = list->visualItemRect(list->topLevelItem(row)); // the whole row, wider than the view
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
         const QPoint point(rect.left() + 10, rect.center().y());
         // A double-click begins as a click, which selects the row.
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, point);
@@ -183,34 +190,35 @@ TEST_F(LogPageTest, RouteLogOfBothRecordSizes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mp4);
         WriteRouteLog(LogWithRecords(RouteRecord(c.mp4 ? 44 : 40).bytes(), 3, 3, 0, false));
-        std::unique_ptr<CLogPage> page;
-        if (c.mp4)
-            page = MakePage<CMp4RouteLogPage>(13);
-        else
-            page = MakePage<CRouteLogPage>(0);
-        QTreeWidget* list = List(*page, 3717);
+        std::unique_ptr<CLogPage> page = c.mp4 ? MakePage("CMp4RouteLogPage", 13) : MakePage("CRouteLogPage", 0);
+        QTreeView* list = List(*page, 3717);
         ASSERT_TRUE(list);
         EXPECT_EQ(page->LogPath(), card.filePath("DrvInfo/tavo_000.drv"));
-        EXPECT_EQ(list->topLevelItemCount(), 0); // filled only when the tab is selected
+        EXPECT_EQ(Rows(list), 0); // filled only when the tab is selected
         EXPECT_EQ(Titles(list), kRouteTitles + (c.mp4 ? QStringList{"Ext. Power", "Temp."} : QStringList{}));
         const int widths[] = {38, 38, 86, 72, 38, 64, 72, 60, 60, 60, 24, 48, 48, 48, 48, 48, 48};
-        for (int col = 0; col < list->columnCount(); ++col)
+        ASSERT_EQ(Columns(list), c.mp4 ? 17 : 15);
+        for (int col = 0; col < Columns(list); ++col)
             EXPECT_EQ(list->columnWidth(col), widths[col]) << col;
 
         page->FillList();
-        ASSERT_EQ(list->topLevelItemCount(), 3);
+        ASSERT_EQ(Rows(list), 3);
+        for (int col = 0; col < Columns(list); ++col)
+            EXPECT_EQ(list->columnWidth(col), widths[col]) << col; // kept by the fill
         QStringList second = kRouteRow + c.extraCells;
         second[0] = "2";
         second[1] = "1"; // the fixture numbers the records from 0
         EXPECT_EQ(Row(list, 1), second);
-        page->FillList(); // rebuilt, not appended
-        EXPECT_EQ(list->topLevelItemCount(), 3);
+        page->FillList(); // shown again, not appended
+        EXPECT_EQ(Rows(list), 3);
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(Row(list, row), page->Log().RowTexts(row)) << row;
     }
 }
 
 TEST_F(LogPageTest, ControlsTextsAndPlaces)
 {
-    auto route = MakePage<CRouteLogPage>();
+    auto route = MakePage("CRouteLogPage");
     EXPECT_EQ(route->Item<QPushButton>(3716)->text(), "Export");
     EXPECT_EQ(route->Item<QPushButton>(3720)->text(), "Open");
     EXPECT_EQ(route->GetDlgItem(3717)->geometry(), QRect(0, 6, 626, 452));
@@ -218,13 +226,13 @@ TEST_F(LogPageTest, ControlsTextsAndPlaces)
     EXPECT_EQ(route->GetDlgItem(3720)->geometry(), QRect(430, 462, 86, 21));
     EXPECT_TRUE(route->LogPath().isEmpty()); // no card log: the dialog warns
 
-    auto obd = MakePage<CMp4ObdLogPage>(13);
+    auto obd = MakePage("CMp4ObdLogPage", 13);
     EXPECT_EQ(obd->Template().id, 194);
     EXPECT_EQ(obd->Item<QPushButton>(3719)->text(), "Open log");
     EXPECT_EQ(obd->GetDlgItem(3718)->geometry(), QRect(0, 0, 626, 452));
     EXPECT_EQ(obd->GetDlgItem(3719)->geometry(), QRect(430, 462, 86, 21));
-    EXPECT_EQ(MakePage<CMp4RouteLogPageV2>(16)->Template().id, 193);
-    EXPECT_EQ(MakePage<CObdLogPage>()->Template().id, 187);
+    EXPECT_EQ(MakePage("CMp4RouteLogPageV2", 16)->Template().id, 193);
+    EXPECT_EQ(MakePage("CObdLogPage")->Template().id, 187);
 }
 
 // A log cut off in the middle of a record lists the whole records only; a weekday the
@@ -236,10 +244,10 @@ TEST_F(LogPageTest, TruncatedLogAndUnknownWeekday)
     QByteArray bytes = LogWithRecords(odd.bytes(), 3, 9, 0, false);
     bytes.chop(15);
     WriteRouteLog(bytes);
-    auto page = MakePage<CRouteLogPage>();
+    auto page = MakePage("CRouteLogPage");
     page->FillList();
-    QTreeWidget* list = List(*page, 3717);
-    ASSERT_EQ(list->topLevelItemCount(), 2);
+    QTreeView* list = List(*page, 3717);
+    ASSERT_EQ(Rows(list), 2);
     EXPECT_EQ(Row(list, 1).value(4), QString());
     EXPECT_EQ(Row(list, 1).value(2), "2024/03/09");
 }
@@ -247,7 +255,7 @@ TEST_F(LogPageTest, TruncatedLogAndUnknownWeekday)
 TEST_F(LogPageTest, CsvExportWritesWhatTheListShows)
 {
     WriteRouteLog(LogWithRecords(RouteRecord(40).bytes(), 2, 2, 0, false));
-    auto page = MakePage<CRouteLogPage>();
+    auto page = MakePage("CRouteLogPage");
 
     // Nothing to export before the list is filled: no dialog.
     QTest::mouseClick(page->Item<QPushButton>(3716), Qt::LeftButton);
@@ -275,7 +283,7 @@ TEST_F(LogPageTest, CsvExportWritesWhatTheListShows)
 TEST_F(LogPageTest, FailedExportIsReportedAndKeepsTheOldFile)
 {
     WriteRouteLog(LogWithRecords(RouteRecord(44).bytes(), 50, 50, 0, false));
-    auto page = MakePage<CMp4RouteLogPage>(12);
+    auto page = MakePage("CMp4RouteLogPage", 12);
     page->FillList();
 
     exportAnswer = card.filePath("no/such/folder/tavo_drv.csv");
@@ -299,9 +307,9 @@ TEST_F(LogPageTest, OpenAnotherLog)
     WriteRouteLog(LogWithRecords(RouteRecord(40).bytes(), 2, 2, 0, false));
     const QString other = card.filePath("other.drv");
     ASSERT_TRUE(WriteFileAt(other, LogWithRecords(RouteRecord(40).bytes(), 5, 5, 0, false)));
-    auto page = MakePage<CRouteLogPage>();
+    auto page = MakePage("CRouteLogPage");
     page->FillList();
-    QTreeWidget* list = List(*page, 3717);
+    QTreeView* list = List(*page, 3717);
     QPushButton* open = page->Item<QPushButton>(3720);
 
     // Cancelled: the list and the path stay.
@@ -309,18 +317,18 @@ TEST_F(LogPageTest, OpenAnotherLog)
     ASSERT_EQ(openDialogs.size(), 1u);
     EXPECT_EQ(openDialogs[0].filters, (QStringList{"drv Files (*.drv)", "All Files (*.*)"}));
     EXPECT_EQ(openDialogs[0].defaultFileName, "tavo_000.drv");
-    EXPECT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(Rows(list), 2);
 
     openAnswer = other;
     QTest::mouseClick(open, Qt::LeftButton);
     EXPECT_EQ(page->LogPath(), other);
-    EXPECT_EQ(list->topLevelItemCount(), 5);
+    EXPECT_EQ(Rows(list), 5);
     EXPECT_TRUE(boxes.Shown().empty());
 
     // A file that cannot be read empties the list and says why.
     openAnswer = card.filePath("missing.drv");
     QTest::mouseClick(open, Qt::LeftButton);
-    EXPECT_EQ(list->topLevelItemCount(), 0);
+    EXPECT_EQ(Rows(list), 0);
     EXPECT_EQ(page->Log().RecordCount(), 0);
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_TRUE(boxes.Shown()[0].text.contains("missing.drv"));
@@ -336,15 +344,11 @@ TEST_F(LogPageTest, ObdLogCells)
     for (const Case& c : {Case{false, 26}, Case{true, 28}}) {
         SCOPED_TRACE(c.mp4);
         WriteObdLog(LogWithRecords(ObdRecord(c.mp4 ? 72 : 68).bytes(), 1, 1, 7, true));
-        std::unique_ptr<CLogPage> page;
-        if (c.mp4)
-            page = MakePage<CMp4ObdLogPage>(14);
-        else
-            page = MakePage<CObdLogPage>(10);
+        std::unique_ptr<CLogPage> page = c.mp4 ? MakePage("CMp4ObdLogPage", 14) : MakePage("CObdLogPage", 10);
         EXPECT_EQ(page->LogPath(), card.filePath("obd/tavo_000.obd"));
         page->FillList();
-        QTreeWidget* list = List(*page, 3718);
-        ASSERT_EQ(list->columnCount(), c.columns);
+        QTreeView* list = List(*page, 3718);
+        ASSERT_EQ(Columns(list), c.columns);
         EXPECT_EQ(Titles(list).mid(7, 3), (QStringList{"Vehicle Speed", "GPS Speed", "RPM"}));
         const QStringList row = Row(list, 0);
         const QStringList expected{"1", "0", "2024/03/09", "07:05:00", "SAT", "3733.0512", "12701.0045",
@@ -361,7 +365,7 @@ TEST_F(LogPageTest, ObdGpsSpeedWithoutFix)
     LogBytes record = ObdRecord(68);
     record.s16(20, -1).s16(24, 48);
     WriteObdLog(LogWithRecords(record.bytes(), 1, 1, 0, true));
-    auto page = MakePage<CObdLogPage>();
+    auto page = MakePage("CObdLogPage");
     page->FillList();
     EXPECT_EQ(Row(List(*page, 3718), 0).mid(7, 2), (QStringList{"48", "-"}));
 }
@@ -373,9 +377,9 @@ TEST_F(LogPageTest, PositionPopupIsReusedWhileOpen)
     LogBytes south = RouteRecord(40);
     south.ch(30, 'S').ch(31, 'W').u16(10, 3345).u16(12, 1000);
     WriteRouteLog(LogHeader(2, 0) + RouteRecord(40).bytes() + south.bytes());
-    auto page = MakePage<CRouteLogPage>(0, 2);
+    auto page = MakePage("CRouteLogPage", 0, 2);
     page->FillList();
-    QTreeWidget* list = List(*page, 3717);
+    QTreeView* list = List(*page, 3717);
 
     DoubleClickRow(list, 0);
     EXPECT_EQ(popup.made, 1);
@@ -421,28 +425,26 @@ TEST_F(LogPageTest, PositionPopupIsReusedWhileOpen)
 TEST_F(LogPageTest, DoubleClickWithoutSelectedRowMakesNoPopup)
 {
     WriteRouteLog(LogWithRecords(RouteRecord(40).bytes(), 1, 1, 0, false));
-    auto page = MakePage<CRouteLogPage>();
+    auto page = MakePage("CRouteLogPage");
     page->FillList();
-    QTreeWidget* list = List(*page, 3717);
+    QTreeView* list = List(*page, 3717);
     const QPoint empty(10, list->viewport()->height() - 5);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, empty);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, empty);
     EXPECT_EQ(popup.made, 0);
 
     // Without a popup factory a row is simply not shown on a map.
-    CRouteLogPage plain(0, 1);
-    plain.driveRoots = [root = card.path()] { return QStringList{root}; };
-    ASSERT_TRUE(plain.Create(&host));
-    plain.FillList();
-    DoubleClickRow(List(plain, 3717), 0);
-    EXPECT_FALSE(plain.HasPositionPopup());
+    auto plain = MakePage("CRouteLogPage", 0, 1, false);
+    plain->FillList();
+    DoubleClickRow(List(*plain, 3717), 0);
+    EXPECT_FALSE(plain->HasPositionPopup());
 }
 
 // The page goes with its popup open: the popup goes with it.
 TEST_F(LogPageTest, PageOwnsItsPopup)
 {
     WriteObdLog(LogWithRecords(ObdRecord(72).bytes(), 2, 2, 0, true));
-    auto page = MakePage<CMp4ObdLogPage>(13);
+    auto page = MakePage("CMp4ObdLogPage", 13);
     page->FillList();
     DoubleClickRow(List(*page, 3718), 1);
     ASSERT_EQ(popup.made, 1);

@@ -5,12 +5,15 @@
 #include "card/CsvWriter.h"
 #include "platform/WindowMessages.h"
 #include "platform/ui/MessageBox.h"
+#include "card/ObdLogFile.h"
+#include "card/RouteLogFile.h"
 #include "settings/pages/logs/LogListDelegate.h"
 #include "settings/pages/logs/LogListHeader.h"
+#include "settings/pages/logs/LogListModel.h"
 
 #include <QFileDialog>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -57,120 +60,142 @@ void SetControlFont(QWidget* control)
         control->setFont(*font);
 }
 
+// A list view in report mode: one line per row, no tree, the whole row selected, grid lines.
+QWidget* MakeReportList(QWidget* parent)
+{
+    auto* list = new QTreeView(parent);
+    list->setRootIsDecorated(false);
+    list->setItemsExpandable(false);
+    list->setUniformRowHeights(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setAllColumnsShowFocus(true);
+    list->setHeader(new LogListHeader(list));
+    list->setItemDelegate(new LogListDelegate(list));
+    return list;
+}
+
+std::unique_ptr<LogFile> MakeLog(const LogPageKind& kind)
+{
+    if (kind.log == LogKind::Obd)
+        return std::make_unique<ObdLogFile>(kind.mp4Layout);
+    return std::make_unique<RouteLogFile>(kind.mp4Layout);
+}
+
+constexpr LogPageControls kRouteLogControls{3717, 3720, 12005, 6};
+constexpr LogPageControls kObdLogControls{3718, 3719, 12006, 0};
+
+// The five pages: the 40- and 68-byte logs of the older recorders and of models 10, 11 and 19,
+// the 44- and 72-byte logs of the newer ones, and the route page of the four-model dialog.
+constexpr LogPageKind kLogPages[] = {
+    {"CRouteLogPage", 179, &kRouteLogControls, LogKind::Route, false},
+    {"CObdLogPage", 187, &kObdLogControls, LogKind::Obd, false},
+    {"CMp4RouteLogPage", 193, &kRouteLogControls, LogKind::Route, true},
+    {"CMp4ObdLogPage", 194, &kObdLogControls, LogKind::Obd, true},
+    {"CMp4RouteLogPageV2", 193, &kRouteLogControls, LogKind::Route, true},
+};
+
+// Each page under the name the page sets give it. It edits no record, so it takes no family.
+[[maybe_unused]] const bool registered = [] {
+    for (const LogPageKind& kind : kLogPages)
+        RegisterPageFactory(kind.className,
+            [&kind](const PageContext& context) { return std::make_unique<CLogPage>(kind, context); });
+    return true;
+}();
+
 } // namespace
 
-CLogPage::CLogPage(const LogPageControls& controls, std::unique_ptr<LogFile> log, int model, int uiLanguage,
-    PositionPopupFactory popupFactory)
-    : TemplatePage(LogPageTemplate(controls))
+CLogPage::CLogPage(const LogPageKind& kind, const PageContext& context)
+    : TemplatePage(LogPageTemplate(kind))
     , chooseOpenFile([](QWidget* owner, const LogFileDialog& d) { return RunFileDialog(owner, d, QFileDialog::AcceptOpen); })
     , chooseExportFile([](QWidget* owner, const LogFileDialog& d) { return RunFileDialog(owner, d, QFileDialog::AcceptSave); })
-    , m_controls(controls)
-    , m_log(std::move(log))
+    , m_kind(kind)
+    , m_log(MakeLog(kind))
     , m_listView(std::make_unique<CRedrawListView>())
-    , m_popupFactory(std::move(popupFactory))
-    , m_model(model)
-    , m_uiLanguage(uiLanguage)
+    , m_popupFactory(context.positionPopups)
+    , m_model(context.model)
+    , m_uiLanguage(context.uiLanguage)
 {
+    if (context.drives) {
+        driveRoots = [drives = context.drives] {
+            QStringList roots;
+            for (const RemovableDrive& drive : drives())
+                roots.append(drive.root);
+            return roots;
+        };
+    }
 }
 
 CLogPage::~CLogPage() = default;
 
-LogPageControls CLogPage::RouteLogControls(int templateId)
-{
-    return {templateId, 3717, 3720, 12005, 6};
-}
-
-LogPageControls CLogPage::ObdLogControls(int templateId)
-{
-    return {templateId, 3718, 3719, 12006, 0};
-}
-
-void CLogPage::SearchDrivesOf(const PageContext& context)
-{
-    if (!context.drives)
-        return;
-    driveRoots = [drives = context.drives] {
-        QStringList roots;
-        for (const RemovableDrive& drive : drives())
-            roots.append(drive.root);
-        return roots;
-    };
-}
-
-DialogTemplate CLogPage::LogPageTemplate(const LogPageControls& controls)
+DialogTemplate CLogPage::LogPageTemplate(const LogPageKind& kind)
 {
     // Every control is placed again when the page initialises.
-    return {controls.templateId, QString(), 360, 228,
+    const LogPageControls& controls = *kind.controls;
+    DialogControl list{controls.listId, ControlKind::Custom, {0, 4, 360, 196}, DlgStyle::None, QString(), MakeReportList};
+    return {kind.templateId, QString(), 360, 228,
         {
             {IDC_EXPORT, ControlKind::PushButton, {300, 204, 50, 14}, DlgStyle::None, QStringLiteral("Export"), {}},
-            {controls.listId, ControlKind::ListView, {0, 4, 360, 196}, DlgStyle::None, QString(), {}},
+            list,
             {controls.openButtonId, ControlKind::PushButton, {240, 204, 50, 14}, DlgStyle::None, QStringLiteral("Open"), {}},
         }};
 }
 
-QTreeWidget* CLogPage::List() const
+QTreeView* CLogPage::List() const
 {
-    return Item<QTreeWidget>(m_controls.listId);
+    return Item<QTreeView>(m_kind.controls->listId);
 }
 
 bool CLogPage::OnInitDialog()
 {
-    for (int id : {IDC_EXPORT, m_controls.openButtonId, m_controls.listId})
+    const LogPageControls& controls = *m_kind.controls;
+    for (int id : {IDC_EXPORT, controls.openButtonId, controls.listId})
         SetControlFont(GetDlgItem(id));
-    SetDlgItemText(m_controls.openButtonId, GetText(m_controls.openTextId));
+    SetDlgItemText(controls.openButtonId, GetText(controls.openTextId));
     SetDlgItemText(IDC_EXPORT, GetText(kExportTextId));
+
+    const QList<LogColumn> columns = m_log->Columns();
+    QStringList titles;
+    for (const LogColumn& column : columns)
+        titles.append(GetText(column.titleId));
+    m_rows = std::make_unique<LogListModel>(*m_log, titles);
 
     ReleaseLog();
     if (driveRoots)
         m_log->FindLogFile(driveRoots());
     else
         m_log->FindLogFile();
+    m_listOutOfDate = true;
 
-    QTreeWidget* list = List();
+    QTreeView* list = List();
     m_listView->SubclassWindow(list);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setAllColumnsShowFocus(true);
-    list->setItemDelegate(new LogListDelegate(list));
-    list->setHeader(new LogListHeader(list));
-    // The row shown on the map is the selected one, which the double-click has just selected.
-    connect(list, &QAbstractItemView::doubleClicked, this, &CLogPage::OnListDblClk);
-    InsertColumns();
-
-    MoveDlgItemPixels(m_controls.listId, QRect(0, m_controls.listTop, 626, 452));
-    MoveDlgItemPixels(IDC_EXPORT, QRect(530, 462, 86, 21));
-    MoveDlgItemPixels(m_controls.openButtonId, QRect(430, 462, 86, 21));
-    return true;
-}
-
-void CLogPage::InsertColumns()
-{
-    QTreeWidget* list = List();
-    const QList<LogColumn> columns = m_log->Columns();
-    auto* header = new QTreeWidgetItem;
-    for (int c = 0; c < columns.size(); ++c)
-        header->setText(c, GetText(columns[c].titleId));
-    list->setColumnCount(int(columns.size()));
-    list->setHeaderItem(header);
+    list->setModel(m_rows.get());
     for (int c = 0; c < columns.size(); ++c)
         list->setColumnWidth(c, columns[c].width);
+    // The row shown on the map is the selected one, which the double-click has just selected.
+    connect(list, &QAbstractItemView::doubleClicked, this, &CLogPage::OnListDblClk);
+
+    MoveDlgItemPixels(controls.listId, QRect(0, controls.listTop, 626, 452));
+    MoveDlgItemPixels(IDC_EXPORT, QRect(530, 462, 86, 21));
+    MoveDlgItemPixels(controls.openButtonId, QRect(430, 462, 86, 21));
+    return true;
 }
 
 void CLogPage::FillList()
 {
-    QTreeWidget* list = List();
-    if (!list)
+    if (!m_rows || !m_listOutOfDate)
         return;
-    list->clear();
-    QList<QTreeWidgetItem*> rows;
-    rows.reserve(m_log->RecordCount());
-    for (int row = 0; row < m_log->RecordCount(); ++row)
-        rows.append(new QTreeWidgetItem(m_log->RowTexts(row)));
-    list->addTopLevelItems(rows);
+    m_rows->ShowRecords();
+    m_listOutOfDate = false;
 }
 
 void CLogPage::ReleaseLog()
 {
     m_log->Release();
+    // The records are gone: so are their rows.
+    if (m_rows)
+        m_rows->ShowRecords();
+    m_listOutOfDate = false;
     OnPositionClosed();
 }
 
@@ -182,7 +207,7 @@ bool CLogPage::OnCommand(int id, int notifyCode)
         OnExport();
         return true;
     }
-    if (id == m_controls.openButtonId) {
+    if (id == m_kind.controls->openButtonId) {
         OnOpen();
         return true;
     }
@@ -196,6 +221,7 @@ void CLogPage::OnOpen()
         return;
     m_log->SetPath(chosen);
     const bool opened = m_log->ReadLogFile();
+    m_listOutOfDate = true;
     FillList();
     if (!opened)
         ShowMessageBox(this, OpenFailedText(m_uiLanguage).arg(chosen, m_log->ErrorText()), MB_OK | MB_ICONWARNING);
@@ -203,35 +229,20 @@ void CLogPage::OnOpen()
 
 void CLogPage::OnExport()
 {
-    QTreeWidget* list = List();
-    if (!list || list->topLevelItemCount() == 0)
+    if (!m_rows || m_rows->rowCount() == 0)
         return;
     const QString target = chooseExportFile ? chooseExportFile(this, m_log->ExportDialog()) : QString();
     if (target.isEmpty())
         return;
-
     // The file holds what the list shows.
-    QStringList titles;
-    const QTreeWidgetItem* header = list->headerItem();
-    for (int c = 0; c < list->columnCount(); ++c)
-        titles.append(header->text(c));
-    QList<QStringList> rows;
-    rows.reserve(list->topLevelItemCount());
-    for (int r = 0; r < list->topLevelItemCount(); ++r) {
-        const QTreeWidgetItem* item = list->topLevelItem(r);
-        QStringList cells;
-        for (int c = 0; c < list->columnCount(); ++c)
-            cells.append(item->text(c));
-        rows.append(cells);
-    }
     QString error;
-    if (!CsvWriter::WriteCsv(target, titles, rows, &error))
+    if (!CsvWriter::WriteCsv(target, m_rows->Titles(), m_rows->Rows(), &error))
         ShowMessageBox(this, ExportFailedText(m_uiLanguage).arg(target, error), MB_OK | MB_ICONWARNING);
 }
 
 void CLogPage::OnListDblClk()
 {
-    QTreeWidget* list = List();
+    QTreeView* list = List();
     const QModelIndexList selected = list ? list->selectionModel()->selectedRows() : QModelIndexList();
     // A row whose record was released (the dialog is closing) has no position.
     if (!selected.isEmpty() && selected.first().row() < m_log->RecordCount()) {
