@@ -18,7 +18,6 @@ public:
     // The volume holding `folder` now; nothing recorded when the folder cannot be examined.
     static CardVolume Of(const QString& folder);
 
-    bool IsRecorded() const { return m_recorded; }
     const QString& Folder() const { return m_folder; }
     // Whether the folder exists and is on the volume it was on when recorded (the same device
     // number: after an unmount the folder is on the volume of its parent).
