@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <cerrno>
+
 namespace {
 
 const QString kConfigFileName = QStringLiteral("config.bin");
@@ -122,7 +124,7 @@ bool ConfigCardStore::FindConfigCard(bool load)
             if (const int err = m_driveLabeler(drive))
                 PrintSystemError(QStringLiteral("Could not label volume!"), err);
         }
-        m_configPath = drive.root + kConfigFileName;
+        SetConfigPath(drive.root + kConfigFileName);
         break;
     }
     if (m_configPath.isEmpty())
@@ -131,7 +133,7 @@ bool ConfigCardStore::FindConfigCard(bool load)
         return true;
     if (ReadConfigFile())
         return true;
-    m_configPath.clear();
+    SetConfigPath(QString());
     return false;
 }
 
@@ -185,9 +187,15 @@ QString ConfigCardStore::ReadErrorText(ConfigReadError error)
     return {};
 }
 
+void ConfigCardStore::SetConfigPath(const QString& path)
+{
+    m_configPath = path;
+    m_configVolume = path.isEmpty() ? CardVolume() : CardVolume::Of(QFileInfo(path).absolutePath());
+}
+
 void ConfigCardStore::SetConfigDrive(const QString& root)
 {
-    m_configPath = root.endsWith(QLatin1Char('/')) ? root + kConfigFileName : root + QLatin1Char('/') + kConfigFileName;
+    SetConfigPath(root.endsWith(QLatin1Char('/')) ? root + kConfigFileName : root + QLatin1Char('/') + kConfigFileName);
 }
 
 ConfigSaveCheck ConfigCardStore::CheckAndCompleteImage(const ConfigSaveInput& input)
@@ -271,5 +279,12 @@ ConfigSaveTarget ConfigCardStore::ResolveSaveTarget() const
 
 ConfigWriteResult ConfigCardStore::WriteImage(const QString& path) const
 {
+    if (!m_configPath.isEmpty() && path == m_configPath && !m_configVolume.StillThere()) {
+        ConfigWriteResult gone;
+        gone.cardGone = true;
+        gone.errorCode = ENODEV;
+        gone.errorText = CardGoneMessage(QString(), m_configVolume);
+        return gone;
+    }
     return WriteConfigFile(path, CurrentImage().Bytes());
 }

@@ -6,6 +6,7 @@
 
 #include "card/AviConfigImage.h"
 #include "card/AviConfigRecord.h"
+#include "card/CardVolume.h"
 #include "card/ConfigDefaults.h"
 #include "card/ConfigFileWriter.h"
 #include "card/ConfigStringId.h"
@@ -63,7 +64,8 @@ struct ConfigSaveTarget {
 //   (release the log page's records; the older family writes image offset 404 to external.bin,
 //    even when the user cancelled the file dialog)
 //   no path: stop here, the dialog stays open
-//   result = WriteImage(path)              -> on !ok show string 312 when writeProtected, else
+//   result = WriteImage(path)              -> on !ok show string 312 when writeProtected, the
+//                                             card-gone text when cardGone, else
 //                                             result.errorText, and stay open
 class ConfigCardStore {
 public:
@@ -101,8 +103,9 @@ public:
 
     // Looks for the first removable drive whose root holds a config.bin of the family's size,
     // labels it "TAVO" when it has another label (a failure is printed and ignored), and
-    // remembers the path; a path found earlier is kept when none is found now. With load the
-    // file is read: a failed read keeps the defaults, clears the path and returns false.
+    // remembers the path and the volume of the drive's root; a path found earlier is kept when
+    // none is found now. With load the file is read: a failed read keeps the defaults, clears
+    // the path and returns false.
     bool FindConfigCard(bool load);
     // Reads the file at the config path. Only a complete file with the right model code
     // reaches the image, which is then converted into the working record.
@@ -111,16 +114,21 @@ public:
     static QString ReadErrorText(ConfigReadError error);
 
     QString ConfigPath() const { return m_configPath; }
-    void SetConfigPath(const QString& path) { m_configPath = path; }
+    // The path and the volume its folder is on now.
+    void SetConfigPath(const QString& path);
     // Save to the drive whose root is given, from now on (the private save-to-drive message).
     void SetConfigDrive(const QString& root);
+    // The folder of the config path, on the volume it was on when the path was set.
+    const CardVolume& ConfigVolume() const { return m_configVolume; }
 
     // Save, steps that need no window: the checks and the completion of the image.
     ConfigSaveCheck CheckAndCompleteImage(const ConfigSaveInput& input);
     // Where Save writes: the config path, else the only removable drive, else the first
     // labelled "TAVO"; else the user is asked. The config path is not changed.
     ConfigSaveTarget ResolveSaveTarget() const;
-    // Writes the current image whole; on failure the old file is intact.
+    // Writes the current image whole; on failure the old file is intact. The config path is
+    // written only while its folder is still on the card's volume: a card unmounted since it
+    // was found gives cardGone and nothing is written.
     ConfigWriteResult WriteImage(const QString& path) const;
 
     // The configuration blocks that the pages edit (all start zeroed).
@@ -139,6 +147,7 @@ private:
     QByteArray m_defaultWifiPassword;
     ConfigDialogKind m_kind;
     QString m_configPath;
+    CardVolume m_configVolume;
     ConfigReadError m_lastReadError = ConfigReadError::None;
     bool m_imageReadFromCard = false;
     DriveSource m_driveSource;

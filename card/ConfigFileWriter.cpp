@@ -17,25 +17,8 @@ ConfigWriteResult Failure(int code, const QString& step, const QString& path)
     r.errorCode = code;
     r.writeProtected = code == EROFS;
     r.stringId = r.writeProtected ? ConfigStringWriteProtected : ConfigStringNone;
-    r.errorText = QStringLiteral("%1 \"%2\": %3").arg(step, path, QString::fromLocal8Bit(std::strerror(code)));
+    r.errorText = QStringLiteral("%1 \"%2\": %3").arg(step, path, SystemErrorText(code));
     return r;
-}
-
-int WriteAll(int fd, const QByteArray& bytes)
-{
-    const char* p = bytes.constData();
-    std::size_t left = static_cast<std::size_t>(bytes.size());
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return 0;
 }
 
 mode_t NewFileMode(const QByteArray& target)
@@ -50,6 +33,11 @@ mode_t NewFileMode(const QByteArray& target)
 
 } // namespace
 
+QString SystemErrorText(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
 int SyncFolder(const QByteArray& folder)
 {
     const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -60,34 +48,89 @@ int SyncFolder(const QByteArray& folder)
     return err;
 }
 
+ReplacingFileWriter::ReplacingFileWriter(const QString& path)
+{
+    const QFileInfo info(path);
+    m_target = QFile::encodeName(info.absoluteFilePath());
+    m_folder = QFile::encodeName(info.absolutePath());
+    m_temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
+}
+
+ReplacingFileWriter::~ReplacingFileWriter()
+{
+    Discard();
+}
+
+int ReplacingFileWriter::Open()
+{
+    m_fd = ::mkstemp(m_temp.data());
+    return m_fd < 0 ? errno : 0;
+}
+
+int ReplacingFileWriter::Write(const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return ENOSPC; // the write took nothing and gave no reason: the medium is full
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+int ReplacingFileWriter::Commit(const std::function<int(const QByteArray&)>& syncFolder)
+{
+    if (m_fd < 0)
+        return EBADF;
+    int err = 0;
+    if (::fchmod(m_fd, NewFileMode(m_target)) != 0 && errno != EPERM)
+        err = errno; // FAT cannot keep modes; that is no reason to fail
+    if (!err && ::fsync(m_fd) != 0)
+        err = errno;
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0 && !err)
+        err = errno;
+    if (!err && ::rename(m_temp.constData(), m_target.constData()) != 0)
+        err = errno;
+    if (err) {
+        ::unlink(m_temp.constData());
+        m_temp.clear();
+        return err;
+    }
+    m_temp.clear();
+    // Make the new name itself durable before the caller says the file is written. File
+    // systems that cannot sync a folder say EINVAL; that is no failure.
+    err = syncFolder(m_folder);
+    return err == EINVAL ? 0 : err;
+}
+
+void ReplacingFileWriter::Discard()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+        ::unlink(m_temp.constData());
+    }
+    m_temp.clear();
+}
+
 ConfigWriteResult WriteConfigFile(const QString& path, const QByteArray& bytes,
     const std::function<int(const QByteArray&)>& syncFolder)
 {
-    const QFileInfo info(path);
-    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
-    QByteArray temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
-
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return Failure(errno, QStringLiteral("Cannot create a file in"), info.absolutePath());
-    int err = WriteAll(fd, bytes);
-    if (!err && ::fchmod(fd, NewFileMode(target)) != 0 && errno != EPERM)
-        err = errno; // FAT cannot keep modes; that is no reason to fail
-    if (!err && ::fsync(fd) != 0)
-        err = errno;
-    if (::close(fd) != 0 && !err)
-        err = errno;
-    if (!err && ::rename(temp.constData(), target.constData()) != 0)
-        err = errno;
-    if (err) {
-        ::unlink(temp.constData());
-        return Failure(err, QStringLiteral("Cannot write"), path);
-    }
-    // Make the new name itself durable before telling the user the card is done. File
-    // systems that cannot sync a folder say EINVAL; that is no failure of the save.
-    err = syncFolder(folder);
-    if (err != 0 && err != EINVAL)
+    ReplacingFileWriter writer(path);
+    if (const int err = writer.Open())
+        return Failure(err, QStringLiteral("Cannot create a file in"), QFileInfo(path).absolutePath());
+    int err = writer.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (!err)
+        err = writer.Commit(syncFolder);
+    if (err)
         return Failure(err, QStringLiteral("Cannot write"), path);
     ConfigWriteResult ok;
     ok.ok = true;

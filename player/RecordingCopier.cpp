@@ -1,6 +1,7 @@
 #include "player/RecordingCopier.h"
 
 #include "app/ResourceManager.h"
+#include "card/ConfigFileWriter.h"
 #include "platform/ui/MessageBox.h"
 #include "player/FolderBrowser.h"
 
@@ -10,7 +11,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProgressDialog>
-#include <QSaveFile>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -25,10 +27,45 @@ constexpr int kExistingQuestionText = 12009;   // %1 how many, %2 the folder, %3
 constexpr int kFailuresText = 12010;           // %1 failed, %2 of all, %3 the folder, %4 the files and reasons
 constexpr int kOntoItselfText = 12011;
 constexpr int kFolderNotCreatedText = 12012;   // %1 the folder
+constexpr int kOntoAnotherText = 12020;        // %1 the selected recording the copy would replace
 
 int ProgressValue(qint64 bytes)
 {
     return int(bytes / kProgressUnit);
+}
+
+// A file as the file system knows it: two paths name the same file exactly when these match,
+// whatever links, bind mounts or ".." lie on the way.
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool exists = false;
+
+    bool Is(const FileId& other) const
+    {
+        return exists && other.exists && device == other.device && inode == other.inode;
+    }
+};
+
+FileId IdOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {st.st_dev, st.st_ino, true};
+}
+
+// Why sources[index] may not be copied to target: the target is that recording itself or
+// another of the selected ones, which the copy would destroy. Empty when it may.
+QString Refusal(const QStringList& sources, const std::vector<FileId>& sourceIds, qsizetype index, const QString& target)
+{
+    const FileId targetId = IdOf(target);
+    if (targetId.Is(sourceIds[std::size_t(index)]))
+        return GetText(kOntoItselfText);
+    for (qsizetype other = 0; other < sources.size(); ++other)
+        if (targetId.Is(sourceIds[std::size_t(other)]))
+            return GetText(kOntoAnotherText).arg(QDir::toNativeSeparators(sources[other]));
+    return QString();
 }
 
 } // namespace
@@ -61,12 +98,17 @@ CRecordingCopier::Result CRecordingCopier::Copy(const QStringList& sources, cons
     if (sources.isEmpty() || destination.isEmpty())
         return result;
     const QStringList targets = DestinationPaths(sources, destination);
+    std::vector<FileId> sourceIds;
+    for (const QString& source : sources)
+        sourceIds.push_back(IdOf(source));
 
-    QStringList existing;
+    // Every refusal is settled before the first byte is written.
+    QStringList refusals, existing;
     qint64 total = 0;
     for (qsizetype i = 0; i < sources.size(); ++i) {
         total += QFileInfo(sources[i]).size();
-        if (QFileInfo::exists(targets[i]))
+        refusals << Refusal(sources, sourceIds, i, targets[i]);
+        if (refusals.last().isEmpty() && QFileInfo::exists(targets[i]))
             existing << QFileInfo(targets[i]).fileName();
     }
     bool replace = true;
@@ -94,7 +136,12 @@ CRecordingCopier::Result CRecordingCopier::Copy(const QStringList& sources, cons
         const QString& target = targets[i];
         progress.setLabelText(GetText(kCopyingFileText).arg(QFileInfo(source).fileName()));
         const qint64 size = QFileInfo(source).size();
-        QString reason;
+        QString reason = refusals[i];
+        if (!reason.isEmpty()) {
+            result.failures.push_back({source, reason});
+            done += size;
+            continue;
+        }
         if (QFileInfo::exists(target) && !replace) {
             done += size;
             continue;
@@ -131,23 +178,20 @@ CRecordingCopier::Result CRecordingCopier::CopyToChosenFolder(const QStringList&
 bool CRecordingCopier::CopyFile(const QString& source, const QString& target, qint64* done, qint64 total,
                                 QProgressDialog& progress, QString* reason)
 {
-    const QFileInfo sourceInfo(source), targetInfo(target);
-    if (targetInfo.exists() && sourceInfo.canonicalFilePath() == targetInfo.canonicalFilePath()) {
-        *reason = GetText(kOntoItselfText);
-        return false;
-    }
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
         *reason = in.errorString();
         return false;
     }
-    if (!QDir().mkpath(targetInfo.absolutePath())) {
-        *reason = GetText(kFolderNotCreatedText).arg(QDir::toNativeSeparators(targetInfo.absolutePath()));
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        *reason = GetText(kFolderNotCreatedText).arg(QDir::toNativeSeparators(folder));
         return false;
     }
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        *reason = out.errorString();
+    // Until Commit the target keeps what it held; leaving early drops the partial copy.
+    ReplacingFileWriter out(target);
+    if (const int err = out.Open()) {
+        *reason = SystemErrorText(err);
         return false;
     }
     QByteArray chunk;
@@ -155,23 +199,19 @@ bool CRecordingCopier::CopyFile(const QString& source, const QString& target, qi
         chunk = in.read(kChunkSize);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
             *reason = in.errorString();
-            out.cancelWriting();
             return false;
         }
-        if (out.write(chunk) != chunk.size()) {
-            *reason = out.errorString();
-            out.cancelWriting();
+        if (const int err = out.Write(chunk.constData(), std::size_t(chunk.size()))) {
+            *reason = SystemErrorText(err);
             return false;
         }
         *done += chunk.size();
         progress.setValue(std::min(ProgressValue(*done), ProgressValue(total)));
-        if (progress.wasCanceled()) {
-            out.cancelWriting();
+        if (progress.wasCanceled())
             return false;
-        }
     }
-    if (!out.commit()) {
-        *reason = out.errorString();
+    if (const int err = out.Commit()) {
+        *reason = SystemErrorText(err);
         return false;
     }
     return true;

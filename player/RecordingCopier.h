@@ -8,6 +8,11 @@
 // Copies land directly in the destination; when several selected recordings share a name
 // (the same moment recorded into different folders), those keep their folder below the
 // listed folder so that each arrives, none replacing another.
+//
+// A copy whose target is one of the selected recordings themselves (the file itself, or
+// another selected one when the destination lies inside the listed folder) is refused before
+// anything is written, and reported with the failures: no recording is ever replaced before
+// it has been copied.
 
 #include <QString>
 #include <QStringList>

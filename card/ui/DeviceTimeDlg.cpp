@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLocale>
 
 namespace {
@@ -73,6 +74,7 @@ bool CDeviceTimeDlg::OnInitDialog()
 void CDeviceTimeDlg::FindTimeSetFile()
 {
     m_timeSetPath = TimeSetFile::FindTimeSetFile(driveRoots ? driveRoots() : QStringList());
+    m_timeSetCard = m_timeSetPath.isEmpty() ? CardVolume() : CardVolume::Of(QFileInfo(m_timeSetPath).absolutePath());
 }
 
 void CDeviceTimeDlg::UpdateCaption()
@@ -112,6 +114,13 @@ void CDeviceTimeDlg::OnSave()
 {
     const QDate date = m_datePicker ? m_datePicker->date() : QDate::currentDate();
     const QTime time = m_timePicker ? m_timePicker->time() : QTime::currentTime();
+
+    // The card found when the dialog opened may have been pulled since; its mount-point
+    // folder can outlive it on the system disk, where the clock file must not land.
+    if (!m_timeSetPath.isEmpty() && !m_timeSetCard.StillThere()) {
+        ShowMessageBox(this, CardGoneMessage(GetText(kCardGoneText), m_timeSetCard), MB_OK | MB_ICONERROR);
+        return;
+    }
 
     // A path chosen here is used for this save only.
     QString target = m_timeSetPath;

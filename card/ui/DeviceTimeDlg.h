@@ -3,6 +3,7 @@
 // writes them to the card's timeset.cfg (or, without one on any card, to a file the user
 // chooses), from which the recorder sets its clock.
 
+#include "card/CardVolume.h"
 #include "platform/ui/TemplateDialog.h"
 
 #include <QString>
@@ -42,6 +43,7 @@ private:
     static QString RunSaveFileDialog(QWidget* owner);
 
     QString m_timeSetPath;
+    CardVolume m_timeSetCard; // the volume of m_timeSetPath's folder when it was found
     QDateTimeEdit* m_datePicker = nullptr;
     QDateTimeEdit* m_timePicker = nullptr;
 };

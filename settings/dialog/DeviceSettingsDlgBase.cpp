@@ -307,7 +307,9 @@ bool CDeviceSettingsDlgBase::Save(bool endAfter)
     const ConfigWriteResult result = m_store.WriteImage(target.path);
     if (!result.ok) {
         // Every failure is told; the file on the card is as it was and the dialog stays open.
-        const QString text = result.writeProtected ? LoadOwnString(ConfigStringWriteProtected) : result.errorText;
+        const QString text = result.writeProtected ? LoadOwnString(ConfigStringWriteProtected)
+            : result.cardGone                      ? CardGoneMessage(GetText(kCardGoneText), m_store.ConfigVolume())
+                                                   : result.errorText;
         ShowMessageBox(this, text, MB_OK | MB_ICONERROR, QStringLiteral("Error"));
         return false;
     }

@@ -5,6 +5,7 @@
 #include "card/ConfigField.h"
 #include "card/FatVolumeLabel.h"
 #include "config_golden.h"
+#include "log_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <memory>
 #include <sys/mount.h>
 
 namespace {
@@ -484,6 +486,57 @@ TEST_F(ConfigCardTest, SaveTargetWithoutAKnownCard)
     EXPECT_EQ(store.ConfigPath(), dir.filePath("b") + "/config.bin");
 }
 
+// The card found earlier must still be where it was when Save writes; a folder that now lies
+// on another volume (the card's mount point left behind, or the path leading elsewhere) gets
+// nothing. Plain folders stand in for the card here; the unmount itself is tested below.
+TEST_F(ConfigCardTest, SaveWritesOnlyToTheCardFoundEarlier)
+{
+    enum class Change { None, FolderRemoved, FolderOnAnotherVolume };
+    struct Case {
+        const char* what;
+        Change change;
+        bool written;
+    };
+    const Case cases[] = {
+        {"the card is still there", Change::None, true},
+        {"the card's folder is gone", Change::FolderRemoved, false},
+        {"the card's path leads to another volume", Change::FolderOnAnotherVolume, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        drives.clear();
+        const RemovableDrive card = AddDrive(QString("card%1").arg(int(c.change)), "TAVO");
+        WriteFile(card.root + "config.bin", CardBytes(500, 1));
+        ConfigCardStore store(ModelK300, LanguageKorean, kPassword);
+        Attach(store);
+        ASSERT_TRUE(store.FindConfigCard(false));
+        store.ResetImage(false);
+        std::unique_ptr<FolderOnAnotherVolume> elsewhere;
+        if (c.change == Change::FolderRemoved) {
+            ASSERT_TRUE(QDir(card.root).removeRecursively());
+        }
+        if (c.change == Change::FolderOnAnotherVolume) {
+            elsewhere = std::make_unique<FolderOnAnotherVolume>(QDir::cleanPath(card.root));
+            if (!elsewhere->Valid())
+                continue; // no second file system at hand
+        }
+        const ConfigWriteResult r = store.WriteImage(store.ConfigPath());
+        EXPECT_EQ(r.ok, c.written);
+        EXPECT_EQ(r.cardGone, !c.written);
+        EXPECT_FALSE(r.writeProtected);
+        if (c.written) {
+            EXPECT_EQ(ReadFile(card.root + "config.bin"), store.mp4ConfigImage.Bytes());
+        } else {
+            EXPECT_TRUE(r.errorText.contains(QDir::cleanPath(card.root))) << r.errorText.toStdString();
+        }
+        if (elsewhere) {
+            EXPECT_TRUE(elsewhere->Entries().isEmpty());
+        }
+        // A file the user chose elsewhere is no card path: it is written.
+        EXPECT_TRUE(store.WriteImage(dir.filePath("chosen.bin")).ok);
+    }
+}
+
 // Writing fails cleanly: the old file stays as it was and the failure is reported.
 class ConfigWriteFailureTest : public ConfigCardTest {
 protected:
@@ -544,6 +597,27 @@ TEST_F(ConfigWriteFailureTest, FullCardKeepsTheOldFile)
     EXPECT_FALSE(r.errorText.isEmpty());
     EXPECT_EQ(ReadFile(file), CardBytes(500, 1));
     EXPECT_EQ(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden), QStringList { "config.bin" });
+}
+
+TEST_F(ConfigWriteFailureTest, CardUnmountedSinceItWasFoundGetsNothing)
+{
+    // The card is unmounted after it was found; its mount-point folder stays behind on the
+    // system disk, where Save must not put config.bin.
+    if (!MountTmpfs("size=64k"))
+        GTEST_SKIP() << "mount is not permitted here: " << std::strerror(errno);
+    drives.append({ mountPoint + "/", "TAVO", "/dev/fake-card" });
+    WriteFile(mountPoint + "/config.bin", CardBytes(500, 1));
+    ConfigCardStore store(ModelK300, LanguageKorean, kPassword);
+    Attach(store);
+    ASSERT_TRUE(store.FindConfigCard(false));
+    store.ResetImage(false);
+    ASSERT_EQ(::umount2(QFile::encodeName(mountPoint).constData(), 0), 0);
+    mounted = false;
+    const ConfigWriteResult r = store.WriteImage(store.ConfigPath());
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.cardGone);
+    EXPECT_FALSE(r.errorText.isEmpty());
+    EXPECT_TRUE(QDir(mountPoint).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST_F(ConfigWriteFailureTest, FolderThatCannotHoldFilesIsReported)

@@ -131,11 +131,11 @@ inline QByteArray ReadSector(const QString& path, qint64 sector, int size = 512)
 #include <sys/wait.h>
 #include <unistd.h>
 
-// Runs `check` in a child process whose own mount namespace has a tmpfs at `folder`: first
-// writable while `prepare` fills it, then remounted read-only, as a card with its lock switch
-// set is mounted. Returns check's result (0 = passed), or 77 when the process has no
-// permission for such a mount (the caller skips).
-inline int RunOnReadOnlyCard(const QString& folder, const std::function<bool()>& prepare, const std::function<int()>& check)
+// Runs `body` in a child process whose own mount namespace has a writable tmpfs (a card) at
+// `folder`; what the child mounts or unmounts there stays out of sight of the test. Returns
+// body's result (0 = passed), or 77 when the process has no permission for such a mount (the
+// caller skips).
+inline int RunWithCardMounted(const QString& folder, const std::function<int()>& body)
 {
     const QByteArray mountPoint = QFile::encodeName(folder);
     const pid_t child = fork();
@@ -145,13 +145,48 @@ inline int RunOnReadOnlyCard(const QString& folder, const std::function<bool()>&
         if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
             || mount("tavo-card", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
             _exit(77);
-        if (!prepare())
-            _exit(2);
-        if (mount(nullptr, mountPoint.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
-            _exit(77);
-        _exit(check());
+        _exit(body());
     }
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+// Runs `check` on a card at `folder` (see RunWithCardMounted): first writable while `prepare`
+// fills it, then remounted read-only, as a card with its lock switch set is mounted.
+inline int RunOnReadOnlyCard(const QString& folder, const std::function<bool()>& prepare, const std::function<int()>& check)
+{
+    return RunWithCardMounted(folder, [&] {
+        if (!prepare())
+            return 2;
+        if (mount(nullptr, QFile::encodeName(folder).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            return 77;
+        return check();
+    });
+}
+
+#include <QTemporaryDir>
+#include <sys/stat.h>
+
+// The path of a card's folder that now leads to another volume: the folder is moved aside and
+// its path becomes a link to a fresh folder on another file system (/dev/shm), so that what is
+// there has another device number than the card had. Valid() is false where no such file
+// system is at hand (the caller skips).
+class FolderOnAnotherVolume {
+public:
+    explicit FolderOnAnotherVolume(const QString& folder)
+        : m_other(QStringLiteral("/dev/shm/tavo-volume-XXXXXX"))
+    {
+        struct stat was {}, other {};
+        m_valid = m_other.isValid() && ::stat(QFile::encodeName(folder).constData(), &was) == 0
+            && ::stat(QFile::encodeName(m_other.path()).constData(), &other) == 0 && was.st_dev != other.st_dev
+            && QDir().rename(folder, folder + QStringLiteral(".moved")) && QFile::link(m_other.path(), folder);
+    }
+    bool Valid() const { return m_valid; }
+    // What lies behind the path now.
+    QStringList Entries() const { return QDir(m_other.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+
+private:
+    QTemporaryDir m_other;
+    bool m_valid = false;
+};

@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 
 TEST(TimeSetText, ExactBytes)
 {
@@ -91,5 +94,29 @@ TEST(TimeSetWrite, ReadOnlyCardIsWriteProtected)
     });
     if (rc == 77)
         GTEST_SKIP() << "no permission for a private read-only mount";
+    EXPECT_EQ(rc, 0);
+}
+
+// A full card: the system's reason, and neither a partial nor a temporary file. The card is a
+// tmpfs filled up in a child's own mount namespace; skipped without the privilege for it.
+TEST(TimeSetWrite, FullCardGivesTheSystemsReason)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("timeset.cfg");
+    const int rc = RunWithCardMounted(dir.path(), [&] {
+        if (!WriteFileAt(path, "2019/01/01 00:00:00"))
+            return 2;
+        WriteFileAt(dir.filePath("filler"), QByteArray(1 << 20, 'x')); // stops short: the card is full
+        const CardWriteResult full = TimeSetFile::Write(path, QDate(2020, 1, 1), QTime(0, 0));
+        if (full.status != CardWriteStatus::Failed || !full.error.endsWith(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+            return 3;
+        if (ReadAll(path) != "2019/01/01 00:00:00")
+            return 4;
+        if (QDir(dir.path()).entryList(QDir::Files | QDir::Hidden) != QStringList{"filler", "timeset.cfg"})
+            return 5;
+        return 0;
+    });
+    if (rc == 77)
+        GTEST_SKIP() << "no permission for a private mount";
     EXPECT_EQ(rc, 0);
 }

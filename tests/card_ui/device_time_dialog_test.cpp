@@ -191,3 +191,52 @@ TEST_F(DeviceTimeDialog, WriteProtectedCardShowsString312)
         GTEST_SKIP() << "no permission for a private read-only mount";
     EXPECT_EQ(rc, 0);
 }
+
+// The card found when the dialog opened is pulled before Save; its mount-point folder stays
+// behind on the system disk. Save tells the user the card is gone, writes nothing there and
+// keeps the dialog open. The card is a tmpfs in a child's own mount namespace.
+TEST_F(DeviceTimeDialog, CardUnmountedBeforeSaveGetsNothing)
+{
+    const QString path = dir.filePath("timeset.cfg");
+    const int rc = RunWithCardMounted(dir.path(), [&] {
+        if (!WriteFileAt(path, "old"))
+            return 2;
+        GetResourceManager()->SetText(kCardGoneText, QStringLiteral("No card in %1"));
+        MessageBoxRecorder childBoxes;
+        OpenDialog open({dir.path() + "/"});
+        if (open.dlg.TimeSetPath() != path)
+            return 3;
+        if (::umount2(QFile::encodeName(dir.path()).constData(), 0) != 0)
+            return 4;
+        open.Press(IDOK);
+        if (childBoxes.Shown().size() != 1 || childBoxes.Shown()[0].text != "No card in " + dir.path())
+            return 5;
+        if (!open.dlg.isVisible() || open.chooserCalls != 0)
+            return 6;
+        if (!QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+            return 7;
+        return 0;
+    });
+    if (rc == 77)
+        GTEST_SKIP() << "no permission for a private mount";
+    EXPECT_EQ(rc, 0);
+}
+
+// Without mount rights: the card's folder path now leads to another volume.
+TEST_F(DeviceTimeDialog, CardPathOnAnotherVolumeGetsNothing)
+{
+    const QString card = dir.filePath("card");
+    WriteFileAt(card + "/timeset.cfg", "old");
+    OpenDialog open({card + "/"});
+    ASSERT_EQ(open.dlg.TimeSetPath(), card + "/timeset.cfg");
+    FolderOnAnotherVolume elsewhere(card);
+    if (!elsewhere.Valid())
+        GTEST_SKIP() << "no second file system at hand";
+    open.Press(IDOK);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].type & MB_ICONMASK, MB_ICONERROR);
+    EXPECT_TRUE(boxes.Shown()[0].text.contains(card)) << boxes.Shown()[0].text.toStdString();
+    EXPECT_TRUE(open.dlg.isVisible());
+    EXPECT_TRUE(elsewhere.Entries().isEmpty());
+    EXPECT_EQ(ReadAll(card + ".moved/timeset.cfg"), QByteArray("old"));
+}

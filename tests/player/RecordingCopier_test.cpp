@@ -1,5 +1,6 @@
 // Copying recordings into a chosen folder: each row's own file, same names from different
-// folders, the overwrite question, cancelling, and failures reported.
+// folders, the overwrite question, cancelling, failures reported, a copy that would land on
+// another selected recording, and a destination that fills up.
 
 #include "app/ResourceManager.h"
 #include "platform/RecorderTypes.h"
@@ -14,6 +15,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
@@ -165,6 +169,81 @@ TEST_F(RecordingCopierTest, CopyOntoItselfIsRefused)
     const CRecordingCopier::Result result = copier.Copy({a}, m_card.path());
     EXPECT_EQ(result.failures.size(), 1u);
     EXPECT_EQ(Read(a), "front");
+}
+
+TEST_F(RecordingCopierTest, NeverWritesOverAnotherSelectedRecording)
+{
+    // Two trips with the same names (the recorder's clock was reset): one in the listed folder,
+    // one in DCIM. Copied into DCIM, the first one's target is the second recording itself.
+    const QString name = "alwa_20200101_120000_F.avi";
+    struct Case {
+        const char* what;
+        QString destination; // relative to the listed folder
+    };
+    const Case cases[] = {
+        {"destination named directly", "DCIM"},
+        {"destination reached through a link", "link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir card;
+        auto write = [&](const QString& relative, const QByteArray& content) {
+            QDir().mkpath(QFileInfo(card.filePath(relative)).absolutePath());
+            QFile f(card.filePath(relative));
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(content);
+            return card.filePath(relative);
+        };
+        const QString first = write(name, "first trip");
+        const QString second = write("DCIM/" + name, "second trip");
+        ASSERT_TRUE(QFile::link(card.filePath("DCIM"), card.filePath("link")));
+        MessageBoxRecorder boxes(IDYES);
+        CRecordingCopier copier(&m_owner, card.path());
+        const CRecordingCopier::Result result = copier.Copy({first, second}, card.filePath(c.destination));
+        EXPECT_EQ(Read(second), "second trip") << "a selected recording was overwritten";
+        EXPECT_EQ(Read(card.filePath("DCIM/DCIM/" + name)), "second trip");
+        EXPECT_EQ(Read(first), "first trip");
+        EXPECT_EQ(result.copied, 1);
+        ASSERT_EQ(result.failures.size(), 1u);
+        EXPECT_EQ(result.failures[0].source, first);
+        // The summary names the refused recording and why; no replace question was needed.
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].type & MB_TYPEMASK, MB_OK);
+        EXPECT_TRUE(boxes.Shown()[0].text.contains(first));
+        EXPECT_TRUE(boxes.Shown()[0].text.contains(GetText(12020).arg(second))) << boxes.Shown()[0].text.toStdString();
+    }
+}
+
+// A destination that fills up: the system's reason, no partial file, and a file of that name
+// that was already there stays as it was. Needs a small tmpfs (root); skipped without it.
+TEST_F(RecordingCopierTest, FullDestinationGivesTheSystemsReasonAndLeavesNoPartialFile)
+{
+    const QByteArray mountPoint = QFile::encodeName(m_target.path());
+    if (::mount("tavo-full", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "mount is not permitted here: " << std::strerror(errno);
+    struct Unmount {
+        QByteArray at;
+        ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
+    } unmount{mountPoint};
+    const QString big = Write("alwa_20200101_120000_F.avi", QByteArray(1 << 20, 'f'));
+    const QString other = Write("alwa_20200101_120000_R.avi", QByteArray(1 << 20, 'r'));
+    {
+        QFile old(m_target.filePath("alwa_20200101_120000_R.avi"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old rear");
+    }
+    MessageBoxRecorder boxes(IDYES);
+    CRecordingCopier copier(&m_owner, m_card.path());
+    const CRecordingCopier::Result result = copier.Copy({big, other}, m_target.path());
+    EXPECT_EQ(result.copied, 0);
+    ASSERT_EQ(result.failures.size(), 2u);
+    const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    for (const CRecordingCopier::Failure& failure : result.failures)
+        EXPECT_EQ(failure.reason.toStdString(), noSpace.toStdString()) << failure.source.toStdString();
+    ASSERT_FALSE(boxes.Shown().empty());
+    EXPECT_TRUE(boxes.Shown().back().text.contains(noSpace));
+    EXPECT_EQ(Listing(m_target.path()), QStringList {"alwa_20200101_120000_R.avi"}) << "no partial or temporary file";
+    EXPECT_EQ(Read(m_target.filePath("alwa_20200101_120000_R.avi")), "old rear");
 }
 
 } // namespace

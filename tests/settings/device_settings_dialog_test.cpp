@@ -156,6 +156,27 @@ TEST_F(DeviceSettingsDialogTest, WriteProtectedCardShows312AndKeepsTheFile)
     ::umount(mountPoint.constData());
 }
 
+TEST_F(DeviceSettingsDialogTest, CardUnmountedBeforeSaveGetsNothingAndTheUserIsTold)
+{
+    // The card is unmounted while the dialog is open; its mount-point folder stays behind on
+    // the system disk, where config.bin must not land.
+    const QByteArray mountPoint = QFile::encodeName(card.dir.path());
+    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "mount is not permitted here: " << std::strerror(errno);
+    card.Write(SettingsTestCard::DefaultBytes(2));
+    GetResourceManager()->SetText(kCardGoneText, QStringLiteral("The card is gone from %1."));
+    auto dialog = OpenSettingsDialog(2, 0, card.Drives());
+    ASSERT_TRUE(dialog->CardImageRead());
+    ASSERT_EQ(::umount2(mountPoint.constData(), MNT_DETACH), 0);
+    Click(*dialog, IDOK);
+    EXPECT_FALSE(dialog->Saved());
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "The card is gone from " + card.dir.path() + ".");
+    EXPECT_EQ(boxes.Shown()[0].caption, QStringLiteral("Error"));
+    EXPECT_TRUE(QDir(card.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
 TEST_F(DeviceSettingsDialogTest, InitializeKeepsTheUserValuesOnlyWithACard)
 {
     const auto userValues = [](ConfigImage& image) {
