@@ -62,10 +62,6 @@ public:
     // One descent step of Scan: appends what the filter takes below folder, unsorted.
     bool ScanFolder(bool recursive, const CFileFilter* filter, const QString& folder);
 
-private:
-    // IsBefore with both paths already built.
-    bool IsBefore(const QString& path, const CFileEntry& other, const QString& otherPath) const;
-
 public:
     QString m_folder; // the folder holding the entry, without a trailing '/' ("/" for the top)
     FileFindData m_findData;
