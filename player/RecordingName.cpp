@@ -97,10 +97,43 @@ private:
     qsizetype m_pos;
 };
 
-// Fields as the sort key prints them with "%04d" / "%02d" (the stored words are signed there).
-QString KeyField(std::uint16_t value, int width)
+// Appends value as printf's "%0<width>d" prints it: the sign counts towards the width.
+char* AppendKeyField(char* out, int value, int width)
 {
-    return QString::asprintf("%0*d", width, int(static_cast<short>(value)));
+    char digits[8];
+    int count = 0;
+    unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
+    do {
+        digits[count++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) {
+        *out++ = '-';
+        --width;
+    }
+    for (; width > count; --width)
+        *out++ = '0';
+    while (count > 0)
+        *out++ = digits[--count];
+    return out;
+}
+
+// The sort key of the fields read, as the recorder's list prints it with
+// "%04d%02d%02d_%02d%02d%02d_" (the stored words signed there), without the camera letter.
+QString KeyOf(const SYSTEMTIME& t)
+{
+    const auto field = [](std::uint16_t value) { return int(static_cast<short>(value)); };
+    char key[64];
+    char* out = key;
+    out = AppendKeyField(out, field(t.wYear), 4);
+    out = AppendKeyField(out, field(t.wMonth), 2);
+    out = AppendKeyField(out, field(t.wDay), 2);
+    *out++ = '_';
+    out = AppendKeyField(out, field(t.wHour), 2);
+    out = AppendKeyField(out, field(t.wMinute), 2);
+    out = AppendKeyField(out, field(t.wSecond), 2);
+    *out++ = '_';
+    return QString::fromLatin1(key, out - key);
 }
 
 } // namespace
@@ -122,8 +155,7 @@ RecordingName ParseRecordingName(const QString& name, RecorderModel model)
         }
     }
     const SYSTEMTIME& t = result.time;
-    result.sortKey = KeyField(t.wYear, 4) + KeyField(t.wMonth, 2) + KeyField(t.wDay, 2) + QLatin1Char('_')
-        + KeyField(t.wHour, 2) + KeyField(t.wMinute, 2) + KeyField(t.wSecond, 2) + QLatin1Char('_');
+    result.sortKey = KeyOf(t);
     if (!result.camera.isNull())
         result.sortKey += result.camera;
     return result;
