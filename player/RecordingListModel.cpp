@@ -36,7 +36,7 @@ void CRecordingListModel::FillRecordingList(const CFileEntry& root)
     beginResetModel();
     m_rows.clear();
     m_rows.reserve(root.m_children.size());
-    m_highlight[0] = m_highlight[1] = -1;
+    m_pair = PlayingPair();
     int index = 0;
     for (const CFileEntry& child : root.m_children) {
         RecordingRow row;
@@ -61,18 +61,53 @@ void CRecordingListModel::FillRecordingList(const CFileEntry& root)
     endResetModel();
 }
 
-void CRecordingListModel::SetHighlightedRows(int first, int second)
+QString CRecordingListModel::RowPath(int row) const
 {
-    const int old[2] = {m_highlight[0], m_highlight[1]};
-    m_highlight[0] = first;
-    m_highlight[1] = second;
-    for (int row : {old[0], old[1], first, second})
-        InvalidateRow(row);
+    return HasRow(row) ? Row(row).path : QString();
+}
+
+bool CRecordingListModel::RowIsFront(int row) const
+{
+    return HasRow(row) && Row(row).name.IsFront();
+}
+
+int CRecordingListModel::PartnerRow(int row) const
+{
+    const QString partner = PartnerRecordingPath(RowPath(row), RowIsFront(row));
+    if (partner.isEmpty())
+        return -1;
+    for (int candidate : {row + 1, row - 1})
+        if (HasRow(candidate) && Row(candidate).path == partner)
+            return candidate;
+    return -1;
+}
+
+void CRecordingListModel::SetPlayingPair(int row, bool bothOpen)
+{
+    const PlayingPair old = m_pair;
+    m_pair = PlayingPair();
+    if (HasRow(row)) {
+        const int partner = bothOpen ? PartnerRow(row) : -1;
+        m_pair.first = partner >= 0 ? std::min(row, partner) : row;
+        m_pair.current = partner >= 0 ? std::max(row, partner) : row;
+    }
+    for (int changed : {old.first, old.current, m_pair.first, m_pair.current})
+        InvalidateRow(changed);
+}
+
+int CRecordingListModel::NextRow() const
+{
+    return m_pair.current >= 0 && HasRow(m_pair.current + 1) ? m_pair.current + 1 : -1;
+}
+
+int CRecordingListModel::PreviousRow() const
+{
+    return m_pair.first > 0 ? m_pair.first - 1 : -1;
 }
 
 void CRecordingListModel::InvalidateRow(int row)
 {
-    if (row >= 0 && row < rowCount())
+    if (HasRow(row))
         emit dataChanged(index(row, 0), index(row, RECORDING_LIST_COLUMNS - 1), {Qt::BackgroundRole});
 }
 
@@ -121,7 +156,7 @@ QVariant CRecordingListModel::data(const QModelIndex& index, int role) const
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::BackgroundRole:
-        return index.row() == m_highlight[0] || index.row() == m_highlight[1] ? kHighlightBackground : QColor(Qt::white);
+        return IsPlaying(index.row()) ? kHighlightBackground : QColor(Qt::white);
     case Qt::ForegroundRole:
         return QColor(Qt::black);
     }
