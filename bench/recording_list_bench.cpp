@@ -1,8 +1,10 @@
-// A card of 20,000 recordings (recorder names in the recorder's folders, empty files): the
-// folder scan alone, and the whole Open (scan, fill, sort, first paint of the list), beside
-// `find DIR -type f | sort` on the same tree. Median of several runs, warm file-system cache.
+// A card of 20,000 recordings (recorder names in nested folders, empty files): the folder
+// scan alone, and the whole Open (scan, fill, sort, first paint of the list) into an empty
+// list and again over the rows of the previous Open, beside `find DIR | sort` on the same
+// tree. Medians of several runs (the ratios per run, against that run's find), warm
+// file-system cache.
 //
-//   recording_list_bench [--recordings 20000] [--runs 7]
+//   recording_list_bench [--recordings 20000] [--runs 11]
 
 #include "player/ExtensionFilter.h"
 #include "player/FileEntry.h"
@@ -19,24 +21,26 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
 
-// The recorder writes pairs (front and rear) of one-minute recordings into a folder per kind.
+// The recorder writes pairs (front and rear) of one-minute recordings into a folder per kind,
+// and within it a folder per day.
 void MakeCard(const QString& root, int recordings)
 {
     const char* folders[] = {"DCIM/NORMAL", "DCIM/EVENT", "DCIM/PARKING", "DCIM/MANUAL"};
     const char* prefixes[] = {"alwa_", "event_", "motion_", "user_"};
-    for (const char* folder : folders)
-        QDir().mkpath(root + '/' + folder);
     QDateTime time(QDate(2024, 5, 1), QTime(8, 0));
     for (int i = 0; i < recordings / 2; ++i) {
         // Mostly continuous recording, every tenth an event, a few parking and manual ones.
         const int kind = i % 10 == 9 ? 1 : i % 50 == 7 ? 2 : i % 97 == 5 ? 3 : 0;
+        const QString folder = QStringLiteral("%1/%2/%3").arg(root, folders[kind], time.toString(QStringLiteral("yyyyMMdd")));
+        QDir().mkpath(folder);
         const QString stamp = time.toString(QStringLiteral("yyyyMMdd_HHmmss"));
         for (char camera : {'F', 'R'}) {
-            QFile f(QStringLiteral("%1/%2/%3%4_%5.avi").arg(root, folders[kind], prefixes[kind], stamp).arg(camera));
+            QFile f(QStringLiteral("%1/%2%3_%4.avi").arg(folder, prefixes[kind], stamp).arg(camera));
             if (!f.open(QIODevice::WriteOnly))
                 qFatal("cannot write %s", qPrintable(f.fileName()));
         }
@@ -44,17 +48,35 @@ void MakeCard(const QString& root, int recordings)
     }
 }
 
-double MedianMs(int runs, const std::function<void()>& work)
+double MsOf(const std::function<void()>& work)
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// What the user waits for after choosing the folder: the scan, the rows and the first rows
+// on the screen.
+void OpenAndPaint(CRecordingList& list, const QString& folder)
+{
+    list.LoadRecordingFolder(folder);
+    list.viewport()->repaint();
+}
+
+std::unique_ptr<CRecordingList> ShownList()
+{
+    auto list = std::make_unique<CRecordingList>(ModelK210);
+    list->resize(322, 298);
+    list->show();
+    QApplication::processEvents();
+    return list;
 }
 
 } // namespace
@@ -63,7 +85,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    int recordings = 20000, runs = 7;
+    int recordings = 20000, runs = 11;
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--recordings"))
@@ -74,35 +96,36 @@ int main(int argc, char** argv)
     QTemporaryDir card;
     MakeCard(card.path(), recordings);
 
-    std::size_t found = 0;
-    const double findMs = MedianMs(runs, [&] {
-        QProcess find;
-        find.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("find \"$1\" -type f | sort | wc -l"), QStringLiteral("sh"), card.path()});
-        find.waitForFinished(-1);
-        found = find.readAllStandardOutput().trimmed().toULongLong();
-    });
+    // The steps take turns within each run, so that a busy machine weighs on all of them alike.
+    std::size_t found = 0, scanned = 0;
+    std::unique_ptr<CRecordingList> list = ShownList();
+    OpenAndPaint(*list, card.path());
+    std::vector<double> findMs, scanMs, firstOpenMs, reopenMs, firstRatio, reopenRatio;
+    for (int run = 0; run < runs; ++run) {
+        findMs.push_back(MsOf([&] {
+            QProcess find;
+            find.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("find \"$1\" | sort | wc -l"), QStringLiteral("sh"), card.path()});
+            find.waitForFinished(-1);
+            found = find.readAllStandardOutput().trimmed().toULongLong();
+        }));
+        scanMs.push_back(MsOf([&] {
+            const CExtensionFilter filter(QStringLiteral("avi"));
+            CFileEntry root;
+            CFileEntry::Open(card.path(), &root);
+            root.Scan(false, &filter);
+            scanned = root.m_children.size();
+        }));
+        const std::unique_ptr<CRecordingList> empty = ShownList();
+        firstOpenMs.push_back(MsOf([&] { OpenAndPaint(*empty, card.path()); }));
+        reopenMs.push_back(MsOf([&] { OpenAndPaint(*list, card.path()); }));
+        firstRatio.push_back(firstOpenMs.back() / findMs.back());
+        reopenRatio.push_back(reopenMs.back() / findMs.back());
+    }
 
-    std::size_t scanned = 0;
-    const double scanMs = MedianMs(runs, [&] {
-        const CExtensionFilter filter(QStringLiteral("avi"));
-        CFileEntry root;
-        CFileEntry::Open(card.path(), &root);
-        root.Scan(false, &filter);
-        scanned = root.m_children.size();
-    });
-
-    CRecordingList list(ModelK210);
-    list.resize(322, 298);
-    list.show();
-    QApplication::processEvents();
-    const double listMs = MedianMs(runs, [&] {
-        list.LoadRecordingFolder(card.path());
-        list.viewport()->repaint(); // the first rows on the screen
-    });
-
-    std::printf("recordings on the card        %zu (find saw %zu files)\n", scanned, found);
-    std::printf("find | sort                   %8.1f ms\n", findMs);
-    std::printf("scan (CFileEntry)             %8.1f ms  (%.2fx find)\n", scanMs, scanMs / findMs);
-    std::printf("open: scan + fill + paint     %8.1f ms  (%.2fx find)  rows %d\n", listMs, listMs / findMs, list.RowCount());
-    return scanned == std::size_t(recordings) && list.RowCount() == recordings ? 0 : 1;
+    std::printf("recordings on the card          %zu (find saw %zu entries), median of %d runs\n", scanned, found, runs);
+    std::printf("find DIR | sort                 %8.1f ms\n", Median(findMs));
+    std::printf("scan (CFileEntry)               %8.1f ms\n", Median(scanMs));
+    std::printf("open into an empty list         %8.1f ms  (%.2fx find)  scan + fill + first paint\n", Median(firstOpenMs), Median(firstRatio));
+    std::printf("open over the previous rows     %8.1f ms  (%.2fx find)  rows %d\n", Median(reopenMs), Median(reopenRatio), list->RowCount());
+    return scanned == std::size_t(recordings) && list->RowCount() == recordings ? 0 : 1;
 }
