@@ -2,6 +2,7 @@
 
 #include "app/ResourceManager.h"
 #include "player/ExtensionFilter.h"
+#include "player/KindCellDelegate.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -19,6 +20,7 @@ CRecordingList::CRecordingList(RecorderModel model, QWidget* parent)
     setWordWrap(false);
     setFrameShape(QFrame::StyledPanel);
     setIconSize(QSize(53, 16));
+    setItemDelegateForColumn(COL_TYPE, new KindCellDelegate(iconSize(), this));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(18);
