@@ -54,7 +54,13 @@ QString JoinPath(const QString& folder, const QString& name)
 {
     if (name.isEmpty())
         return folder;
-    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+    QString path;
+    path.reserve(folder.size() + 1 + name.size()); // one allocation for every path of a scan
+    path += folder;
+    if (!folder.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    path += name;
+    return path;
 }
 
 // Sort keys of many paths in one buffer: each path as big-endian UTF-16 with the separator
@@ -156,13 +162,13 @@ QString CFileEntry::GetName() const
     return IsEmpty() ? QString() : m_findData.cFileName;
 }
 
-QString CFileEntry::GetExtension() const
+QStringView CFileEntry::GetExtension() const
 {
-    if (IsFolder())
-        return QString();
-    const QString name = GetName();
+    if (IsEmpty() || IsFolder())
+        return QStringView();
+    const QStringView name(m_findData.cFileName);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot + 1);
+    return dot < 0 ? QStringView() : name.mid(dot + 1);
 }
 
 bool CFileEntry::IsBefore(const CFileEntry& other) const

@@ -48,8 +48,9 @@ public:
     bool IsLink() const { return (m_findData.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
     QString GetPath() const;
     QString GetName() const;
-    // The part of the name after its last '.'; empty for folders and names without a dot.
-    QString GetExtension() const;
+    // The part of the name after its last '.' (a view into the entry's name, asked of every
+    // listed entry without copying it); empty for folders and names without a dot.
+    QStringView GetExtension() const;
     // Path order (see above); at equal paths a folder comes before a file.
     bool IsBefore(const CFileEntry& other) const;
 

@@ -8,6 +8,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <numeric>
 
 const int CRecordingListModel::kColumnWidths[RECORDING_LIST_COLUMNS] = {98, 85, 65, 186, 0, 0, 0};
 const int CRecordingListModel::kColumnTitles[RECORDING_LIST_COLUMNS] = {272, 273, 274, 275, 275, 275, 275};
@@ -20,6 +21,34 @@ const QColor kHighlightBackground(200, 200, 255);
 
 // Date and time fields of a sort key, without the camera letter.
 constexpr qsizetype kKeyTimeLength = 16;
+
+// The paths of two rows in QString's order, each read as if it named the front camera, so
+// that the two files of one pair compare equal.
+int ComparePairPaths(const RecordingRow& a, const RecordingRow& b)
+{
+    const auto unit = [](const RecordingRow& row, qsizetype i) {
+        return i == row.cameraAt ? u'F' : row.path[i].unicode();
+    };
+    const qsizetype common = std::min(a.path.size(), b.path.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t x = unit(a, i), y = unit(b, i);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return int(a.path.size() > common) - int(b.path.size() > common);
+}
+
+// Time order; at the same moment the two files of one pair stay next to each other.
+bool IsEarlier(const RecordingRow& a, const RecordingRow& b)
+{
+    const QStringView ta = QStringView(a.name.sortKey).left(kKeyTimeLength);
+    const QStringView tb = QStringView(b.name.sortKey).left(kKeyTimeLength);
+    if (const int c = ta.compare(tb); c != 0)
+        return c < 0;
+    if (const int c = ComparePairPaths(a, b); c != 0)
+        return c < 0;
+    return a.name.sortKey < b.name.sortKey;
+}
 
 } // namespace
 
@@ -34,8 +63,8 @@ CRecordingListModel::CRecordingListModel(RecorderModel model, QObject* parent)
 void CRecordingListModel::FillRecordingList(const CFileEntry& root)
 {
     beginResetModel();
-    m_rows.clear();
-    m_rows.reserve(root.m_children.size());
+    std::vector<RecordingRow> rows;
+    rows.reserve(root.m_children.size());
     m_pair = PlayingPair();
     int index = 0;
     for (const CFileEntry& child : root.m_children) {
@@ -44,20 +73,17 @@ void CRecordingListModel::FillRecordingList(const CFileEntry& root)
         row.fileName = child.GetName();
         row.name = ParseRecordingName(row.fileName, m_model);
         row.path = child.GetPath();
-        row.pairKey = PartnerRecordingPath(row.path, false);
-        if (row.pairKey.isEmpty())
-            row.pairKey = row.path;
-        m_rows.push_back(std::move(row));
+        row.cameraAt = CameraLetterIndex(row.path);
+        rows.push_back(std::move(row));
     }
-    std::stable_sort(m_rows.begin(), m_rows.end(), [](const RecordingRow& a, const RecordingRow& b) {
-        const QStringView ta = QStringView(a.name.sortKey).left(kKeyTimeLength);
-        const QStringView tb = QStringView(b.name.sortKey).left(kKeyTimeLength);
-        if (const int c = ta.compare(tb); c != 0)
-            return c < 0;
-        if (const int c = a.pairKey.compare(b.pairKey); c != 0)
-            return c < 0;
-        return a.name.sortKey < b.name.sortKey;
-    });
+    // Sorting positions moves less than sorting the rows themselves.
+    std::vector<std::size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return IsEarlier(rows[a], rows[b]); });
+    m_rows.clear();
+    m_rows.reserve(rows.size());
+    for (std::size_t i : order)
+        m_rows.push_back(std::move(rows[i]));
     endResetModel();
 }
 

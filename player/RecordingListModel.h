@@ -33,7 +33,7 @@ struct RecordingRow {
     RecordingName name;
     QString fileName;
     QString path;
-    QString pairKey;     // the path with the camera letter of a recorder's name made 'F'
+    qsizetype cameraAt = -1; // where the path holds the camera letter of a recorder's name, or -1
 };
 
 class CRecordingListModel : public QAbstractTableModel {
