@@ -18,6 +18,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -48,13 +50,30 @@ void MakeCard(const QString& root, int recordings)
     }
 }
 
-double MsOf(const std::function<void()>& work)
+// CPU milliseconds used so far by this process and by its children that have ended.
+double CpuMs()
 {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
+    rusage self {}, children {};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(self.ru_utime) + ms(self.ru_stime) + ms(children.ru_utime) + ms(children.ru_stime);
 }
+
+// Wall-clock and CPU milliseconds of one step.
+struct Cost {
+    std::vector<double> wall, cpu;
+
+    void Measure(const std::function<void()>& work)
+    {
+        const double cpuBefore = CpuMs();
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        wall.push_back(timer.nsecsElapsed() / 1e6);
+        cpu.push_back(CpuMs() - cpuBefore);
+    }
+};
 
 double Median(std::vector<double> values)
 {
@@ -100,32 +119,42 @@ int main(int argc, char** argv)
     std::size_t found = 0, scanned = 0;
     std::unique_ptr<CRecordingList> list = ShownList();
     OpenAndPaint(*list, card.path());
-    std::vector<double> findMs, scanMs, firstOpenMs, reopenMs, firstRatio, reopenRatio;
+    Cost find, scan, firstOpen, reopen;
     for (int run = 0; run < runs; ++run) {
-        findMs.push_back(MsOf([&] {
-            QProcess find;
-            find.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("find \"$1\" | sort | wc -l"), QStringLiteral("sh"), card.path()});
-            find.waitForFinished(-1);
-            found = find.readAllStandardOutput().trimmed().toULongLong();
-        }));
-        scanMs.push_back(MsOf([&] {
+        find.Measure([&] {
+            QProcess process;
+            process.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("find \"$1\" | sort | wc -l"), QStringLiteral("sh"), card.path()});
+            process.waitForFinished(-1);
+            found = process.readAllStandardOutput().trimmed().toULongLong();
+        });
+        scan.Measure([&] {
             const CExtensionFilter filter(QStringLiteral("avi"));
             CFileEntry root;
             CFileEntry::Open(card.path(), &root);
             root.Scan(false, &filter);
             scanned = root.m_children.size();
-        }));
+        });
         const std::unique_ptr<CRecordingList> empty = ShownList();
-        firstOpenMs.push_back(MsOf([&] { OpenAndPaint(*empty, card.path()); }));
-        reopenMs.push_back(MsOf([&] { OpenAndPaint(*list, card.path()); }));
-        firstRatio.push_back(firstOpenMs.back() / findMs.back());
-        reopenRatio.push_back(reopenMs.back() / findMs.back());
+        firstOpen.Measure([&] { OpenAndPaint(*empty, card.path()); });
+        reopen.Measure([&] { OpenAndPaint(*list, card.path()); });
     }
+    // Each run's step against the same run's find.
+    const auto ratio = [&](const std::vector<double>& step, const std::vector<double>& base) {
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < step.size(); ++i)
+            ratios.push_back(step[i] / std::max(base[i], 1e-3));
+        return Median(ratios);
+    };
+    const auto print = [&](const char* what, const Cost& cost) {
+        std::printf("%-30s %7.1f ms (%.2fx find)   CPU %7.1f ms (%.2fx find)\n", what, Median(cost.wall),
+                    ratio(cost.wall, find.wall), Median(cost.cpu), ratio(cost.cpu, find.cpu));
+    };
 
-    std::printf("recordings on the card          %zu (find saw %zu entries), median of %d runs\n", scanned, found, runs);
-    std::printf("find DIR | sort                 %8.1f ms\n", Median(findMs));
-    std::printf("scan (CFileEntry)               %8.1f ms\n", Median(scanMs));
-    std::printf("open into an empty list         %8.1f ms  (%.2fx find)  scan + fill + first paint\n", Median(firstOpenMs), Median(firstRatio));
-    std::printf("open over the previous rows     %8.1f ms  (%.2fx find)  rows %d\n", Median(reopenMs), Median(reopenRatio), list->RowCount());
+    std::printf("recordings on the card: %zu (find saw %zu entries), median of %d runs\n", scanned, found, runs);
+    print("find DIR | sort", find);
+    print("scan (CFileEntry)", scan);
+    print("open into an empty list", firstOpen);
+    print("open over the previous rows", reopen);
+    std::printf("(open: scan + fill + first paint; rows %d)\n", list->RowCount());
     return scanned == std::size_t(recordings) && list->RowCount() == recordings ? 0 : 1;
 }
