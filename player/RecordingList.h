@@ -38,7 +38,7 @@ public:
     void FillRecordingList(CFileEntry root);
     const CFileEntry& RootEntry() const { return m_rootEntry; }
 
-    const CRecordingListModel& Rows() const { return m_model; }
+    // The rows and the playing pair, for whoever plays the recordings and moves on.
     CRecordingListModel& Rows() { return m_model; }
 
     // The model's answers (see CRecordingListModel).
