@@ -55,7 +55,7 @@ QString JoinPath(const QString& folder, const QString& name)
     if (name.isEmpty())
         return folder;
     QString path;
-    path.reserve(folder.size() + 1 + name.size()); // one allocation for every path of a scan
+    path.reserve(folder.size() + 1 + name.size()); // built in one allocation
     path += folder;
     if (!folder.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');

@@ -63,7 +63,6 @@ public:
     // One descent step of Scan: appends what the filter takes below folder, unsorted.
     bool ScanFolder(bool recursive, const CFileFilter* filter, const QString& folder);
 
-public:
     QString m_folder; // the folder holding the entry, without a trailing '/' ("/" for the top)
     FileFindData m_findData;
     std::vector<CFileEntry> m_children;

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -69,6 +70,7 @@ TEST_P(RecordingListKindColumnTest, KindTextsShowWholeAtTheColumnWidth)
     ASSERT_TRUE(list.LoadRecordingFolder(m_dir.path()));
     ASSERT_EQ(list.RowCount(), 4);
     ASSERT_EQ(list.columnWidth(COL_TYPE), 98);
+    ASSERT_EQ(QFontInfo(list.font()).family(), QStringLiteral("Tahoma")); // the metrics the widths were made for
     list.selectionModel()->clear(); // no focus frame, which would end at the column's edge
 
     std::vector<QImage> narrow;
