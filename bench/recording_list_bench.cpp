@@ -1,8 +1,10 @@
-// A card of 20,000 recordings (recorder names in the recorder's folders, empty files): the
-// folder scan alone, and the whole Open (scan, fill, sort, first paint of the list), beside
-// `find DIR -type f | sort` on the same tree. Median of several runs, warm file-system cache.
+// A card of 20,000 recordings (recorder names in nested folders, empty files): the folder
+// scan alone, and the whole Open (scan, fill, sort, first paint of the list) into an empty
+// list and again over the rows of the previous Open, beside `find DIR | sort` on the same
+// tree. Medians of several runs (the ratios per run, against that run's find), warm
+// file-system cache.
 //
-//   recording_list_bench [--recordings 20000] [--runs 7]
+//   recording_list_bench [--recordings 20000] [--runs 11]
 
 #include "player/ExtensionFilter.h"
 #include "player/FileEntry.h"
@@ -16,27 +18,31 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
 
-// The recorder writes pairs (front and rear) of one-minute recordings into a folder per kind.
+// The recorder writes pairs (front and rear) of one-minute recordings into a folder per kind,
+// and within it a folder per day.
 void MakeCard(const QString& root, int recordings)
 {
     const char* folders[] = {"DCIM/NORMAL", "DCIM/EVENT", "DCIM/PARKING", "DCIM/MANUAL"};
     const char* prefixes[] = {"alwa_", "event_", "motion_", "user_"};
-    for (const char* folder : folders)
-        QDir().mkpath(root + '/' + folder);
     QDateTime time(QDate(2024, 5, 1), QTime(8, 0));
     for (int i = 0; i < recordings / 2; ++i) {
         // Mostly continuous recording, every tenth an event, a few parking and manual ones.
         const int kind = i % 10 == 9 ? 1 : i % 50 == 7 ? 2 : i % 97 == 5 ? 3 : 0;
+        const QString folder = QStringLiteral("%1/%2/%3").arg(root, folders[kind], time.toString(QStringLiteral("yyyyMMdd")));
+        QDir().mkpath(folder);
         const QString stamp = time.toString(QStringLiteral("yyyyMMdd_HHmmss"));
         for (char camera : {'F', 'R'}) {
-            QFile f(QStringLiteral("%1/%2/%3%4_%5.avi").arg(root, folders[kind], prefixes[kind], stamp).arg(camera));
+            QFile f(QStringLiteral("%1/%2%3_%4.avi").arg(folder, prefixes[kind], stamp).arg(camera));
             if (!f.open(QIODevice::WriteOnly))
                 qFatal("cannot write %s", qPrintable(f.fileName()));
         }
@@ -44,17 +50,52 @@ void MakeCard(const QString& root, int recordings)
     }
 }
 
-double MedianMs(int runs, const std::function<void()>& work)
+// CPU milliseconds used so far by this process and by its children that have ended.
+double CpuMs()
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
+    rusage self {}, children {};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(self.ru_utime) + ms(self.ru_stime) + ms(children.ru_utime) + ms(children.ru_stime);
+}
+
+// Wall-clock and CPU milliseconds of one step.
+struct Cost {
+    std::vector<double> wall, cpu;
+
+    void Measure(const std::function<void()>& work)
+    {
+        const double cpuBefore = CpuMs();
         QElapsedTimer timer;
         timer.start();
         work();
-        times.push_back(timer.nsecsElapsed() / 1e6);
+        wall.push_back(timer.nsecsElapsed() / 1e6);
+        cpu.push_back(CpuMs() - cpuBefore);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+};
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// What the user waits for after choosing the folder: the scan, the rows and the first rows
+// on the screen.
+void OpenAndPaint(CRecordingList& list, const QString& folder)
+{
+    list.LoadRecordingFolder(folder);
+    list.viewport()->repaint();
+}
+
+std::unique_ptr<CRecordingList> ShownList()
+{
+    auto list = std::make_unique<CRecordingList>(ModelK210);
+    list->resize(322, 298);
+    list->show();
+    QApplication::processEvents();
+    return list;
 }
 
 } // namespace
@@ -63,7 +104,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    int recordings = 20000, runs = 7;
+    int recordings = 20000, runs = 11;
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--recordings"))
@@ -74,35 +115,46 @@ int main(int argc, char** argv)
     QTemporaryDir card;
     MakeCard(card.path(), recordings);
 
-    std::size_t found = 0;
-    const double findMs = MedianMs(runs, [&] {
-        QProcess find;
-        find.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("find \"$1\" -type f | sort | wc -l"), QStringLiteral("sh"), card.path()});
-        find.waitForFinished(-1);
-        found = find.readAllStandardOutput().trimmed().toULongLong();
-    });
+    // The steps take turns within each run, so that a busy machine weighs on all of them alike.
+    std::size_t found = 0, scanned = 0;
+    std::unique_ptr<CRecordingList> list = ShownList();
+    OpenAndPaint(*list, card.path());
+    Cost find, scan, firstOpen, reopen;
+    for (int run = 0; run < runs; ++run) {
+        find.Measure([&] {
+            QProcess process;
+            process.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("find \"$1\" | sort | wc -l"), QStringLiteral("sh"), card.path()});
+            process.waitForFinished(-1);
+            found = process.readAllStandardOutput().trimmed().toULongLong();
+        });
+        scan.Measure([&] {
+            const CExtensionFilter filter(QStringLiteral("avi"));
+            CFileEntry root;
+            CFileEntry::Open(card.path(), &root);
+            root.Scan(false, &filter);
+            scanned = root.m_children.size();
+        });
+        const std::unique_ptr<CRecordingList> empty = ShownList();
+        firstOpen.Measure([&] { OpenAndPaint(*empty, card.path()); });
+        reopen.Measure([&] { OpenAndPaint(*list, card.path()); });
+    }
+    // Each run's step against the same run's find.
+    const auto ratio = [&](const std::vector<double>& step, const std::vector<double>& base) {
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < step.size(); ++i)
+            ratios.push_back(step[i] / std::max(base[i], 1e-3));
+        return Median(ratios);
+    };
+    const auto print = [&](const char* what, const Cost& cost) {
+        std::printf("%-30s %7.1f ms (%.2fx find)   CPU %7.1f ms (%.2fx find)\n", what, Median(cost.wall),
+                    ratio(cost.wall, find.wall), Median(cost.cpu), ratio(cost.cpu, find.cpu));
+    };
 
-    std::size_t scanned = 0;
-    const double scanMs = MedianMs(runs, [&] {
-        const CExtensionFilter filter(QStringLiteral("avi"));
-        CFileEntry root;
-        CFileEntry::Open(card.path(), &root);
-        root.Scan(false, &filter);
-        scanned = root.m_children.size();
-    });
-
-    CRecordingList list(ModelK210);
-    list.resize(322, 298);
-    list.show();
-    QApplication::processEvents();
-    const double listMs = MedianMs(runs, [&] {
-        list.LoadRecordingFolder(card.path());
-        list.viewport()->repaint(); // the first rows on the screen
-    });
-
-    std::printf("recordings on the card        %zu (find saw %zu files)\n", scanned, found);
-    std::printf("find | sort                   %8.1f ms\n", findMs);
-    std::printf("scan (CFileEntry)             %8.1f ms  (%.2fx find)\n", scanMs, scanMs / findMs);
-    std::printf("open: scan + fill + paint     %8.1f ms  (%.2fx find)  rows %d\n", listMs, listMs / findMs, list.RowCount());
-    return scanned == std::size_t(recordings) && list.RowCount() == recordings ? 0 : 1;
+    std::printf("recordings on the card: %zu (find saw %zu entries), median of %d runs\n", scanned, found, runs);
+    print("find DIR | sort", find);
+    print("scan (CFileEntry)", scan);
+    print("open into an empty list", firstOpen);
+    print("open over the previous rows", reopen);
+    std::printf("(open: scan + fill + first paint; rows %d)\n", list->RowCount());
+    return scanned == std::size_t(recordings) && list->RowCount() == recordings ? 0 : 1;
 }

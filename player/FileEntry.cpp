@@ -1,10 +1,16 @@
 #include "player/FileEntry.h"
 
 #include <QDir>
-#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <numeric>
 
 namespace {
@@ -20,12 +26,85 @@ std::uint32_t AttributesOf(const QFileInfo& info)
     return attributes;
 }
 
+// The attributes of one listed entry. The listing's own entry type is enough for files and
+// folders; the file system is asked only when the listing gives no type and for links, whose
+// target decides. False for a link whose target is gone (it names nothing that could be
+// played or copied) and for an entry that vanished meanwhile.
+bool AttributesOf(int folder, const dirent& entry, std::uint32_t* attributes)
+{
+    unsigned char type = entry.d_type;
+    if (type == DT_UNKNOWN) {
+        struct stat status;
+        if (fstatat(folder, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+            return false;
+        type = S_ISLNK(status.st_mode) ? DT_LNK : S_ISDIR(status.st_mode) ? DT_DIR : DT_REG;
+    }
+    if (type != DT_LNK) {
+        *attributes = type == DT_DIR ? FILE_ATTRIBUTE_DIRECTORY : 0;
+        return true;
+    }
+    struct stat target;
+    if (fstatat(folder, entry.d_name, &target, 0) != 0)
+        return false;
+    *attributes = FILE_ATTRIBUTE_REPARSE_POINT | (S_ISDIR(target.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : 0);
+    return true;
+}
+
 QString JoinPath(const QString& folder, const QString& name)
 {
     if (name.isEmpty())
         return folder;
-    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+    QString path;
+    path.reserve(folder.size() + 1 + name.size()); // built in one allocation
+    path += folder;
+    if (!folder.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    path += name;
+    return path;
 }
+
+// Sort keys of many paths in one buffer: each path as big-endian UTF-16 with the separator
+// made 0, so that a plain byte comparison orders two keys exactly as CompareScanPaths orders
+// their paths (code unit by code unit, the separator below every character, a prefix first).
+class ScanPathKeys {
+public:
+    explicit ScanPathKeys(std::size_t count) { m_ends.reserve(count); }
+
+    // The key of a child's path (its folder, the separator and its name), made without
+    // building the path.
+    void Add(const CFileEntry& child)
+    {
+        Append(child.m_folder);
+        if (!child.m_folder.endsWith(QLatin1Char('/')))
+            Append(u"/");
+        Append(child.m_findData.cFileName);
+        m_ends.push_back(m_bytes.size());
+    }
+    int Compare(std::size_t a, std::size_t b) const
+    {
+        const std::size_t aStart = a ? m_ends[a - 1] : 0, bStart = b ? m_ends[b - 1] : 0;
+        const std::size_t aSize = m_ends[a] - aStart, bSize = m_ends[b] - bStart;
+        if (const int order = std::memcmp(m_bytes.data() + aStart, m_bytes.data() + bStart, std::min(aSize, bSize)))
+            return order;
+        return int(aSize > bSize) - int(aSize < bSize);
+    }
+
+private:
+    void Append(QStringView text)
+    {
+        const std::size_t start = m_bytes.size();
+        m_bytes.resize(start + 2 * std::size_t(text.size()));
+        char* out = m_bytes.data() + start;
+        for (const QChar c : text) {
+            const char16_t unit = c == QLatin1Char('/') ? 0 : c.unicode();
+            *out++ = char(unit >> 8);
+            *out++ = char(unit & 0xFF);
+        }
+    }
+
+    std::vector<char> m_bytes;
+    std::vector<std::size_t> m_ends; // where each key ends in m_bytes
+};
 
 } // namespace
 
@@ -83,24 +162,18 @@ QString CFileEntry::GetName() const
     return IsEmpty() ? QString() : m_findData.cFileName;
 }
 
-QString CFileEntry::GetExtension() const
+QStringView CFileEntry::GetExtension() const
 {
-    if (IsFolder())
-        return QString();
-    const QString name = GetName();
+    if (IsEmpty() || IsFolder())
+        return QStringView();
+    const QStringView name(m_findData.cFileName);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot + 1);
+    return dot < 0 ? QStringView() : name.mid(dot + 1);
 }
 
 bool CFileEntry::IsBefore(const CFileEntry& other) const
 {
-    return IsBefore(GetPath(), other, other.GetPath());
-}
-
-bool CFileEntry::IsBefore(const QString& path, const CFileEntry& other, const QString& otherPath) const
-{
-    const int order = CompareScanPaths(path, otherPath);
-    if (order != 0)
+    if (const int order = CompareScanPaths(GetPath(), other.GetPath()))
         return order < 0;
     return IsFolder() && !other.IsFolder();
 }
@@ -112,15 +185,16 @@ bool CFileEntry::Scan(bool recursive, const CFileFilter* filter)
     m_children.clear();
     ScanFolder(recursive, filter, GetPath());
 
-    // Each path is built once, not in every comparison.
-    std::vector<QString> paths;
-    paths.reserve(m_children.size());
+    // Each key is built once, not in every comparison.
+    ScanPathKeys keys(m_children.size());
     for (const CFileEntry& child : m_children)
-        paths.push_back(child.GetPath());
+        keys.Add(child);
     std::vector<std::size_t> order(m_children.size());
     std::iota(order.begin(), order.end(), std::size_t(0));
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return m_children[a].IsBefore(paths[a], m_children[b], paths[b]);
+        if (const int byPath = keys.Compare(a, b))
+            return byPath < 0;
+        return m_children[a].IsFolder() && !m_children[b].IsFolder();
     });
     std::vector<CFileEntry> sorted;
     sorted.reserve(m_children.size());
@@ -136,14 +210,16 @@ bool CFileEntry::ScanFolder(bool recursive, const CFileFilter* filter, const QSt
         return false;
     CFileEntry scratch;
     scratch.m_folder = folder;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        if (info.isSymLink() && !info.exists())
-            continue; // a dangling link names nothing that could be played or copied
-        scratch.m_findData.dwFileAttributes = AttributesOf(info);
-        scratch.m_findData.cFileName = info.fileName();
+    // A folder that cannot be listed gives nothing.
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(QFile::encodeName(folder).constData()), closedir);
+    if (!listing)
+        return true;
+    while (const dirent* entry = readdir(listing.get())) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        if (!AttributesOf(dirfd(listing.get()), *entry, &scratch.m_findData.dwFileAttributes))
+            continue;
+        scratch.m_findData.cFileName = QFile::decodeName(entry->d_name);
         const bool descend = scratch.IsFolder() && !scratch.IsLink();
         if (filter && filter->Matches(&scratch)) {
             if (recursive && descend)

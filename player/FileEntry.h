@@ -48,8 +48,9 @@ public:
     bool IsLink() const { return (m_findData.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
     QString GetPath() const;
     QString GetName() const;
-    // The part of the name after its last '.'; empty for folders and names without a dot.
-    QString GetExtension() const;
+    // The part of the name after its last '.' (a view into the entry's name, asked of every
+    // listed entry without copying it); empty for folders and names without a dot.
+    QStringView GetExtension() const;
     // Path order (see above); at equal paths a folder comes before a file.
     bool IsBefore(const CFileEntry& other) const;
 
@@ -62,11 +63,6 @@ public:
     // One descent step of Scan: appends what the filter takes below folder, unsorted.
     bool ScanFolder(bool recursive, const CFileFilter* filter, const QString& folder);
 
-private:
-    // IsBefore with both paths already built.
-    bool IsBefore(const QString& path, const CFileEntry& other, const QString& otherPath) const;
-
-public:
     QString m_folder; // the folder holding the entry, without a trailing '/' ("/" for the top)
     FileFindData m_findData;
     std::vector<CFileEntry> m_children;

@@ -2,6 +2,7 @@
 
 #include "app/ResourceManager.h"
 #include "player/ExtensionFilter.h"
+#include "player/KindCellDelegate.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -19,6 +20,7 @@ CRecordingList::CRecordingList(RecorderModel model, QWidget* parent)
     setWordWrap(false);
     setFrameShape(QFrame::StyledPanel);
     setIconSize(QSize(53, 16));
+    setItemDelegateForColumn(COL_TYPE, new KindCellDelegate(iconSize(), this));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(18);
@@ -40,65 +42,14 @@ bool CRecordingList::LoadRecordingFolder(const QString& folder)
     CFileEntry root;
     if (!CFileEntry::Open(folder, &root) || !root.Scan(false, &filter))
         return false;
-    FillRecordingList(root);
+    FillRecordingList(std::move(root));
     return true;
 }
 
-void CRecordingList::FillRecordingList(const CFileEntry& root)
+void CRecordingList::FillRecordingList(CFileEntry root)
 {
-    m_rootEntry = root;
-    // The old row numbers mean nothing in the new list.
-    m_currentRow = m_pairFirstRow = -1;
+    m_rootEntry = std::move(root);
     m_model.FillRecordingList(m_rootEntry);
-}
-
-int CRecordingList::RowCount() const
-{
-    return m_model.rowCount();
-}
-
-QString CRecordingList::RowPath(int row) const
-{
-    return row >= 0 && row < RowCount() ? Row(row).path : QString();
-}
-
-bool CRecordingList::RowIsFront(int row) const
-{
-    return row >= 0 && row < RowCount() && Row(row).name.IsFront();
-}
-
-int CRecordingList::PartnerRow(int row) const
-{
-    const QString partner = PartnerRecordingPath(RowPath(row), RowIsFront(row));
-    if (partner.isEmpty())
-        return -1;
-    for (int candidate : {row + 1, row - 1})
-        if (candidate >= 0 && candidate < RowCount() && Row(candidate).path == partner)
-            return candidate;
-    return -1;
-}
-
-void CRecordingList::SetPlayingPair(int row, bool bothOpen)
-{
-    if (row < 0 || row >= RowCount()) {
-        m_currentRow = m_pairFirstRow = -1;
-        m_model.SetHighlightedRows(-1, -1);
-        return;
-    }
-    const int partner = bothOpen ? PartnerRow(row) : -1;
-    m_pairFirstRow = partner >= 0 ? std::min(row, partner) : row;
-    m_currentRow = partner >= 0 ? std::max(row, partner) : row;
-    m_model.SetHighlightedRows(m_pairFirstRow, m_currentRow);
-}
-
-int CRecordingList::NextRow() const
-{
-    return m_currentRow >= 0 && m_currentRow + 1 < RowCount() ? m_currentRow + 1 : -1;
-}
-
-int CRecordingList::PreviousRow() const
-{
-    return m_pairFirstRow > 0 ? m_pairFirstRow - 1 : -1;
 }
 
 bool CRecordingList::OpenNext()

@@ -2,9 +2,10 @@
 // The recording list of the main window (control 1011): the recordings of the last opened
 // folder in time order. A double-click asks the window to open that recording's pair; a
 // right-click offers "Copy" for the selected rows. The window tells the list which pair
-// plays (SetPlayingPair); the list then highlights both rows and keeps the current row on
-// the later row of the pair, so that OpenNext and OpenPrevious move one recording at a time
-// and never skip or repeat one.
+// plays (SetPlayingPair); the list's model then highlights both rows and keeps the current
+// row on the later row of the pair, so that OpenNext and OpenPrevious move one recording at
+// a time and never skip or repeat one. The row and pair questions are the model's; the list
+// answers them for the window's convenience.
 //
 // Wiring in the main window:
 //   connect(list, &CRecordingList::openRequested, [&](int row, const QString& path, bool isFront) {
@@ -33,27 +34,23 @@ public:
     // rows unchanged, when the folder does not exist; an empty folder gives an empty list.
     // A successful load forgets the current row and the highlight.
     bool LoadRecordingFolder(const QString& folder);
-    // Shows the children of an already scanned root.
-    void FillRecordingList(const CFileEntry& root);
+    // Shows the children of an already scanned root, which the list keeps.
+    void FillRecordingList(CFileEntry root);
     const CFileEntry& RootEntry() const { return m_rootEntry; }
 
-    int RowCount() const;
-    const RecordingRow& Row(int row) const { return m_model.Row(row); }
-    QString RowPath(int row) const;
-    bool RowIsFront(int row) const;
-    // The row holding the other camera's file of the row's recording (it sits right above
-    // or below), or -1.
-    int PartnerRow(int row) const;
+    // The rows and the playing pair, for whoever plays the recordings and moves on.
+    CRecordingListModel& Rows() { return m_model; }
 
-    // Row of the playing pair that next/previous count from (the later row of a pair), or -1.
-    int CurrentRow() const { return m_currentRow; }
-    // The recording of row has been opened; bothOpen when its partner plays too. Highlights
-    // the pair and makes its later row the current row.
-    void SetPlayingPair(int row, bool bothOpen);
-    // The row after the playing pair, or -1 at the end of the list (or with nothing playing).
-    int NextRow() const;
-    // The row before the playing pair, or -1 at the top (or with nothing playing).
-    int PreviousRow() const;
+    // The model's answers (see CRecordingListModel).
+    int RowCount() const { return m_model.rowCount(); }
+    const RecordingRow& Row(int row) const { return m_model.Row(row); }
+    QString RowPath(int row) const { return m_model.RowPath(row); }
+    bool RowIsFront(int row) const { return m_model.RowIsFront(row); }
+    int PartnerRow(int row) const { return m_model.PartnerRow(row); }
+    int CurrentRow() const { return m_model.CurrentRow(); }
+    void SetPlayingPair(int row, bool bothOpen) { m_model.SetPlayingPair(row, bothOpen); }
+    int NextRow() const { return m_model.NextRow(); }
+    int PreviousRow() const { return m_model.PreviousRow(); }
     // Select that row and ask for it to be opened; false when there is no such row.
     bool OpenNext();
     bool OpenPrevious();
@@ -76,6 +73,4 @@ private:
     CRecordingListModel m_model;
     CRedrawListView m_redraw;
     CFileEntry m_rootEntry;
-    int m_currentRow = -1;
-    int m_pairFirstRow = -1; // the earlier row of the playing pair (== m_currentRow alone)
 };

@@ -8,6 +8,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <numeric>
 
 const int CRecordingListModel::kColumnWidths[RECORDING_LIST_COLUMNS] = {98, 85, 65, 186, 0, 0, 0};
 const int CRecordingListModel::kColumnTitles[RECORDING_LIST_COLUMNS] = {272, 273, 274, 275, 275, 275, 275};
@@ -20,6 +21,34 @@ const QColor kHighlightBackground(200, 200, 255);
 
 // Date and time fields of a sort key, without the camera letter.
 constexpr qsizetype kKeyTimeLength = 16;
+
+// The paths of two rows in QString's order, each read as if it named the front camera, so
+// that the two files of one pair compare equal.
+int ComparePairPaths(const RecordingRow& a, const RecordingRow& b)
+{
+    const auto unit = [](const RecordingRow& row, qsizetype i) {
+        return i == row.cameraAt ? u'F' : row.path[i].unicode();
+    };
+    const qsizetype common = std::min(a.path.size(), b.path.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t x = unit(a, i), y = unit(b, i);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return int(a.path.size() > common) - int(b.path.size() > common);
+}
+
+// Time order; at the same moment the two files of one pair stay next to each other.
+bool IsEarlier(const RecordingRow& a, const RecordingRow& b)
+{
+    const QStringView ta = QStringView(a.name.sortKey).left(kKeyTimeLength);
+    const QStringView tb = QStringView(b.name.sortKey).left(kKeyTimeLength);
+    if (const int c = ta.compare(tb); c != 0)
+        return c < 0;
+    if (const int c = ComparePairPaths(a, b); c != 0)
+        return c < 0;
+    return a.name.sortKey < b.name.sortKey;
+}
 
 } // namespace
 
@@ -34,9 +63,9 @@ CRecordingListModel::CRecordingListModel(RecorderModel model, QObject* parent)
 void CRecordingListModel::FillRecordingList(const CFileEntry& root)
 {
     beginResetModel();
-    m_rows.clear();
-    m_rows.reserve(root.m_children.size());
-    m_highlight[0] = m_highlight[1] = -1;
+    std::vector<RecordingRow> rows;
+    rows.reserve(root.m_children.size());
+    m_pair = PlayingPair();
     int index = 0;
     for (const CFileEntry& child : root.m_children) {
         RecordingRow row;
@@ -44,35 +73,67 @@ void CRecordingListModel::FillRecordingList(const CFileEntry& root)
         row.fileName = child.GetName();
         row.name = ParseRecordingName(row.fileName, m_model);
         row.path = child.GetPath();
-        row.pairKey = PartnerRecordingPath(row.path, false);
-        if (row.pairKey.isEmpty())
-            row.pairKey = row.path;
-        m_rows.push_back(std::move(row));
+        row.cameraAt = CameraLetterIndex(row.path);
+        rows.push_back(std::move(row));
     }
-    std::stable_sort(m_rows.begin(), m_rows.end(), [](const RecordingRow& a, const RecordingRow& b) {
-        const QStringView ta = QStringView(a.name.sortKey).left(kKeyTimeLength);
-        const QStringView tb = QStringView(b.name.sortKey).left(kKeyTimeLength);
-        if (const int c = ta.compare(tb); c != 0)
-            return c < 0;
-        if (const int c = a.pairKey.compare(b.pairKey); c != 0)
-            return c < 0;
-        return a.name.sortKey < b.name.sortKey;
-    });
+    // Sorting positions moves less than sorting the rows themselves.
+    std::vector<std::size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return IsEarlier(rows[a], rows[b]); });
+    m_rows.clear();
+    m_rows.reserve(rows.size());
+    for (std::size_t i : order)
+        m_rows.push_back(std::move(rows[i]));
     endResetModel();
 }
 
-void CRecordingListModel::SetHighlightedRows(int first, int second)
+QString CRecordingListModel::RowPath(int row) const
 {
-    const int old[2] = {m_highlight[0], m_highlight[1]};
-    m_highlight[0] = first;
-    m_highlight[1] = second;
-    for (int row : {old[0], old[1], first, second})
-        InvalidateRow(row);
+    return HasRow(row) ? Row(row).path : QString();
+}
+
+bool CRecordingListModel::RowIsFront(int row) const
+{
+    return HasRow(row) && Row(row).name.IsFront();
+}
+
+int CRecordingListModel::PartnerRow(int row) const
+{
+    const QString partner = PartnerRecordingPath(RowPath(row), RowIsFront(row));
+    if (partner.isEmpty())
+        return -1;
+    for (int candidate : {row + 1, row - 1})
+        if (HasRow(candidate) && Row(candidate).path == partner)
+            return candidate;
+    return -1;
+}
+
+void CRecordingListModel::SetPlayingPair(int row, bool bothOpen)
+{
+    const PlayingPair old = m_pair;
+    m_pair = PlayingPair();
+    if (HasRow(row)) {
+        const int partner = bothOpen ? PartnerRow(row) : -1;
+        m_pair.first = partner >= 0 ? std::min(row, partner) : row;
+        m_pair.current = partner >= 0 ? std::max(row, partner) : row;
+    }
+    for (int changed : {old.first, old.current, m_pair.first, m_pair.current})
+        InvalidateRow(changed);
+}
+
+int CRecordingListModel::NextRow() const
+{
+    return m_pair.current >= 0 && HasRow(m_pair.current + 1) ? m_pair.current + 1 : -1;
+}
+
+int CRecordingListModel::PreviousRow() const
+{
+    return m_pair.first > 0 ? m_pair.first - 1 : -1;
 }
 
 void CRecordingListModel::InvalidateRow(int row)
 {
-    if (row >= 0 && row < rowCount())
+    if (HasRow(row))
         emit dataChanged(index(row, 0), index(row, RECORDING_LIST_COLUMNS - 1), {Qt::BackgroundRole});
 }
 
@@ -121,7 +182,7 @@ QVariant CRecordingListModel::data(const QModelIndex& index, int role) const
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::BackgroundRole:
-        return index.row() == m_highlight[0] || index.row() == m_highlight[1] ? kHighlightBackground : QColor(Qt::white);
+        return IsPlaying(index.row()) ? kHighlightBackground : QColor(Qt::white);
     case Qt::ForegroundRole:
         return QColor(Qt::black);
     }

@@ -97,10 +97,45 @@ private:
     qsizetype m_pos;
 };
 
-// Fields as the sort key prints them with "%04d" / "%02d" (the stored words are signed there).
-QString KeyField(std::uint16_t value, int width)
+// Appends value as printf's "%0<width>d" prints it: the sign counts towards the width.
+char16_t* AppendKeyField(char16_t* out, int value, int width)
 {
-    return QString::asprintf("%0*d", width, int(static_cast<short>(value)));
+    char16_t digits[8];
+    int count = 0;
+    unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
+    do {
+        digits[count++] = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) {
+        *out++ = u'-';
+        --width;
+    }
+    for (; width > count; --width)
+        *out++ = u'0';
+    while (count > 0)
+        *out++ = digits[--count];
+    return out;
+}
+
+// The sort key, as the recorder's list prints it with "%04d%02d%02d_%02d%02d%02d_%c" (the
+// stored words signed there); without a camera letter it ends after the second '_'.
+QString KeyOf(const SYSTEMTIME& t, QChar camera)
+{
+    const auto field = [](std::uint16_t value) { return int(static_cast<short>(value)); };
+    char16_t key[64];
+    char16_t* out = key;
+    out = AppendKeyField(out, field(t.wYear), 4);
+    out = AppendKeyField(out, field(t.wMonth), 2);
+    out = AppendKeyField(out, field(t.wDay), 2);
+    *out++ = u'_';
+    out = AppendKeyField(out, field(t.wHour), 2);
+    out = AppendKeyField(out, field(t.wMinute), 2);
+    out = AppendKeyField(out, field(t.wSecond), 2);
+    *out++ = u'_';
+    if (!camera.isNull())
+        *out++ = camera.unicode();
+    return QString(reinterpret_cast<const QChar*>(key), out - key);
 }
 
 } // namespace
@@ -121,11 +156,7 @@ RecordingName ParseRecordingName(const QString& name, RecorderModel model)
             break;
         }
     }
-    const SYSTEMTIME& t = result.time;
-    result.sortKey = KeyField(t.wYear, 4) + KeyField(t.wMonth, 2) + KeyField(t.wDay, 2) + QLatin1Char('_')
-        + KeyField(t.wHour, 2) + KeyField(t.wMinute, 2) + KeyField(t.wSecond, 2) + QLatin1Char('_');
-    if (!result.camera.isNull())
-        result.sortKey += result.camera;
+    result.sortKey = KeyOf(result.time, result.camera);
     return result;
 }
 
@@ -185,11 +216,19 @@ bool RecordingTimeValid(const SYSTEMTIME& time)
     return time.wHour < 24 && time.wMinute < 60 && time.wSecond < 60;
 }
 
-QString PartnerRecordingPath(const QString& path, bool isFront)
+qsizetype CameraLetterIndex(QStringView path)
 {
     const qsizetype nameStart = path.lastIndexOf(QLatin1Char('/')) + 1;
     const qsizetype letter = path.size() - 5;
     if (letter - 1 < nameStart || path[letter - 1] != QLatin1Char('_') || path[letter + 1] != QLatin1Char('.'))
+        return -1;
+    return letter;
+}
+
+QString PartnerRecordingPath(const QString& path, bool isFront)
+{
+    const qsizetype letter = CameraLetterIndex(path);
+    if (letter < 0)
         return QString();
     QString partner = path;
     partner[letter] = isFront ? QLatin1Char('R') : QLatin1Char('F');

@@ -55,3 +55,5 @@ bool RecordingTimeValid(const SYSTEMTIME& time);
 // path's file name does not have that form (too short, or not a recorder's name), so no
 // character outside the name is ever touched.
 QString PartnerRecordingPath(const QString& path, bool isFront);
+// Where PartnerRecordingPath finds the camera letter in path, or -1 when it finds none.
+qsizetype CameraLetterIndex(QStringView path);

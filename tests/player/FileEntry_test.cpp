@@ -127,6 +127,28 @@ TEST_F(FileEntryTest, SecondScanStartsAfresh)
     EXPECT_EQ(root.m_children.size(), 1u);
 }
 
+// The scan orders its result exactly as CompareScanPaths orders the paths, also for names
+// that hold characters below the separator, other scripts and characters outside the basic
+// plane (ordered by UTF-16 code unit, so U+1F600 comes before U+FF01).
+TEST_F(FileEntryTest, ScanOrderIsThePathOrderForAnyName)
+{
+    const QStringList names {
+        "A/x.avi", "A/B/x.avi", "A/B!.avi", "A/B/C/x.avi", "A!.avi", "A!/x.avi", "A x.avi", "A-/x.avi", "A.avi",
+        "A.b/x.avi", "AB/x.avi", "a/x.avi", "a.avi", "B/x.avi", QString::fromUtf8("\xC3\xA9/x.avi"),
+        QString::fromUtf8("\xED\x95\x9C.avi"), QString::fromUtf8("\xF0\x9F\x98\x80/x.avi"),
+        QString::fromUtf8("\xEF\xBC\x81.avi"), QString::fromUtf8("\xEF\xBC\x81/x.avi"), "~.avi",
+    };
+    for (const QString& name : names)
+        Touch("card/" + name);
+    QStringList expected;
+    for (const QString& name : names)
+        expected << "card/" + name;
+    std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) { return CompareScanPaths(a, b) < 0; });
+    EXPECT_EQ(ScanRelative("card"), expected);
+    EXPECT_LT(expected.indexOf(QString::fromUtf8("card/\xF0\x9F\x98\x80/x.avi")), expected.indexOf(QString::fromUtf8("card/\xEF\xBC\x81.avi")));
+    EXPECT_EQ(expected.mid(0, 5), (QStringList {"card/A/B/C/x.avi", "card/A/B/x.avi", "card/A/B!.avi", "card/A/x.avi", "card/A x.avi"}));
+}
+
 // The recorder's folders and names sort the same with '/' as with the recorder's '\'; where
 // the two differ (a folder name that another begins with), the folder's own entries come first.
 TEST(ScanOrderTest, RecorderLayoutSortsAsWithBackslashes)

@@ -58,7 +58,7 @@ protected:
 void OpenLikeTheWindow(CRecordingList* list)
 {
     QObject::connect(list, &CRecordingList::openRequested, list, [list](int row, const QString&, bool) {
-        list->SetPlayingPair(row, list->PartnerRow(row) >= 0);
+        list->Rows().SetPlayingPair(row, list->Rows().PartnerRow(row) >= 0);
     });
 }
 

@@ -64,6 +64,9 @@ TEST(RecordingNameTest, EveryPrefixOfBothFamilies)
         {"alwa_2020x101_123456_F.avi", ModelK210, KIND_ALWAYS, 280, 3, "20200000_000000_", 0, false},
         {"alwa_20200101-123456_F.avi", ModelK210, KIND_ALWAYS, 280, 3, "20200101_000000_", 0, true},
         {"alwa_20200101_123456_", ModelK210, KIND_ALWAYS, 280, 3, "20200101_123456_", 0, true},
+        // Signs are read as scanf reads them and printed as printf prints them.
+        {"alwa_-005-1+2_-1-2-3_F.avi", ModelK210, KIND_ALWAYS, 280, 0, "-005-102_-1-2-3_F", 'F', false},
+        {"alwa_+999+1+1_+1+2+3_R.avi", ModelK210, KIND_ALWAYS, 280, 3, "09990101_010203_R", 'R', false},
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " model " + std::to_string(c.model));
