@@ -42,7 +42,7 @@ DialogTemplate CSelectModelDlg::Template178()
                           QStringLiteral("Select Model Name"), {}});
     int left = 0;
     int right = 0;
-    for (const ModelInfo& info : ModelTable()) {
+    for (const RecorderModelInfo& info : RecorderModels()) {
         const bool older = !IsMp4Family(info.model);
         const int row = older ? left++ : right++;
         std::uint32_t style = row == 0 && older ? DlgStyle::Group : DlgStyle::None;

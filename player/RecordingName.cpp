@@ -2,43 +2,14 @@
 
 #include <QDate>
 
-#include <array>
 #include <span>
 
 namespace {
 
-struct RecordingPrefix {
-    const char* text;
-    RecordingKind kind;
-};
-
-constexpr std::array kAviPrefixes {
-    RecordingPrefix {"alwa_", KIND_ALWAYS},
-    RecordingPrefix {"event_", KIND_EVENT},
-    RecordingPrefix {"user_", KIND_USER},
-    RecordingPrefix {"motion_", KIND_MOTION},
-};
-constexpr std::array kMp4Prefixes {
-    RecordingPrefix {"alwa_", KIND_ALWAYS},
-    RecordingPrefix {"evnt_", KIND_EVENT},
-    RecordingPrefix {"user_", KIND_USER},
-    RecordingPrefix {"park_", KIND_MOTION},
-};
-constexpr std::array kMp4From12Prefixes {
-    RecordingPrefix {"alwa_", KIND_ALWAYS},
-    RecordingPrefix {"event_", KIND_EVENT},
-    RecordingPrefix {"evtG_", KIND_EVENT},
-    RecordingPrefix {"evtC_", KIND_EVENT_C},
-    RecordingPrefix {"evtL_", KIND_EVENT_L},
-    RecordingPrefix {"user_", KIND_USER},
-    RecordingPrefix {"motion_", KIND_MOTION},
-};
-
 std::span<const RecordingPrefix> PrefixesOf(RecorderModel model)
 {
-    if (!IsMp4Family(model))
-        return kAviPrefixes;
-    return model < 12 ? std::span<const RecordingPrefix>(kMp4Prefixes) : std::span<const RecordingPrefix>(kMp4From12Prefixes);
+    const RecorderModelInfo* info = FindRecorderModel(model);
+    return (info ? *info : RecorderModels().front()).recordingPrefixes;
 }
 
 // The model whose list knows the lane and collision event kinds and draws the ten-picture strip.
