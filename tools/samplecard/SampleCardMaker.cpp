@@ -2,11 +2,11 @@
 
 #include "DriveSimulator.h"
 
-#include "tests/support/recordings/AviRecordingWriter.h"
-#include "tests/support/recordings/MediaFrames.h"
-#include "tests/support/recordings/Mp4RecordingWriter.h"
-#include "tests/support/recordings/NmeaSentences.h"
-#include "tests/support/recordings/TelemetryPayloads.h"
+#include "tools/recordings/AviRecordingWriter.h"
+#include "tools/recordings/MediaFrames.h"
+#include "tools/recordings/Mp4RecordingWriter.h"
+#include "tools/recordings/NmeaSentences.h"
+#include "tools/recordings/TelemetryPayloads.h"
 
 #include "platform/RecorderModels.h"
 
