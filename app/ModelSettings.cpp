@@ -60,5 +60,6 @@ RecorderModel ModelFromRadioId(int id)
 
 bool IsObdUnavailable(int model)
 {
-    return model == ModelK270 || (model >= ModelK310 && model <= ModelK310Mark2);
+    const RecorderModelInfo* info = FindRecorderModel(model);
+    return info && !info->hasObdMode;
 }

@@ -29,24 +29,31 @@ constexpr std::array kMp4LaterPrefixes {
 
 constexpr RecorderFamily Avi = RecorderFamily::Avi;
 constexpr RecorderFamily Mp4 = RecorderFamily::Mp4;
+constexpr ConfigDialogKind T130 = ConfigDialogKind::Template130;
+constexpr ConfigDialogKind T137 = ConfigDialogKind::Template137;
+constexpr bool o = true;
+constexpr bool _ = false;
 
+// The capability columns, in the order of RecorderModelInfo: later generation, OBD mode,
+// Wi-Fi, large event share, compact pages, newer route log, newer OBD log, missing-log
+// warning; defaults: channels, fine quality, mph for English, strong vibrator, vibrator off.
 const RecorderModelInfo kModels[] = {
-    // model          family ini text       prefix radio  caption      prefixes           extra box
-    {ModelK210,       Avi, "K210",          false, 4108, "K210 HX",   kAviPrefixes,      false},
-    {ModelK230,       Avi, "K230",          false, 4109, "K230 HX",   kAviPrefixes,      false},
-    {ModelK240,       Avi, "K240",          false, 4110, "K240 Twin", kAviPrefixes,      false},
-    {ModelK240Max,    Avi, "K240Max",       false, 4111, "K240 Max",  kAviPrefixes,      false},
-    {ModelK250,       Avi, "K250",          false, 4112, "K250",      kAviPrefixes,      false},
-    {ModelK220,       Mp4, "K220",          false, 4113, "K220 PX",   kMp4Prefixes,      false},
-    {ModelK260,       Mp4, "K260",          false, 4114, "K260 PX",   kMp4Prefixes,      false},
-    {ModelK270,       Mp4, "K270",          true,  4115, "K270",      kMp4LaterPrefixes, true},
-    {ModelK280,       Mp4, "K280",          false, 4116, "K280",      kMp4LaterPrefixes, true},
-    {ModelK290,       Mp4, "K290",          false, 4117, "K290",      kMp4LaterPrefixes, true},
-    {ModelK310,       Mp4, "K310",          true,  4118, "K310",      kMp4LaterPrefixes, true},
-    {ModelK270Mark2,  Mp4, "K270 Mark 2",   true,  4119, "K270 M",    kMp4LaterPrefixes, true},
-    {ModelK270X,      Mp4, "K270X",         true,  4120, "K270 X",    kMp4LaterPrefixes, true},
-    {ModelK310Mark2,  Mp4, "K310 Mark 2",   true,  4121, "K310 M",    kMp4LaterPrefixes, true},
-    {ModelK300,       Mp4, "K300",          false, 4122, "K300",      kMp4LaterPrefixes, true},
+    // model         family ini text     rule radio caption   shown dialog code prefixes         strip box capabilities
+    {ModelK210,      Avi, "K210",        _, 4108, "K210 HX",   o, T130, 1,  kAviPrefixes,      161, _, _, o, o, _, _, _, _, o, _, _, _, _, _},
+    {ModelK230,      Avi, "K230",        _, 4109, "K230 HX",   o, T130, 1,  kAviPrefixes,      161, _, _, o, o, _, _, _, _, o, _, _, _, _, _},
+    {ModelK240,      Avi, "K240",        _, 4110, "K240 Twin", o, T130, 1,  kAviPrefixes,      161, _, _, o, _, _, _, _, _, o, _, _, _, _, _},
+    {ModelK240Max,   Avi, "K240Max",     _, 4111, "K240 Max",  o, T130, 1,  kAviPrefixes,      161, _, _, o, _, _, _, _, _, o, _, _, _, _, _},
+    {ModelK250,      Avi, "K250",        _, 4112, "K250",      o, T130, 1,  kAviPrefixes,      161, _, _, o, _, _, _, _, _, o, _, _, _, _, _},
+    {ModelK220,      Mp4, "K220",        _, 4113, "K220 PX",   o, T130, 1,  kMp4Prefixes,      161, _, _, o, _, _, _, _, _, o, _, _, o, _, _},
+    {ModelK260,      Mp4, "K260",        _, 4114, "K260 PX",   o, T130, 1,  kMp4Prefixes,      161, _, _, o, _, _, _, _, _, o, _, _, o, _, _},
+    {ModelK270,      Mp4, "K270",        o, 4115, "K270",      o, T130, 5,  kMp4LaterPrefixes, 161, o, o, _, o, o, o, o, _, _, o, _, _, o, _},
+    {ModelK280,      Mp4, "K280",        _, 4116, "K280",      o, T130, 1,  kMp4LaterPrefixes, 161, o, o, o, _, _, _, o, o, o, o, o, _, _, _},
+    {ModelK290,      Mp4, "K290",        _, 4117, "K290",      o, T130, 1,  kMp4LaterPrefixes, 162, o, o, o, _, _, _, o, o, o, o, o, _, _, _},
+    {ModelK310,      Mp4, "K310",        o, 4118, "K310",      o, T137, 32, kMp4LaterPrefixes, 161, o, o, _, o, o, o, o, o, o, o, _, _, o, _},
+    {ModelK270Mark2, Mp4, "K270 Mark 2", o, 4119, "K270 M",    o, T137, 34, kMp4LaterPrefixes, 161, o, o, _, o, _, o, o, o, o, _, _, _, _, _},
+    {ModelK270X,     Mp4, "K270X",       o, 4120, "K270 X",    o, T137, 38, kMp4LaterPrefixes, 161, o, o, _, o, _, o, o, o, o, _, _, _, _, o},
+    {ModelK310Mark2, Mp4, "K310 Mark 2", o, 4121, "K310 M",    o, T137, 35, kMp4LaterPrefixes, 161, o, o, _, o, _, o, o, o, o, _, _, _, _, _},
+    {ModelK300,      Mp4, "K300",        _, 4122, "K300",      _, T130, 1,  kMp4LaterPrefixes, 161, o, o, o, o, _, _, _, _, o, _, _, _, _, _},
 };
 
 } // namespace
@@ -76,6 +83,21 @@ const RecorderModelInfo* FindRecorderModelByIniName(const QString& text)
         }
     }
     return found;
+}
+
+std::uint32_t ModelsWhere(bool RecorderModelInfo::*capability)
+{
+    std::uint32_t mask = 0;
+    for (const RecorderModelInfo& info : kModels)
+        if (info.*capability)
+            mask |= ModelBit(info.model);
+    return mask;
+}
+
+bool ModelHas(int model, bool RecorderModelInfo::*capability)
+{
+    const RecorderModelInfo* info = FindRecorderModel(model);
+    return info && info->*capability;
 }
 
 const char* RecordingPrefixFor(const RecorderModelInfo& info, RecordingKind kind)

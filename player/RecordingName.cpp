@@ -2,18 +2,21 @@
 
 #include <QDate>
 
-#include <span>
-
 namespace {
 
-std::span<const RecordingPrefix> PrefixesOf(RecorderModel model)
+const RecorderModelInfo& RowOf(RecorderModel model)
 {
     const RecorderModelInfo* info = FindRecorderModel(model);
-    return (info ? *info : RecorderModels().front()).recordingPrefixes;
+    return info ? *info : RecorderModels().front();
 }
 
-// The model whose list knows the lane and collision event kinds and draws the ten-picture strip.
-constexpr bool HasExtendedKinds(RecorderModel model) { return model == ModelK290; }
+constexpr int kExtendedKindStrip = 162;
+
+// Models whose list knows the lane and collision event kinds draw them in the ten-picture strip.
+bool HasExtendedKinds(RecorderModel model)
+{
+    return RowOf(model).kindPictureStrip == kExtendedKindStrip;
+}
 
 bool StartsWithAscii(const QString& name, const char* prefix)
 {
@@ -80,7 +83,7 @@ RecordingName ParseRecordingName(const QString& name, RecorderModel model)
 {
     RecordingName result;
     if (name.size() > 5) {
-        for (const RecordingPrefix& prefix : PrefixesOf(model)) {
+        for (const RecordingPrefix& prefix : RowOf(model).recordingPrefixes) {
             if (!StartsWithAscii(name, prefix.text))
                 continue;
             result.kind = prefix.kind;
@@ -137,7 +140,7 @@ int RecordingPictureIndex(RecordingKind kind, bool front, RecorderModel model)
 
 int RecordingPictureStrip(RecorderModel model)
 {
-    return HasExtendedKinds(model) ? 162 : 161;
+    return RowOf(model).kindPictureStrip;
 }
 
 int RecordingPictureCount(RecorderModel model)

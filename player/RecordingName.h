@@ -19,8 +19,8 @@ struct RecordingName {
     bool IsFront() const { return camera == QLatin1Char('F'); }
 };
 
-// Reads a file name with the prefixes of the model's recorder (RecorderModels; a value that
-// is no model reads as the first model). Fields are read as scanf reads
+// Reads a file name with the prefixes of the model's recorder (RecorderModels; here and below
+// a value that is no model is taken as the first model). Fields are read as scanf reads
 // "%04d%02d%02d_%02d%02d%02d_%c": reading stops at the first field that does not fit, and
 // every field after it stays 0. Names of five characters or fewer are of unknown kind.
 RecordingName ParseRecordingName(const QString& name, RecorderModel model);
