@@ -64,6 +64,7 @@ struct RecorderModelInfo {
     bool prefixRule;       // read when the stored text begins with iniText
     int radioId;           // its Select Model radio
     const char* caption;   // that radio's caption
+    const char* skinPicture; // the main window's picture of it (skin bitmap)
     bool selectable;       // the radio is shown (the K300's is hidden and disabled)
     ConfigDialogKind settingsDialog;
     // config.bin offset 4; 1 for the models without a code of their own, whose cards are
