@@ -1,8 +1,9 @@
 #pragma once
 // Writes a sample card: front and rear recordings of a continuous drive, in the layouts and
-// names of the chosen recorder models, with real H.264 video (1080p front, 720p rear, 30 fps), AAC audio
-// and telemetry (GPS once a second, G-sensor ten times a second). The pictures and sound are
-// encoded by the ffmpeg command-line tool; the files are assembled by the recording writers.
+// names of the chosen recorder models, with real H.264 video (1080p front, 720p rear, 30 fps),
+// AAC audio and telemetry (GPS once a second, G-sensor ten times a second). The pictures and
+// sound are encoded by the ffmpeg command-line tool; the files are assembled by the recording
+// writers.
 
 #include "platform/RecorderTypes.h"
 
