@@ -16,7 +16,8 @@ MainWindowStart ReadMainWindowStart()
     start.model = static_cast<RecorderModel>(model);
     start.obdMode = static_cast<ObdMode>(obdMode);
     start.language = static_cast<UiLanguage>(language);
-    start.family = model < 10 ? 0 : 1;
+    const RecorderModelInfo* recorder = FindRecorderModel(model);
+    start.family = recorder && recorder->family == RecorderFamily::Mp4 ? 1 : 0;
     return start;
 }
 

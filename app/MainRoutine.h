@@ -23,7 +23,7 @@ struct MainWindowStart {
 // window ends the program by QCoreApplication::exit(code): its Close gives 1.
 using MainWindowFactory = std::function<std::unique_ptr<QWidget>(const MainWindowStart&)>;
 
-// The start values from the settings: family 1 for models from 10 on, else 0.
+// The start values from the settings: family 1 for the newer family's models, else 0.
 MainWindowStart ReadMainWindowStart();
 
 // Runs the viewer in an existing QApplication. Returns the event loop's exit code, or 0 when

@@ -1,6 +1,7 @@
 #pragma once
-// The ini spellings and Select Model radios of the recorder models, OBD modes and UI
-// languages, and the rules that turn stored texts back into values.
+// The ini spellings and Select Model radios of the recorder models (their rows are in
+// platform/RecorderModels), OBD modes and UI languages, and the rules that turn stored texts
+// back into values.
 //
 //   model     K210 0, K230 1, K240 2, K240Max 3, K250 4 (older family), K220 10, K260 11,
 //             K270 12, K280 13, K290 14, K310 15, "K270 Mark 2" 16, K270X 17,
@@ -8,27 +9,12 @@
 //   obd       "false" 0, "true" 1
 //   language  "korean" 0, "english" 1, "chinese" 2
 
-#include "platform/RecorderTypes.h"
+#include "platform/RecorderModels.h"
 
 #include <QString>
 
-#include <vector>
-
-struct ModelInfo {
-    RecorderModel model;
-    const char* iniText;   // written to and read from "model"
-    bool prefixRule;       // read when the stored text begins with iniText
-    int radioId;           // Select Model radio
-    const char* caption;   // its caption
-};
-
-// The fifteen models in value order (0-4, then 10-19).
-const std::vector<ModelInfo>& ModelTable();
-// The entry of a model; nullptr for values that are no model.
-const ModelInfo* FindModelInfo(int model);
-
-// The stored text's model (the first matching rule, longer prefixes first); ModelNone when
-// no rule matches. Case-sensitive.
+// The stored text's model (the longest name that fits); ModelNone when no rule matches.
+// Case-sensitive.
 RecorderModel ParseModelText(const QString& text);
 // The ini text of a model; "K210" for any value that is no model (also ModelNone).
 QString ModelIniText(int model);
@@ -51,9 +37,9 @@ constexpr int IDC_RADIO_MODEL_FIRST = 4108; // K210
 constexpr int IDC_RADIO_MODEL_LAST = 4121;  // K310 Mark 2 (the last radio a click can check)
 constexpr int IDC_RADIO_MODEL_K300 = 4122;  // hidden and disabled
 
-// model + 4108 for 0-4, model + 4103 for 10-19; 0 for other values.
+// The model's radio (model + 4108 for 0-4, model + 4103 for 10-19); 0 for other values.
 int ModelRadioId(int model);
-// 0-4 for 4108-4112, 10-19 for 4113-4122; ModelNone for other ids.
+// The radio's model (0-4 for 4108-4112, 10-19 for 4113-4122); ModelNone for other ids.
 RecorderModel ModelFromRadioId(int id);
 
 // Models whose recorders have no OBD mode: the dialog keeps them at Normal.

@@ -3,6 +3,7 @@
 #include "app/LanguageCatalog.h"
 #include "app/SkinImage.h"
 #include "app/StringTable.h"
+#include "platform/RecorderModels.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,8 +30,9 @@ struct SkinImageEntry {
 
 constexpr COLORREF kMagenta = 0xFF00FF;
 
-// In load order. The model pictures 13-27 follow RecorderModel 0-4, then 10-19.
-constexpr SkinImageEntry kSkinImages[] = {
+// In load order; the model pictures (SKINIMG_MODEL_FIRST on, one per recorder model in the
+// order of RecorderModels) come between the two parts.
+constexpr SkinImageEntry kSkinImagesBeforeModels[] = {
     {SKINIMG_BACKGROUND, "background.bmp", "backgroundA7.bmp", 0, CLR_NONE},
     {SKINIMG_CLOSE, "close.bmp", "close.bmp", 3, CLR_NONE},
     {SKINIMG_MINIMIZE, "minimize.bmp", "minimize.bmp", 3, CLR_NONE},
@@ -43,21 +45,8 @@ constexpr SkinImageEntry kSkinImages[] = {
     {SKINIMG_DEFAULT_MODEL, "k210.bmp", "k210.bmp", 0, CLR_NONE},
     {SKINIMG_STRETCH_BG, "stretch_bg.bmp", "stretch_bg.bmp", 0, CLR_NONE},
     {SKINIMG_CONTROLPANEL, "controlpanel.bmp", "controlpanelA7.bmp", 0, CLR_NONE},
-    {13, "k210.bmp", "k210.bmp", 0, CLR_NONE},
-    {14, "k230.bmp", "k230.bmp", 0, CLR_NONE},
-    {15, "k240.bmp", "k240.bmp", 0, CLR_NONE},
-    {16, "K240Max.bmp", "K240Max.bmp", 0, CLR_NONE},
-    {17, "k250.bmp", "k250.bmp", 0, CLR_NONE},
-    {18, "k220.bmp", "k220.bmp", 0, CLR_NONE},
-    {19, "k260.bmp", "k260.bmp", 0, CLR_NONE},
-    {20, "k270.bmp", "k270.bmp", 0, CLR_NONE},
-    {21, "k280.bmp", "k280.bmp", 0, CLR_NONE},
-    {22, "k290.bmp", "k290.bmp", 0, CLR_NONE},
-    {23, "k310.bmp", "k310.bmp", 0, CLR_NONE},
-    {24, "k270M2.bmp", "k270M2.bmp", 0, CLR_NONE},
-    {25, "k270X.bmp", "k270X.bmp", 0, CLR_NONE},
-    {26, "k310M2.bmp", "k310M2.bmp", 0, CLR_NONE},
-    {27, "k300.bmp", "k300.bmp", 0, CLR_NONE},
+};
+constexpr SkinImageEntry kSkinImagesAfterModels[] = {
     {SKINIMG_INFORMATION, "information.bmp", "information.bmp", 2, CLR_NONE},
     {SKINIMG_RECORD, "record.bmp", "record.bmp", 2, CLR_NONE},
     {SKINIMG_CLOCK, "clock.bmp", "clock.bmp", 3, CLR_NONE},
@@ -77,6 +66,19 @@ constexpr SkinImageEntry kSkinImages[] = {
     {SKINIMG_ZOOMOUT, "zoomout.bmp", "model.bmp", 3, CLR_NONE},
     {SKINIMG_MODEL, "model.bmp", nullptr, 3, CLR_NONE},
 };
+
+const std::vector<SkinImageEntry>& SkinImages()
+{
+    static const std::vector<SkinImageEntry> images = [] {
+        std::vector<SkinImageEntry> all(std::begin(kSkinImagesBeforeModels), std::end(kSkinImagesBeforeModels));
+        int id = SKINIMG_MODEL_FIRST;
+        for (const RecorderModelInfo& model : RecorderModels())
+            all.push_back({id++, model.skinPicture, model.skinPicture, 0, CLR_NONE});
+        all.insert(all.end(), std::begin(kSkinImagesAfterModels), std::end(kSkinImagesAfterModels));
+        return all;
+    }();
+    return images;
+}
 
 struct IdBlock {
     int first;
@@ -327,7 +329,7 @@ std::vector<int> SkinTextIds(int family)
 
 QString SkinBitmapName(int family, int id)
 {
-    for (const SkinImageEntry& entry : kSkinImages) {
+    for (const SkinImageEntry& entry : SkinImages()) {
         if (entry.id != id)
             continue;
         const char* name = family == SkinFamilyMp4 ? entry.newer : entry.older;
@@ -340,7 +342,7 @@ bool LoadSkinResourcesForFamily(int family, int language, const SkinLoadOptions&
 {
     CResourceManager* store = GetResourceManager();
 
-    for (const SkinImageEntry& entry : kSkinImages) {
+    for (const SkinImageEntry& entry : SkinImages()) {
         const char* name = family == SkinFamilyMp4 ? entry.newer : entry.older;
         if (name)
             store->SetImage(entry.id, CreateSkinImage(QString::fromLatin1(name), entry.frames, entry.transparent));

@@ -42,11 +42,11 @@ DialogTemplate CSelectModelDlg::Template178()
                           QStringLiteral("Select Model Name"), {}});
     int left = 0;
     int right = 0;
-    for (const ModelInfo& info : ModelTable()) {
-        const bool older = !IsMp4Family(info.model);
+    for (const RecorderModelInfo& info : RecorderModels()) {
+        const bool older = info.family == RecorderFamily::Avi;
         const int row = older ? left++ : right++;
         std::uint32_t style = row == 0 && older ? DlgStyle::Group : DlgStyle::None;
-        if (info.model == ModelK300)
+        if (!info.selectable)
             style |= DlgStyle::Hidden | DlgStyle::Disabled;
         t.controls.push_back(Radio(info.radioId, older ? kLeftColumn : kRightColumn, kModelTop + row * kRowHeight,
                                    info.caption, style));

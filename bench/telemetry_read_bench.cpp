@@ -6,9 +6,9 @@
 
 #include "playback/telemetry/AviTelemetryReader.h"
 
-#include "tests/support/recordings/AviRecordingWriter.h"
-#include "tests/support/recordings/NmeaSentences.h"
-#include "tests/support/recordings/TelemetryPayloads.h"
+#include "tools/recordings/AviRecordingWriter.h"
+#include "tools/recordings/NmeaSentences.h"
+#include "tools/recordings/TelemetryPayloads.h"
 
 #include <QElapsedTimer>
 #include <QFile>

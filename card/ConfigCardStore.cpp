@@ -158,9 +158,7 @@ bool ConfigCardStore::ReadConfigFile()
         return false;
     }
     if (IsNewerFamily()) {
-        const std::uint32_t required = m_kind == ConfigDialogKind::Template137
-            ? RequiredConfigModelCode(m_model)
-            : (m_model == ModelK270 ? std::uint32_t(ConfigModelK270) : 0);
+        const std::uint32_t required = RequiredConfigModelCode(m_model, m_kind);
         const auto code = qFromLittleEndian<quint32>(bytes.constData() + ConfigField::ModelCode);
         if (required != 0 && code != required) {
             m_lastReadError = ConfigReadError::WrongModel;

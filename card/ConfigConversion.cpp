@@ -1,5 +1,7 @@
 #include "card/ConfigConversion.h"
 
+#include "platform/RecorderModels.h"
+
 namespace {
 
 constexpr std::uint32_t kParkingPresets[5] = { 25, 20, 15, 12, 8 };
@@ -41,7 +43,8 @@ void Convert(const ConfigImage& image, Record& record, int modelIndex)
 ImpactPreset DrivingImpactPreset(int modelIndex, int level)
 {
     const std::uint32_t yz = kDrivingYzPresets[level];
-    return { modelIndex < 12 ? kDrivingXPresetsOlder[level] : yz, yz, yz };
+    const bool later = ModelHas(modelIndex, &RecorderModelInfo::laterGeneration);
+    return { later ? yz : kDrivingXPresetsOlder[level], yz, yz };
 }
 
 std::uint32_t ParkingImpactPreset(int level) { return kParkingPresets[level]; }

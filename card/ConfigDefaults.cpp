@@ -86,13 +86,7 @@ private:
     std::bitset<Mp4ConfigImage::kSize> m_written;
 };
 
-bool IsModel(RecorderModel model, std::initializer_list<int> models)
-{
-    for (int m : models)
-        if (model == m)
-            return true;
-    return false;
-}
+using Model = RecorderModelInfo;
 
 // Offsets 0-392, the part both layouts share.
 void WriteCommonDefaults(DefaultsWriter& w, const ConfigDefaultsInput& in, Family family)
@@ -100,12 +94,12 @@ void WriteCommonDefaults(DefaultsWriter& w, const ConfigDefaultsInput& in, Famil
     const RecorderModel m = in.model;
     const bool newer = family == Family::Newer;
     const bool t137 = newer && in.kind == ConfigDialogKind::Template137;
-    const bool k280or290 = IsModel(m, { ModelK280, ModelK290 });
+    const bool fineQuality = ModelHas(m, &Model::fineQualityDefaults);
 
     w.U16(Magic, CONFIG_MAGIC); // the checksum beside it is Save's business
     w.U32(ModelCode, ConfigModelCodeFor(m));
 
-    const bool bigEvent = t137 || (newer && IsModel(m, { ModelK270, ModelK310 }));
+    const bool bigEvent = t137 || (newer && ModelHas(m, &Model::largeEventShare));
     w.U32(ShareNormal, 70);
     w.U32(ShareEvent, bigEvent ? 10 : 1);
     w.U32(ShareMotion, bigEvent ? 20 : 30);
@@ -119,14 +113,14 @@ void WriteCommonDefaults(DefaultsWriter& w, const ConfigDefaultsInput& in, Famil
     w.U32(Microphone, 3);
     w.U32(Speaker, 2);
     w.U32(Reserved56, 0);
-    w.U32(FrontVideoQuality, (newer && !t137 && k280or290) ? 2 : 1);
+    w.U32(FrontVideoQuality, (newer && !t137 && fineQuality) ? 2 : 1);
     w.U32(Reserved64, 0);
     w.U32(FrontBrightness, 2);
     w.U32(Reserved72, newer ? 2 : 128);
     w.U32(Reserved76, 128);
     w.U32(Reserved80, 2);
     w.U32(Reserved84, 2);
-    w.U32(DrivingImpactX, m < 12 ? 50 : 45);
+    w.U32(DrivingImpactX, ModelHas(m, &Model::laterGeneration) ? 45 : 50);
     w.U32(DrivingImpactY, 45);
     w.U32(DrivingImpactZ, 45);
     w.U32(ParkingStandbyTime, 10);
@@ -145,7 +139,7 @@ void WriteCommonDefaults(DefaultsWriter& w, const ConfigDefaultsInput& in, Famil
     w.U32(SpeedDisplay, 1);
     w.U32(PlatePresent, 0);
     w.U32(PlateNumber, 0);
-    const bool mph = newer && !t137 && in.language == LanguageEnglish && IsModel(m, { ModelK220, ModelK260 });
+    const bool mph = newer && !t137 && in.language == LanguageEnglish && ModelHas(m, &Model::mphForEnglish);
     w.U32(SpeedUnit, mph ? 1 : 0);
     if (newer) // the older family's GPS and OBD pages fill the time zone themselves
         w.U32(TimeZone, 28);
@@ -171,7 +165,7 @@ void WriteCommonDefaults(DefaultsWriter& w, const ConfigDefaultsInput& in, Famil
     w.U32(FrontSecurityLed, 0);
     w.U32(AcFrequency, 0);
     w.Text(PlateText, PlateTextSize, "Tavo");
-    w.U32(RearVideoQuality, (newer && !t137 && k280or290) ? 2 : 1);
+    w.U32(RearVideoQuality, (newer && !t137 && fineQuality) ? 2 : 1);
     w.U32(RearBrightness, 2);
     w.U32(Reserved272, 2);
     w.U32(LcdAutoOff, 2);
@@ -224,7 +218,7 @@ void WriteMp4Defaults(DefaultsWriter& w, const ConfigDefaultsInput& in)
         w.U32(Mp4ParkingRecordMode, 0);
         w.U32(Mp4NightVision, 0);
         w.U32(Mp4WifiChannel, 0);
-        w.U32(Mp4Vibrator, m == ModelK270X ? 0 : 1);
+        w.U32(Mp4Vibrator, ModelHas(m, &Model::vibratorOff) ? 0 : 1);
         w.U32(Mp4ViewingAngle, 0);
         w.U32(Mp4RecordingChannels, 0);
         w.Zero(Mp4LeftVehicleWidth, Mp4LastWord - Mp4LeftVehicleWidth);
@@ -238,21 +232,21 @@ void WriteMp4Defaults(DefaultsWriter& w, const ConfigDefaultsInput& in)
         w.U32(Mp4WifiStartMode, 0);
         w.U32(Mp4RearSecurityLedK270X, 0);
     } else {
-        const bool from12 = m >= 12;
+        const bool from12 = ModelHas(m, &Model::laterGeneration);
         w.U8(Mp4VehicleType, 0);
         w.U8(Mp4LdwsSpeed, from12 ? 0 : 50);
         w.U8(Mp4FcwsSpeed, from12 ? 0 : 30);
         w.U8(Mp4Fvsa, from12 ? 0 : 1);
         w.U8(Mp4LdwsSensitivity, 2);
         w.U8(Mp4FcwsSensitivity, 2);
-        w.U8(Mp4FvsaSensitivity, IsModel(m, { ModelK280, ModelK290 }) ? 1 : 2);
+        w.U8(Mp4FvsaSensitivity, ModelHas(m, &Model::fineQualityDefaults) ? 1 : 2);
         w.U32(Mp4Wdr, 1);
         w.U32(Mp4ParkingRecordMode, 0);
         w.U32(Mp4NightVision, from12 ? 0 : 1);
         w.U32(Mp4WifiChannel, 0);
-        if (IsModel(m, { ModelK270, ModelK310 }))
+        if (ModelHas(m, &Model::strongVibrator))
             w.U32(Mp4Vibrator, 2);
-        if (m >= 12 && m <= 15) {
+        if (ModelHas(m, &Model::channelDefaults)) {
             w.U32(Mp4ViewingAngle, 0);
             w.U32(Mp4RecordingChannels, 0);
         }
@@ -289,7 +283,8 @@ void ResetMp4Record(Record& record, const ConfigDefaultsInput& input, bool keepU
 
 ConfigDialogKind ConfigDialogKindFor(RecorderModel model)
 {
-    return (model >= ModelK310 && model <= ModelK310Mark2) ? ConfigDialogKind::Template137 : ConfigDialogKind::Template130;
+    const RecorderModelInfo* info = FindRecorderModel(model);
+    return info ? info->settingsDialog : ConfigDialogKind::Template130;
 }
 
 std::uint32_t DefaultVoiceLanguage(UiLanguage language)
@@ -333,5 +328,5 @@ void ResetMp4ConfigRecord(Mp4ConfigRecordV2& record, const ConfigDefaultsInput& 
 {
     ResetMp4Record(record, input, keepUserValues);
     if (!keepUserValues)
-        record.rearVideoQuality = (input.model == ModelK280 || input.model == ModelK290) ? 2 : 1;
+        record.rearVideoQuality = ModelHas(input.model, &Model::fineQualityDefaults) ? 2 : 1;
 }

@@ -8,17 +8,11 @@
 #include "card/Mp4ConfigImage.h"
 #include "card/Mp4ConfigRecord.h"
 #include "card/Mp4ConfigRecordV2.h"
-#include "platform/RecorderTypes.h"
+#include "platform/RecorderModels.h"
 
 #include <QByteArray>
 
-// Which Device Settings dialog the blocks belong to: template 130 serves model indices 0-4,
-// 10-14 and 19; template 137 serves 15-18.
-enum class ConfigDialogKind {
-    Template130,
-    Template137,
-};
-
+// The Device Settings dialog of a model (template 130 for a value that is no model).
 ConfigDialogKind ConfigDialogKindFor(RecorderModel model);
 
 struct ConfigDefaultsInput {

@@ -2,18 +2,13 @@
 
 std::uint32_t ConfigModelCodeFor(int modelIndex)
 {
-    switch (modelIndex) {
-    case ModelK270: return ConfigModelK270;
-    case ModelK310: return ConfigModelK310;
-    case ModelK270Mark2: return ConfigModelK270Mark2;
-    case ModelK310Mark2: return ConfigModelK310Mark2;
-    case ModelK270X: return ConfigModelK270X;
-    default: return ConfigModelOther;
-    }
+    const RecorderModelInfo* info = FindRecorderModel(modelIndex);
+    return info ? info->configModelCode : ConfigModelOther;
 }
 
-std::uint32_t RequiredConfigModelCode(int modelIndex)
+std::uint32_t RequiredConfigModelCode(int modelIndex, ConfigDialogKind dialog)
 {
-    const std::uint32_t code = ConfigModelCodeFor(modelIndex);
-    return code == ConfigModelOther ? 0 : code;
+    const RecorderModelInfo* info = FindRecorderModel(modelIndex);
+    return info && info->settingsDialog == dialog && info->configModelCode != ConfigModelOther ? info->configModelCode
+                                                                                              : 0;
 }

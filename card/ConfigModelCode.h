@@ -1,20 +1,17 @@
 #pragma once
-// The model code at offset 4 of config.bin, by recorder model.
+// The model code at offset 4 of config.bin, by recorder model (RecorderModels holds each
+// model's code).
 
-#include "platform/RecorderTypes.h"
+#include "platform/RecorderModels.h"
 
 #include <cstdint>
 
-enum ConfigModelCode : std::uint32_t {
-    ConfigModelOther = 1,
-    ConfigModelK270 = 5,
-    ConfigModelK310 = 32,
-    ConfigModelK270Mark2 = 34,
-    ConfigModelK310Mark2 = 35,
-    ConfigModelK270X = 38,
-};
+// The code of every model that has none of its own (and of a value that is no model).
+constexpr std::uint32_t ConfigModelOther = 1;
 
 std::uint32_t ConfigModelCodeFor(int modelIndex);
 
-// The models whose card file must carry their own code (12 and 15-18); 0 for the others.
-std::uint32_t RequiredConfigModelCode(int modelIndex);
+// The code a card must carry to be read by the given Device Settings dialog: a dialog tests
+// only the models it is made for, and only those with a code of their own; 0 when nothing is
+// tested.
+std::uint32_t RequiredConfigModelCode(int modelIndex, ConfigDialogKind dialog);

@@ -67,8 +67,8 @@ ConfigStringId StorePlate(ConfigImage& image, const QString& text)
 
 ShareRule RecordingShareRule(RecorderModel model, ConfigDialogKind kind)
 {
-    const bool newer = IsMp4Family(model);
-    if (newer && (kind == ConfigDialogKind::Template137 || model == ModelK270 || model == ModelK310))
+    const bool largeEventShare = ModelHas(model, &RecorderModelInfo::largeEventShare);
+    if (IsMp4Family(model) && (kind == ConfigDialogKind::Template137 || largeEventShare))
         return { 10, true };
     return { 20, false };
 }
@@ -83,9 +83,8 @@ bool RecordingSharesValid(const ConfigImage& image, RecorderModel model, ConfigD
 
 bool SaveChecksWifiTexts(RecorderModel model, ConfigDialogKind kind)
 {
-    if (!IsMp4Family(model))
-        return model == ModelK210 || model == ModelK230;
-    return kind == ConfigDialogKind::Template137 || model == ModelK270 || model == ModelK310 || model == ModelK300;
+    const bool hasWifi = ModelHas(model, &RecorderModelInfo::hasWifi);
+    return IsMp4Family(model) ? kind == ConfigDialogKind::Template137 || hasWifi : hasWifi;
 }
 
 void StoreMotionAreaMasks(ConfigImage& image, std::uint32_t front, std::uint32_t rear)
@@ -96,8 +95,6 @@ void StoreMotionAreaMasks(ConfigImage& image, std::uint32_t front, std::uint32_t
 
 void StampModelCode(ConfigImage& image, RecorderModel model)
 {
-    if (model > 11) {
-        if (const std::uint32_t code = RequiredConfigModelCode(model))
-            image.SetModelCode(code);
-    }
+    if (const std::uint32_t code = ConfigModelCodeFor(model); code != ConfigModelOther)
+        image.SetModelCode(code);
 }

@@ -51,5 +51,5 @@ bool SaveChecksWifiTexts(RecorderModel model, ConfigDialogKind kind);
 // Offsets 124 (front) and 320 (rear); only the low 12 bits of each mask are kept.
 void StoreMotionAreaMasks(ConfigImage& image, std::uint32_t front, std::uint32_t rear);
 
-// The newer family's Save stamps the model code of model indices 12 and 15-18; others keep it.
+// The newer family's Save stamps the model's own code; a model without one keeps the card's.
 void StampModelCode(ConfigImage& image, RecorderModel model);

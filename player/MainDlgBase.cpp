@@ -19,7 +19,7 @@
 #include "app/XTrackBarCtrl.h"
 #include "card/ConfigCardStore.h"
 #include "card/ConfigField.h"
-#include "card/ui/DeviceTimeDlg.h"
+#include "dialogs/DeviceTimeDlg.h"
 #include "platform/WindowMessages.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinUser.h"

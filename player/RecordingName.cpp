@@ -2,47 +2,21 @@
 
 #include <QDate>
 
-#include <array>
-#include <span>
-
 namespace {
 
-struct RecordingPrefix {
-    const char* text;
-    RecordingKind kind;
-};
-
-constexpr std::array kAviPrefixes {
-    RecordingPrefix {"alwa_", KIND_ALWAYS},
-    RecordingPrefix {"event_", KIND_EVENT},
-    RecordingPrefix {"user_", KIND_USER},
-    RecordingPrefix {"motion_", KIND_MOTION},
-};
-constexpr std::array kMp4Prefixes {
-    RecordingPrefix {"alwa_", KIND_ALWAYS},
-    RecordingPrefix {"evnt_", KIND_EVENT},
-    RecordingPrefix {"user_", KIND_USER},
-    RecordingPrefix {"park_", KIND_MOTION},
-};
-constexpr std::array kMp4From12Prefixes {
-    RecordingPrefix {"alwa_", KIND_ALWAYS},
-    RecordingPrefix {"event_", KIND_EVENT},
-    RecordingPrefix {"evtG_", KIND_EVENT},
-    RecordingPrefix {"evtC_", KIND_EVENT_C},
-    RecordingPrefix {"evtL_", KIND_EVENT_L},
-    RecordingPrefix {"user_", KIND_USER},
-    RecordingPrefix {"motion_", KIND_MOTION},
-};
-
-std::span<const RecordingPrefix> PrefixesOf(RecorderModel model)
+const RecorderModelInfo& RowOf(RecorderModel model)
 {
-    if (!IsMp4Family(model))
-        return kAviPrefixes;
-    return model < 12 ? std::span<const RecordingPrefix>(kMp4Prefixes) : std::span<const RecordingPrefix>(kMp4From12Prefixes);
+    const RecorderModelInfo* info = FindRecorderModel(model);
+    return info ? *info : RecorderModels().front();
 }
 
-// The model whose list knows the lane and collision event kinds and draws the ten-picture strip.
-constexpr bool HasExtendedKinds(RecorderModel model) { return model == ModelK290; }
+constexpr int kExtendedKindStrip = 162;
+
+// Models whose list knows the lane and collision event kinds draw them in the ten-picture strip.
+bool HasExtendedKinds(RecorderModel model)
+{
+    return RowOf(model).kindPictureStrip == kExtendedKindStrip;
+}
 
 bool StartsWithAscii(const QString& name, const char* prefix)
 {
@@ -144,7 +118,7 @@ RecordingName ParseRecordingName(const QString& name, RecorderModel model)
 {
     RecordingName result;
     if (name.size() > 5) {
-        for (const RecordingPrefix& prefix : PrefixesOf(model)) {
+        for (const RecordingPrefix& prefix : RowOf(model).recordingPrefixes) {
             if (!StartsWithAscii(name, prefix.text))
                 continue;
             result.kind = prefix.kind;
@@ -197,7 +171,7 @@ int RecordingPictureIndex(RecordingKind kind, bool front, RecorderModel model)
 
 int RecordingPictureStrip(RecorderModel model)
 {
-    return HasExtendedKinds(model) ? 162 : 161;
+    return RowOf(model).kindPictureStrip;
 }
 
 int RecordingPictureCount(RecorderModel model)

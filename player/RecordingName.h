@@ -4,21 +4,11 @@
 // with 'F' for the front camera and any other letter for the rear one. The prefixes differ
 // between model generations; names that match none are of unknown kind.
 
-#include "platform/RecorderTypes.h"
+#include "platform/RecorderModels.h"
 #include "platform/Win32Types.h"
 
 #include <QChar>
 #include <QString>
-
-enum RecordingKind : int {
-    KIND_ALWAYS,
-    KIND_EVENT,
-    KIND_EVENT_L,
-    KIND_EVENT_C,
-    KIND_USER,
-    KIND_MOTION,
-    KIND_UNKNOWN,
-};
 
 struct RecordingName {
     RecordingKind kind = KIND_UNKNOWN;
@@ -29,8 +19,8 @@ struct RecordingName {
     bool IsFront() const { return camera == QLatin1Char('F'); }
 };
 
-// Reads a file name with the prefix table of the model's window (models 0-4: the older
-// family; 10-11 and 12 on: the two newer tables). Fields are read as scanf reads
+// Reads a file name with the prefixes of the model's recorder (RecorderModels; here and below
+// a value that is no model is taken as the first model). Fields are read as scanf reads
 // "%04d%02d%02d_%02d%02d%02d_%c": reading stops at the first field that does not fit, and
 // every field after it stays 0. Names of five characters or fewer are of unknown kind.
 RecordingName ParseRecordingName(const QString& name, RecorderModel model);

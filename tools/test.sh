@@ -3,6 +3,7 @@
 # widget suites again under AddressSanitizer + UBSan, and each fuzz target for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash tools/check-includes.sh
 bash tools/setup-debian.sh
 jobs=$(nproc)
 fuzz_seconds=${TAVO_FUZZ_SECONDS:-30}

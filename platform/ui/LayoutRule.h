@@ -6,25 +6,13 @@
 
 #include "DialogTemplate.h"
 
+#include "platform/RecorderModels.h"
+
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
-
-// One bit per model index 0-30; every negative (or larger) index shares bit 31.
-constexpr std::uint32_t ModelBit(int model)
-{
-    return (model >= 0 && model <= 30) ? (1u << model) : (1u << 31);
-}
-constexpr std::uint32_t ModelMask(std::initializer_list<int> models)
-{
-    std::uint32_t mask = 0;
-    for (int model : models)
-        mask |= ModelBit(model);
-    return mask;
-}
-constexpr std::uint32_t AllModels = 0xFFFFFFFFu;
 
 // Variants are whatever a dialog distinguishes besides the model (e.g. 0 GPS, 1 OBD); one bit
 // per variant 0-31.

@@ -7,5 +7,5 @@ CDeviceSettingsDlg::CDeviceSettingsDlg(const DeviceSettingsRequest& request, con
 
 bool CDeviceSettingsDlg::WarnsOfMissingLog() const
 {
-    return Store().Model() != ModelK270;
+    return ModelHas(Store().Model(), &RecorderModelInfo::warnsOfMissingLog);
 }

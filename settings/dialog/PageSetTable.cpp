@@ -1,11 +1,11 @@
 #include "settings/dialog/PageSetTable.h"
 
+#include <optional>
+
 namespace {
 
-// One row per model group of the template-130 dialog; the OBD-mode pair is (GPS, OBD).
-struct PageSetRow {
-    int firstModel;
-    int lastModel;
+// The classes of one dialog's pages; the OBD-mode pair is (GPS, OBD).
+struct PageClasses {
     const char* video;
     const char* basic;
     const char* gps;
@@ -18,31 +18,31 @@ struct PageSetRow {
     const char* obdLog;
 };
 
-const PageSetRow kTemplate130Rows[] = {
-    { 0, 4, "CAviVideoPage", "CAviBasicPage", "CAviGpsPage", "CAviObdPage", "CAviAdditionalPage",
-        "CMotionDetectionPage", nullptr, "CAviAudioPage", "CRouteLogPage", "CObdLogPage" },
-    { 10, 11, "CMp4VideoPage", "CMp4BasicPage", "CMp4GpsPage", "CMp4ObdPage", "CMp4AdditionalPage",
-        "CParkingModePage", "CAdasPage", "CMp4AudioPage", "CRouteLogPage", "CObdLogPage" },
-    { 12, 12, "CMp4VideoPage", "CMp4BasicPage", "CMp4GpsPage", "CMp4ObdPage", "CMp4CompactAdditionalPage",
-        "CParkingModePage", "CAdasVibratorPage", "CMp4MultiLanguageAudioPage", "CMp4RouteLogPage", "CObdLogPage" },
-    { 13, 14, "CMp4VideoPage", "CMp4BasicPage", "CMp4GpsPage", "CMp4ObdPage", "CMp4AdditionalPage",
-        "CParkingModePage", "CAdasVibratorPage", "CMp4AudioPage", "CMp4RouteLogPage", "CMp4ObdLogPage" },
-    { 19, 19, "CMp4VideoPage", "CMp4BasicPage", "CMp4GpsPage", "CMp4ObdPage", "CMp4AdditionalPage",
-        "CParkingModePage", "CAdasVibratorPage", "CMp4AudioPage", "CRouteLogPage", "CObdLogPage" },
-};
+constexpr PageClasses kOlderPages = { "CAviVideoPage", "CAviBasicPage", "CAviGpsPage", "CAviObdPage",
+    "CAviAdditionalPage", "CMotionDetectionPage", nullptr, "CAviAudioPage", "CRouteLogPage", "CObdLogPage" };
 
-const PageSetRow kTemplate137Row = { 15, 18, "CMp4VideoPageV2", "CMp4BasicPageV2", "CMp4GpsPageV2", "CMp4ObdPage",
+constexpr PageClasses kTemplate137Pages = { "CMp4VideoPageV2", "CMp4BasicPageV2", "CMp4GpsPageV2", "CMp4ObdPage",
     "CMp4CompactAdditionalPageV2", "CParkingModePageV2", "CAdasPageV2", "CMp4MultiLanguageAudioPageV2",
     "CMp4RouteLogPageV2", "CMp4ObdLogPage" };
 
-const PageSetRow* RowFor(ConfigDialogKind kind, int model)
+// The template-130 dialog of the newer family picks each page by what the model has.
+PageClasses NewerTemplate130Pages(const RecorderModelInfo& model)
+{
+    return { "CMp4VideoPage", "CMp4BasicPage", "CMp4GpsPage", "CMp4ObdPage",
+        model.compactSettingsPages ? "CMp4CompactAdditionalPage" : "CMp4AdditionalPage", "CParkingModePage",
+        model.laterGeneration ? "CAdasVibratorPage" : "CAdasPage",
+        model.compactSettingsPages ? "CMp4MultiLanguageAudioPage" : "CMp4AudioPage",
+        model.mp4RouteLog ? "CMp4RouteLogPage" : "CRouteLogPage", model.mp4ObdLog ? "CMp4ObdLogPage" : "CObdLogPage" };
+}
+
+std::optional<PageClasses> PagesFor(ConfigDialogKind kind, int model)
 {
     if (kind == ConfigDialogKind::Template137)
-        return &kTemplate137Row;
-    for (const PageSetRow& row : kTemplate130Rows)
-        if (model >= row.firstModel && model <= row.lastModel)
-            return &row;
-    return nullptr;
+        return kTemplate137Pages;
+    const RecorderModelInfo* info = FindRecorderModel(model);
+    if (!info || info->settingsDialog != kind)
+        return std::nullopt;
+    return info->family == RecorderFamily::Avi ? kOlderPages : NewerTemplate130Pages(*info);
 }
 
 } // namespace
@@ -50,7 +50,7 @@ const PageSetRow* RowFor(ConfigDialogKind kind, int model)
 PageSet PageSetFor(ConfigDialogKind kind, int model, int obdMode)
 {
     PageSet set;
-    const PageSetRow* row = RowFor(kind, model);
+    const std::optional<PageClasses> row = PagesFor(kind, model);
     if (!row)
         return set;
     const bool hasObdTabs = obdMode == 0 || obdMode == 1;

@@ -27,12 +27,12 @@ TEST(ModelParsing, StoredTextsFollowTheExactAndPrefixRules)
 
 TEST(ModelParsing, EveryModelReadsBackWhatItWrites)
 {
-    for (const ModelInfo& info : ModelTable()) {
+    for (const RecorderModelInfo& info : RecorderModels()) {
         EXPECT_EQ(ParseModelText(ModelIniText(info.model)), info.model) << info.iniText;
         EXPECT_EQ(ModelRadioId(info.model), info.radioId) << info.iniText;
         EXPECT_EQ(ModelFromRadioId(info.radioId), info.model) << info.iniText;
     }
-    EXPECT_EQ(ModelTable().size(), 15u);
+    EXPECT_EQ(RecorderModels().size(), 15u);
     // Values that are no model are written as K210.
     for (int notAModel : {-1, 5, 9, 20, 100})
         EXPECT_EQ(ModelIniText(notAModel), QStringLiteral("K210")) << notAModel;

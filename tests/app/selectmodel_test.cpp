@@ -119,7 +119,7 @@ TEST_F(SelectModel, CancelEscapeAndCloseWriteNothing)
 
 TEST_F(SelectModel, ModelClicksDisableObdFor12And15To18)
 {
-    for (const ModelInfo& info : ModelTable()) {
+    for (const RecorderModelInfo& info : RecorderModels()) {
         if (info.model == ModelK300)
             continue; // hidden, cannot be clicked
         Store("[TAVOX]\r\nmodel=K220\r\nobd=true\r\nlanguage=english\r\n");

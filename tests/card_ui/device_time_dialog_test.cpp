@@ -3,7 +3,7 @@
 
 #include "app/ResourceManager.h"
 #include "app/StringTable.h"
-#include "card/ui/DeviceTimeDlg.h"
+#include "dialogs/DeviceTimeDlg.h"
 #include "platform/ui/MessageBox.h"
 #include "../card/log_fixture.h"
 

@@ -3,7 +3,7 @@
 
 #include "app/StringTable.h"
 #include "card/FatVolumeLabel.h"
-#include "card/ui/SdCardFormatDlg.h"
+#include "dialogs/SdCardFormatDlg.h"
 #include "platform/ui/MessageBox.h"
 #include "../card/log_fixture.h"
 

@@ -3,10 +3,10 @@
 
 #include "FuzzInput.h"
 
-#include "tests/support/recordings/AviRecordingWriter.h"
-#include "tests/support/recordings/Mp4RecordingWriter.h"
-#include "tests/support/recordings/NmeaSentences.h"
-#include "tests/support/recordings/TelemetryPayloads.h"
+#include "tools/recordings/AviRecordingWriter.h"
+#include "tools/recordings/Mp4RecordingWriter.h"
+#include "tools/recordings/NmeaSentences.h"
+#include "tools/recordings/TelemetryPayloads.h"
 
 #include <QDir>
 #include <QFile>

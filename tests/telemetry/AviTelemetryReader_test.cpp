@@ -5,8 +5,8 @@
 
 #include "playback/telemetry/AviTelemetryReader.h"
 
-#include "tests/support/recordings/AviRecordingWriter.h"
-#include "tests/support/recordings/TelemetryPayloads.h"
+#include "tools/recordings/AviRecordingWriter.h"
+#include "tools/recordings/TelemetryPayloads.h"
 
 #include <QTemporaryDir>
 

@@ -8,9 +8,9 @@
 #include "playback/telemetry/Mp4TelemetryReader.h"
 
 #include "tests/support/TelemetryFootprint.h"
-#include "tests/support/recordings/AviRecordingWriter.h"
-#include "tests/support/recordings/Mp4RecordingWriter.h"
-#include "tests/support/recordings/TelemetryPayloads.h"
+#include "tools/recordings/AviRecordingWriter.h"
+#include "tools/recordings/Mp4RecordingWriter.h"
+#include "tools/recordings/TelemetryPayloads.h"
 
 #include <QtEndian>
 

@@ -5,8 +5,8 @@
 
 #include "playback/telemetry/Mp4TelemetryReader.h"
 
-#include "tests/support/recordings/Mp4RecordingWriter.h"
-#include "tests/support/recordings/TelemetryPayloads.h"
+#include "tools/recordings/Mp4RecordingWriter.h"
+#include "tools/recordings/TelemetryPayloads.h"
 
 #include <QTemporaryDir>
 

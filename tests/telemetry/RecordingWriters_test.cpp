@@ -1,11 +1,11 @@
 // The recording writers must produce files that stock demuxers and decoders accept, since the
 // sample-card maker builds real recordings with them, and the recorder's fixed offsets must hold.
 
-#include "tests/support/recordings/AviRecordingWriter.h"
-#include "tests/support/recordings/MediaFrames.h"
-#include "tests/support/recordings/Mp4RecordingWriter.h"
-#include "tests/support/recordings/NmeaSentences.h"
-#include "tests/support/recordings/TelemetryPayloads.h"
+#include "tools/recordings/AviRecordingWriter.h"
+#include "tools/recordings/MediaFrames.h"
+#include "tools/recordings/Mp4RecordingWriter.h"
+#include "tools/recordings/NmeaSentences.h"
+#include "tools/recordings/TelemetryPayloads.h"
 
 #include <QFile>
 #include <QProcess>

@@ -2,8 +2,8 @@
 // Small builders shared by the telemetry reader tests: NMEA lines with known values, and
 // reading a recording held in memory through the readers' device entry.
 
-#include "tests/support/recordings/ByteWriter.h"
-#include "tests/support/recordings/NmeaSentences.h"
+#include "tools/recordings/ByteWriter.h"
+#include "tools/recordings/NmeaSentences.h"
 
 #include <QBuffer>
 #include <QByteArray>

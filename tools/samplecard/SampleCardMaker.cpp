@@ -2,11 +2,13 @@
 
 #include "DriveSimulator.h"
 
-#include "tests/support/recordings/AviRecordingWriter.h"
-#include "tests/support/recordings/MediaFrames.h"
-#include "tests/support/recordings/Mp4RecordingWriter.h"
-#include "tests/support/recordings/NmeaSentences.h"
-#include "tests/support/recordings/TelemetryPayloads.h"
+#include "tools/recordings/AviRecordingWriter.h"
+#include "tools/recordings/MediaFrames.h"
+#include "tools/recordings/Mp4RecordingWriter.h"
+#include "tools/recordings/NmeaSentences.h"
+#include "tools/recordings/TelemetryPayloads.h"
+
+#include "platform/RecorderModels.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,12 +102,12 @@ bool WriteAvi(const QString& path, const QSize& size, const CSampleCardMaker::En
 }
 
 bool WriteMp4(const QString& path, const QSize& size, const CSampleCardMaker::Encoded& media,
-              const std::vector<DriveState>& states, const SampleCardOptions& options)
+              const std::vector<DriveState>& states, bool numericGps, bool extraTrakBox)
 {
     recordings::Mp4RecordingWriter mp4;
     mp4.SetVideoFormat({size.width(), size.height(), kFps});
     mp4.SetAudioFormat(media.audio.format);
-    mp4.SetExtraTrakBox(options.mp4ModelFrom12);
+    mp4.SetExtraTrakBox(extraTrakBox);
     for (const auto& unit : media.video)
         mp4.AddVideoFrame(unit.data, unit.keyFrame);
     for (const QByteArray& frame : media.audio.frames)
@@ -120,7 +122,7 @@ bool WriteMp4(const QString& path, const QSize& size, const CSampleCardMaker::En
         record.y = s.gy;
         record.z = s.gz;
         record.nmeaSpeedUnit = '9';
-        if (options.numericGps) {
+        if (numericGps) {
             record.gpsKind = 1;
             record.latitude = CDriveSimulator::ToNmea(lastFix.latitude);
             record.longitude = CDriveSimulator::ToNmea(lastFix.longitude);
@@ -209,6 +211,12 @@ bool CSampleCardMaker::Make(QString* error)
         *error = "length and count must be at least 1";
         return false;
     }
+    for (RecorderModel model : m_options.models) {
+        if (!FindRecorderModel(model)) {
+            *error = QString("no recorder model %1").arg(int(model));
+            return false;
+        }
+    }
     const QString dcim = QDir(m_options.folder).filePath("DCIM");
     if (!QDir().mkpath(dcim)) {
         *error = "cannot create " + dcim;
@@ -229,18 +237,15 @@ bool CSampleCardMaker::Make(QString* error)
             const Encoded& media;
         };
         for (const Camera& camera : {Camera {'F', m_options.frontSize, front}, Camera {'R', m_options.rearSize, rear}}) {
-            if (m_options.avi) {
-                const QString path = QDir(dcim).filePath(RecordingName(event ? "event_" : "alwa_", time, camera.letter, "avi"));
-                if (!WriteAvi(path, camera.size, camera.media, states)) {
-                    *error = "cannot write " + path;
-                    return false;
-                }
-                m_written << path;
-            }
-            if (m_options.mp4) {
-                const QString prefix = event ? (m_options.mp4ModelFrom12 ? "event_" : "evnt_") : "alwa_";
-                const QString path = QDir(dcim).filePath(RecordingName(prefix, time, camera.letter, "mp4"));
-                if (!WriteMp4(path, camera.size, camera.media, states, m_options)) {
+            for (RecorderModel model : m_options.models) {
+                const RecorderModelInfo& recorder = *FindRecorderModel(model);
+                const bool avi = recorder.family == RecorderFamily::Avi;
+                const QString prefix = QLatin1String(RecordingPrefixFor(recorder, event ? KIND_EVENT : KIND_ALWAYS));
+                const QString path = QDir(dcim).filePath(RecordingName(prefix, time, camera.letter, avi ? "avi" : "mp4"));
+                const bool written = avi ? WriteAvi(path, camera.size, camera.media, states)
+                                         : WriteMp4(path, camera.size, camera.media, states, m_options.numericGps,
+                                                    recorder.telemetryTrackHasExtraBox);
+                if (!written) {
                     *error = "cannot write " + path;
                     return false;
                 }

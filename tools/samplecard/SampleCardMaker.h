@@ -1,23 +1,27 @@
 #pragma once
-// Writes a sample card: front and rear recordings of a continuous drive, in the recorders'
-// own layouts and names, with real H.264 video (1080p front, 720p rear, 30 fps), AAC audio
-// and telemetry (GPS once a second, G-sensor ten times a second). The pictures and sound are
-// encoded by the ffmpeg command-line tool; the files are assembled by the recording writers.
+// Writes a sample card: front and rear recordings of a continuous drive, in the layouts and
+// names of the chosen recorder models, with real H.264 video (1080p front, 720p rear, 30 fps),
+// AAC audio and telemetry (GPS once a second, G-sensor ten times a second). The pictures and
+// sound are encoded by the ffmpeg command-line tool; the files are assembled by the recording
+// writers.
+
+#include "platform/RecorderTypes.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
 struct SampleCardOptions {
     QString folder;                   // the card's root; recordings go to <folder>/DCIM
-    bool avi = true;                  // older family
-    bool mp4 = true;                  // newer family
+    // The recorders whose cards are written, one model per family: file names and telemetry
+    // layout are that model's.
+    QList<RecorderModel> models {ModelK210, ModelK220};
     int seconds = 60;                 // length of each recording
     int count = 3;                    // recordings per family and camera; the last is an event
     QDateTime start;                  // local time of the first recording
     bool numericGps = false;          // newer family: numeric fixes instead of NMEA text
-    bool mp4ModelFrom12 = false;      // newer family: kind names and track layout of model 12 and later
     QSize frontSize {1920, 1080};
     QSize rearSize {1280, 720};
     bool quickEncode = false;         // fastest encoder settings (for tries and tests)

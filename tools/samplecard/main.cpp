@@ -2,12 +2,29 @@
 //
 //   tavo_samplecard /tmp/card                  both families, three 60-second pairs each
 //   tavo_samplecard --family avi --seconds 10 --count 2 /tmp/card
+//   tavo_samplecard --model K270 /tmp/card     as a K270 records (names, telemetry layout)
 
 #include "SampleCardMaker.h"
+
+#include "platform/RecorderModels.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
+
+namespace {
+
+QString ModelNames()
+{
+    QStringList names;
+    for (const RecorderModelInfo& info : RecorderModels()) {
+        const QString name = QString::fromLatin1(info.iniText);
+        names << (name.contains(' ') ? '"' + name + '"' : name);
+    }
+    return names.join(", ");
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -23,9 +40,10 @@ int main(int argc, char** argv)
     const QCommandLineOption count("count", "Recordings per camera and family; the last one is an event.", "count", "3");
     const QCommandLineOption start("start", "Local time of the first recording, yyyy-MM-ddTHH:mm:ss.", "time");
     const QCommandLineOption numeric("numeric-gps", "Newer family: numeric GPS fixes instead of NMEA text.");
-    const QCommandLineOption model12("model-12", "Newer family: names and track layout of model 12 and later.");
+    const QCommandLineOption model("model", "One recorder model's card (file names, telemetry layout), by the name the "
+                                            "viewer stores for it: " + ModelNames() + ".", "name");
     const QCommandLineOption small("small", "Small pictures (front 640x360, rear 320x180), quickly encoded, for tries and tests.");
-    parser.addOptions({family, seconds, count, start, numeric, model12, small});
+    parser.addOptions({family, model, seconds, count, start, numeric, small});
     parser.process(app);
 
     QTextStream err(stderr), out(stdout);
@@ -40,8 +58,22 @@ int main(int argc, char** argv)
         err << "--family must be avi, mp4 or both\n";
         return 2;
     }
-    options.avi = kind != "mp4";
-    options.mp4 = kind != "avi";
+    if (kind == "avi")
+        options.models = {ModelK210};
+    else if (kind == "mp4")
+        options.models = {ModelK220};
+    if (parser.isSet(model)) {
+        const RecorderModelInfo* recorder = FindRecorderModelByIniName(parser.value(model));
+        if (!recorder) {
+            err << "--model must be one of " << ModelNames() << '\n';
+            return 2;
+        }
+        if (parser.isSet(family)) {
+            err << "--model names the family already; leave out --family\n";
+            return 2;
+        }
+        options.models = {recorder->model};
+    }
     bool ok1 = false, ok2 = false;
     options.seconds = parser.value(seconds).toInt(&ok1);
     options.count = parser.value(count).toInt(&ok2);
@@ -57,7 +89,6 @@ int main(int argc, char** argv)
         }
     }
     options.numericGps = parser.isSet(numeric);
-    options.mp4ModelFrom12 = parser.isSet(model12);
     if (parser.isSet(small)) {
         options.frontSize = QSize(640, 360);
         options.rearSize = QSize(320, 180);

@@ -1,4 +1,4 @@
-#include "card/ui/SdCardFormatDlg.h"
+#include "dialogs/SdCardFormatDlg.h"
 
 #include "app/ResourceManager.h"
 #include "app/StringTable.h"

@@ -1,4 +1,4 @@
-#include "card/ui/DeviceTimeDlg.h"
+#include "dialogs/DeviceTimeDlg.h"
 
 #include "app/ResourceManager.h"
 #include "app/StringTable.h"
