@@ -179,8 +179,9 @@ void CSettingsPage::FillBinding(const SettingBinding& binding)
     const std::uint32_t value = StoredValue(binding.offset);
     switch (binding.encoding) {
     case BindingEncoding::Index:
-        // A value outside the group checks none of its radios.
-        CheckRadioButton(binding.firstId, binding.lastId, binding.firstId + static_cast<int>(std::min<std::uint32_t>(value, 0xFFFF)));
+        // The recorder's radio values are 16-bit: the high half of the word is not part of the
+        // choice (and stays stored). A value outside the group checks none of its radios.
+        CheckRadioButton(binding.firstId, binding.lastId, binding.firstId + static_cast<int>(value & 0xFFFF));
         break;
     case BindingEncoding::ValueTable: {
         const auto found = std::find(binding.values.begin(), binding.values.end(), value);

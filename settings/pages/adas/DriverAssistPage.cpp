@@ -152,7 +152,7 @@ void CDriverAssistPage::FillVibrator()
     if (records.Value(Mp4Vibrator) == kVibratorNeverSet)
         records.SetValue(Mp4Vibrator, kVibratorHighLevel);
     const std::uint32_t value = records.Value(Mp4Vibrator);
-    CheckRadioButton(kFirstVibratorRadio, kLastVibratorRadio, kFirstVibratorRadio + int(std::min<std::uint32_t>(value, 0xFFFF)));
+    CheckRadioButton(kFirstVibratorRadio, kLastVibratorRadio, kFirstVibratorRadio + int(value & 0xFFFF));
 }
 
 void CDriverAssistPage::FillLists()
