@@ -49,7 +49,7 @@ DialogTemplate BasicTemplate()
     }
     controls.push_back(Box(3242, { 12, 47, 150, 10 }, "Enable G-Sensor"));
     controls.push_back(Label(3239, { 229, 51, 84, 9 }, "License Plate Number :"));
-    controls.push_back(Field(3240, { 320, 49, 50, 12 }, DlgStyle::CenterText));
+    controls.push_back(Field(3240, { 320, 51, 50, 12 }, DlgStyle::CenterText));
     AddImpactGroup(controls, 3209, 3200, 3214, 3210, 3206, 61, "[Driving Mode] Impact Sensitivity");
     AddImpactGroup(controls, 3229, 3220, 3233, 3230, 3226, 117, "[Parking Mode] Impact Sensitivity");
     controls.insert(controls.end(), {
