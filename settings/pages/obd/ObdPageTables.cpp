@@ -15,7 +15,7 @@ DialogTemplate ObdTemplate()
 {
     return { 186, {}, 417, 304, {
         Group(3900, { 7, 22, 345, 35 }, "Weekly Alarm"),
-        Group(3901, { 7, 313, 161, 42 }, "Speed Display"),
+        Group(3901, { 7, 313, 161, 42 }, "Speed Display", kUnused),
         Option(3902, { 21, 38, 36, 9 }, "None"), Option(3903, { 59, 38, 28, 9 }, "Mon"),
         Option(3904, { 99, 38, 28, 9 }, "Tue"), Option(3905, { 138, 38, 28, 9 }, "Wed"),
         Option(3906, { 177, 38, 28, 9 }, "Thu"), Option(3907, { 216, 38, 28, 9 }, "Fri"),
