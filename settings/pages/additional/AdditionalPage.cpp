@@ -84,8 +84,10 @@ void CAdditionalPage::OnShareBarMoved(int position)
 
 void CAdditionalPage::OnShareBarReleased()
 {
-    // Every movement is stored, each one after its warning; none is skipped.
+    // Every movement is stored, each one after its warning; none is skipped. The labels show
+    // what is stored, also when the thumb is let go where it was picked up.
     const int position = ShareBar()->value();
+    ShowShares(position);
     const std::uint32_t always = static_cast<std::uint32_t>(10 * position);
     const std::uint32_t motion = static_cast<std::uint32_t>(100 - 10 * position);
     WarnShareChange(always < ShareMinimum() || motion < ShareMinimum());
