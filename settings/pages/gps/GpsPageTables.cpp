@@ -4,6 +4,7 @@
 
 #include "card/ConfigField.h"
 #include "settings/pages/PageControls.h"
+#include "settings/pages/gps/TimeZoneList.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ std::vector<SettingBinding> GpsBindings(PageFamily family)
     std::vector<SettingBinding> bindings {
         Radio(3502, 3509, WeeklyAlarm), Radio(3510, 3511, SpeedUnit), OnOffRadios(3528, 3529, SpeedDisplay),
         Radio(3519, 3526, DrivingInfoSaving), Check(3513, SummerTime),
-        OnOffRadios(3533, 3534, ParkingGps),
+        OnOffRadios(3533, 3534, ParkingGps), TimeZoneList(3515),
     };
     if (family != PageFamily::Older)
         bindings.push_back(Radio(3536, 3538, SafeDrivingAssistant));

@@ -19,13 +19,13 @@ public:
 protected:
     bool OnInitDialog() override;
     bool OnCommand(int id, int notifyCode) override;
+    void CorrectStoredValues() override;
     void FillExtraControls() override;
     bool event(QEvent* event) override;
 
 private:
     bool Older() const { return Family() == PageFamily::Older; }
     void FillSavesPerSecond();
-    void FillCutOff();
     void FillEcoDrive();
     void OnSavesPerSecond(int id);
     void OnSaveInParking();

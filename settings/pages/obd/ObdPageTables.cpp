@@ -4,6 +4,7 @@
 
 #include "card/ConfigField.h"
 #include "settings/pages/PageControls.h"
+#include "settings/pages/gps/TimeZoneList.h"
 
 namespace {
 
@@ -76,12 +77,37 @@ std::vector<LayoutRule> ObdLayout()
     return rules;
 }
 
+constexpr std::uint32_t kFirstCutOff = 11500; // entry i: 11500 + 100 i millivolts
+constexpr int kCutOffEntries = 10;
+
+QStringList CutOffEntries()
+{
+    QStringList entries;
+    for (int i = 0; i < kCutOffEntries; ++i)
+        entries << QStringLiteral("                %1.%2v").arg((115 + i) / 10).arg((115 + i) % 10);
+    return entries;
+}
+
+// The entry of the working record's voltage (16-bit arithmetic, as the recorder's own tools);
+// a voltage past the list selects none.
+int CutOffPosition(ConfigRecordView& records, int offset)
+{
+    const auto position = static_cast<std::uint16_t>((records.Value(offset) - kFirstCutOff) / 100);
+    return position < kCutOffEntries ? position : -1;
+}
+
+void StoreCutOff(ConfigRecordView& records, int offset, int position)
+{
+    records.SetValue(offset, static_cast<std::uint32_t>(position) * 100 + kFirstCutOff);
+}
+
 std::vector<SettingBinding> ObdBindings()
 {
     using namespace ConfigField;
     return {
         Radio(3902, 3909, WeeklyAlarm), Radio(3910, 3911, SpeedUnit), OnOffRadios(3925, 3926, SpeedDisplay),
-        Check(3913, SummerTime),
+        Check(3913, SummerTime), TimeZoneList(3915),
+        MappedList(3930, CutOffVoltage, CutOffEntries, CutOffPosition, StoreCutOff),
     };
 }
 
