@@ -324,9 +324,10 @@ void CSettingsPage::FillBinding(const SettingBinding& binding)
         CheckRadioButton(binding.firstId, binding.lastId, binding.firstId + static_cast<int>(value & 0xFFFF));
         break;
     case BindingEncoding::ValueTable: {
+        // A value the table lacks checks the fallback radio, or none.
         const auto found = std::find(binding.values.begin(), binding.values.end(), value);
-        const int position = found == binding.values.end() ? binding.lastId - binding.firstId + 1
-                                                           : static_cast<int>(found - binding.values.begin());
+        const int missing = binding.fallback >= 0 ? binding.fallback : binding.lastId - binding.firstId + 1;
+        const int position = found == binding.values.end() ? missing : static_cast<int>(found - binding.values.begin());
         CheckRadioButton(binding.firstId, binding.lastId, binding.firstId + position);
         break;
     }

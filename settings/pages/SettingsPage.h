@@ -30,7 +30,7 @@
 //  4. Layout: std::vector<LayoutRule>; use ModelMask({...}) and FamilyBits({PageFamily::...});
 //     AppendPlace(rules, models, families, {{id, {x, y, cx, cy}}, ...}) moves a whole group.
 //  5. Bindings: std::vector<SettingBinding>{ Radio(first, last, offset), Choice(first, last,
-//     offset, {values...}), Check(id, offset), InvertedCheck(id, offset), BitCheck(id, offset,
+//     offset, {values...}[, fallbackId]), Check(id, offset), InvertedCheck(id, offset), BitCheck(id, offset,
 //     mask) } for buttons; for the other controls ListOfValues(id, offset, items, {values...},
 //     fallback), IndexList(id, offset, items), MappedList(id, offset, items, position, store),
 //     NumberControl(id, offset, position, store) (spin boxes and sliders, stored on every
@@ -163,6 +163,7 @@ struct SettingBinding {
     int offset = 0;
     BindingEncoding encoding = BindingEncoding::Index;
     std::vector<std::uint32_t> values; // ValueTable
+    int fallback = -1; // ValueTable: the radio of a value the table lacks (-1: none)
     std::uint32_t mask = 0; // BitField
     std::uint32_t fillModels = AllModels; // models whose controls are filled from the record
 
@@ -196,10 +197,12 @@ inline SettingBinding Radio(int firstId, int lastId, int offset, std::uint32_t f
     binding.fillModels = fillModels;
     return binding;
 }
-inline SettingBinding Choice(int firstId, int lastId, int offset, std::vector<std::uint32_t> values)
+inline SettingBinding Choice(int firstId, int lastId, int offset, std::vector<std::uint32_t> values,
+    int fallbackId = 0)
 {
     SettingBinding binding = MakeBinding(firstId, lastId, offset, BindingEncoding::ValueTable);
     binding.values = std::move(values);
+    binding.fallback = fallbackId ? fallbackId - firstId : -1;
     return binding;
 }
 inline SettingBinding Check(int id, int offset) { return MakeBinding(id, id, offset, BindingEncoding::OnOff); }
