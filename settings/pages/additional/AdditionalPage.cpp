@@ -23,11 +23,6 @@ CAdditionalPage::CAdditionalPage(const PageContext& context)
 {
 }
 
-bool CAdditionalPage::ShowsWifi() const
-{
-    return Family() == PageFamily::Older || Model() == 19;
-}
-
 QSlider* CAdditionalPage::ShareBar() const
 {
     return Item<QSlider>(kShareBar);
@@ -47,8 +42,6 @@ bool CAdditionalPage::OnInitDialog()
         connect(bar, &QSlider::valueChanged, this, &CAdditionalPage::OnShareBarMoved);
         connect(bar, &QSlider::sliderReleased, this, &CAdditionalPage::OnShareBarReleased);
     }
-    if (ShowsWifi())
-        FillWifiChannelItems();
     return CAdditionalPageBase::OnInitDialog();
 }
 
@@ -62,10 +55,6 @@ void CAdditionalPage::FillExtraControls()
     SetShareLabel(kAlwaysLabel, GetText(kAlwaysText), StoredValue(ConfigField::ShareNormal));
     SetShareLabel(kMotionLabel, GetText(kMotionText), StoredValue(ConfigField::ShareMotion));
     SetPipPosition(StoredValue(ConfigField::PipPosition));
-    if (ShowsWifi()) {
-        FillWifiTexts();
-        SelectWifiChannel(StoredValue(WifiChannelOffset()));
-    }
 }
 
 void CAdditionalPage::ShowShares(int position)
