@@ -334,6 +334,9 @@ void CSettingsPage::FillBinding(const SettingBinding& binding)
     case BindingEncoding::OnOff:
         CheckDlgButton(binding.firstId, value != 0);
         break;
+    case BindingEncoding::ExactlyOne:
+        CheckDlgButton(binding.firstId, value == 1);
+        break;
     case BindingEncoding::Inverted:
         CheckDlgButton(binding.firstId, value == 0);
         break;
@@ -399,10 +402,11 @@ void CSettingsPage::StoreFromControl(const SettingBinding& binding, int clickedI
         value = clickedId == binding.firstId ? 1 : 0;
         break;
     case BindingEncoding::OnOff:
+    case BindingEncoding::ExactlyOne:
     case BindingEncoding::Inverted: {
         const bool checked = !IsDlgButtonChecked(clickedId);
         CheckDlgButton(clickedId, checked);
-        value = (checked == (binding.encoding == BindingEncoding::OnOff)) ? 1 : 0;
+        value = (checked == (binding.encoding != BindingEncoding::Inverted)) ? 1 : 0;
         break;
     }
     case BindingEncoding::BitField: {

@@ -30,9 +30,10 @@
 //  4. Layout: std::vector<LayoutRule>; use ModelMask({...}) and FamilyBits({PageFamily::...});
 //     AppendPlace(rules, models, families, {{id, {x, y, cx, cy}}, ...}) moves a whole group.
 //  5. Bindings: std::vector<SettingBinding>{ Radio(first, last, offset), Choice(first, last,
-//     offset, {values...}[, fallbackId]), Check(id, offset), InvertedCheck(id, offset), BitCheck(id, offset,
-//     mask) } for buttons; for the other controls ListOfValues(id, offset, items, {values...},
-//     fallback), IndexList(id, offset, items), MappedList(id, offset, items, position, store),
+//     offset, {values...}[, fallbackId]), Check(id, offset), StrictCheck(id, offset) (checked
+//     only for 1), InvertedCheck(id, offset), BitCheck(id, offset, mask) } for buttons; for the
+//     other controls ListOfValues(id, offset, items, {values...}, fallback), IndexList(id,
+//     offset, items), MappedList(id, offset, items, position, store),
 //     NumberControl(id, offset, position, store) (spin boxes and sliders, stored on every
 //     change), TextField(id, offset, width, maxLength, saveInput), ShownTextField and
 //     ScaledNumberField (edits that Save reads: saveInput puts the text where Save's checks take
@@ -139,6 +140,7 @@ enum class BindingEncoding {
     Index, // radio group: value = clicked id - first id
     ValueTable, // radio group: value = values[clicked id - first id]; fill by linear search
     OnOff, // check box: checked = 1, unchecked = 0
+    ExactlyOne, // check box as OnOff, but shown checked only for exactly 1
     Inverted, // check box: checked = 0, unchecked = 1
     BitField, // check box: the bits of mask set when checked
     OnOffPair, // two radios "On" (first id, stores 1) and "Off" (last id, stores 0); any
@@ -206,6 +208,7 @@ inline SettingBinding Choice(int firstId, int lastId, int offset, std::vector<st
     return binding;
 }
 inline SettingBinding Check(int id, int offset) { return MakeBinding(id, id, offset, BindingEncoding::OnOff); }
+inline SettingBinding StrictCheck(int id, int offset) { return MakeBinding(id, id, offset, BindingEncoding::ExactlyOne); }
 inline SettingBinding InvertedCheck(int id, int offset) { return MakeBinding(id, id, offset, BindingEncoding::Inverted); }
 inline SettingBinding OnOffRadios(int onId, int offId, int offset)
 {

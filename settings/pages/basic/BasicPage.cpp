@@ -18,7 +18,6 @@ constexpr int kLevelRadios = 6; // five presets and Customize
 constexpr int kRearLedCheck = 3271;
 constexpr int kCutOffVoltageList = 3264;
 constexpr int kCutOffTimerList = 3266;
-constexpr int kExternalPowerCheck = 3267;
 constexpr int kExternalPowerTenVoltText = 370;
 
 int FirstRadio(bool driving) { return driving ? kDrivingFirstRadio : kParkingFirstRadio; }
@@ -66,12 +65,8 @@ void CBasicPage::FillExtraControls()
     EnableImpactControls(StoredValue(ConfigField::GSensor) != 0);
     UpdateImpactEditsReadOnly();
 
-    // ... and cannot be switched on. Model 17's own LED field is on only for exactly 1.
+    // ... and cannot be switched on.
     EnableDlgItem(kRearLedCheck, !RearLedFollowsChannels() || StoredValue(ConfigField::Mp4RecordingChannels) != 1);
-    if (RearLedOffset() == ConfigField::Mp4RearSecurityLedK270X)
-        CheckDlgButton(kRearLedCheck, StoredValue(ConfigField::Mp4RearSecurityLedK270X) == 1);
-    // External power counts as used only for exactly 1.
-    CheckDlgButton(kExternalPowerCheck, StoredValue(ConfigField::ExternalPower) == 1);
     EnableCutOffLists();
 }
 

@@ -165,9 +165,10 @@ std::vector<SettingBinding> BasicBindings(const PageContext& context)
         Choice(3244, 3252, ParkingStandbyTime, std::vector<std::uint32_t>(seconds.begin(), seconds.end()), 3245),
         Check(3242, GSensor),
         InvertedCheck(3243, FrontSecurityLed),
-        context.family == PageFamily::NewerV2 && context.model == 17 ? Check(3271, Mp4RearSecurityLedK270X)
+        // Model 17's own LED field and the external power count as on only for exactly 1.
+        context.family == PageFamily::NewerV2 && context.model == 17 ? StrictCheck(3271, Mp4RearSecurityLedK270X)
                                                                      : InvertedCheck(3271, RearSecurityLed),
-        Check(3267, ExternalPower),
+        StrictCheck(3267, ExternalPower),
         MappedList(3264, CutOffVoltage, CutOffVoltageTexts, CutOffVoltageShown, StoreCutOffVoltage),
         MappedList(3266, CutOffTimer, CutOffTimerTexts, CutOffTimerShown, StoreCutOffTimer),
         MappedList(3281, CableVoltageLoss, CableVoltageLossTexts, CableLossShown, StoreCableLoss),

@@ -1,14 +1,8 @@
 #include "settings/pages/gps/GpsPage.h"
 
 #include "card/ConfigField.h"
-#include "platform/ui/WinUser.h"
 #include "settings/dialog/DeviceSettingsMessages.h"
 #include "settings/pages/gps/TimeZoneList.h"
-
-namespace {
-
-constexpr int kSummerTimeCheck = 3513;
-} // namespace
 
 CGpsPage::CGpsPage(const PageContext& context)
     : CSettingsPage(GpsPageDescription(context), context)
@@ -27,13 +21,6 @@ void CGpsPage::CorrectStoredValues()
     // GPS in parking mode is on or off; anything else is taken as off, in both records.
     if (StoredValue(ParkingGps) > 1)
         StoreValue(ParkingGps, 0);
-}
-
-void CGpsPage::FillExtraControls()
-{
-    // The older recorders read summer time as on only for exactly 1.
-    if (Family() == PageFamily::Older)
-        CheckDlgButton(kSummerTimeCheck, StoredValue(ConfigField::SummerTime) == 1);
 }
 
 void CGpsPage::AfterStore(const SettingBinding& binding, std::uint32_t value)

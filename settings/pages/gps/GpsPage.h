@@ -15,7 +15,6 @@ public:
 
 protected:
     void CorrectStoredValues() override;
-    void FillExtraControls() override;
     void AfterStore(const SettingBinding& binding, std::uint32_t value) override;
 
 private:

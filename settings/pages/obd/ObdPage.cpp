@@ -13,12 +13,10 @@
 
 namespace {
 
-constexpr int kSummerTimeCheck = 3913;
 constexpr int kFirstSavesRadio = 3919;
 constexpr int kLastSavesRadio = 3922;
 constexpr int kSaveInParkingCheck = 3923;
 constexpr int kCutOffList = 3930;
-constexpr int kExternalPowerCheck = 3931;
 constexpr int kEcoDriveCheck = 3933;
 constexpr int kEcoLabel = 3934;
 constexpr int kNormalLabel = 3935;
@@ -89,11 +87,8 @@ void CObdPage::CorrectStoredValues()
 void CObdPage::FillExtraControls()
 {
     using namespace ConfigField;
-    if (Older())
-        CheckDlgButton(kSummerTimeCheck, StoredValue(SummerTime) == 1);
     FillSavesPerSecond();
     CheckDlgButton(kSaveInParkingCheck, (StoredValue(DrivingInfoSaving) & 0xF0) == kSaveInParkingBit);
-    CheckDlgButton(kExternalPowerCheck, StoredValue(ExternalPower) == 1);
     EnableExternalPowerDependents();
     FillEcoDrive();
     m_filledOnce = true;
@@ -140,9 +135,6 @@ bool CObdPage::OnCommand(int id, int notifyCode)
         case kSaveInParkingCheck:
             OnSaveInParking();
             return true;
-        case kExternalPowerCheck:
-            OnExternalPower();
-            return true;
         case kEcoDriveCheck:
             OnUseEcoDrive();
             return true;
@@ -168,11 +160,11 @@ void CObdPage::OnSaveInParking()
     CheckDlgButton(kSaveInParkingCheck, (updated & 0xF0) == kSaveInParkingBit);
 }
 
-void CObdPage::OnExternalPower()
+void CObdPage::AfterStore(const SettingBinding& binding, std::uint32_t)
 {
-    StoreValue(ConfigField::ExternalPower, IsDlgButtonChecked(kExternalPowerCheck) ? 0 : 1);
-    CheckDlgButton(kExternalPowerCheck, StoredValue(ConfigField::ExternalPower) == 1);
-    EnableExternalPowerDependents();
+    // With external power the recorder neither cuts off nor saves while parked.
+    if (binding.offset == ConfigField::ExternalPower)
+        EnableExternalPowerDependents();
 }
 
 void CObdPage::OnUseEcoDrive()

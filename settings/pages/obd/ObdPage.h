@@ -21,6 +21,7 @@ protected:
     bool OnCommand(int id, int notifyCode) override;
     void CorrectStoredValues() override;
     void FillExtraControls() override;
+    void AfterStore(const SettingBinding& binding, std::uint32_t value) override;
     bool event(QEvent* event) override;
 
 private:
@@ -29,7 +30,6 @@ private:
     void FillEcoDrive();
     void OnSavesPerSecond(int id);
     void OnSaveInParking();
-    void OnExternalPower();
     void OnUseEcoDrive();
     void OnEcoDriveChanging();
     void OnEcoDriveChanged();

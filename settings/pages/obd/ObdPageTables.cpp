@@ -101,12 +101,14 @@ void StoreCutOff(ConfigRecordView& records, int offset, int position)
     records.SetValue(offset, static_cast<std::uint32_t>(position) * 100 + kFirstCutOff);
 }
 
-std::vector<SettingBinding> ObdBindings()
+std::vector<SettingBinding> ObdBindings(PageFamily family)
 {
     using namespace ConfigField;
     return {
         Radio(3902, 3909, WeeklyAlarm), Radio(3910, 3911, SpeedUnit), OnOffRadios(3925, 3926, SpeedDisplay),
-        Check(3913, SummerTime), TimeZoneList(3915),
+        // The older recorders read summer time as on only for exactly 1.
+        family == PageFamily::Older ? StrictCheck(3913, SummerTime) : Check(3913, SummerTime),
+        StrictCheck(3931, ExternalPower), TimeZoneList(3915),
         MappedList(3930, CutOffVoltage, CutOffEntries, CutOffPosition, StoreCutOff),
     };
 }
@@ -116,5 +118,5 @@ std::vector<SettingBinding> ObdBindings()
 PageDescription ObdPageDescription(const PageContext& context)
 {
     // The long note under the external-power box keeps the template font.
-    return { ObdTemplate(), ObdTexts(context), ObdLayout(), ObdBindings(), { { 3900, 3938 } } };
+    return { ObdTemplate(), ObdTexts(context), ObdLayout(), ObdBindings(context.family), { { 3900, 3938 } } };
 }
