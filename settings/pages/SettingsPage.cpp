@@ -5,7 +5,6 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinUser.h"
 
-#include <QAbstractSlider>
 #include <QComboBox>
 #include <QHash>
 #include <QLineEdit>
@@ -235,12 +234,8 @@ void CSettingsPage::ConnectNumberControls()
     for (std::size_t row = 0; row < m_bindings.size(); ++row) {
         if (m_bindings[row].encoding != BindingEncoding::Number)
             continue;
-        const auto stored = [this, row](int value) { StorePositionOf(m_bindings[row], value); };
-        const int id = m_bindings[row].firstId;
-        if (auto* spin = Item<QSpinBox>(id))
-            connect(spin, &QSpinBox::valueChanged, this, stored);
-        else if (auto* slider = Item<QAbstractSlider>(id))
-            connect(slider, &QAbstractSlider::valueChanged, this, stored);
+        if (auto* spin = Item<QSpinBox>(m_bindings[row].firstId))
+            connect(spin, &QSpinBox::valueChanged, this, [this, row](int value) { StorePositionOf(m_bindings[row], value); });
     }
 }
 
@@ -289,23 +284,13 @@ void CSettingsPage::FillWidget(const SettingBinding& binding)
         if (binding.maxLength > 0)
             edit->setMaxLength(std::max(binding.maxLength, static_cast<int>(text.size())));
         edit->setText(text);
-    } else if (binding.encoding == BindingEncoding::Number) {
-        auto* spin = qobject_cast<QSpinBox*>(control);
-        auto* slider = qobject_cast<QAbstractSlider*>(control);
-        if (!spin && !slider)
-            return;
-        int shown = 0;
+    } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
         {
-            const QSignalBlocker quiet(control);
-            const int position = binding.position(records, binding.offset);
-            if (spin)
-                spin->setValue(position);
-            else
-                slider->setValue(position);
-            shown = spin ? spin->value() : slider->value();
+            const QSignalBlocker quiet(spin);
+            spin->setValue(binding.position(records, binding.offset));
         }
         if (binding.storeShown)
-            binding.store(records, binding.offset, shown);
+            binding.store(records, binding.offset, spin->value());
     }
 }
 

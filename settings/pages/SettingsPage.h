@@ -34,8 +34,7 @@
 //     only for 1), InvertedCheck(id, offset), BitCheck(id, offset, mask) } for buttons; for the
 //     other controls ListOfValues(id, offset, items, {values...}, fallback), IndexList(id,
 //     offset, items), MappedList(id, offset, items, position, store),
-//     NumberControl(id, offset, position, store) (spin boxes and sliders, stored on every
-//     change), TextField(id, offset, width, maxLength, saveInput), ShownTextField and
+//     NumberControl(id, offset, position, store) (spin boxes, stored on every change), TextField(id, offset, width, maxLength, saveInput), ShownTextField and
 //     ScaledNumberField (edits that Save reads: saveInput puts the text where Save's checks take
 //     it). A binding with fillModels set is filled only for those models (it is still stored
 //     on a click). Fields the record lacks (e.g. +432 in Mp4ConfigRecord) go to the image only.
@@ -43,9 +42,9 @@
 //     Warnings: Warn(textId) (page-owned box, MB_ICONWARNING, empty caption). Cross-page
 //     messages: Host()->SendToDialog(WM_USER_..., value) (DeviceSettingsMessages.h).
 //     Values the page forces before it shows the records (start-up corrections): override
-//     CorrectStoredValues(). Controls no binding can describe (the two-thumb sliders, the
-//     motion lamps): FillExtraControls() and OnCommand (call CSettingsPage::OnCommand for the
-//     rest). Save input that is no edit (the motion masks): override CollectSaveInput and call
+//     CorrectStoredValues(). Controls no binding can describe (the share track bar, stored on
+//     release after its warning; the two-thumb sliders; the motion lamps): FillExtraControls()
+//     and OnCommand (call CSettingsPage::OnCommand for the rest). Save input that is no edit (the motion masks): override CollectSaveInput and call
 //     the base for the bound edits.
 //  7. Register: in BasicPage.cpp, at namespace scope:
 //        REGISTER_SETTINGS_PAGE(CAviBasicPage, CBasicPage, PageFamily::Older)
@@ -146,11 +145,11 @@ enum class BindingEncoding {
     OnOffPair, // two radios "On" (first id, stores 1) and "Off" (last id, stores 0); any
                // non-zero value checks "On"
     ListPosition, // drop-down list: its entries once, then position() selects; a choice store()s
-    Number, // spin box or slider: position() sets its value; every change store()s
+    Number, // spin box: position() sets its value; every change store()s
     Text, // edit: shows text(); Save reads it through saveInput
 };
 
-// A drop-down list's position, a spin box's or slider's value: -1 shows nothing.
+// A drop-down list's position (-1 selects nothing) or a spin box's value.
 using ShownPosition = std::function<int(ConfigRecordView& records, int offset)>;
 // Stores what a list position or number the user chose stands for.
 using StorePosition = std::function<void(ConfigRecordView& records, int offset, int position)>;
@@ -173,7 +172,7 @@ struct SettingBinding {
     std::function<QStringList()> items; // the list's entries
     ShownPosition position;
     StorePosition store;
-    // Number: after each fill the field takes what the control shows (a control that cannot
+    // Number: after each fill the field takes what the spin box shows (a control that cannot
     // show the stored value holds its nearest one, and so does the field).
     bool storeShown = false;
     ShownText text;
@@ -230,7 +229,7 @@ SettingBinding IndexList(int id, int offset, std::function<QStringList()> items)
 // A drop-down list with its own way from the field to a position and back.
 SettingBinding MappedList(int id, int offset, std::function<QStringList()> items, ShownPosition position,
     StorePosition store);
-// A spin box or slider whose value stands for the field through the two transforms.
+// A spin box whose value stands for the field through the two transforms.
 SettingBinding NumberControl(int id, int offset, ShownPosition position, StorePosition store, bool storeShown = false);
 // An edit of a zero-padded text field of `width` bytes in the single-byte code page; Save
 // reads what it shows.

@@ -116,14 +116,9 @@ std::vector<LayoutRule> BasicLayout(const PageContext& context)
 }
 
 int CutOffVoltageShown(ConfigRecordView& records, int offset) { return CutOffVoltagePosition(records.Value(offset)); }
-int CutOffTimerShown(ConfigRecordView& records, int offset) { return CutOffTimerPosition(records.Value(offset)); }
 void StoreCutOffVoltage(ConfigRecordView& records, int offset, int position)
 {
     records.SetValue(offset, CutOffVoltageValue(position));
-}
-void StoreCutOffTimer(ConfigRecordView& records, int offset, int position)
-{
-    records.SetValue(offset, CutOffTimerValue(position));
 }
 // The loss list: entry i stands for i + 1; other values select none.
 int CableLossShown(ConfigRecordView& records, int offset)
@@ -160,6 +155,7 @@ std::vector<SettingBinding> BasicBindings(const PageContext& context)
 {
     using namespace ConfigField;
     const auto& seconds = StandbySeconds();
+    const auto& hours = CutOffTimerHours();
     std::vector<SettingBinding> bindings {
         // A time the recorder does not offer shows as "10sec".
         Choice(3244, 3252, ParkingStandbyTime, std::vector<std::uint32_t>(seconds.begin(), seconds.end()), 3245),
@@ -170,7 +166,8 @@ std::vector<SettingBinding> BasicBindings(const PageContext& context)
                                                                      : InvertedCheck(3271, RearSecurityLed),
         StrictCheck(3267, ExternalPower),
         MappedList(3264, CutOffVoltage, CutOffVoltageTexts, CutOffVoltageShown, StoreCutOffVoltage),
-        MappedList(3266, CutOffTimer, CutOffTimerTexts, CutOffTimerShown, StoreCutOffTimer),
+        // An unlisted timer shows the first entry.
+        ListOfValues(3266, CutOffTimer, CutOffTimerTexts, { hours.begin(), hours.end() }, 0),
         MappedList(3281, CableVoltageLoss, CableVoltageLossTexts, CableLossShown, StoreCableLoss),
         PlateField(),
     };
