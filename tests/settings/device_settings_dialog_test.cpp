@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QPushButton>
 #include <QTabBar>
@@ -254,6 +255,42 @@ TEST_F(DeviceSettingsDialogTest, InitializeKeepsTheUserValuesWhenTheCardReaderIs
         EXPECT_EQ(dialog->Records().Value(c.offset), c.user);
         EXPECT_EQ(dialog->Store().CurrentImage().U32(Speaker), 2u); // the rest is reset
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Settings[Ver 0.8.2.0] : ") + gone.ConfigPath());
+    }
+}
+
+TEST_F(DeviceSettingsDialogTest, InitializeSelectsTheListsAgainWithoutAddingEntries)
+{
+    const struct {
+        int model;
+        PageRole role;
+        int list;
+        int entries;
+        int offset;
+        std::uint32_t card;
+        int shownAfter; // the default's entry
+    } cases[] = {
+        { 2, PageRole::Basic, 3264, 13, CutOffVoltage, 11800, 9 },
+        { 2, PageRole::GpsOrObd, 3515, 34, TimeZone, 3, 3 }, // the older defaults leave the zone
+        { 1, PageRole::Additional, 3460, 14, AviWifiChannel, 9, 0 },
+        { 16, PageRole::Adas, 4240, 21, Mp4LdwsSensitivity, 17, 10 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        SettingsTestCard listed;
+        listed.Write(SettingsTestCard::DefaultBytes(c.model, [&](ConfigImage& image) {
+            if (c.offset == Mp4LdwsSensitivity)
+                image.SetU8(c.offset, static_cast<std::uint8_t>(c.card));
+            else
+                image.SetU32(c.offset, c.card);
+        }));
+        auto dialog = OpenSettingsDialog(c.model, 0, listed.Drives());
+        auto* list = dialog->Page(c.role)->Item<QComboBox>(c.list);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->count(), c.entries);
+        EXPECT_GE(list->currentIndex(), 0);
+        Click(*dialog, 3002);
+        EXPECT_EQ(list->count(), c.entries);
+        EXPECT_EQ(list->currentIndex(), c.shownAfter);
     }
 }
 
