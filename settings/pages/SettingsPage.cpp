@@ -234,8 +234,10 @@ void CSettingsPage::ConnectNumberControls()
     for (std::size_t row = 0; row < m_bindings.size(); ++row) {
         if (m_bindings[row].encoding != BindingEncoding::Number)
             continue;
-        if (auto* spin = Item<QSpinBox>(m_bindings[row].firstId))
-            connect(spin, &QSpinBox::valueChanged, this, [this, row](int value) { StorePositionOf(m_bindings[row], value); });
+        if (auto* spin = Item<QSpinBox>(m_bindings[row].firstId)) {
+            connect(spin, &QSpinBox::valueChanged, this,
+                [this, row](int value) { StorePositionOf(m_bindings[row], value); });
+        }
     }
 }
 

@@ -33,19 +33,20 @@
 //     offset, {values...}[, fallbackId]), Check(id, offset), StrictCheck(id, offset) (checked
 //     only for 1), InvertedCheck(id, offset), BitCheck(id, offset, mask) } for buttons; for the
 //     other controls ListOfValues(id, offset, items, {values...}, fallback), IndexList(id,
-//     offset, items), MappedList(id, offset, items, position, store),
-//     NumberControl(id, offset, position, store) (spin boxes, stored on every change), TextField(id, offset, width, maxLength, saveInput), ShownTextField and
-//     ScaledNumberField (edits that Save reads: saveInput puts the text where Save's checks take
-//     it). A binding with fillModels set is filled only for those models (it is still stored
-//     on a click). Fields the record lacks (e.g. +432 in Mp4ConfigRecord) go to the image only.
+//     offset, items), MappedList(id, offset, items, position, store), NumberControl(id, offset,
+//     position, store) (spin boxes, stored on every change), TextField(id, offset, width,
+//     maxLength, saveInput), ShownTextField and ScaledNumberField (edits that Save reads:
+//     saveInput puts the text where Save's checks take it). A binding with fillModels set is
+//     filled only for those models (it is still stored on a click). Fields the record lacks
+//     (e.g. +432 in Mp4ConfigRecord) go to the image only.
 //  6. Side effects: override AfterStore(const SettingBinding&, value); compare binding.offset.
 //     Warnings: Warn(textId) (page-owned box, MB_ICONWARNING, empty caption). Cross-page
 //     messages: Host()->SendToDialog(WM_USER_..., value) (DeviceSettingsMessages.h).
 //     Values the page forces before it shows the records (start-up corrections): override
 //     CorrectStoredValues(). Controls no binding can describe (the share track bar, stored on
 //     release after its warning; the two-thumb sliders; the motion lamps): FillExtraControls()
-//     and OnCommand (call CSettingsPage::OnCommand for the rest). Save input that is no edit (the motion masks): override CollectSaveInput and call
-//     the base for the bound edits.
+//     and OnCommand (call CSettingsPage::OnCommand for the rest). Save input that is no edit
+//     (the motion masks): override CollectSaveInput and call the base for the bound edits.
 //  7. Register: in BasicPage.cpp, at namespace scope:
 //        REGISTER_SETTINGS_PAGE(CAviBasicPage, CBasicPage, PageFamily::Older)
 //        REGISTER_SETTINGS_PAGE(CMp4BasicPage, CBasicPage, PageFamily::Newer)
