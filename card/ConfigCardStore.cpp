@@ -65,7 +65,9 @@ bool ConfigCardStore::Open()
 
 bool ConfigCardStore::Initialize()
 {
-    const bool found = FindConfigCard(false);
+    // A card found earlier still counts when no drive is listed now: the dialog knows its path,
+    // so the user's values are kept rather than lost to a card reader that went away.
+    const bool found = FindConfigCard(false) || !m_configPath.isEmpty();
     ResetImage(found);
     ResetRecord(found);
     ImageToRecord();

@@ -11,7 +11,7 @@ namespace {
 
 enum class Family { Older, Newer };
 
-bool IsKeptField(Family family, int offset)
+bool IsKeptField(Family family, ConfigDialogKind kind, int offset)
 {
     switch (offset) {
     case ShareNormal:
@@ -22,8 +22,10 @@ bool IsKeptField(Family family, int offset)
         return true;
     case FrontVideoQuality:
     case TimeZone:
-    case RearVideoQuality:
         return family == Family::Newer;
+    case RearVideoQuality:
+        // Only the four-model dialog keeps the rear quality; the other newer recorders get theirs back.
+        return family == Family::Newer && kind == ConfigDialogKind::Template137;
     default:
         return false;
     }
@@ -33,8 +35,8 @@ bool IsKeptField(Family family, int offset)
 // so that the record routines can take exactly those values and nothing else.
 class DefaultsWriter {
 public:
-    DefaultsWriter(ConfigImage& image, Family family, bool keepUserValues)
-        : m_image(image), m_family(family), m_keep(keepUserValues)
+    DefaultsWriter(ConfigImage& image, Family family, ConfigDialogKind kind, bool keepUserValues)
+        : m_image(image), m_family(family), m_kind(kind), m_keep(keepUserValues)
     {
     }
 
@@ -73,7 +75,7 @@ public:
 private:
     bool Writes(int offset, int width)
     {
-        if (m_keep && IsKeptField(m_family, offset))
+        if (m_keep && IsKeptField(m_family, m_kind, offset))
             return false;
         for (int i = qMax(offset, 0); i < offset + width && i < int(m_written.size()); ++i)
             m_written.set(i);
@@ -82,6 +84,7 @@ private:
 
     ConfigImage& m_image;
     Family m_family;
+    ConfigDialogKind m_kind;
     bool m_keep;
     std::bitset<Mp4ConfigImage::kSize> m_written;
 };
@@ -272,10 +275,10 @@ template <class Record>
 void ResetMp4Record(Record& record, const ConfigDefaultsInput& input, bool keepUserValues)
 {
     Mp4ConfigImage defaults;
-    DefaultsWriter w(defaults, Family::Newer, false);
+    DefaultsWriter w(defaults, Family::Newer, input.kind, false);
     WriteMp4Defaults(w, input);
     CopyWrittenDefaults(record, defaults, w,
-        [&](int offset) { return keepUserValues && IsKeptField(Family::Newer, offset); });
+        [&](int offset) { return keepUserValues && IsKeptField(Family::Newer, input.kind, offset); });
     record.reserved72 = 128; // the record's copy differs from the image's 2
 }
 
@@ -298,14 +301,14 @@ std::uint32_t DefaultVoiceLanguage(UiLanguage language)
 
 void ResetAviConfigImage(AviConfigImage& image, const ConfigDefaultsInput& input, bool keepUserValues)
 {
-    DefaultsWriter w(image, Family::Older, keepUserValues);
+    DefaultsWriter w(image, Family::Older, input.kind, keepUserValues);
     WriteAviDefaults(w, input);
 }
 
 void ResetAviConfigRecord(AviConfigRecord& record, const ConfigDefaultsInput& input, bool keepUserValues)
 {
     AviConfigImage defaults;
-    DefaultsWriter w(defaults, Family::Older, false);
+    DefaultsWriter w(defaults, Family::Older, input.kind, false);
     WriteAviDefaults(w, input);
     // The older record keeps only the shares; its summer time and voice language are reset.
     CopyWrittenDefaults(record, defaults, w, [&](int offset) {
@@ -315,7 +318,7 @@ void ResetAviConfigRecord(AviConfigRecord& record, const ConfigDefaultsInput& in
 
 void ResetMp4ConfigImage(Mp4ConfigImage& image, const ConfigDefaultsInput& input, bool keepUserValues)
 {
-    DefaultsWriter w(image, Family::Newer, keepUserValues);
+    DefaultsWriter w(image, Family::Newer, input.kind, keepUserValues);
     WriteMp4Defaults(w, input);
 }
 

@@ -5,7 +5,11 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinUser.h"
 
+#include <QComboBox>
 #include <QHash>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSpinBox>
 
 #include <algorithm>
 #include <type_traits>
@@ -125,6 +129,76 @@ void AppendRule(std::vector<LayoutRule>& rules, std::uint32_t models, std::uint3
     rules.push_back(rule);
 }
 
+SettingBinding ListOfValues(int id, int offset, std::function<QStringList()> items, std::vector<std::uint32_t> values,
+    int fallback)
+{
+    auto position = [values, fallback](ConfigRecordView& records, int field) {
+        const auto found = std::find(values.begin(), values.end(), records.Value(field));
+        return found == values.end() ? fallback : static_cast<int>(found - values.begin());
+    };
+    auto store = [values](ConfigRecordView& records, int field, int chosen) {
+        if (chosen < static_cast<int>(values.size()))
+            records.SetValue(field, values[static_cast<std::size_t>(chosen)]);
+    };
+    return MappedList(id, offset, std::move(items), std::move(position), std::move(store));
+}
+
+SettingBinding IndexList(int id, int offset, std::function<QStringList()> items)
+{
+    auto position = [items](ConfigRecordView& records, int field) {
+        const std::uint32_t value = records.Value(field);
+        return value < static_cast<std::uint32_t>(items().size()) ? static_cast<int>(value) : -1;
+    };
+    auto store = [](ConfigRecordView& records, int field, int chosen) {
+        records.SetValue(field, static_cast<std::uint32_t>(chosen));
+    };
+    return MappedList(id, offset, std::move(items), std::move(position), std::move(store));
+}
+
+SettingBinding MappedList(int id, int offset, std::function<QStringList()> items, ShownPosition position,
+    StorePosition store)
+{
+    SettingBinding binding = MakeBinding(id, id, offset, BindingEncoding::ListPosition);
+    binding.items = std::move(items);
+    binding.position = std::move(position);
+    binding.store = std::move(store);
+    return binding;
+}
+
+SettingBinding NumberControl(int id, int offset, ShownPosition position, StorePosition store, bool storeShown)
+{
+    SettingBinding binding = MakeBinding(id, id, offset, BindingEncoding::Number);
+    binding.position = std::move(position);
+    binding.store = std::move(store);
+    binding.storeShown = storeShown;
+    return binding;
+}
+
+SettingBinding TextField(int id, int offset, int width, int maxLength, SaveInputField saveInput)
+{
+    auto text = [width](ConfigRecordView& records, int field) {
+        return QString::fromLatin1(records.Image().Text(field, width));
+    };
+    return ShownTextField(id, offset, maxLength, std::move(text), std::move(saveInput));
+}
+
+SettingBinding ShownTextField(int id, int offset, int maxLength, ShownText text, SaveInputField saveInput)
+{
+    SettingBinding binding = MakeBinding(id, id, offset, BindingEncoding::Text);
+    binding.text = std::move(text);
+    binding.maxLength = maxLength;
+    binding.saveInput = std::move(saveInput);
+    return binding;
+}
+
+SettingBinding ScaledNumberField(int id, int offset, double divisor, const char* format, SaveInputField saveInput)
+{
+    auto text = [divisor, format](ConfigRecordView& records, int field) {
+        return QString::asprintf(format, records.Image().U32(field) / divisor);
+    };
+    return ShownTextField(id, offset, 0, std::move(text), std::move(saveInput));
+}
+
 CSettingsPage::CSettingsPage(PageDescription description, PageContext context)
     : TemplatePage(std::move(description.dialogTemplate))
     , m_texts(std::move(description.texts))
@@ -149,8 +223,22 @@ bool CSettingsPage::OnInitDialog()
         }
     }
     ApplyCaptionsAndLayout();
+    ConnectNumberControls();
     FillControls();
     return false;
+}
+
+void CSettingsPage::ConnectNumberControls()
+{
+    // The table is fixed once the page is made, so a row is named by its place.
+    for (std::size_t row = 0; row < m_bindings.size(); ++row) {
+        if (m_bindings[row].encoding != BindingEncoding::Number)
+            continue;
+        if (auto* spin = Item<QSpinBox>(m_bindings[row].firstId)) {
+            connect(spin, &QSpinBox::valueChanged, this,
+                [this, row](int value) { StorePositionOf(m_bindings[row], value); });
+        }
+    }
 }
 
 void CSettingsPage::ApplyCaptionsAndLayout()
@@ -168,29 +256,73 @@ void CSettingsPage::RefreshFromRecord()
 
 void CSettingsPage::FillControls()
 {
+    CorrectStoredValues();
     for (const SettingBinding& binding : m_bindings)
         if (binding.fillModels & ModelBit(m_context.model))
             FillBinding(binding);
     FillExtraControls();
 }
 
+void CSettingsPage::FillControl(int id)
+{
+    for (const SettingBinding& binding : m_bindings)
+        if (binding.Contains(id))
+            FillBinding(binding);
+}
+
+void CSettingsPage::FillWidget(const SettingBinding& binding)
+{
+    if (!m_context.records)
+        return;
+    ConfigRecordView& records = *m_context.records;
+    QWidget* control = GetDlgItem(binding.firstId);
+    if (auto* list = qobject_cast<QComboBox*>(control)) {
+        if (list->count() == 0 && binding.items)
+            list->addItems(binding.items());
+        const int position = binding.position(records, binding.offset);
+        list->setCurrentIndex(position >= 0 && position < list->count() ? position : -1);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        const QString text = binding.text(records, binding.offset);
+        if (binding.maxLength > 0)
+            edit->setMaxLength(std::max(binding.maxLength, static_cast<int>(text.size())));
+        edit->setText(text);
+    } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
+        {
+            const QSignalBlocker quiet(spin);
+            spin->setValue(binding.position(records, binding.offset));
+        }
+        if (binding.storeShown)
+            binding.store(records, binding.offset, spin->value());
+    }
+}
+
 void CSettingsPage::FillBinding(const SettingBinding& binding)
 {
     const std::uint32_t value = StoredValue(binding.offset);
     switch (binding.encoding) {
+    case BindingEncoding::ListPosition:
+    case BindingEncoding::Number:
+    case BindingEncoding::Text:
+        FillWidget(binding);
+        break;
     case BindingEncoding::Index:
-        // A value outside the group checks none of its radios.
-        CheckRadioButton(binding.firstId, binding.lastId, binding.firstId + static_cast<int>(std::min<std::uint32_t>(value, 0xFFFF)));
+        // The recorder's radio values are 16-bit: the high half of the word is not part of the
+        // choice (and stays stored). A value outside the group checks none of its radios.
+        CheckRadioButton(binding.firstId, binding.lastId, binding.firstId + static_cast<int>(value & 0xFFFF));
         break;
     case BindingEncoding::ValueTable: {
+        // A value the table lacks checks the fallback radio, or none.
         const auto found = std::find(binding.values.begin(), binding.values.end(), value);
-        const int position = found == binding.values.end() ? binding.lastId - binding.firstId + 1
-                                                           : static_cast<int>(found - binding.values.begin());
+        const int missing = binding.fallback >= 0 ? binding.fallback : binding.lastId - binding.firstId + 1;
+        const int position = found == binding.values.end() ? missing : static_cast<int>(found - binding.values.begin());
         CheckRadioButton(binding.firstId, binding.lastId, binding.firstId + position);
         break;
     }
     case BindingEncoding::OnOff:
         CheckDlgButton(binding.firstId, value != 0);
+        break;
+    case BindingEncoding::ExactlyOne:
+        CheckDlgButton(binding.firstId, value == 1);
         break;
     case BindingEncoding::Inverted:
         CheckDlgButton(binding.firstId, value == 0);
@@ -206,10 +338,21 @@ void CSettingsPage::FillBinding(const SettingBinding& binding)
 
 bool CSettingsPage::OnCommand(int id, int notifyCode)
 {
-    if (notifyCode != BN_CLICKED)
-        return false;
     for (const SettingBinding& binding : m_bindings) {
-        if (binding.Contains(id)) {
+        if (!binding.Contains(id))
+            continue;
+        switch (binding.encoding) {
+        case BindingEncoding::ListPosition:
+            if (notifyCode == CBN_SELCHANGE)
+                if (auto* list = Item<QComboBox>(id))
+                    StorePositionOf(binding, list->currentIndex());
+            return true;
+        case BindingEncoding::Number:
+        case BindingEncoding::Text:
+            return true; // numbers store on every change of value; Save reads the texts
+        default:
+            if (notifyCode != BN_CLICKED)
+                return false;
             StoreFromControl(binding, id);
             return true;
         }
@@ -217,10 +360,22 @@ bool CSettingsPage::OnCommand(int id, int notifyCode)
     return false;
 }
 
+void CSettingsPage::StorePositionOf(const SettingBinding& binding, int position)
+{
+    if (position < 0 || !m_context.records)
+        return;
+    binding.store(*m_context.records, binding.offset, position);
+    AfterStore(binding, StoredValue(binding.offset));
+}
+
 void CSettingsPage::StoreFromControl(const SettingBinding& binding, int clickedId)
 {
     std::uint32_t value = 0;
     switch (binding.encoding) {
+    case BindingEncoding::ListPosition:
+    case BindingEncoding::Number:
+    case BindingEncoding::Text:
+        return; // stored by their own notifications
     case BindingEncoding::Index:
         CheckRadioButton(binding.firstId, binding.lastId, clickedId);
         value = static_cast<std::uint32_t>(clickedId - binding.firstId);
@@ -234,10 +389,11 @@ void CSettingsPage::StoreFromControl(const SettingBinding& binding, int clickedI
         value = clickedId == binding.firstId ? 1 : 0;
         break;
     case BindingEncoding::OnOff:
+    case BindingEncoding::ExactlyOne:
     case BindingEncoding::Inverted: {
         const bool checked = !IsDlgButtonChecked(clickedId);
         CheckDlgButton(clickedId, checked);
-        value = (checked == (binding.encoding == BindingEncoding::OnOff)) ? 1 : 0;
+        value = (checked == (binding.encoding != BindingEncoding::Inverted)) ? 1 : 0;
         break;
     }
     case BindingEncoding::BitField: {
@@ -265,7 +421,12 @@ std::uint32_t CSettingsPage::StoredValue(int offset) const
     return m_context.records ? m_context.records->Value(offset) : 0;
 }
 
-void CSettingsPage::CollectSaveInput(ConfigSaveInput&) const {}
+void CSettingsPage::CollectSaveInput(ConfigSaveInput& input) const
+{
+    for (const SettingBinding& binding : m_bindings)
+        if (binding.encoding == BindingEncoding::Text && binding.saveInput && GetDlgItem(binding.firstId))
+            binding.saveInput(input, GetDlgItemText(binding.firstId));
+}
 
 void CSettingsPage::Warn(int textId)
 {

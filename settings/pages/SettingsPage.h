@@ -13,10 +13,11 @@
 //   fonts     FontRange rows: the controls that get the skin's default font
 //
 // The three verbs are generic: FillControls (set every bound control from the working record:
-// OnInitDialog and RefreshFromRecord), the click handler (StoreFromControl: writes the value
-// into the working record AND the image, field width taken from the record) and the defaults
-// (the dialog resets the records through ConfigCardStore::Initialize, then calls
-// RefreshFromRecord of every page). Save reads page edits through CollectSaveInput.
+// OnInitDialog and RefreshFromRecord), the click, choice and change handlers (StoreFromControl
+// and the list / number notifications: write the value into the working record AND the image,
+// field width taken from the record) and the defaults (the dialog resets the records through
+// ConfigCardStore::Initialize, then calls RefreshFromRecord of every page). Save reads the
+// bound edits through CollectSaveInput.
 //
 // How to add a page family (e.g. Basic):
 //  1. Create settings/pages/basic/BasicPage.h/.cpp (class CBasicPage : public CSettingsPage) and,
@@ -29,17 +30,23 @@
 //  4. Layout: std::vector<LayoutRule>; use ModelMask({...}) and FamilyBits({PageFamily::...});
 //     AppendPlace(rules, models, families, {{id, {x, y, cx, cy}}, ...}) moves a whole group.
 //  5. Bindings: std::vector<SettingBinding>{ Radio(first, last, offset), Choice(first, last,
-//     offset, {values...}), Check(id, offset), InvertedCheck(id, offset), BitCheck(id, offset,
-//     mask) }. A binding with fillModels set is filled only for those models (it is still stored
-//     on a click). Fields the record lacks (e.g. +432 in Mp4ConfigRecord) go to the image only.
+//     offset, {values...}[, fallbackId]), Check(id, offset), StrictCheck(id, offset) (checked
+//     only for 1), InvertedCheck(id, offset), BitCheck(id, offset, mask) } for buttons; for the
+//     other controls ListOfValues(id, offset, items, {values...}, fallback), IndexList(id,
+//     offset, items), MappedList(id, offset, items, position, store), NumberControl(id, offset,
+//     position, store) (spin boxes, stored on every change), TextField(id, offset, width,
+//     maxLength, saveInput), ShownTextField and ScaledNumberField (edits that Save reads:
+//     saveInput puts the text where Save's checks take it). A binding with fillModels set is
+//     filled only for those models (it is still stored on a click). Fields the record lacks
+//     (e.g. +432 in Mp4ConfigRecord) go to the image only.
 //  6. Side effects: override AfterStore(const SettingBinding&, value); compare binding.offset.
 //     Warnings: Warn(textId) (page-owned box, MB_ICONWARNING, empty caption). Cross-page
 //     messages: Host()->SendToDialog(WM_USER_..., value) (DeviceSettingsMessages.h).
-//     Controls that are no radio/check (combo boxes, edits, sliders): fill them in an override
-//     of FillExtraControls() and store them from OnCommand (call CSettingsPage::OnCommand for
-//     the rest) with StoreValue(offset, value), or Context().records->SetFloatValue /
-//     SetTextValue for float and text fields.
-//     Save input (plate, thresholds, Wi-Fi, motion masks): override CollectSaveInput.
+//     Values the page forces before it shows the records (start-up corrections): override
+//     CorrectStoredValues(). Controls no binding can describe (the share track bar, stored on
+//     release after its warning; the two-thumb sliders; the motion lamps): FillExtraControls()
+//     and OnCommand (call CSettingsPage::OnCommand for the rest). Save input that is no edit
+//     (the motion masks): override CollectSaveInput and call the base for the bound edits.
 //  7. Register: in BasicPage.cpp, at namespace scope:
 //        REGISTER_SETTINGS_PAGE(CAviBasicPage, CBasicPage, PageFamily::Older)
 //        REGISTER_SETTINGS_PAGE(CMp4BasicPage, CBasicPage, PageFamily::Newer)
@@ -62,6 +69,7 @@
 #include "card/ConfigImage.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -132,11 +140,24 @@ enum class BindingEncoding {
     Index, // radio group: value = clicked id - first id
     ValueTable, // radio group: value = values[clicked id - first id]; fill by linear search
     OnOff, // check box: checked = 1, unchecked = 0
+    ExactlyOne, // check box as OnOff, but shown checked only for exactly 1
     Inverted, // check box: checked = 0, unchecked = 1
     BitField, // check box: the bits of mask set when checked
     OnOffPair, // two radios "On" (first id, stores 1) and "Off" (last id, stores 0); any
                // non-zero value checks "On"
+    ListPosition, // drop-down list: its entries once, then position() selects; a choice store()s
+    Number, // spin box: position() sets its value; every change store()s
+    Text, // edit: shows text(); Save reads it through saveInput
 };
+
+// A drop-down list's position (-1 selects nothing) or a spin box's value.
+using ShownPosition = std::function<int(ConfigRecordView& records, int offset)>;
+// Stores what a list position or number the user chose stands for.
+using StorePosition = std::function<void(ConfigRecordView& records, int offset, int position)>;
+// What an edit shows of the field.
+using ShownText = std::function<QString(ConfigRecordView& records, int offset)>;
+// Where Save takes an edit's text from (the checks of Save run on it there).
+using SaveInputField = std::function<void(ConfigSaveInput& input, const QString& text)>;
 
 struct SettingBinding {
     int firstId = 0;
@@ -144,30 +165,81 @@ struct SettingBinding {
     int offset = 0;
     BindingEncoding encoding = BindingEncoding::Index;
     std::vector<std::uint32_t> values; // ValueTable
+    int fallback = -1; // ValueTable: the radio of a value the table lacks (-1: none)
     std::uint32_t mask = 0; // BitField
     std::uint32_t fillModels = AllModels; // models whose controls are filled from the record
+
+    // The controls that are no buttons (ListPosition, Number, Text).
+    std::function<QStringList()> items; // the list's entries
+    ShownPosition position;
+    StorePosition store;
+    // Number: after each fill the field takes what the spin box shows (a control that cannot
+    // show the stored value holds its nearest one, and so does the field).
+    bool storeShown = false;
+    ShownText text;
+    int maxLength = 0; // Text: what can be typed; a longer stored text is still shown whole
+    SaveInputField saveInput;
 
     bool Contains(int id) const { return id >= firstId && id <= lastId; }
 };
 
+// A row of one encoding over the id range; the other members keep their defaults.
+inline SettingBinding MakeBinding(int firstId, int lastId, int offset, BindingEncoding encoding)
+{
+    SettingBinding binding;
+    binding.firstId = firstId;
+    binding.lastId = lastId;
+    binding.offset = offset;
+    binding.encoding = encoding;
+    return binding;
+}
 inline SettingBinding Radio(int firstId, int lastId, int offset, std::uint32_t fillModels = AllModels)
 {
-    return { firstId, lastId, offset, BindingEncoding::Index, {}, 0, fillModels };
+    SettingBinding binding = MakeBinding(firstId, lastId, offset, BindingEncoding::Index);
+    binding.fillModels = fillModels;
+    return binding;
 }
-inline SettingBinding Choice(int firstId, int lastId, int offset, std::vector<std::uint32_t> values)
+inline SettingBinding Choice(int firstId, int lastId, int offset, std::vector<std::uint32_t> values,
+    int fallbackId = 0)
 {
-    return { firstId, lastId, offset, BindingEncoding::ValueTable, std::move(values), 0, AllModels };
+    SettingBinding binding = MakeBinding(firstId, lastId, offset, BindingEncoding::ValueTable);
+    binding.values = std::move(values);
+    binding.fallback = fallbackId ? fallbackId - firstId : -1;
+    return binding;
 }
-inline SettingBinding Check(int id, int offset) { return { id, id, offset, BindingEncoding::OnOff, {}, 0, AllModels }; }
-inline SettingBinding InvertedCheck(int id, int offset) { return { id, id, offset, BindingEncoding::Inverted, {}, 0, AllModels }; }
+inline SettingBinding Check(int id, int offset) { return MakeBinding(id, id, offset, BindingEncoding::OnOff); }
+inline SettingBinding StrictCheck(int id, int offset) { return MakeBinding(id, id, offset, BindingEncoding::ExactlyOne); }
+inline SettingBinding InvertedCheck(int id, int offset) { return MakeBinding(id, id, offset, BindingEncoding::Inverted); }
 inline SettingBinding OnOffRadios(int onId, int offId, int offset)
 {
-    return { onId, offId, offset, BindingEncoding::OnOffPair, {}, 0, AllModels };
+    return MakeBinding(onId, offId, offset, BindingEncoding::OnOffPair);
 }
 inline SettingBinding BitCheck(int id, int offset, std::uint32_t mask)
 {
-    return { id, id, offset, BindingEncoding::BitField, {}, mask, AllModels };
+    SettingBinding binding = MakeBinding(id, id, offset, BindingEncoding::BitField);
+    binding.mask = mask;
+    return binding;
 }
+
+// A drop-down list whose positions stand for `values`; a value it does not hold shows the
+// entry at `fallback` (-1: none). The values are compared whole.
+SettingBinding ListOfValues(int id, int offset, std::function<QStringList()> items, std::vector<std::uint32_t> values,
+    int fallback = -1);
+// A drop-down list whose position is the stored value; a value past its entries selects none.
+SettingBinding IndexList(int id, int offset, std::function<QStringList()> items);
+// A drop-down list with its own way from the field to a position and back.
+SettingBinding MappedList(int id, int offset, std::function<QStringList()> items, ShownPosition position,
+    StorePosition store);
+// A spin box whose value stands for the field through the two transforms.
+SettingBinding NumberControl(int id, int offset, ShownPosition position, StorePosition store, bool storeShown = false);
+// An edit of a zero-padded text field of `width` bytes in the single-byte code page; Save
+// reads what it shows.
+SettingBinding TextField(int id, int offset, int width, int maxLength, SaveInputField saveInput);
+// An edit that shows a field in other words (a plate's digits, a scaled number); Save reads it.
+SettingBinding ShownTextField(int id, int offset, int maxLength, ShownText text, SaveInputField saveInput);
+// An edit that shows the image's whole number divided by `divisor` in a printf format
+// ("%.2f", 100: 45 shows "0.45"); Save reads it.
+SettingBinding ScaledNumberField(int id, int offset, double divisor, const char* format, SaveInputField saveInput);
 
 // A run-time caption: control id -> UI text id.
 struct PageText {
@@ -224,12 +296,17 @@ protected:
 
     // Texts, then the layout rules of the model and family. Runs once, before the values.
     virtual void ApplyCaptionsAndLayout();
+    // The values the page puts right before it shows the records (a value the recorder cannot
+    // take, a field that starts unset); runs before every fill.
+    virtual void CorrectStoredValues() {}
     // Fills the controls that no binding describes; called after the bound ones.
     virtual void FillExtraControls() {}
     // The side effect of a setting, after the value is in both records.
     virtual void AfterStore(const SettingBinding& binding, std::uint32_t value);
 
     void FillControls();
+    // Sets the controls of the binding that holds id again (after the page changed its field).
+    void FillControl(int id);
     void StoreFromControl(const SettingBinding& binding, int clickedId);
     void StoreValue(int offset, std::uint32_t value);
     std::uint32_t StoredValue(int offset) const;
@@ -241,6 +318,9 @@ protected:
 
 private:
     void FillBinding(const SettingBinding& binding);
+    void FillWidget(const SettingBinding& binding);
+    void ConnectNumberControls();
+    void StorePositionOf(const SettingBinding& binding, int position);
 
     std::vector<PageText> m_texts;
     std::vector<LayoutRule> m_layout;

@@ -130,8 +130,10 @@ GoldenImage Expected(const DefaultsCase& c, bool keep)
         for (int offset : { 8, 12, 16, 172, 244 })
             g.U32(offset, kFillWord);
         if (!older)
-            for (int offset : { 60, 168, 264 })
+            for (int offset : { 60, 168 })
                 g.U32(offset, kFillWord);
+        if (!older && c.kind == ConfigDialogKind::Template137)
+            g.U32(264, kFillWord);
     }
     return g;
 }
@@ -165,8 +167,9 @@ TEST(ConfigDefaults, ImagesMatchTheDefaultTables)
 
 TEST(ConfigDefaults, KeepUserValuesKeepsOnlyTheListedSettings)
 {
-    // Newer family: a user's 50/30/20 split, quality High, zone 5, summer time, voice 13 and
-    // rear quality Highest survive; the speaker and plate return to their defaults.
+    // Newer family: a user's 50/30/20 split, quality High, zone 5, summer time, voice 13 and,
+    // in the four-model dialog, rear quality Highest survive; the speaker and plate return to
+    // their defaults, and so does the rear quality in the other dialog.
     for (ConfigDialogKind kind : { ConfigDialogKind::Template130, ConfigDialogKind::Template137 }) {
         Mp4ConfigImage image;
         const GoldenField user[] = { { 8, 50 }, { 12, 30 }, { 16, 20 }, { 60, 1 }, { 168, 5 }, { 172, 1 },
@@ -175,8 +178,11 @@ TEST(ConfigDefaults, KeepUserValuesKeepsOnlyTheListedSettings)
             image.SetU32(f.offset, f.value);
         image.SetText(256, 8, "12AB3456");
         ResetMp4ConfigImage(image, { ModelK310, LanguageKorean, kind, kPassword }, true);
-        for (const GoldenField& f : user)
-            EXPECT_EQ(image.U32(f.offset), f.offset == 52 ? 2u : f.value) << "offset " << f.offset;
+        const bool rearKept = kind == ConfigDialogKind::Template137;
+        for (const GoldenField& f : user) {
+            const std::uint32_t expected = f.offset == 52 ? 2u : (f.offset == 264 && !rearKept) ? 1u : f.value;
+            EXPECT_EQ(image.U32(f.offset), expected) << "offset " << f.offset;
+        }
         EXPECT_EQ(image.PlateText(), QByteArray("Tavo"));
         EXPECT_EQ(image.Raw(256, 8), QByteArray("Tavo\0\0\0\0", 8));
     }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -283,6 +284,33 @@ TEST_F(AdasPageTest, GeometryEditsTakeOnlyNumbersWithinTheirRange)
         // The user leaves the edit (Enter would press the dialog's default button, Save).
         QFocusEvent leave(QEvent::FocusOut, Qt::MouseFocusReason);
         QApplication::sendEvent(edit, &leave);
+        EXPECT_EQ(edit->value(), c.shown);
+        EXPECT_EQ(dialog->Store().CurrentImage().F32(c.offset), c.stored);
+        EXPECT_EQ(dialog->Records().FloatValue(c.offset), c.stored);
+    }
+}
+
+TEST_F(AdasPageTest, GeometryEditsReadPastLeadingBlanks)
+{
+    const struct {
+        int id;
+        int offset;
+        const char* pasted;
+        int shown;
+        float stored;
+    } cases[] = {
+        { 4264, Mp4LeftVehicleWidth, " 80", 80, 0.8f },
+        { 4266, Mp4RightVehicleWidth, "\t 120", 120, 1.2f },
+        { 4262, Mp4MountingHeight, "  150 ", 150, 1.5f },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto dialog = OpenSettingsDialog(16, 0, NoDrives());
+        auto* edit = Adas(*dialog).Item<QSpinBox>(c.id);
+        ASSERT_NE(edit, nullptr);
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        edit->findChild<QLineEdit*>()->selectAll();
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(edit->value(), c.shown);
         EXPECT_EQ(dialog->Store().CurrentImage().F32(c.offset), c.stored);
         EXPECT_EQ(dialog->Records().FloatValue(c.offset), c.stored);

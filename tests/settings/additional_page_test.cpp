@@ -117,6 +117,29 @@ TEST_F(AdditionalPageTest, StoredSharesShowAsTheyAre)
     EXPECT_TRUE(boxes.Shown().empty());
 }
 
+TEST_F(AdditionalPageTest, LabelsShowTheStoredSharesAfterAReleaseWhereTheThumbWas)
+{
+    for (int model : { 1, 13 }) {
+        SCOPED_TRACE(model);
+        SettingsTestCard card;
+        card.Write(SettingsTestCard::DefaultBytes(model, [](ConfigImage& image) {
+            image.SetU32(ShareNormal, 75);
+            image.SetU32(ShareMotion, 25);
+        }));
+        MessageBoxRecorder boxes;
+        auto dialog = OpenSettingsDialog(model, 0, card.Drives());
+        TemplatePage* page = ShowAdditional(*dialog);
+        QSlider* bar = Bar(page);
+        ASSERT_EQ(bar->value(), 7);
+        // The user picks the thumb up and lets it go where it was.
+        DragTo(bar, 7);
+        EXPECT_EQ(dialog->Store().CurrentImage().U32(ShareNormal), 70u);
+        EXPECT_EQ(dialog->Store().CurrentImage().U32(ShareMotion), 30u);
+        EXPECT_EQ(page->GetDlgItemText(3411), QStringLiteral("A:  70%"));
+        EXPECT_EQ(page->GetDlgItemText(3412), QStringLiteral("M:  30%"));
+    }
+}
+
 TEST_F(AdditionalPageTest, RadioMapsOutOfIdOrder)
 {
     // Clicks: control -> stored value.

@@ -302,7 +302,7 @@ TEST_F(BasicPageTest, LayoutByModelObdModeAndLanguage)
     auto model0 = OpenSettingsDialog(0, 0, NoDrives());
     model0->show();
     EXPECT_TRUE(Basic(*model0)->GetDlgItem(3272)->isVisibleTo(Basic(*model0)));
-    EXPECT_EQ(Basic(*model0)->GetDlgItem(kPlateEdit)->geometry(), MapDialogRect({ 320, 49, 50, 12 }));
+    EXPECT_EQ(Basic(*model0)->GetDlgItem(kPlateEdit)->geometry(), MapDialogRect({ 320, 51, 50, 12 }));
     Click(*model0, 3274);
     EXPECT_EQ(model0->Store().CurrentImage().U32(AviPreEvent), 1u);
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDir>
 #include <QPushButton>
 #include <QTabBar>
@@ -214,6 +215,104 @@ TEST_F(DeviceSettingsDialogTest, InitializeKeepsTheUserValuesOnlyWithACard)
     const ConfigImage& reset = without->Store().CurrentImage();
     for (int offset : { int(FrontVideoQuality), int(TimeZone), int(SummerTime), int(VoiceLanguage) })
         EXPECT_EQ(reset.U32(offset), defaultImage.U32(offset)) << offset;
+}
+
+TEST_F(DeviceSettingsDialogTest, InitializeKeepsTheRearQualityOnlyInTheFourModelDialog)
+{
+    // Rear quality "Normal" on the card, a value no model has as its default.
+    const struct {
+        int model;
+        bool kept;
+    } cases[] = { { 10, false }, { 11, false }, { 12, false }, { 13, false }, { 19, false }, { 15, true },
+        { 17, true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        SettingsTestCard withRear;
+        withRear.Write(SettingsTestCard::DefaultBytes(c.model, [](ConfigImage& image) {
+            image.SetU32(RearVideoQuality, 0);
+            image.SetU32(FrontVideoQuality, 0);
+        }));
+        Mp4ConfigImage defaults;
+        ASSERT_TRUE(defaults.SetBytes(SettingsTestCard::DefaultBytes(c.model)));
+        auto dialog = OpenSettingsDialog(c.model, 0, withRear.Drives());
+        ASSERT_TRUE(dialog->CardImageRead());
+        Click(*dialog, 3002);
+        const std::uint32_t rear = c.kept ? 0u : defaults.U32(RearVideoQuality);
+        EXPECT_EQ(dialog->Store().CurrentImage().U32(RearVideoQuality), rear);
+        EXPECT_EQ(dialog->Records().Value(RearVideoQuality), rear);
+        EXPECT_TRUE(dialog->Page(PageRole::Video)->IsDlgButtonChecked(3195 + static_cast<int>(rear)));
+        // The front quality is kept by both dialogs.
+        EXPECT_EQ(dialog->Store().CurrentImage().U32(FrontVideoQuality), 0u);
+        // Saved as shown.
+        Click(*dialog, IDOK);
+        ASSERT_TRUE(dialog->Saved());
+        Mp4ConfigImage saved;
+        ASSERT_TRUE(saved.SetBytes(withRear.Read()));
+        EXPECT_EQ(saved.U32(RearVideoQuality), rear);
+    }
+}
+
+TEST_F(DeviceSettingsDialogTest, InitializeKeepsTheUserValuesWhenTheCardReaderIsGone)
+{
+    // The card was found at opening; then no removable drive is listed at all.
+    const struct {
+        int model;
+        int offset;
+        std::uint32_t user;
+    } cases[] = { { 2, ShareNormal, 50 }, { 13, TimeZone, 5 }, { 16, VoiceLanguage, 7 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        SettingsTestCard gone;
+        gone.Write(SettingsTestCard::DefaultBytes(c.model, [&](ConfigImage& image) {
+            image.SetU32(c.offset, c.user);
+            image.SetU32(Speaker, 0);
+        }));
+        QList<RemovableDrive> drives { { gone.Root(), QStringLiteral("TAVO"), QString() } };
+        auto dialog = OpenSettingsDialog(c.model, 0, [&drives] { return drives; });
+        ASSERT_TRUE(dialog->CardImageRead());
+        drives.clear();
+        Click(*dialog, 3002);
+        EXPECT_EQ(dialog->Store().CurrentImage().U32(c.offset), c.user);
+        EXPECT_EQ(dialog->Records().Value(c.offset), c.user);
+        EXPECT_EQ(dialog->Store().CurrentImage().U32(Speaker), 2u); // the rest is reset
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Settings[Ver 0.8.2.0] : ") + gone.ConfigPath());
+    }
+}
+
+TEST_F(DeviceSettingsDialogTest, InitializeSelectsTheListsAgainWithoutAddingEntries)
+{
+    const struct {
+        int model;
+        PageRole role;
+        int list;
+        int entries;
+        int offset;
+        std::uint32_t card;
+        int shownAfter; // the default's entry
+    } cases[] = {
+        { 2, PageRole::Basic, 3264, 13, CutOffVoltage, 11800, 9 },
+        { 2, PageRole::GpsOrObd, 3515, 34, TimeZone, 3, 3 }, // the older defaults leave the zone
+        { 1, PageRole::Additional, 3460, 14, AviWifiChannel, 9, 0 },
+        { 16, PageRole::Adas, 4240, 21, Mp4LdwsSensitivity, 17, 10 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        SettingsTestCard listed;
+        listed.Write(SettingsTestCard::DefaultBytes(c.model, [&](ConfigImage& image) {
+            if (c.offset == Mp4LdwsSensitivity)
+                image.SetU8(c.offset, static_cast<std::uint8_t>(c.card));
+            else
+                image.SetU32(c.offset, c.card);
+        }));
+        auto dialog = OpenSettingsDialog(c.model, 0, listed.Drives());
+        auto* list = dialog->Page(c.role)->Item<QComboBox>(c.list);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->count(), c.entries);
+        EXPECT_GE(list->currentIndex(), 0);
+        Click(*dialog, 3002);
+        EXPECT_EQ(list->count(), c.entries);
+        EXPECT_EQ(list->currentIndex(), c.shownAfter);
+    }
 }
 
 TEST_F(DeviceSettingsDialogTest, InitializeTitlesTheCardItFinds)

@@ -211,3 +211,23 @@ TEST(ObdPage, InitializeShowsTheDefaultsAsTheyAre)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ObdPage, TheUnusedSpeedUnitGroupStaysHiddenAndDisabled)
+{
+    for (int model : { 2, 10, 13, 16 }) {
+        SCOPED_TRACE(model);
+        auto dialog = OpenSettingsDialog(model, 1, NoDrives());
+        dialog->show();
+        CObdPage* page = Obd(*dialog);
+        ASSERT_NE(page, nullptr);
+        for (int id : { 3901, 3910, 3911, 3917 }) {
+            EXPECT_FALSE(page->GetDlgItem(id)->isVisibleTo(page)) << id;
+            EXPECT_FALSE(page->GetDlgItem(id)->isEnabled()) << id;
+        }
+        EXPECT_TRUE(page->GetDlgItem(3900)->isVisibleTo(page));
+    }
+}
+
+} // namespace

@@ -22,16 +22,19 @@ CentimetreSpinBox::CentimetreSpinBox(int minimum, int maximum, QWidget* parent) 
 
 QValidator::State CentimetreSpinBox::validate(QString& text, int&) const
 {
-    if (text.isEmpty())
+    // Blanks around the number are read past, as the recorder's own tools do (" 80" is 80).
+    const QString number = text.trimmed();
+    if (number.isEmpty())
         return QValidator::Intermediate;
-    if (!IsDigits(text))
+    if (!IsDigits(number))
         return QValidator::Invalid;
-    const int value = text.toInt();
+    const int value = number.toInt();
     return value >= minimum() && value <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
 }
 
 void CentimetreSpinBox::fixup(QString& text) const
 {
-    if (IsDigits(text))
-        text = QString::number(std::clamp(text.toInt(), minimum(), maximum()));
+    const QString number = text.trimmed();
+    if (IsDigits(number))
+        text = QString::number(std::clamp(number.toInt(), minimum(), maximum()));
 }

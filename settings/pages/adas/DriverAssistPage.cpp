@@ -3,12 +3,8 @@
 #include "app/ResourceManager.h"
 #include "card/ConfigField.h"
 #include "platform/ui/WinUser.h"
-#include "settings/pages/adas/CentimetreSpinBox.h"
 
 #include <QComboBox>
-#include <QSignalBlocker>
-
-#include <algorithm>
 
 namespace {
 
@@ -20,22 +16,9 @@ constexpr int kFcwsMphTexts = 15431;
 constexpr int kHighSpeedRadio = 4239;
 constexpr int kHighSpeedKmhText = 15440;
 constexpr int kHighSpeedMphText = 15441;
-constexpr int kFirstVibratorRadio = 4236;
-constexpr int kLastVibratorRadio = 4239;
 constexpr std::uint32_t kVibratorNeverSet = 255; // the recorder's "not set yet": shown as High Level
 constexpr std::uint32_t kVibratorHighLevel = 2;
 constexpr float kDefaultBoxHeight = 1.3f;
-
-// The whole centimetres an edit shows for a measurement in metres, within the edit's range.
-int CentimetresShown(float metres, const AdasCentimetreControl& control)
-{
-    const float centimetres = metres * 100.0f;
-    if (!(centimetres >= float(control.minimum)))
-        return control.minimum; // also a NaN
-    if (centimetres >= float(control.maximum))
-        return control.maximum;
-    return int(centimetres);
-}
 
 void SelectPosition(QComboBox* list, int position)
 {
@@ -48,8 +31,6 @@ CDriverAssistPage::CDriverAssistPage(AdasPageKind kind, const PageContext& conte
     : CSettingsPage(AdasPageDescription(kind), context)
     , m_kind(kind)
     , m_speeds(AdasSpeedControls(kind))
-    , m_lists(AdasListControls(kind))
-    , m_centimetres(AdasCentimetreControls(kind))
     , m_speedUnit(ImageSpeedUnit())
 {
 }
@@ -60,15 +41,6 @@ int CDriverAssistPage::ImageSpeedUnit() const
     if (m_kind == AdasPageKind::Radios || !Context().records)
         return 0;
     return Context().records->Image().U32(ConfigField::SpeedUnit) == 1 ? 1 : 0;
-}
-
-bool CDriverAssistPage::OnInitDialog()
-{
-    CSettingsPage::OnInitDialog();
-    for (const AdasCentimetreControl& control : m_centimetres)
-        if (auto* edit = Item<CentimetreSpinBox>(control.id))
-            connect(edit, &QSpinBox::valueChanged, this, [this, control](int value) { StoreCentimetres(control, value); });
-    return false;
 }
 
 void CDriverAssistPage::RefreshFromRecord()
@@ -95,13 +67,25 @@ void CDriverAssistPage::ApplySpeedCaptions()
     SetDlgItemText(kHighSpeedRadio, GetText(m_speedUnit == 1 ? kHighSpeedMphText : kHighSpeedKmhText));
 }
 
+void CDriverAssistPage::CorrectStoredValues()
+{
+    ConfigRecordView& records = *Context().records;
+    if (m_kind != AdasPageKind::Radios) {
+        // The card's defaults leave this record field of models 13, 14 and 19 unset: the image
+        // holds the recorder's value.
+        if (Family() == PageFamily::Newer && (Model() == 13 || Model() == 14 || Model() == 19))
+            records.SetValue(Mp4Vibrator, records.Image().U32(Mp4Vibrator));
+        if (records.Value(Mp4Vibrator) == kVibratorNeverSet)
+            records.SetValue(Mp4Vibrator, kVibratorHighLevel);
+    }
+    // A card that never had a box height gets the usual mounting height.
+    if (m_kind == AdasPageKind::Geometry && !m_filledOnce && records.FloatValue(Mp4MountingHeight) == 0.0f)
+        records.SetFloatValue(Mp4MountingHeight, kDefaultBoxHeight);
+}
+
 void CDriverAssistPage::FillExtraControls()
 {
     FillSpeedControls();
-    if (m_kind != AdasPageKind::Radios)
-        FillVibrator();
-    FillLists();
-    FillCentimetres();
     m_filledOnce = true;
 }
 
@@ -142,55 +126,6 @@ void CDriverAssistPage::FollowSpeedUnit(int unit)
     FillSpeedControls();
 }
 
-void CDriverAssistPage::FillVibrator()
-{
-    ConfigRecordView& records = *Context().records;
-    // The card's defaults leave this record field of models 13, 14 and 19 unset: the image
-    // holds the recorder's value.
-    if (Family() == PageFamily::Newer && (Model() == 13 || Model() == 14 || Model() == 19))
-        records.SetValue(Mp4Vibrator, records.Image().U32(Mp4Vibrator));
-    if (records.Value(Mp4Vibrator) == kVibratorNeverSet)
-        records.SetValue(Mp4Vibrator, kVibratorHighLevel);
-    const std::uint32_t value = records.Value(Mp4Vibrator);
-    CheckRadioButton(kFirstVibratorRadio, kLastVibratorRadio, kFirstVibratorRadio + int(std::min<std::uint32_t>(value, 0xFFFF)));
-}
-
-void CDriverAssistPage::FillLists()
-{
-    for (const AdasListControl& control : m_lists) {
-        auto* list = Item<QComboBox>(control.id);
-        if (!list)
-            continue;
-        if (!m_filledOnce)
-            list->addItems(control.texts());
-        SelectPosition(list, control.position(*Context().records, control.offset));
-    }
-}
-
-void CDriverAssistPage::FillCentimetres()
-{
-    ConfigRecordView& records = *Context().records;
-    for (const AdasCentimetreControl& control : m_centimetres) {
-        auto* edit = Item<CentimetreSpinBox>(control.id);
-        if (!edit)
-            continue;
-        // A card that never had a box height gets the usual mounting height.
-        if (!m_filledOnce && control.offset == Mp4MountingHeight && records.FloatValue(control.offset) == 0.0f)
-            records.SetFloatValue(control.offset, kDefaultBoxHeight);
-        {
-            const QSignalBlocker blocker(edit);
-            edit->setValue(CentimetresShown(records.FloatValue(control.offset), control));
-        }
-        // The fields hold what the edits show, in whole centimetres.
-        StoreCentimetres(control, edit->value());
-    }
-}
-
-void CDriverAssistPage::StoreCentimetres(const AdasCentimetreControl& control, int centimetres)
-{
-    Context().records->SetFloatValue(control.offset, float(centimetres / 100.0));
-}
-
 bool CDriverAssistPage::OnCommand(int id, int notifyCode)
 {
     for (const AdasSpeedControl& speed : m_speeds) {
@@ -203,14 +138,6 @@ bool CDriverAssistPage::OnCommand(int id, int notifyCode)
             CheckRadioButton(speed.firstId, speed.lastId, id);
             StoreSpeed(speed, id - speed.firstId);
         }
-        return true;
-    }
-    for (const AdasListControl& control : m_lists) {
-        if (id != control.id)
-            continue;
-        const auto* list = Item<QComboBox>(id);
-        if (notifyCode == CBN_SELCHANGE && list && list->currentIndex() >= 0)
-            control.store(*Context().records, control.offset, list->currentIndex());
         return true;
     }
     return CSettingsPage::OnCommand(id, notifyCode);

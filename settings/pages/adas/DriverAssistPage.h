@@ -32,29 +32,8 @@ struct AdasSpeedControl {
     const SpeedValueLists* lists = nullptr;
 };
 
-// A drop-down list whose position stands for a stored number (sensitivities, lane width,
-// headway).
-struct AdasListControl {
-    int id = 0;
-    int offset = 0;
-    QStringList (*texts)() = nullptr;
-    // The position that shows the stored field; a position outside the list selects nothing.
-    int (*position)(ConfigRecordView& records, int offset) = nullptr;
-    void (*store)(ConfigRecordView& records, int offset, int position) = nullptr;
-};
-
-// A vehicle measurement in whole centimetres, stored in metres as a 32-bit float.
-struct AdasCentimetreControl {
-    int id = 0;
-    int offset = 0;
-    int minimum = 0;
-    int maximum = 0;
-};
-
 PageDescription AdasPageDescription(AdasPageKind kind);
 std::vector<AdasSpeedControl> AdasSpeedControls(AdasPageKind kind);
-std::vector<AdasListControl> AdasListControls(AdasPageKind kind);
-std::vector<AdasCentimetreControl> AdasCentimetreControls(AdasPageKind kind);
 
 class CDriverAssistPage : public CSettingsPage, public SpeedUnitFollower {
     Q_OBJECT
@@ -69,9 +48,9 @@ public:
     void FollowSpeedUnit(int unit) override;
 
 protected:
-    bool OnInitDialog() override;
     bool OnCommand(int id, int notifyCode) override;
     void ApplyCaptionsAndLayout() override;
+    void CorrectStoredValues() override;
     void FillExtraControls() override;
 
 private:
@@ -79,15 +58,9 @@ private:
     void ApplySpeedCaptions();
     void FillSpeedControls();
     void StoreSpeed(const AdasSpeedControl& speed, int position);
-    void FillVibrator();
-    void FillLists();
-    void FillCentimetres();
-    void StoreCentimetres(const AdasCentimetreControl& control, int centimetres);
 
     AdasPageKind m_kind;
     std::vector<AdasSpeedControl> m_speeds;
-    std::vector<AdasListControl> m_lists;
-    std::vector<AdasCentimetreControl> m_centimetres;
     int m_speedUnit = 0;
     bool m_filledOnce = false;
 };

@@ -23,6 +23,14 @@ DialogControl Option(int id, DlgRect r, const char* text, std::uint32_t style = 
 }
 DialogControl DropDown(int id, DlgRect r) { return { id, K::ComboBox, r, DlgStyle::DropDownList, {}, {} }; }
 
+// A vehicle measurement in whole centimetres, stored in metres as a 32-bit float.
+struct AdasCentimetreControl {
+    int id = 0;
+    int offset = 0;
+    int minimum = 0;
+    int maximum = 0;
+};
+
 // The edit and its up-down as one spin box over both places.
 DialogControl Centimetres(const AdasCentimetreControl& c, DlgRect r)
 {
@@ -171,41 +179,8 @@ std::vector<LayoutRule> AdasLayout(AdasPageKind kind)
     return rules;
 }
 
-// The speeds and the vibrator are filled by the page (absent speeds, the vibrator's 255).
-std::vector<SettingBinding> AdasBindings(AdasPageKind kind)
-{
-    constexpr std::uint32_t pageFills = 0;
-    std::vector<SettingBinding> bindings { Radio(4220, 4221, Mp4Fvsa) };
-    if (kind != AdasPageKind::Geometry) {
-        bindings.insert(bindings.end(), { Radio(4201, 4203, Mp4VehicleType), Radio(4223, 4225, Mp4LdwsSensitivity),
-            Radio(4227, 4229, Mp4FcwsSensitivity) });
-    }
-    if (kind != AdasPageKind::Radios) {
-        bindings.insert(bindings.end(), { Radio(4231, 4233, Mp4FvsaSensitivity),
-            Radio(4236, 4239, Mp4Vibrator, pageFills) });
-    }
-    if (kind == AdasPageKind::Geometry)
-        bindings.push_back(Radio(4244, 4248, Mp4UfcwsSensitivity));
-    return bindings;
-}
-
-// The vibrator page's list and vibrator group keep the template's font.
-std::vector<FontRange> AdasFonts(AdasPageKind kind)
-{
-    switch (kind) {
-    case AdasPageKind::Radios: return { { 4200, 4229 } };
-    case AdasPageKind::Vibrator: return { { 4200, 4233 } };
-    case AdasPageKind::Geometry: return { { 4200, 4269 } };
-    }
-    return {};
-}
-
-// Radio page: km/h in every unit.
-const SpeedValueLists kLdwsRadioLists { LdwsSpeedRadioValues, LdwsSpeedRadioValues };
-const SpeedValueLists kFcwsRadioLists { FcwsSpeedRadioValues, FcwsSpeedRadioValues };
-
-int StoredPosition(ConfigRecordView& records, int offset) { return int(records.Value(offset) & 0xFFFF); }
-void StorePosition(ConfigRecordView& records, int offset, int position) { records.SetValue(offset, std::uint32_t(position) & 0xFF); }
+int LowHalf(ConfigRecordView& records, int offset) { return int(records.Value(offset) & 0xFFFF); }
+void StoreLowByte(ConfigRecordView& records, int offset, int position) { records.SetValue(offset, std::uint32_t(position) & 0xFF); }
 
 int HeadwayFactorPosition(ConfigRecordView& records, int offset) { return HeadwayFactorValues.Find(records.FloatValue(offset)); }
 void StoreHeadwayFactor(ConfigRecordView& records, int offset, int position)
@@ -224,6 +199,64 @@ void StoreHeadwayDistance(ConfigRecordView& records, int offset, int position)
 {
     records.SetFloatValue(offset, DriverAssistOptions::HeadwayDistanceAt(position));
 }
+
+// The whole centimetres a spin box shows for a measurement in metres, within its range; the
+// field then holds what it shows.
+SettingBinding CentimetreBinding(const AdasCentimetreControl& control)
+{
+    const auto shown = [control](ConfigRecordView& records, int offset) {
+        const float centimetres = records.FloatValue(offset) * 100.0f;
+        if (!(centimetres >= float(control.minimum)))
+            return control.minimum; // also a NaN
+        if (centimetres >= float(control.maximum))
+            return control.maximum;
+        return int(centimetres);
+    };
+    const auto store = [](ConfigRecordView& records, int offset, int centimetres) {
+        records.SetFloatValue(offset, float(centimetres / 100.0));
+    };
+    return NumberControl(control.id, control.offset, shown, store, true);
+}
+
+// The speeds are filled by the page: their lists follow the speed unit.
+std::vector<SettingBinding> AdasBindings(AdasPageKind kind)
+{
+    std::vector<SettingBinding> bindings { Radio(4220, 4221, Mp4Fvsa) };
+    if (kind != AdasPageKind::Geometry) {
+        bindings.insert(bindings.end(), { Radio(4201, 4203, Mp4VehicleType), Radio(4223, 4225, Mp4LdwsSensitivity),
+            Radio(4227, 4229, Mp4FcwsSensitivity) });
+    }
+    if (kind != AdasPageKind::Radios)
+        bindings.insert(bindings.end(), { Radio(4231, 4233, Mp4FvsaSensitivity), Radio(4236, 4239, Mp4Vibrator) });
+    if (kind == AdasPageKind::Geometry) {
+        using namespace DriverAssistOptions;
+        bindings.insert(bindings.end(), {
+            Radio(4244, 4248, Mp4UfcwsSensitivity),
+            MappedList(4240, Mp4LdwsSensitivity, LdwsSensitivityTexts, LowHalf, StoreLowByte),
+            MappedList(4241, Mp4FcwsSensitivity, FcwsSensitivityTexts, LowHalf, StoreLowByte),
+            MappedList(4252, Mp4HeadwayFactor, HeadwayFactorTexts, HeadwayFactorPosition, StoreHeadwayFactor),
+            MappedList(4251, Mp4HeadwaySafeDistance, HeadwayDistanceTexts, HeadwayDistancePosition, StoreHeadwayDistance),
+            MappedList(4260, Mp4LaneWidth, LaneWidthTexts, LowHalf, StoreLowByte),
+            CentimetreBinding(kBoxHeight), CentimetreBinding(kLeftWidth), CentimetreBinding(kRightWidth),
+        });
+    }
+    return bindings;
+}
+
+// The vibrator page's list and vibrator group keep the template's font.
+std::vector<FontRange> AdasFonts(AdasPageKind kind)
+{
+    switch (kind) {
+    case AdasPageKind::Radios: return { { 4200, 4229 } };
+    case AdasPageKind::Vibrator: return { { 4200, 4233 } };
+    case AdasPageKind::Geometry: return { { 4200, 4269 } };
+    }
+    return {};
+}
+
+// Radio page: km/h in every unit.
+const SpeedValueLists kLdwsRadioLists { LdwsSpeedRadioValues, LdwsSpeedRadioValues };
+const SpeedValueLists kFcwsRadioLists { FcwsSpeedRadioValues, FcwsSpeedRadioValues };
 
 } // namespace
 
@@ -244,25 +277,4 @@ std::vector<AdasSpeedControl> AdasSpeedControls(AdasPageKind kind)
         return { { 4234, 4234, Mp4LdwsSpeed, &LdwsSpeedLists }, { 4242, 4242, Mp4FcwsSpeed, &LdwsSpeedLists } };
     }
     return {};
-}
-
-std::vector<AdasListControl> AdasListControls(AdasPageKind kind)
-{
-    if (kind != AdasPageKind::Geometry)
-        return {};
-    using namespace DriverAssistOptions;
-    return {
-        { 4240, Mp4LdwsSensitivity, LdwsSensitivityTexts, StoredPosition, StorePosition },
-        { 4241, Mp4FcwsSensitivity, FcwsSensitivityTexts, StoredPosition, StorePosition },
-        { 4252, Mp4HeadwayFactor, HeadwayFactorTexts, HeadwayFactorPosition, StoreHeadwayFactor },
-        { 4251, Mp4HeadwaySafeDistance, HeadwayDistanceTexts, HeadwayDistancePosition, StoreHeadwayDistance },
-        { 4260, Mp4LaneWidth, LaneWidthTexts, StoredPosition, StorePosition },
-    };
-}
-
-std::vector<AdasCentimetreControl> AdasCentimetreControls(AdasPageKind kind)
-{
-    if (kind != AdasPageKind::Geometry)
-        return {};
-    return { kBoxHeight, kLeftWidth, kRightWidth };
 }

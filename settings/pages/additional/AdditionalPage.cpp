@@ -23,11 +23,6 @@ CAdditionalPage::CAdditionalPage(const PageContext& context)
 {
 }
 
-bool CAdditionalPage::ShowsWifi() const
-{
-    return Family() == PageFamily::Older || Model() == 19;
-}
-
 QSlider* CAdditionalPage::ShareBar() const
 {
     return Item<QSlider>(kShareBar);
@@ -47,8 +42,6 @@ bool CAdditionalPage::OnInitDialog()
         connect(bar, &QSlider::valueChanged, this, &CAdditionalPage::OnShareBarMoved);
         connect(bar, &QSlider::sliderReleased, this, &CAdditionalPage::OnShareBarReleased);
     }
-    if (ShowsWifi())
-        FillWifiChannelItems();
     return CAdditionalPageBase::OnInitDialog();
 }
 
@@ -62,10 +55,6 @@ void CAdditionalPage::FillExtraControls()
     SetShareLabel(kAlwaysLabel, GetText(kAlwaysText), StoredValue(ConfigField::ShareNormal));
     SetShareLabel(kMotionLabel, GetText(kMotionText), StoredValue(ConfigField::ShareMotion));
     SetPipPosition(StoredValue(ConfigField::PipPosition));
-    if (ShowsWifi()) {
-        FillWifiTexts();
-        SelectWifiChannel(StoredValue(WifiChannelOffset()));
-    }
 }
 
 void CAdditionalPage::ShowShares(int position)
@@ -84,8 +73,10 @@ void CAdditionalPage::OnShareBarMoved(int position)
 
 void CAdditionalPage::OnShareBarReleased()
 {
-    // Every movement is stored, each one after its warning; none is skipped.
+    // Every movement is stored, each one after its warning; none is skipped. The labels show
+    // what is stored, also when the thumb is let go where it was picked up.
     const int position = ShareBar()->value();
+    ShowShares(position);
     const std::uint32_t always = static_cast<std::uint32_t>(10 * position);
     const std::uint32_t motion = static_cast<std::uint32_t>(100 - 10 * position);
     WarnShareChange(always < ShareMinimum() || motion < ShareMinimum());

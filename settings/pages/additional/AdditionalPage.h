@@ -21,7 +21,6 @@ protected:
     bool OnInitDialog() override;
     bool OnCommand(int id, int notifyCode) override;
     void FillExtraControls() override;
-    bool ShowsWifi() const override;
 
 private:
     QSlider* ShareBar() const;

@@ -6,11 +6,6 @@
 #include "platform/ui/WinUser.h"
 #include "settings/dialog/DeviceSettingsMessages.h"
 
-#include <QComboBox>
-#include <QLineEdit>
-
-#include <algorithm>
-
 namespace {
 
 constexpr int kSsidEdit = 3451;
@@ -28,62 +23,40 @@ QString ChannelItem(int channel)
     return channel == 0 ? number + QStringLiteral("(Auto)") : number;
 }
 
-void SetWifiEdit(QLineEdit* edit, const QByteArray& field)
+SettingBinding WifiTextField(int id, int offset, void (*save)(ConfigSaveInput&, const QString&))
 {
-    if (!edit)
-        return;
-    // A field that fills all 16 bytes (no zero byte) is shown whole, so Save can tell the
-    // user it is too long instead of cutting it short unseen; typing still stops at 15.
-    const QString text = QString::fromLatin1(field);
-    edit->setMaxLength(std::max<int>(kWifiEditLimit, static_cast<int>(text.size())));
-    edit->setText(text);
+    // A field that fills all 16 bytes (no zero byte) is shown whole, so Save can tell the user
+    // it is too long instead of cutting it short unseen; typing still stops at 15.
+    return TextField(id, offset, ConfigField::WifiTextSize, kWifiEditLimit, save);
 }
 
 } // namespace
 
+int WifiChannelOffset(PageFamily family)
+{
+    return family == PageFamily::Older ? ConfigField::AviWifiChannel : ConfigField::Mp4WifiChannel;
+}
+
+void AppendWifiBindings(std::vector<SettingBinding>& bindings, PageFamily family)
+{
+    const auto channels = [] {
+        QStringList items;
+        for (int channel = 0; channel < kChannelCount; ++channel)
+            items << ChannelItem(channel);
+        return items;
+    };
+    bindings.insert(bindings.end(), {
+        WifiTextField(kSsidEdit, ConfigField::WifiSsid,
+            [](ConfigSaveInput& input, const QString& text) { input.wifiSsid = text; }),
+        WifiTextField(kPasswordEdit, ConfigField::WifiPassword,
+            [](ConfigSaveInput& input, const QString& text) { input.wifiPassword = text; }),
+        IndexList(kChannelList, WifiChannelOffset(family), channels),
+    });
+}
+
 CAdditionalPageBase::CAdditionalPageBase(PageDescription description, const PageContext& context)
     : CSettingsPage(std::move(description), context)
 {
-}
-
-int CAdditionalPageBase::WifiChannelOffset() const
-{
-    return Family() == PageFamily::Older ? ConfigField::AviWifiChannel : ConfigField::Mp4WifiChannel;
-}
-
-void CAdditionalPageBase::FillWifiTexts()
-{
-    if (!Context().records)
-        return;
-    const ConfigImage& image = Context().records->Image();
-    SetWifiEdit(Item<QLineEdit>(kSsidEdit), image.WifiSsid());
-    SetWifiEdit(Item<QLineEdit>(kPasswordEdit), image.WifiPassword());
-}
-
-void CAdditionalPageBase::FillWifiChannelItems()
-{
-    auto* list = Item<QComboBox>(kChannelList);
-    if (!list)
-        return;
-    list->clear();
-    for (int channel = 0; channel < kChannelCount; ++channel)
-        list->addItem(ChannelItem(channel));
-}
-
-void CAdditionalPageBase::SelectWifiChannel(std::uint32_t channel)
-{
-    if (auto* list = Item<QComboBox>(kChannelList))
-        list->setCurrentIndex(channel < kChannelCount ? static_cast<int>(channel) : -1);
-}
-
-bool CAdditionalPageBase::OnCommand(int id, int notifyCode)
-{
-    if (id == kChannelList && notifyCode == CBN_SELCHANGE) {
-        if (auto* list = Item<QComboBox>(kChannelList); list && list->currentIndex() >= 0)
-            StoreValue(WifiChannelOffset(), static_cast<std::uint32_t>(list->currentIndex()));
-        return true;
-    }
-    return CSettingsPage::OnCommand(id, notifyCode);
 }
 
 void CAdditionalPageBase::AfterStore(const SettingBinding& binding, std::uint32_t value)
@@ -91,14 +64,6 @@ void CAdditionalPageBase::AfterStore(const SettingBinding& binding, std::uint32_
     // The dialog takes no action on it; the message is kept for whoever listens.
     if (binding.offset == ConfigField::AcFrequency && Host())
         Host()->SendToDialog(WM_USER_AC_FREQUENCY_CHANGED, value);
-}
-
-void CAdditionalPageBase::CollectSaveInput(ConfigSaveInput& input) const
-{
-    if (!ShowsWifi())
-        return;
-    input.wifiSsid = GetDlgItemText(kSsidEdit);
-    input.wifiPassword = GetDlgItemText(kPasswordEdit);
 }
 
 void CAdditionalPageBase::SetShareLabel(int labelId, const QString& caption, std::uint32_t percent)

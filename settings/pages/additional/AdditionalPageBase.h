@@ -1,34 +1,24 @@
 #pragma once
 // What the two Additional page families (template 181 and the compact template 182) share:
-// the recording-share labels and the warning after a share change, the Wi-Fi name, password
-// and channel controls that Save reads, and the AC power frequency message to the dialog.
+// the recording-share labels and the warning after a share change, the rows of the Wi-Fi name,
+// password and channel, and the AC power frequency message to the dialog.
 
 #include "settings/pages/SettingsPage.h"
 
 #include <cstdint>
+
+// The Wi-Fi channel field: +396 in the older image, +416 in the newer one.
+int WifiChannelOffset(PageFamily family);
+// The rows of the Wi-Fi name and password (which Save reads and checks) and of the channel list.
+void AppendWifiBindings(std::vector<SettingBinding>& bindings, PageFamily family);
 
 class CAdditionalPageBase : public CSettingsPage {
     Q_OBJECT
 public:
     CAdditionalPageBase(PageDescription description, const PageContext& context);
 
-    void CollectSaveInput(ConfigSaveInput& input) const override;
-
 protected:
-    bool OnCommand(int id, int notifyCode) override;
     void AfterStore(const SettingBinding& binding, std::uint32_t value) override;
-
-    // Whether this page shows the Wi-Fi name and password, so that Save reads them here.
-    virtual bool ShowsWifi() const = 0;
-
-    // The Wi-Fi channel field: +396 in the older image, +416 in the newer one.
-    int WifiChannelOffset() const;
-    // Limits both edits and sets them from the image's 16-byte fields.
-    void FillWifiTexts();
-    // Fills the channel list with its 14 items (once, at initialisation).
-    void FillWifiChannelItems();
-    // Selects the item of the channel; a value past the list selects nothing.
-    void SelectWifiChannel(std::uint32_t channel);
 
     // The share labels and the texts of their captions.
     static constexpr int kAlwaysLabel = 3411;

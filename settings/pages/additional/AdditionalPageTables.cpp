@@ -99,7 +99,7 @@ std::vector<LayoutRule> AdditionalLayout()
     return rules;
 }
 
-std::vector<SettingBinding> AdditionalBindings(PageFamily family)
+std::vector<SettingBinding> AdditionalBindings(PageFamily family, int model)
 {
     using namespace ConfigField;
     std::vector<SettingBinding> bindings {
@@ -117,6 +117,9 @@ std::vector<SettingBinding> AdditionalBindings(PageFamily family)
     };
     if (family == PageFamily::Older)
         bindings.push_back(Radio(3462, 3463, AviNightIrFilter));
+    // Wi-Fi: every older page (Save checks models 0 and 1) and the newer model 19.
+    if (family == PageFamily::Older || model == 19)
+        AppendWifiBindings(bindings, family);
     return bindings;
 }
 
@@ -127,6 +130,6 @@ PageDescription AdditionalPageDescription(PageFamily family, int model)
     // The newer page keeps the template font on the Wi-Fi channel label and list.
     std::vector<FontRange> fonts { { 3400, 3462, AllModels, FamilyBit(PageFamily::Older) },
         { 3400, 3458, AllModels, FamilyBit(PageFamily::Newer) } };
-    return { AdditionalTemplate(), AdditionalTexts(model), AdditionalLayout(), AdditionalBindings(family),
+    return { AdditionalTemplate(), AdditionalTexts(model), AdditionalLayout(), AdditionalBindings(family, model),
         std::move(fonts) };
 }

@@ -24,9 +24,8 @@ bool CCompactAdditionalPage::OnInitDialog()
 {
     CreateShareSlider();
     // A channel the list does not hold is taken as the automatic choice, in both records.
-    if (StoredValue(WifiChannelOffset()) > kLastChannel)
-        StoreValue(WifiChannelOffset(), 0);
-    FillWifiChannelItems();
+    if (StoredValue(WifiChannelOffset(Family())) > kLastChannel)
+        StoreValue(WifiChannelOffset(Family()), 0);
     CAdditionalPageBase::OnInitDialog();
     // Until the posted notification relabels them with the thumbs' shares: the record's.
     using namespace ConfigField;
@@ -59,8 +58,6 @@ void CCompactAdditionalPage::FillExtraControls()
     }
     // The shares are then relabelled and stored as the thumbs show them.
     PostMessage(this, WM_RANGESLIDER_CHANGING, 0, 0);
-    FillWifiTexts();
-    SelectWifiChannel(StoredValue(WifiChannelOffset()));
 }
 
 bool CCompactAdditionalPage::event(QEvent* event)

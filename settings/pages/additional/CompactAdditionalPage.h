@@ -21,7 +21,6 @@ protected:
     bool OnInitDialog() override;
     bool event(QEvent* event) override;
     void FillExtraControls() override;
-    bool ShowsWifi() const override { return true; }
 
 private:
     void CreateShareSlider();

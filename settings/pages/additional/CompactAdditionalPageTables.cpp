@@ -63,11 +63,13 @@ std::vector<SettingBinding> CompactAdditionalBindings(PageFamily family)
     using namespace ConfigField;
     // Model 12 keeps the Wi-Fi start mode where the others keep the viewing angle.
     const int startMode = family == PageFamily::NewerV2 ? Mp4WifiStartMode : Mp4ViewingAngle;
-    return {
+    std::vector<SettingBinding> bindings {
         Radio(3409, 3410, AcFrequency),
         Radio(3454, 3458, AutoFormat),
         Radio(3465, 3466, startMode),
     };
+    AppendWifiBindings(bindings, family);
+    return bindings;
 }
 
 } // namespace

@@ -1,17 +1,12 @@
 #include "settings/pages/basic/BasicPage.h"
 
-#include "app/ResourceManager.h"
 #include "app/Settings.h"
 #include "card/ConfigConversion.h"
 #include "card/ConfigField.h"
-#include "card/ConfigSaveChecks.h"
 #include "platform/ui/WinUser.h"
 #include "settings/pages/basic/BasicPageLists.h"
 
-#include <QComboBox>
 #include <QLineEdit>
-
-#include <algorithm>
 
 namespace {
 
@@ -20,15 +15,9 @@ constexpr int kParkingFirstRadio = 3220;
 constexpr int kDrivingFirstEdit = 3206;
 constexpr int kParkingFirstEdit = 3226;
 constexpr int kLevelRadios = 6; // five presets and Customize
-constexpr int kPlateEdit = 3240;
-constexpr int kGSensorCheck = 3242;
 constexpr int kRearLedCheck = 3271;
-constexpr int kStandbyFirst = 3244;
-constexpr int kStandbyTenSeconds = 3245;
 constexpr int kCutOffVoltageList = 3264;
 constexpr int kCutOffTimerList = 3266;
-constexpr int kCableLossList = 3281;
-constexpr int kExternalPowerCheck = 3267;
 constexpr int kExternalPowerTenVoltText = 370;
 
 int FirstRadio(bool driving) { return driving ? kDrivingFirstRadio : kParkingFirstRadio; }
@@ -57,69 +46,33 @@ void CBasicPage::RefreshFromRecord()
     CSettingsPage::RefreshFromRecord();
 }
 
+void CBasicPage::CorrectStoredValues()
+{
+    // An unset cable loss reads as 0.3 V; the image keeps 0 until the user picks an entry.
+    auto& record = Context().records->Record();
+    if (record.cableVoltageLoss == 0)
+        record.cableVoltageLoss = 4;
+    // Without the rear camera its LED is off.
+    if (RearLedFollowsChannels() && StoredValue(ConfigField::Mp4RecordingChannels) == 1)
+        StoreValue(RearLedOffset(), 0);
+}
+
 void CBasicPage::FillExtraControls()
 {
-    FillStandbyTime();
-
     auto& record = Context().records->Record();
     CheckRadioButton(kDrivingFirstRadio, kDrivingFirstRadio + kLevelRadios - 1, kDrivingFirstRadio + record.drivingImpactLevel);
     CheckRadioButton(kParkingFirstRadio, kParkingFirstRadio + kLevelRadios - 1, kParkingFirstRadio + record.parkingImpactLevel);
-    ShowImpactThresholds(true);
-    ShowImpactThresholds(false);
+    EnableImpactControls(StoredValue(ConfigField::GSensor) != 0);
     UpdateImpactEditsReadOnly();
 
-    if (auto* plate = Item<QLineEdit>(kPlateEdit)) {
-        plate->setMaxLength(ConfigField::PlateTextSize);
-        plate->setText(PlateDisplayText(Context().records->Image()));
-    }
-    EnableImpactControls(StoredValue(ConfigField::GSensor) != 0);
-
-    FillRearSecurityLed();
-    FillCutOffLists();
-    FillCableVoltageLoss();
-    m_listsFilled = true; // Initialize only selects again
-}
-
-void CBasicPage::FillStandbyTime()
-{
-    const auto& seconds = StandbySeconds();
-    const auto found = std::find(seconds.begin(), seconds.end(), StoredValue(ConfigField::ParkingStandbyTime));
-    // A time the recorder does not offer shows as "10sec".
-    const int id = found == seconds.end() ? kStandbyTenSeconds : kStandbyFirst + static_cast<int>(found - seconds.begin());
-    CheckRadioButton(kStandbyFirst, kStandbyFirst + static_cast<int>(seconds.size()) - 1, id);
-}
-
-void CBasicPage::FillRearSecurityLed()
-{
-    const int offset = RearLedOffset();
-    const bool followsChannels = Family() == PageFamily::NewerV2 || (Family() == PageFamily::Newer && Model() == 12);
-    if (followsChannels) {
-        // Without the rear camera its LED is off and cannot be switched on.
-        const bool frontOnly = StoredValue(ConfigField::Mp4RecordingChannels) == 1;
-        if (frontOnly)
-            StoreValue(offset, 0);
-        EnableDlgItem(kRearLedCheck, !frontOnly);
-    } else {
-        EnableDlgItem(kRearLedCheck, true);
-    }
-    const std::uint32_t value = StoredValue(offset);
-    CheckDlgButton(kRearLedCheck, offset == ConfigField::RearSecurityLed ? value == 0 : value == 1);
-}
-
-void CBasicPage::FillCutOffLists()
-{
-    auto* voltage = Item<QComboBox>(kCutOffVoltageList);
-    auto* timer = Item<QComboBox>(kCutOffTimerList);
-    if (!m_listsFilled) {
-        voltage->clear();
-        voltage->addItems(CutOffVoltageTexts());
-        timer->clear();
-        timer->addItems(CutOffTimerTexts());
-    }
-    voltage->setCurrentIndex(CutOffVoltagePosition(StoredValue(ConfigField::CutOffVoltage)));
-    timer->setCurrentIndex(CutOffTimerPosition(StoredValue(ConfigField::CutOffTimer)));
-    CheckDlgButton(kExternalPowerCheck, StoredValue(ConfigField::ExternalPower) == 1);
+    // ... and cannot be switched on.
+    EnableDlgItem(kRearLedCheck, !RearLedFollowsChannels() || StoredValue(ConfigField::Mp4RecordingChannels) != 1);
     EnableCutOffLists();
+}
+
+bool CBasicPage::RearLedFollowsChannels() const
+{
+    return Family() == PageFamily::NewerV2 || (Family() == PageFamily::Newer && Model() == 12);
 }
 
 void CBasicPage::EnableCutOffLists()
@@ -127,21 +80,6 @@ void CBasicPage::EnableCutOffLists()
     const bool external = StoredValue(ConfigField::ExternalPower) == 1;
     EnableDlgItem(kCutOffVoltageList, !external);
     EnableDlgItem(kCutOffTimerList, !external);
-}
-
-void CBasicPage::FillCableVoltageLoss()
-{
-    auto* list = Item<QComboBox>(kCableLossList);
-    // An unset loss reads as 0.3 V; the image keeps 0 until the user picks an entry.
-    auto& record = Context().records->Record();
-    if (record.cableVoltageLoss == 0)
-        record.cableVoltageLoss = 4;
-    if (!m_listsFilled) {
-        list->clear();
-        list->addItems(CableVoltageLossTexts());
-    }
-    const std::uint32_t value = record.cableVoltageLoss;
-    list->setCurrentIndex(value >= 1 && value <= static_cast<std::uint32_t>(list->count()) ? static_cast<int>(value) - 1 : -1);
 }
 
 bool CBasicPage::OnCommand(int id, int notifyCode)
@@ -156,17 +94,6 @@ bool CBasicPage::OnCommand(int id, int notifyCode)
             OnImpactLevel(id, false);
         return true;
     }
-    if (id == kCutOffVoltageList || id == kCutOffTimerList || id == kCableLossList) {
-        if (notifyCode != CBN_SELCHANGE)
-            return true;
-        if (id == kCutOffVoltageList)
-            OnCutOffVoltage();
-        else if (id == kCutOffTimerList)
-            OnCutOffTimer();
-        else
-            OnCableVoltageLoss();
-        return true;
-    }
     return CSettingsPage::OnCommand(id, notifyCode);
 }
 
@@ -176,6 +103,9 @@ void CBasicPage::AfterStore(const SettingBinding& binding, std::uint32_t value)
         EnableImpactControls(value != 0);
     else if (binding.offset == ConfigField::ExternalPower)
         EnableCutOffLists();
+    // The 10 V setting is for portable batteries only: say so each time, and keep the choice.
+    else if (binding.offset == ConfigField::CutOffVoltage && value == CutOffVoltageValue(kCutOffExternalTenVoltPosition))
+        Warn(kExternalPowerTenVoltText);
 }
 
 void CBasicPage::OnImpactLevel(int id, bool driving)
@@ -205,10 +135,8 @@ void CBasicPage::OnImpactLevel(int id, bool driving)
 
 void CBasicPage::ShowImpactThresholds(bool driving)
 {
-    const ConfigImage& image = Context().records->Image();
     for (int axis = 0; axis < 3; ++axis)
-        SetDlgItemText(FirstEdit(driving) + axis,
-            QString::asprintf("%.2f", image.U32(FirstThreshold(driving) + 4 * axis) / 100.0));
+        FillControl(FirstEdit(driving) + axis);
 }
 
 void CBasicPage::EnableImpactControls(bool on)
@@ -231,38 +159,6 @@ void CBasicPage::UpdateImpactEditsReadOnly()
         for (int axis = 0; axis < 3; ++axis)
             if (auto* edit = Item<QLineEdit>(FirstEdit(driving) + axis))
                 edit->setReadOnly(!custom);
-    }
-}
-
-void CBasicPage::OnCutOffVoltage()
-{
-    const int position = Item<QComboBox>(kCutOffVoltageList)->currentIndex();
-    StoreValue(ConfigField::CutOffVoltage, CutOffVoltageValue(position));
-    // The 10 V setting is for portable batteries only: say so each time, and keep the choice.
-    if (position == kCutOffExternalTenVoltPosition)
-        Warn(kExternalPowerTenVoltText);
-}
-
-void CBasicPage::OnCutOffTimer()
-{
-    StoreValue(ConfigField::CutOffTimer, CutOffTimerValue(Item<QComboBox>(kCutOffTimerList)->currentIndex()));
-}
-
-void CBasicPage::OnCableVoltageLoss()
-{
-    const int position = Item<QComboBox>(kCableLossList)->currentIndex();
-    if (position >= 0)
-        StoreValue(ConfigField::CableVoltageLoss, static_cast<std::uint32_t>(position + 1));
-}
-
-void CBasicPage::CollectSaveInput(ConfigSaveInput& input) const
-{
-    // The plate as the user sees it: a numeric plate shows as its four digits and is saved
-    // as text, instead of being lost because the image's text field was empty.
-    input.plate = GetDlgItemText(kPlateEdit);
-    for (int axis = 0; axis < 3; ++axis) {
-        input.drivingThresholds[static_cast<std::size_t>(axis)] = GetDlgItemText(kDrivingFirstEdit + axis);
-        input.parkingThresholds[static_cast<std::size_t>(axis)] = GetDlgItemText(kParkingFirstEdit + axis);
     }
 }
 

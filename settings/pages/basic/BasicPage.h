@@ -14,11 +14,10 @@ public:
     explicit CBasicPage(const PageContext& context);
 
     void RefreshFromRecord() override;
-    // Save reads the plate and, for a group at Customize, its three thresholds from here.
-    void CollectSaveInput(ConfigSaveInput& input) const override;
 
 protected:
     bool OnCommand(int id, int notifyCode) override;
+    void CorrectStoredValues() override;
     void FillExtraControls() override;
     void AfterStore(const SettingBinding& binding, std::uint32_t value) override;
 
@@ -29,15 +28,8 @@ private:
     void EnableImpactControls(bool on);
     void UpdateImpactEditsReadOnly();
 
-    void FillStandbyTime();
-    void FillRearSecurityLed();
-    void FillCutOffLists();
-    void FillCableVoltageLoss();
     void EnableCutOffLists();
-    void OnCutOffVoltage();
-    void OnCutOffTimer();
-    void OnCableVoltageLoss();
+    // Models whose rear LED goes with the rear camera (the recording channels).
+    bool RearLedFollowsChannels() const;
     int RearLedOffset() const;
-
-    bool m_listsFilled = false;
 };

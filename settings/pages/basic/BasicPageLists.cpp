@@ -8,7 +8,6 @@ constexpr std::uint32_t kFirstVoltage = 11500;
 constexpr std::uint32_t kLastVoltage = 12499;
 constexpr int kFirstVoltagePosition = 3;
 constexpr std::array<std::uint32_t, 3> kSpecialVoltages = { 0, 1, 10000 };
-constexpr std::array<std::uint32_t, 8> kTimerHours = { 0, 3, 6, 9, 12, 24, 36, 48 };
 
 } // namespace
 
@@ -53,17 +52,10 @@ QStringList CutOffTimerTexts()
     return texts;
 }
 
-int CutOffTimerPosition(std::uint32_t hours)
+const std::array<std::uint32_t, 8>& CutOffTimerHours()
 {
-    for (std::size_t i = 0; i < kTimerHours.size(); ++i)
-        if (kTimerHours[i] == hours)
-            return static_cast<int>(i);
-    return 0;
-}
-
-std::uint32_t CutOffTimerValue(int position)
-{
-    return position >= 0 && position < static_cast<int>(kTimerHours.size()) ? kTimerHours[static_cast<std::size_t>(position)] : 0;
+    static constexpr std::array<std::uint32_t, 8> hours = { 0, 3, 6, 9, 12, 24, 36, 48 };
+    return hours;
 }
 
 QStringList CableVoltageLossTexts()

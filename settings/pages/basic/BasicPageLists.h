@@ -18,8 +18,7 @@ std::uint32_t CutOffVoltageValue(int position);
 
 // Combo 3266: hours 0, 3, 6, 9, 12, 24, 36, 48.
 QStringList CutOffTimerTexts();
-int CutOffTimerPosition(std::uint32_t hours); // an unlisted value shows the first entry
-std::uint32_t CutOffTimerValue(int position); // no selection stores 0
+const std::array<std::uint32_t, 8>& CutOffTimerHours();
 
 // Combo 3281: none, 0.1 V ... 0.6 V, stored as position + 1.
 QStringList CableVoltageLossTexts();

@@ -3,6 +3,7 @@
 #include "settings/pages/basic/BasicPage.h"
 
 #include "card/ConfigField.h"
+#include "card/ConfigSaveChecks.h"
 #include "settings/pages/PageControls.h"
 #include "settings/pages/basic/BasicPageLists.h"
 
@@ -49,7 +50,7 @@ DialogTemplate BasicTemplate()
     }
     controls.push_back(Box(3242, { 12, 47, 150, 10 }, "Enable G-Sensor"));
     controls.push_back(Label(3239, { 229, 51, 84, 9 }, "License Plate Number :"));
-    controls.push_back(Field(3240, { 320, 49, 50, 12 }, DlgStyle::CenterText));
+    controls.push_back(Field(3240, { 320, 51, 50, 12 }, DlgStyle::CenterText));
     AddImpactGroup(controls, 3209, 3200, 3214, 3210, 3206, 61, "[Driving Mode] Impact Sensitivity");
     AddImpactGroup(controls, 3229, 3220, 3233, 3230, 3226, 117, "[Parking Mode] Impact Sensitivity");
     controls.insert(controls.end(), {
@@ -114,18 +115,64 @@ std::vector<LayoutRule> BasicLayout(const PageContext& context)
     return rules;
 }
 
+int CutOffVoltageShown(ConfigRecordView& records, int offset) { return CutOffVoltagePosition(records.Value(offset)); }
+void StoreCutOffVoltage(ConfigRecordView& records, int offset, int position)
+{
+    records.SetValue(offset, CutOffVoltageValue(position));
+}
+// The loss list: entry i stands for i + 1; other values select none.
+int CableLossShown(ConfigRecordView& records, int offset)
+{
+    const std::uint32_t value = records.Value(offset);
+    return value >= 1 && value <= static_cast<std::uint32_t>(CableVoltageLossTexts().size()) ? static_cast<int>(value) - 1 : -1;
+}
+void StoreCableLoss(ConfigRecordView& records, int offset, int position)
+{
+    records.SetValue(offset, static_cast<std::uint32_t>(position) + 1);
+}
+
+// Save takes the plate as the user sees it: a numeric plate shows as its four digits and is
+// saved as text, instead of being lost because the image's text field was empty.
+SettingBinding PlateField()
+{
+    return ShownTextField(3240, ConfigField::PlateText, ConfigField::PlateTextSize,
+        [](ConfigRecordView& records, int) { return PlateDisplayText(records.Image()); },
+        [](ConfigSaveInput& input, const QString& text) { input.plate = text; });
+}
+
+// The thresholds of a group in hundredths of g, "0.45"; Save reads them for a group at Customize.
+void AppendThresholdFields(std::vector<SettingBinding>& bindings, int firstEdit, int firstOffset,
+    std::array<QString, 3> ConfigSaveInput::*thresholds)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        const auto index = static_cast<std::size_t>(axis);
+        bindings.push_back(ScaledNumberField(firstEdit + axis, firstOffset + 4 * axis, 100.0, "%.2f",
+            [thresholds, index](ConfigSaveInput& input, const QString& text) { (input.*thresholds)[index] = text; }));
+    }
+}
+
 std::vector<SettingBinding> BasicBindings(const PageContext& context)
 {
     using namespace ConfigField;
     const auto& seconds = StandbySeconds();
+    const auto& hours = CutOffTimerHours();
     std::vector<SettingBinding> bindings {
-        Choice(3244, 3252, ParkingStandbyTime, std::vector<std::uint32_t>(seconds.begin(), seconds.end())),
+        // A time the recorder does not offer shows as "10sec".
+        Choice(3244, 3252, ParkingStandbyTime, std::vector<std::uint32_t>(seconds.begin(), seconds.end()), 3245),
         Check(3242, GSensor),
         InvertedCheck(3243, FrontSecurityLed),
-        context.family == PageFamily::NewerV2 && context.model == 17 ? Check(3271, Mp4RearSecurityLedK270X)
+        // Model 17's own LED field and the external power count as on only for exactly 1.
+        context.family == PageFamily::NewerV2 && context.model == 17 ? StrictCheck(3271, Mp4RearSecurityLedK270X)
                                                                      : InvertedCheck(3271, RearSecurityLed),
-        Check(3267, ExternalPower),
+        StrictCheck(3267, ExternalPower),
+        MappedList(3264, CutOffVoltage, CutOffVoltageTexts, CutOffVoltageShown, StoreCutOffVoltage),
+        // An unlisted timer shows the first entry.
+        ListOfValues(3266, CutOffTimer, CutOffTimerTexts, { hours.begin(), hours.end() }, 0),
+        MappedList(3281, CableVoltageLoss, CableVoltageLossTexts, CableLossShown, StoreCableLoss),
+        PlateField(),
     };
+    AppendThresholdFields(bindings, 3206, DrivingImpactX, &ConfigSaveInput::drivingThresholds);
+    AppendThresholdFields(bindings, 3226, ParkingImpactX, &ConfigSaveInput::parkingThresholds);
     if (context.family == PageFamily::Older)
         bindings.push_back(Radio(3273, 3274, AviPreEvent));
     return bindings;

@@ -14,10 +14,9 @@ public:
     explicit CGpsPage(const PageContext& context);
 
 protected:
-    bool OnCommand(int id, int notifyCode) override;
-    void FillExtraControls() override;
+    void CorrectStoredValues() override;
     void AfterStore(const SettingBinding& binding, std::uint32_t value) override;
 
 private:
-    bool m_timeZoneListed = false; // the older page preselects the zone only when it fills the list
+    bool m_timeZonePreselected = false; // the older page preselects the zone at start-up only
 };

@@ -4,6 +4,7 @@
 
 #include "card/ConfigField.h"
 #include "settings/pages/PageControls.h"
+#include "settings/pages/gps/TimeZoneList.h"
 
 namespace {
 
@@ -68,8 +69,10 @@ std::vector<SettingBinding> GpsBindings(PageFamily family)
     using namespace ConfigField;
     std::vector<SettingBinding> bindings {
         Radio(3502, 3509, WeeklyAlarm), Radio(3510, 3511, SpeedUnit), OnOffRadios(3528, 3529, SpeedDisplay),
-        Radio(3519, 3526, DrivingInfoSaving), Check(3513, SummerTime),
-        OnOffRadios(3533, 3534, ParkingGps),
+        // The older recorders read summer time as on only for exactly 1.
+        Radio(3519, 3526, DrivingInfoSaving),
+        family == PageFamily::Older ? StrictCheck(3513, SummerTime) : Check(3513, SummerTime),
+        OnOffRadios(3533, 3534, ParkingGps), TimeZoneList(3515),
     };
     if (family != PageFamily::Older)
         bindings.push_back(Radio(3536, 3538, SafeDrivingAssistant));

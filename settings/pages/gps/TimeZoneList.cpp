@@ -1,8 +1,7 @@
 #include "settings/pages/gps/TimeZoneList.h"
 
 #include "app/TimeZone.h"
-
-#include <QComboBox>
+#include "card/ConfigField.h"
 
 #include <cstdlib>
 
@@ -13,13 +12,17 @@ QString TimeZoneEntryText(int offset)
     return QStringLiteral("%1%2:%3").arg(sign).arg(magnitude / 100, 2, 10, QLatin1Char('0')).arg(magnitude % 100, 2, 10, QLatin1Char('0'));
 }
 
-void FillTimeZoneList(QComboBox* list)
+QStringList TimeZoneEntries()
 {
-    if (!list)
-        return;
-    list->clear();
+    QStringList entries;
     for (int offset : TimeZoneOffsets)
-        list->addItem(TimeZoneEntryText(offset));
+        entries << TimeZoneEntryText(offset);
+    return entries;
+}
+
+SettingBinding TimeZoneList(int listId)
+{
+    return IndexList(listId, ConfigField::TimeZone, TimeZoneEntries);
 }
 
 int PreselectedTimeZoneIndex(std::uint32_t storedIndex, bool noCard, const std::function<int()>& computerZoneIndex)
@@ -46,10 +49,4 @@ std::optional<std::uint32_t> StartUpTimeZoneToStore(std::uint32_t storedIndex, c
     if (index < 0 || static_cast<std::uint32_t>(index) == storedIndex)
         return std::nullopt;
     return static_cast<std::uint32_t>(index);
-}
-
-void SelectTimeZone(QComboBox* list, std::uint32_t index)
-{
-    if (list)
-        list->setCurrentIndex(index < static_cast<std::uint32_t>(list->count()) ? static_cast<int>(index) : -1);
 }

@@ -97,6 +97,7 @@ std::uint32_t CMotionPage::RearAreaMask() const { return AreaMask(kCellsPerGrid)
 
 void CMotionPage::CollectSaveInput(ConfigSaveInput& input) const
 {
+    CSettingsPage::CollectSaveInput(input);
     if (!m_cellsBound)
         return; // a page that was never built shows nothing: the image's masks stay
     input.frontMotionMask = FrontAreaMask();

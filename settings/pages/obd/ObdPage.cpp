@@ -7,20 +7,16 @@
 #include "platform/ui/WinUser.h"
 #include "settings/pages/gps/TimeZoneList.h"
 
-#include <QComboBox>
 #include <QEvent>
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kSummerTimeCheck = 3913;
-constexpr int kTimeZoneList = 3915;
 constexpr int kFirstSavesRadio = 3919;
 constexpr int kLastSavesRadio = 3922;
 constexpr int kSaveInParkingCheck = 3923;
 constexpr int kCutOffList = 3930;
-constexpr int kExternalPowerCheck = 3931;
 constexpr int kEcoDriveCheck = 3933;
 constexpr int kEcoLabel = 3934;
 constexpr int kNormalLabel = 3935;
@@ -29,7 +25,6 @@ constexpr unsigned kEcoSliderId = 32781;
 constexpr std::uint32_t kSavesMask = 0x0F;
 constexpr std::uint32_t kSaveInParkingBit = 0x10;
 constexpr std::uint32_t kFirstCutOff = 11500;
-constexpr int kCutOffEntries = 10;
 
 } // namespace
 
@@ -58,68 +53,52 @@ bool CObdPage::OnInitDialog()
     return CSettingsPage::OnInitDialog();
 }
 
-void CObdPage::FillExtraControls()
+void CObdPage::CorrectStoredValues()
 {
     using namespace ConfigField;
-    const bool startUp = !m_filledOnce;
-    if (Older())
-        CheckDlgButton(kSummerTimeCheck, StoredValue(SummerTime) == 1);
-    FillSavesPerSecond();
-    CheckDlgButton(kSaveInParkingCheck, (StoredValue(DrivingInfoSaving) & 0xF0) == kSaveInParkingBit);
-
-    auto* zones = Item<QComboBox>(kTimeZoneList);
-    if (startUp) {
-        FillTimeZoneList(zones);
-        if (const auto index = StartUpTimeZoneToStore(StoredValue(TimeZone), Context().configPath))
-            StoreValue(TimeZone, *index);
-    }
-    SelectTimeZone(zones, StoredValue(TimeZone));
-
+    auto& record = Context().records->Record();
+    // The recorder counts 1-4 saves (older) or 0-1 (newer) in the low bits; a count it cannot
+    // make is cut down in the working record, keeping the parking bit.
+    const std::uint32_t count = record.drivingInfoSaving & kSavesMask;
+    if (Older() && count > 4)
+        record.drivingInfoSaving &= 0x12;
+    else if (!Older() && count > 2)
+        record.drivingInfoSaving &= 0x11;
     // No control shows GPS in parking mode here; the recorder understands only 0 and 1.
     if (StoredValue(ParkingGps) > 1)
         StoreValue(ParkingGps, 0);
+    if (m_filledOnce)
+        return; // Initialize shows the defaults as they are
+    if (const auto index = StartUpTimeZoneToStore(StoredValue(TimeZone), Context().configPath))
+        StoreValue(TimeZone, *index);
+    // An unset voltage shows 12.1 V; the image keeps its value until a choice.
+    if (record.cutOffVoltage < kFirstCutOff)
+        record.cutOffVoltage = 12100;
+    if (StoredValue(ExternalPower) == 20)
+        StoreValue(ExternalPower, 0);
+    if (StoredValue(EcoDriveThreshold) <= 1) {
+        StoreValue(EcoDriveThreshold, 60);
+        StoreValue(UnecoDriveThreshold, 20);
+    }
+    if (StoredValue(EcoDrive) > 1)
+        StoreValue(EcoDrive, 1);
+}
 
-    FillCutOff();
+void CObdPage::FillExtraControls()
+{
+    using namespace ConfigField;
+    FillSavesPerSecond();
+    CheckDlgButton(kSaveInParkingCheck, (StoredValue(DrivingInfoSaving) & 0xF0) == kSaveInParkingBit);
+    EnableExternalPowerDependents();
     FillEcoDrive();
     m_filledOnce = true;
 }
 
 void CObdPage::FillSavesPerSecond()
 {
-    // The recorder counts 1-4 saves (older) or 0-1 (newer) in the low bits; a count it cannot
-    // make is cut down in the working record, keeping the parking bit.
-    auto& record = Context().records->Record();
-    std::uint32_t count = record.drivingInfoSaving & kSavesMask;
-    if (Older() && count > 4)
-        record.drivingInfoSaving &= 0x12;
-    else if (!Older() && count > 2)
-        record.drivingInfoSaving &= 0x11;
-    count = record.drivingInfoSaving & kSavesMask;
+    const std::uint32_t count = StoredValue(ConfigField::DrivingInfoSaving) & kSavesMask;
     const int id = Older() ? kFirstSavesRadio + static_cast<int>(count) - 1 : kFirstSavesRadio + static_cast<int>(count);
     CheckRadioButton(kFirstSavesRadio, Older() ? kLastSavesRadio : kFirstSavesRadio + 1, id);
-}
-
-void CObdPage::FillCutOff()
-{
-    using namespace ConfigField;
-    const bool startUp = !m_filledOnce;
-    auto& record = Context().records->Record();
-    // At start-up an unset voltage shows 12.1 V; the image keeps its value until a choice.
-    if (startUp && record.cutOffVoltage < kFirstCutOff)
-        record.cutOffVoltage = 12100;
-    auto* list = Item<QComboBox>(kCutOffList);
-    if (startUp) {
-        list->clear();
-        for (int i = 0; i < kCutOffEntries; ++i)
-            list->addItem(QStringLiteral("                %1.%2v").arg((115 + i) / 10).arg((115 + i) % 10));
-    }
-    const auto position = static_cast<std::uint16_t>((record.cutOffVoltage - kFirstCutOff) / 100);
-    list->setCurrentIndex(position < kCutOffEntries ? position : -1);
-
-    if (startUp && StoredValue(ExternalPower) == 20)
-        StoreValue(ExternalPower, 0);
-    CheckDlgButton(kExternalPowerCheck, StoredValue(ExternalPower) == 1);
-    EnableExternalPowerDependents();
 }
 
 void CObdPage::EnableExternalPowerDependents()
@@ -132,19 +111,12 @@ void CObdPage::EnableExternalPowerDependents()
 void CObdPage::FillEcoDrive()
 {
     using namespace ConfigField;
-    const bool startUp = !m_filledOnce;
-    if (startUp && StoredValue(EcoDriveThreshold) <= 1) {
-        StoreValue(EcoDriveThreshold, 60);
-        StoreValue(UnecoDriveThreshold, 20);
-    }
     // The slider shows 100 minus each threshold; SetPos clamps what lies outside 0-100.
     const auto position = [this](int offset) { return 100 - static_cast<int>(std::min<std::uint32_t>(StoredValue(offset), 1000)); };
     m_ecoSlider.SetPos(position(EcoDriveThreshold), position(UnecoDriveThreshold));
     PostMessage(this, WM_RANGESLIDER_CHANGING, 0, 0);
-
-    if (startUp && StoredValue(EcoDrive) > 1)
-        StoreValue(EcoDrive, 1);
-    const bool on = !startUp || StoredValue(EcoDrive) != 0;
+    // After Initialize eco drive shows as on, whatever the defaults hold.
+    const bool on = m_filledOnce || StoredValue(EcoDrive) != 0;
     CheckDlgButton(kEcoDriveCheck, on);
     m_ecoSlider.setEnabled(on);
 }
@@ -163,23 +135,12 @@ bool CObdPage::OnCommand(int id, int notifyCode)
         case kSaveInParkingCheck:
             OnSaveInParking();
             return true;
-        case kExternalPowerCheck:
-            OnExternalPower();
-            return true;
         case kEcoDriveCheck:
             OnUseEcoDrive();
             return true;
         default:
             break;
         }
-    }
-    if (id == kTimeZoneList || id == kCutOffList) {
-        const int index = notifyCode == CBN_SELCHANGE ? Item<QComboBox>(id)->currentIndex() : -1;
-        if (index >= 0 && id == kTimeZoneList)
-            StoreValue(ConfigField::TimeZone, static_cast<std::uint32_t>(index));
-        else if (index >= 0)
-            StoreValue(ConfigField::CutOffVoltage, static_cast<std::uint32_t>(index) * 100 + kFirstCutOff);
-        return true;
     }
     return CSettingsPage::OnCommand(id, notifyCode);
 }
@@ -199,11 +160,11 @@ void CObdPage::OnSaveInParking()
     CheckDlgButton(kSaveInParkingCheck, (updated & 0xF0) == kSaveInParkingBit);
 }
 
-void CObdPage::OnExternalPower()
+void CObdPage::AfterStore(const SettingBinding& binding, std::uint32_t)
 {
-    StoreValue(ConfigField::ExternalPower, IsDlgButtonChecked(kExternalPowerCheck) ? 0 : 1);
-    CheckDlgButton(kExternalPowerCheck, StoredValue(ConfigField::ExternalPower) == 1);
-    EnableExternalPowerDependents();
+    // With external power the recorder neither cuts off nor saves while parked.
+    if (binding.offset == ConfigField::ExternalPower)
+        EnableExternalPowerDependents();
 }
 
 void CObdPage::OnUseEcoDrive()

@@ -19,17 +19,17 @@ public:
 protected:
     bool OnInitDialog() override;
     bool OnCommand(int id, int notifyCode) override;
+    void CorrectStoredValues() override;
     void FillExtraControls() override;
+    void AfterStore(const SettingBinding& binding, std::uint32_t value) override;
     bool event(QEvent* event) override;
 
 private:
     bool Older() const { return Family() == PageFamily::Older; }
     void FillSavesPerSecond();
-    void FillCutOff();
     void FillEcoDrive();
     void OnSavesPerSecond(int id);
     void OnSaveInParking();
-    void OnExternalPower();
     void OnUseEcoDrive();
     void OnEcoDriveChanging();
     void OnEcoDriveChanged();

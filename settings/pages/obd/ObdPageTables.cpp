@@ -4,6 +4,7 @@
 
 #include "card/ConfigField.h"
 #include "settings/pages/PageControls.h"
+#include "settings/pages/gps/TimeZoneList.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ DialogTemplate ObdTemplate()
 {
     return { 186, {}, 417, 304, {
         Group(3900, { 7, 22, 345, 35 }, "Weekly Alarm"),
-        Group(3901, { 7, 313, 161, 42 }, "Speed Display"),
+        Group(3901, { 7, 313, 161, 42 }, "Speed Display", kUnused),
         Option(3902, { 21, 38, 36, 9 }, "None"), Option(3903, { 59, 38, 28, 9 }, "Mon"),
         Option(3904, { 99, 38, 28, 9 }, "Tue"), Option(3905, { 138, 38, 28, 9 }, "Wed"),
         Option(3906, { 177, 38, 28, 9 }, "Thu"), Option(3907, { 216, 38, 28, 9 }, "Fri"),
@@ -76,12 +77,39 @@ std::vector<LayoutRule> ObdLayout()
     return rules;
 }
 
-std::vector<SettingBinding> ObdBindings()
+constexpr std::uint32_t kFirstCutOff = 11500; // entry i: 11500 + 100 i millivolts
+constexpr int kCutOffEntries = 10;
+
+QStringList CutOffEntries()
+{
+    QStringList entries;
+    for (int i = 0; i < kCutOffEntries; ++i)
+        entries << QStringLiteral("                %1.%2v").arg((115 + i) / 10).arg((115 + i) % 10);
+    return entries;
+}
+
+// The entry of the working record's voltage (16-bit arithmetic, as the recorder's own tools);
+// a voltage past the list selects none.
+int CutOffPosition(ConfigRecordView& records, int offset)
+{
+    const auto position = static_cast<std::uint16_t>((records.Value(offset) - kFirstCutOff) / 100);
+    return position < kCutOffEntries ? position : -1;
+}
+
+void StoreCutOff(ConfigRecordView& records, int offset, int position)
+{
+    records.SetValue(offset, static_cast<std::uint32_t>(position) * 100 + kFirstCutOff);
+}
+
+std::vector<SettingBinding> ObdBindings(PageFamily family)
 {
     using namespace ConfigField;
     return {
         Radio(3902, 3909, WeeklyAlarm), Radio(3910, 3911, SpeedUnit), OnOffRadios(3925, 3926, SpeedDisplay),
-        Check(3913, SummerTime),
+        // The older recorders read summer time as on only for exactly 1.
+        family == PageFamily::Older ? StrictCheck(3913, SummerTime) : Check(3913, SummerTime),
+        StrictCheck(3931, ExternalPower), TimeZoneList(3915),
+        MappedList(3930, CutOffVoltage, CutOffEntries, CutOffPosition, StoreCutOff),
     };
 }
 
@@ -90,5 +118,5 @@ std::vector<SettingBinding> ObdBindings()
 PageDescription ObdPageDescription(const PageContext& context)
 {
     // The long note under the external-power box keeps the template font.
-    return { ObdTemplate(), ObdTexts(context), ObdLayout(), ObdBindings(), { { 3900, 3938 } } };
+    return { ObdTemplate(), ObdTexts(context), ObdLayout(), ObdBindings(context.family), { { 3900, 3938 } } };
 }
