@@ -1,7 +1,7 @@
 #include "MapBrowser.h"
 
-#include <QUrl>
-#include <QWebEnginePage>
+#include "MapScheme.h"
+
 #include <QWebEngineView>
 
 CMapBrowser::CMapBrowser(QObject* parent) : QObject(parent) {}
@@ -13,6 +13,8 @@ void CMapBrowser::SetView(QWebEngineView* view)
     if (m_view || !view)
         return;
     m_view = view;
+    m_page = new CMapWebPage(view);
+    m_view->setPage(m_page);
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
     connect(m_view, &QWebEngineView::loadFinished, this, [this](bool ok) {
         m_loaded = ok;
@@ -24,10 +26,12 @@ bool CMapBrowser::Navigate(const QString& pagePath)
 {
     if (m_navigated)
         return true;
-    if (!m_view || pagePath.isEmpty() || m_released)
+    const QUrl url = CMapScheme::UrlOf(pagePath);
+    if (!m_view || url.isEmpty() || m_released)
         return false;
     m_navigated = true;
-    m_view->load(QUrl::fromLocalFile(pagePath));
+    m_page->SetPageUrl(url);
+    m_view->load(url);
     return true;
 }
 
@@ -37,6 +41,12 @@ bool CMapBrowser::CallScript(const QString& call)
         return false;
     m_view->page()->runJavaScript(call);
     return true;
+}
+
+void CMapBrowser::SetLinkOpener(LinkOpener opener)
+{
+    if (m_page)
+        m_page->SetLinkOpener(std::move(opener));
 }
 
 void CMapBrowser::Release()
