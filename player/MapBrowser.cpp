@@ -13,8 +13,6 @@ void CMapBrowser::SetView(QWebEngineView* view)
     if (m_view || !view)
         return;
     m_view = view;
-    m_page = new CMapWebPage(view);
-    m_view->setPage(m_page);
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
     connect(m_view, &QWebEngineView::loadFinished, this, [this](bool ok) {
         m_loaded = ok;
@@ -30,7 +28,11 @@ bool CMapBrowser::Navigate(const QString& pagePath)
     if (!m_view || url.isEmpty() || m_released)
         return false;
     m_navigated = true;
-    m_page->SetPageUrl(url);
+    // Made only now: the web engine starts with the first page, when the map is first shown.
+    m_page = new CMapWebPage(url, m_view);
+    if (m_openLink)
+        m_page->SetLinkOpener(m_openLink);
+    m_view->setPage(m_page);
     m_view->load(url);
     return true;
 }
@@ -45,8 +47,9 @@ bool CMapBrowser::CallScript(const QString& call)
 
 void CMapBrowser::SetLinkOpener(LinkOpener opener)
 {
+    m_openLink = std::move(opener);
     if (m_page)
-        m_page->SetLinkOpener(std::move(opener));
+        m_page->SetLinkOpener(m_openLink);
 }
 
 void CMapBrowser::Release()

@@ -22,7 +22,7 @@ public:
     // The web view the page is shown in (made by the window's template); set once.
     void SetView(QWebEngineView* view);
     QWebEngineView* View() const { return m_view; }
-    // Where the links the user clicks in the page go (after SetView).
+    // Where the links the user clicks in the page go; the desktop's browser unless set.
     void SetLinkOpener(LinkOpener opener);
 
     // Navigates to the page file, the first time only; false without view or a page that
@@ -43,7 +43,8 @@ signals:
 
 private:
     QPointer<QWebEngineView> m_view;
-    QPointer<CMapWebPage> m_page; // owned by the view
+    QPointer<CMapWebPage> m_page; // owned by the view; made by Navigate
+    LinkOpener m_openLink;        // empty: the page's own
     bool m_navigated = false;
     bool m_loaded = false;
     bool m_released = false;

@@ -6,8 +6,8 @@
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineSettings>
 
-CMapWebPage::CMapWebPage(QObject* parent)
-    : QWebEnginePage(parent), m_openLink([](const QUrl& url) { QDesktopServices::openUrl(url); })
+CMapWebPage::CMapWebPage(const QUrl& pageUrl, QObject* parent)
+    : QWebEnginePage(parent), m_pageUrl(pageUrl), m_openLink([](const QUrl& url) { QDesktopServices::openUrl(url); })
 {
     CMapScheme::InstallInto(profile());
     settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
@@ -34,5 +34,5 @@ bool CMapWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
         return !url.isLocalFile(); // frames inside the map belong to the map service
     // The engine reports a script's change of address as a link click too: neither replaces
     // the map, and neither is handed on, since a script may do it unasked.
-    return type != NavigationTypeLinkClicked && !m_pageUrl.isEmpty() && url.adjusted(QUrl::RemoveFragment) == m_pageUrl;
+    return type != NavigationTypeLinkClicked && url.adjusted(QUrl::RemoveFragment) == m_pageUrl;
 }

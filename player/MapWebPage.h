@@ -14,11 +14,10 @@ using LinkOpener = std::function<void(const QUrl&)>;
 class CMapWebPage : public QWebEnginePage {
     Q_OBJECT
 public:
-    explicit CMapWebPage(QObject* parent = nullptr);
+    // pageUrl: the one address the page may show.
+    CMapWebPage(const QUrl& pageUrl, QObject* parent);
     ~CMapWebPage() override;
 
-    // The address the page may show (set before loading it).
-    void SetPageUrl(const QUrl& url) { m_pageUrl = url; }
     // Receives the http and https links the user clicks; QDesktopServices::openUrl unless set.
     void SetLinkOpener(LinkOpener opener) { m_openLink = std::move(opener); }
 
@@ -29,6 +28,6 @@ private:
     // Hands url to the opener when it is an http or https address.
     void OpenLink(const QUrl& url) const;
 
-    QUrl m_pageUrl;
+    const QUrl m_pageUrl;
     LinkOpener m_openLink;
 };
