@@ -11,7 +11,7 @@ if [ "${1:-}" != --on-display ]; then
   for tool in xvfb-run xdotool import convert; do
     command -v "$tool" >/dev/null || { echo "information_tab: $tool is missing (tools/setup-debian.sh)" >&2; exit 1; }
   done
-  exec xvfb-run -a -s "-screen 0 1280x800x24" "$0" --on-display "$@"
+  exec xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" --on-display "$@"
 fi
 tavo=$2
 
