@@ -86,6 +86,10 @@ public:
     int closings = 0;
 };
 
+// The tests that load a page in the web engine (kept apart from the sanitizer runs, where the
+// engine's own code trips them).
+class LoadedMapPanel : public MapPanel {};
+
 // Waits until the page's script expression is true.
 bool WaitForScript(QWebEnginePage* page, const QString& condition, int milliseconds = 20000)
 {
@@ -316,7 +320,7 @@ TEST_F(MapPanel, TheLoadedPageReceivesPositionsAndTheFirstPointFlag)
     EXPECT_FALSE(QFile::exists(pagePath));
 }
 
-TEST_F(MapPanel, ThePageCannotReadLocalFiles)
+TEST_F(LoadedMapPanel, ThePageCannotReadLocalFiles)
 {
     WriteFile(kIniFileName, "[TAVOX]\r\ngooglemapkey=ini-secret\r\n");
     QTemporaryDir other;
@@ -352,7 +356,7 @@ function tryRead(name, url) {
     EXPECT_EQ(Evaluate(page, QStringLiteral("stubMarkers.length")).toInt(), 1);
 }
 
-TEST_F(MapPanel, LinksGoToTheBrowserAndTheMapStays)
+TEST_F(LoadedMapPanel, LinksGoToTheBrowserAndTheMapStays)
 {
     auto window = OpenMapPanel();
     std::vector<QUrl> opened;
@@ -429,7 +433,7 @@ TEST_F(MapPanel, ThePositionPopupReportsItsClosingOnce)
     delete popup;
 }
 
-TEST_F(MapPanel, EscapeInThePositionPopupsMapClosesIt)
+TEST_F(LoadedMapPanel, EscapeInThePositionPopupsMapClosesIt)
 {
     PositionClosingsCounter owner;
     auto popup = std::make_unique<CPositionDlg>(&owner);
