@@ -1,7 +1,7 @@
 #include "MapBrowser.h"
 
-#include <QUrl>
-#include <QWebEnginePage>
+#include "MapScheme.h"
+
 #include <QWebEngineView>
 
 CMapBrowser::CMapBrowser(QObject* parent) : QObject(parent) {}
@@ -24,10 +24,16 @@ bool CMapBrowser::Navigate(const QString& pagePath)
 {
     if (m_navigated)
         return true;
-    if (!m_view || pagePath.isEmpty() || m_released)
+    const QUrl url = CMapScheme::UrlOf(pagePath);
+    if (!m_view || url.isEmpty() || m_released)
         return false;
     m_navigated = true;
-    m_view->load(QUrl::fromLocalFile(pagePath));
+    // Made only now: the web engine starts with the first page, when the map is first shown.
+    m_page = new CMapWebPage(url, m_view);
+    if (m_openLink)
+        m_page->SetLinkOpener(m_openLink);
+    m_view->setPage(m_page);
+    m_view->load(url);
     return true;
 }
 
@@ -37,6 +43,13 @@ bool CMapBrowser::CallScript(const QString& call)
         return false;
     m_view->page()->runJavaScript(call);
     return true;
+}
+
+void CMapBrowser::SetLinkOpener(LinkOpener opener)
+{
+    m_openLink = std::move(opener);
+    if (m_page)
+        m_page->SetLinkOpener(m_openLink);
 }
 
 void CMapBrowser::Release()

@@ -1,12 +1,13 @@
 #include "MapPage.h"
 
+#include "MapScheme.h"
+
 #include "app/Settings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QUrl>
 
 #include <cmath>
 
@@ -51,8 +52,7 @@ QByteArray CMapPage::PageText(int language, const MapPageOptions& options)
     else if (IsWellFormedGoogleKey(options.googleKey))
         script = MapResource("google.html").replace(QLatin1String("{{GOOGLE_KEY}}"), options.googleKey);
     else
-        script = MapResource("leaflet.html")
-                     .replace(QLatin1String("{{LEAFLET_FOLDER_URL}}"), QUrl::fromLocalFile(options.leafletFolder).toString());
+        script = MapResource("leaflet.html").replace(QLatin1String("{{LEAFLET_FOLDER_URL}}"), QLatin1String(CMapScheme::kLeafletPath));
     const QByteArray page = MapResource("page.html").replace(QLatin1String("{{SERVICE_SCRIPT}}\n"), script).toUtf8();
     return language == 1 ? page : kByteOrderMark + page;
 }
@@ -66,12 +66,15 @@ QString CMapPage::Write(const QString& folder, int language, const MapPageOption
     if (!file.open(QIODevice::WriteOnly))
         return {};
     file.write(PageText(language, options));
-    return file.commit() ? path : QString();
+    if (!file.commit())
+        return {};
+    CMapScheme::Publish(path, options.leafletFolder);
+    return path;
 }
 
 double CMapPage::ToDecimalDegrees(double nmea)
 {
-    const int degrees = static_cast<int>(nmea / 100.0); // truncated toward zero: keeps the sign
+    const double degrees = std::trunc(nmea / 100.0); // toward zero: keeps the sign
     return degrees + ((nmea / 100.0 - degrees) * 100.0) / 60.0;
 }
 
@@ -81,9 +84,15 @@ void CMapPage::ToDecimalDegrees(double longitude, double latitude, double* longi
     *latitudeDegrees = ToDecimalDegrees(latitude);
 }
 
+bool CMapPage::IsReportable(double nmea, double maxDegrees)
+{
+    // At most maxDegrees * 100 with minutes below 60 is at most maxDegrees once converted.
+    return std::isfinite(nmea) && std::fabs(nmea) <= maxDegrees * 100.0 && std::fmod(std::fabs(nmea), 100.0) < 60.0;
+}
+
 QString CMapPage::SetLatLagCall(double longitude, double latitude, int firstPoint)
 {
-    if (longitude == 0.0 || latitude == 0.0 || !std::isfinite(longitude) || !std::isfinite(latitude))
+    if (longitude == 0.0 || latitude == 0.0 || !IsReportable(longitude, 180.0) || !IsReportable(latitude, 90.0))
         return {};
     double longitudeDegrees = 0, latitudeDegrees = 0;
     ToDecimalDegrees(longitude, latitude, &longitudeDegrees, &latitudeDegrees);

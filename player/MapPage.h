@@ -10,7 +10,7 @@
 
 struct MapPageOptions {
     QString googleKey;     // empty: the Leaflet page
-    QString leafletFolder; // where leaflet.js and leaflet.css are installed
+    QString leafletFolder; // where leaflet.js and leaflet.css are installed (served beside the page)
 };
 
 class CMapPage {
@@ -29,16 +29,21 @@ public:
     // UTF-8 bytes (the Korean and Chinese pages begin with a byte-order mark).
     static QByteArray PageText(int language, const MapPageOptions& options);
 
-    // Writes the page into folder (replacing an earlier one); the page's path, or empty when
-    // there is no folder or the file could not be written.
+    // Writes the page into folder (replacing an earlier one) and publishes it with its
+    // Leaflet folder for the map browsers (CMapScheme); the page's path, or empty when there
+    // is no folder or the file could not be written.
     static QString Write(const QString& folder, int language, const MapPageOptions& options);
 
     // NMEA ddmm.mmmm (negative for south and west) to decimal degrees.
     static double ToDecimalDegrees(double nmea);
     static void ToDecimalDegrees(double longitude, double latitude, double* longitudeDegrees, double* latitudeDegrees);
+    // Whether a receiver can report the NMEA value: finite, minutes below 60 and at
+    // most maxDegrees (90 for a latitude, 180 for a longitude) either way.
+    static bool IsReportable(double nmea, double maxDegrees);
 
     // The script call that moves the marker, with the numbers as six-decimal strings whatever
     // the locale, and the first-point flag as third argument unless it is negative. Empty
-    // when either value is 0 (no fix): nothing is to be called then.
+    // when either value is 0 (no fix) or not reportable (a broken or crafted recording):
+    // nothing is to be called then.
     static QString SetLatLagCall(double longitude, double latitude, int firstPoint);
 };

@@ -6,6 +6,7 @@
 #include "platform/WindowMessages.h"
 #include "platform/ui/WinUser.h"
 
+#include <QShortcut>
 #include <QWebEngineView>
 
 namespace {
@@ -49,6 +50,9 @@ bool CPositionDlg::Create(std::uint16_t latDegMin, std::uint16_t latFraction, st
 bool CPositionDlg::OnInitDialog()
 {
     m_browser.SetView(Item<QWebEngineView>(IDC_POSITION_BROWSER));
+    // The map keeps the keys it is given, Escape too: as a shortcut of the popup's window,
+    // Escape closes the popup wherever the focus is.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &CPositionDlg::reject);
     MoveDlgItemPixels(IDC_POSITION_BROWSER, QRect(0, 0, kBrowserWidth, kBrowserHeight));
     m_pagePath = CMapPage::Write(CMapPageFolder::ForProcess().Path(), m_language, CMapPage::UserOptions());
     m_latitude = m_latDegMin + m_latFraction * 0.0001;

@@ -2,9 +2,9 @@
 // The modeless "Position" popup (template 132) that the route-log and OBD-log pages open to
 // show a log row's position on the map. Its owner creates it, navigates it once to its page
 // (Navigate), moves the marker with ShowPosition for every row, and destroys it when the
-// popup reports its closing: Escape or the close box post WM_APP_POSITION_CLOSED (33771,
-// wParam 0, lParam 0) to the owner, once, and from then on the popup calls nothing in its
-// page; the window itself stays until the owner deletes it.
+// popup reports its closing: Escape (also while the map has the focus) or the close box
+// post WM_APP_POSITION_CLOSED (33771, wParam 0, lParam 0) to the owner, once, and from then
+// on the popup calls nothing in its page; the window itself stays until the owner deletes it.
 
 #include "MapBrowser.h"
 

@@ -18,8 +18,9 @@ packages=(
   libvlc-dev vlc-plugin-base vlc-bin vlc-plugin-video-output
   # media tools for sample recordings and checks
   ffmpeg
-  # headless display, screenshots, fonts (Tahoma metrics, Korean and Chinese texts)
-  xvfb xauth x11-utils imagemagick fonts-wine fonts-noto-cjk fonts-dejavu-core
+  # headless display, driving the real program from outside, screenshots, fonts (Tahoma
+  # metrics, Korean and Chinese texts)
+  xvfb xauth x11-utils xdotool imagemagick fonts-wine fonts-noto-cjk fonts-dejavu-core
   # FAT image checks
   dosfstools mtools
   # map page without a Google key (OpenStreetMap through Leaflet); PDF checks of printing

@@ -1,16 +1,20 @@
 // The map page and its bridge: the page written per language into the private folder, the
 // setLatLag calls a loaded page receives (with a stub in place of the map library, so no
-// network is needed), the Position popup's closing, and no service key in the sources.
+// network is needed), positions no receiver reports, what the page may load (nothing local)
+// and where its links go (never in place of the map), the Position popup's closing, and no
+// service key in the sources.
 
 #include "FakeMediaPlayer.h"
 #include "MapPageStub.h"
 
 #include "../app/settings_fixture.h"
 
+#include "app/Settings.h"
 #include "platform/WindowMessages.h"
 #include "player/AviMainDlg.h"
 #include "player/MapPage.h"
 #include "player/MapPageFolder.h"
+#include "player/MapScheme.h"
 #include "player/PositionDlg.h"
 
 #include <QDirIterator>
@@ -24,6 +28,7 @@
 #include <QWebEnginePage>
 
 #include <clocale>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -39,8 +44,57 @@ protected:
     }
     MapPageOptions StubOptions() const { return {QString(), m_stub.path()}; }
 
+    // The older family's window with the stub library, Korean, not shown yet.
+    std::unique_ptr<CAviMainDlg> CreateWindow()
+    {
+        MainDlgOptions options;
+        options.createPlayer = [](CVideoPanel*, bool) { return std::make_unique<FakeMediaPlayer>(); };
+        options.lookUpCardSpeedUnit = [](const MainWindowStart&) { return -1; };
+        options.skinLoad.pauseAfterText = [] {};
+        options.mapPage = [this] { return StubOptions(); };
+        MainWindowStart start;
+        start.model = ModelK240;
+        start.language = LanguageKorean;
+        auto window = std::make_unique<CAviMainDlg>(start, options);
+        EXPECT_TRUE(window->Create());
+        return window;
+    }
+    // ... shown with its map panel loaded.
+    std::unique_ptr<CAviMainDlg> OpenMapPanel()
+    {
+        std::unique_ptr<CAviMainDlg> window = CreateWindow();
+        window->show();
+        window->OnInformation();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->MapBrowser().IsLoaded(); }, 60000));
+        return window;
+    }
+
     QTemporaryDir m_stub;
 };
+
+// The Position popup's owner: counts the closings the popup reports.
+class PositionClosingsCounter : public QWidget {
+public:
+    bool event(QEvent* event) override
+    {
+        if (static_cast<int>(event->type()) == WM_APP_POSITION_CLOSED) {
+            ++closings;
+            return true;
+        }
+        return QWidget::event(event);
+    }
+    int closings = 0;
+};
+
+// The tests that load a page in the web engine (kept apart from the sanitizer runs, where the
+// engine's own code trips them).
+class LoadedMapPanel : public MapPanel {};
+
+// Waits until the page's script expression is true.
+bool WaitForScript(QWebEnginePage* page, const QString& condition, int milliseconds = 20000)
+{
+    return QTest::qWaitFor([&] { return Evaluate(page, condition).toBool(); }, milliseconds);
+}
 
 } // namespace
 
@@ -68,12 +122,109 @@ TEST(MapPage, PositionsReachThePageInDecimalDegreesWithDots)
     std::setlocale(LC_NUMERIC, previous.c_str());
 }
 
+TEST(MapPage, APositionNoReceiverReportsIsNoFix)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double max = std::numeric_limits<double>::max();
+    struct Case {
+        double longitude;
+        double latitude;
+        const char* call; // empty: no call
+    };
+    const Case cases[] = {
+        {1e298, 3733.4217, ""},
+        {12651.8696, -1e298, ""},
+        {2e11, 3733.4217, ""},
+        {12651.8696, 2e11, ""},
+        {max, -max, ""},
+        {nan, 3733.4217, ""},
+        {12651.8696, nan, ""},
+        {inf, 3733.4217, ""},
+        {12651.8696, -inf, ""},
+        // The edges of the globe are positions; a hair beyond them is not.
+        {18000.0, 9000.0, R"(setLatLag("180.000000", "90.000000");)"},
+        {-18000.0, -9000.0, R"(setLatLag("-180.000000", "-90.000000");)"},
+        {18000.0001, 3733.4217, ""},
+        {-18000.0001, 3733.4217, ""},
+        {12651.8696, 9000.0001, ""},
+        {12651.8696, -9000.0001, ""},
+        // Minutes run below 60.
+        {12659.9999, 3759.9999, R"(setLatLag("126.999998", "37.999998");)"},
+        {12660.0, 3733.4217, ""},
+        {12651.8696, -3799.5, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.longitude << ", " << c.latitude);
+        EXPECT_EQ(CMapPage::SetLatLagCall(c.longitude, c.latitude, -1), QString::fromLatin1(c.call));
+    }
+}
+
+TEST(MapScheme, ServesThePageAndItsLibraryAndNothingElse)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    QDir dir(root.path());
+    for (const char* folder : {"pages", "leaflet/images", "leaflet-other"})
+        ASSERT_TRUE(dir.mkpath(QLatin1String(folder)));
+    ASSERT_TRUE(WriteLeafletStub(QDir(dir.filePath(QStringLiteral("leaflet")))));
+    for (const char* name : {"pages/notes.txt", "secret.js", "leaflet/images/marker-icon.png", "leaflet-other/x.js"}) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("var leaked = true;");
+    }
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("secret.js")), dir.filePath(QStringLiteral("leaflet/out.js"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("leaflet-other/x.js")), dir.filePath(QStringLiteral("leaflet/near.js"))));
+    const QString page = CMapPage::Write(dir.filePath(QStringLiteral("pages")), 1, {QString(), dir.filePath(QStringLiteral("leaflet"))});
+    ASSERT_FALSE(page.isEmpty());
+    const QUrl pageUrl = CMapScheme::UrlOf(page);
+    ASSERT_EQ(pageUrl.scheme(), QStringLiteral("tavo-map"));
+    EXPECT_TRUE(CMapScheme::UrlOf(dir.filePath(QStringLiteral("pages/notes.txt"))).isEmpty());
+
+    struct Case {
+        const char* url; // relative to the page
+        const char* file; // in root; empty: not served
+    };
+    const Case cases[] = {
+        {"MAP.HTM", "pages/MAP.HTM"},
+        {"leaflet/leaflet.js", "leaflet/leaflet.js"},
+        {"leaflet/images/marker-icon.png", "leaflet/images/marker-icon.png"},
+        {"notes.txt", ""},
+        {"leaflet", ""},
+        {"leaflet/", ""},
+        {"leaflet/images", ""},
+        {"leaflet/missing.js", ""},
+        {"leaflet/out.js", ""},  // a link out of the library
+        {"leaflet/near.js", ""}, // a link into a folder whose name begins alike
+        {"leaflet/..%2F..%2Fsecret.js", ""},
+        {"leaflet/%2E%2E/%2E%2E/secret.js", ""},
+        {"leaflet/%2F" , ""},
+        {"%2E%2E/secret.js", ""},
+        {"MAP.HTM?x=1", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        const QUrl url(pageUrl.toString(QUrl::RemoveFilename) + QLatin1String(c.url), QUrl::StrictMode);
+        const QString expected = *c.file ? QFileInfo(dir.filePath(QLatin1String(c.file))).canonicalFilePath() : QString();
+        const QString served = CMapScheme::FileFor(url);
+        EXPECT_EQ(served.isEmpty() ? served : QFileInfo(served).canonicalFilePath(), expected);
+    }
+    // Only the scheme's own host and published pages.
+    for (const QString& other : {pageUrl.toString().replace(QLatin1String("//map/"), QLatin1String("//other/")),
+             QStringLiteral("tavo-map://map/999999/MAP.HTM"), QUrl::fromLocalFile(page).toString()}) {
+        SCOPED_TRACE(other.toStdString());
+        EXPECT_TRUE(CMapScheme::FileFor(QUrl(other)).isEmpty());
+    }
+}
+
 TEST(MapPage, EachLanguageGetsItsPageAndAKeyOnlyFromTheUser)
 {
     const MapPageOptions noKey {QString(), QStringLiteral("/usr/share/javascript/leaflet")};
     const QByteArray korean = CMapPage::PageText(0, noKey);
     EXPECT_TRUE(korean.startsWith("\xEF\xBB\xBF"));
-    EXPECT_TRUE(korean.contains("file:///usr/share/javascript/leaflet/leaflet.js"));
+    // Leaflet beside the page in the program's scheme, never as a local file.
+    EXPECT_TRUE(korean.contains("src=\"leaflet/leaflet.js\""));
+    EXPECT_FALSE(korean.contains("file:"));
     EXPECT_FALSE(CMapPage::PageText(1, noKey).startsWith("\xEF\xBB\xBF"));
     EXPECT_EQ(CMapPage::PageText(7, noKey), korean); // any other language: the Korean page
     const QByteArray chinese = CMapPage::PageText(2, noKey);
@@ -135,21 +286,7 @@ TEST(MapPageFolder, IsPrivateAndGoesAwayWithItsPage)
 
 TEST_F(MapPanel, TheLoadedPageReceivesPositionsAndTheFirstPointFlag)
 {
-    FakeMediaPlayer* unused = nullptr;
-    MainDlgOptions options;
-    options.createPlayer = [&unused](CVideoPanel*, bool) {
-        auto player = std::make_unique<FakeMediaPlayer>();
-        unused = player.get();
-        return player;
-    };
-    options.lookUpCardSpeedUnit = [](const MainWindowStart&) { return -1; };
-    options.skinLoad.pauseAfterText = [] {};
-    options.mapPage = [this] { return StubOptions(); };
-    MainWindowStart start;
-    start.model = ModelK240;
-    start.language = LanguageKorean;
-    auto window = std::make_unique<CAviMainDlg>(start, options);
-    ASSERT_TRUE(window->Create());
+    auto window = CreateWindow();
     const QString pagePath = window->MapPagePath();
     ASSERT_TRUE(QFile::exists(pagePath));
     EXPECT_EQ(QFileInfo(pagePath).dir().path(), CMapPageFolder::ForProcess().Path());
@@ -183,20 +320,97 @@ TEST_F(MapPanel, TheLoadedPageReceivesPositionsAndTheFirstPointFlag)
     EXPECT_FALSE(QFile::exists(pagePath));
 }
 
+TEST_F(LoadedMapPanel, ThePageCannotReadLocalFiles)
+{
+    WriteFile(kIniFileName, "[TAVOX]\r\ngooglemapkey=ini-secret\r\n");
+    QTemporaryDir other;
+    QFile secret(other.filePath(QStringLiteral("secret.txt")));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("file-secret");
+    secret.close();
+    auto window = OpenMapPanel();
+    QWebEnginePage* page = window->MapBrowser().View()->page();
+    EXPECT_EQ(page->url().scheme(), QStringLiteral("tavo-map"));
+
+    // What a map service's script could try: XMLHttpRequest and fetch of local files.
+    Evaluate(page, QStringLiteral(R"js(
+var localReads = {};
+function tryRead(name, url) {
+  var request = new XMLHttpRequest();
+  request.onload = function () { localReads[name + " xhr"] = request.responseText; };
+  request.onerror = function () { localReads[name + " xhr"] = "refused"; };
+  try { request.open("GET", url); request.send(); } catch (e) { localReads[name + " xhr"] = "refused"; }
+  fetch(url).then(function (response) { return response.text(); })
+            .then(function (text) { localReads[name + " fetch"] = text; },
+                  function () { localReads[name + " fetch"] = "refused"; });
+}
+)js"));
+    const QString targets[] = {secret.fileName(), FilePath(kIniFileName)};
+    for (const QString& target : targets)
+        Evaluate(page, QStringLiteral("tryRead(%1, %1);").arg(QLatin1Char('"') + QUrl::fromLocalFile(target).toString() + QLatin1Char('"')));
+    ASSERT_TRUE(WaitForScript(page, QStringLiteral("Object.keys(localReads).length == 4")));
+    const QVariantMap reads = Evaluate(page, QStringLiteral("localReads")).toMap();
+    for (auto read = reads.begin(); read != reads.end(); ++read)
+        EXPECT_EQ(read.value().toString(), QStringLiteral("refused")) << read.key().toStdString();
+    // ... while the page itself, with its library, is there.
+    EXPECT_EQ(Evaluate(page, QStringLiteral("stubMarkers.length")).toInt(), 1);
+}
+
+TEST_F(LoadedMapPanel, LinksGoToTheBrowserAndTheMapStays)
+{
+    auto window = OpenMapPanel();
+    std::vector<QUrl> opened;
+    window->MapBrowser().SetLinkOpener([&opened](const QUrl& url) { opened.push_back(url); });
+    QWebEngineView* view = window->MapBrowser().View();
+    QWebEnginePage* page = view->page();
+    const QUrl pageUrl = page->url();
+
+    struct Case {
+        const char* href;
+        const char* target;
+        bool byScript; // the page's script goes to the link (into a new window for _blank), no click
+        const char* opened; // empty: nothing
+    };
+    const Case cases[] = {
+        {"https://leafletjs.com/", "", false, "https://leafletjs.com/"},
+        {"https://www.openstreetmap.org/copyright", "_blank", false, "https://www.openstreetmap.org/copyright"},
+        {"http://example.org/", "", false, "http://example.org/"},
+        {"https://example.org/by-script", "", true, ""},
+        {"https://example.org/by-script-window", "_blank", true, ""},
+        {"https://example.org/in-place", "_self", false, ""},
+        {"file:///etc/hostname", "", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.href);
+        opened.clear();
+        Evaluate(page, QStringLiteral(R"js(
+var clicks = 0;
+var link = document.getElementById("testLink") || document.body.appendChild(document.createElement("a"));
+link.id = "testLink"; link.textContent = "Leaflet"; link.href = "%1";
+if ("%2") link.target = "%2"; else link.removeAttribute("target");
+link.style.cssText = "position: fixed; left: 0; top: 0; width: 120px; height: 60px; z-index: 10000; display: block";
+link.onclick = function () { ++clicks; };
+)js").arg(QLatin1String(c.href), QLatin1String(c.target)));
+        if (c.byScript) {
+            Evaluate(page, QStringLiteral("if (link.target) window.open(link.href); else window.location.href = link.href;"));
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return view->focusProxy() != nullptr; }, 10000));
+            QTest::mouseClick(view->focusProxy(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 20));
+            ASSERT_TRUE(WaitForScript(page, QStringLiteral("clicks == 1")));
+        }
+        if (*c.opened)
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.empty(); }, 10000));
+        else
+            QTest::qWait(500); // time for a navigation to begin, were it let
+        EXPECT_EQ(opened, *c.opened ? std::vector<QUrl> {QUrl(QLatin1String(c.opened))} : std::vector<QUrl> {});
+        EXPECT_EQ(page->url(), pageUrl);
+        EXPECT_EQ(Evaluate(page, QStringLiteral("typeof setLatLag")).toString(), QStringLiteral("function"));
+    }
+}
+
 TEST_F(MapPanel, ThePositionPopupReportsItsClosingOnce)
 {
-    class Owner : public QWidget {
-    public:
-        bool event(QEvent* event) override
-        {
-            if (static_cast<int>(event->type()) == WM_APP_POSITION_CLOSED) {
-                ++closings;
-                return true;
-            }
-            return QWidget::event(event);
-        }
-        int closings = 0;
-    } owner;
+    PositionClosingsCounter owner;
     auto* popup = new CPositionDlg(&owner);
     ASSERT_TRUE(popup->Create(3733, 4217, 12651, 8696, LanguageEnglish));
     EXPECT_NEAR(popup->CurrentLatitude(), 3733.4217, 1e-9);
@@ -217,4 +431,20 @@ TEST_F(MapPanel, ThePositionPopupReportsItsClosingOnce)
     EXPECT_FALSE(popup->Browser().CallScript(QStringLiteral("void 0;")));
     EXPECT_FALSE(popup->Navigate());
     delete popup;
+}
+
+TEST_F(LoadedMapPanel, EscapeInThePositionPopupsMapClosesIt)
+{
+    PositionClosingsCounter owner;
+    auto popup = std::make_unique<CPositionDlg>(&owner);
+    ASSERT_TRUE(popup->Create(3733, 4217, 12651, 8696, LanguageEnglish));
+    ASSERT_TRUE(popup->Navigate());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->Browser().IsLoaded(); }, 60000));
+    QWebEngineView* view = popup->Browser().View();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->focusProxy() != nullptr; }, 10000));
+    // The user clicks into the map, then presses Escape.
+    QTest::mouseClick(view->focusProxy(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 300));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->focusProxy()->hasFocus(); }, 5000));
+    QTest::keyClick(view->focusProxy(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return owner.closings == 1; }, 5000));
 }
