@@ -326,6 +326,9 @@ GstBusSyncReply CDirectShowPlayer::OnBusMessage(GstBus*, GstMessage* message, gp
     default:
         break;
     }
+    // A handler that drops a message owns it: kept, every message would hold its element
+    // (and through the pipeline's own messages, the whole graph) alive for good.
+    gst_message_unref(message);
     return GST_BUS_DROP;
 }
 
@@ -380,8 +383,11 @@ void CDirectShowPlayer::ReleaseGraph()
         m_mediaEvent->SetNotifyWindow(nullptr, 0, 0);
     if (m_graph) {
         gst_element_set_state(m_graph, GST_STATE_NULL);
+        // Nothing reaches the handler from here on, and nothing waits on the bus to be read:
+        // a message left there would keep its element, and with it the graph, alive.
         GstBus* bus = gst_element_get_bus(m_graph);
         gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+        gst_bus_set_flushing(bus, TRUE);
         gst_object_unref(bus);
     }
     for (GstElement** e : {&m_splitter, &m_source, &m_videoDecoder, &m_audioDecoder, &m_audioRenderer, &m_graph,
