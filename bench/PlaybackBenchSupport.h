@@ -1,9 +1,12 @@
 #pragma once
-// What the playback benchmarks share: the CPU time the process has used, and waiting while
-// the event loop keeps the players' pictures flowing.
+// What the playback benchmarks share: the command line, sample cards, the CPU time the
+// process has used, and waiting while the event loop keeps the players' pictures flowing.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
 #include <QThread>
 
 #include <sys/resource.h>
@@ -25,4 +28,25 @@ inline void Spin(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(2);
     }
+}
+
+// The program's arguments, before any application object exists to give them.
+inline QStringList CommandLine(int argc, char** argv)
+{
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    return args;
+}
+
+// Writes a sample card into folder with tavo_samplecard (built beside the benchmarks) and the
+// given options, unless the folder holds one already. False when the card cannot be made.
+inline bool MakeSampleCard(const QString& folder, const QStringList& options)
+{
+    if (QFile::exists(folder + "/DCIM"))
+        return true;
+    QProcess maker;
+    maker.start(QCoreApplication::applicationDirPath() + "/../tools/tavo_samplecard", QStringList(options) << folder);
+    maker.waitForFinished(-1);
+    return maker.exitStatus() == QProcess::NormalExit && maker.exitCode() == 0;
 }

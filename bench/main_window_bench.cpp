@@ -136,16 +136,6 @@ int RunCpu(const QString& family, double rate, int wallMs, const QString& card)
     return 0;
 }
 
-bool MakeCard(const QString& folder, const QStringList& options)
-{
-    if (QFile::exists(folder + "/DCIM"))
-        return true;
-    QProcess maker;
-    maker.start(QCoreApplication::applicationDirPath() + "/../tools/tavo_samplecard", QStringList(options) << folder);
-    maker.waitForFinished(-1);
-    return maker.exitCode() == 0;
-}
-
 QString RunChild(const QStringList& args)
 {
     QProcess child;
@@ -182,8 +172,8 @@ int Orchestrate(const QStringList& args)
             switchCard = args[i + 1];
     }
     // The playing card as players_bench makes it; the switch card with one more pair than switches.
-    if (!MakeCard(card, {"--count", "1", "--seconds", QString::number(seconds + 4)})
-        || !MakeCard(switchCard, {"--count", QString::number(switches + 1), "--seconds", "3"})) {
+    if (!MakeSampleCard(card, {"--count", "1", "--seconds", QString::number(seconds + 4)})
+        || !MakeSampleCard(switchCard, {"--count", QString::number(switches + 1), "--seconds", "3"})) {
         std::fprintf(stderr, "cannot make the sample cards (is tavo_samplecard built?)\n");
         return 1;
     }
@@ -215,9 +205,7 @@ int Orchestrate(const QStringList& args)
 
 int main(int argc, char** argv)
 {
-    QStringList args;
-    for (int i = 0; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+    const QStringList args = CommandLine(argc, argv);
     if (args.value(1) == "--switch" || args.value(1) == "--cpu") {
         QApplication app(argc, argv);
         if (args.value(1) == "--switch")

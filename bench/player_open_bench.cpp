@@ -128,15 +128,9 @@ int Orchestrate(const QStringList& args)
         else if (args[i] == "--family")
             families = args[i + 1];
     }
-    if (!QFile::exists(card + "/DCIM")) {
-        QProcess maker;
-        maker.start(QCoreApplication::applicationDirPath() + "/../tools/tavo_samplecard",
-                    {"--small", "--count", "2", "--seconds", "5", card});
-        maker.waitForFinished(-1);
-        if (maker.exitCode() != 0) {
-            std::fprintf(stderr, "cannot make the sample card (is tavo_samplecard built?)\n");
-            return 1;
-        }
+    if (!MakeSampleCard(card, {"--small", "--count", "2", "--seconds", "5"})) {
+        std::fprintf(stderr, "cannot make the sample card (is tavo_samplecard built?)\n");
+        return 1;
     }
     int failed = 0;
     for (const QString family : {"avi", "mp4"}) {
@@ -162,9 +156,7 @@ int Orchestrate(const QStringList& args)
 
 int main(int argc, char** argv)
 {
-    QStringList args;
-    for (int i = 0; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+    const QStringList args = CommandLine(argc, argv);
     if (args.value(1) == "--run") {
         QApplication app(argc, argv);
         const QList<QStringList> recordings = Pairs(args.value(4), args.value(2));
