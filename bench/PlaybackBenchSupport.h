@@ -3,6 +3,7 @@
 // process has used, and waiting while the event loop keeps the players' pictures flowing.
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -40,13 +41,29 @@ inline QStringList CommandLine(int argc, char** argv)
 }
 
 // Writes a sample card into folder with tavo_samplecard (built beside the benchmarks) and the
-// given options, unless the folder holds one already. False when the card cannot be made.
+// given options, unless the folder holds one already. The card is written beside the folder
+// and renamed into place, so a run cut short never leaves half a card to be taken as whole.
+// False when the card cannot be made.
 inline bool MakeSampleCard(const QString& folder, const QStringList& options)
 {
     if (QFile::exists(folder + "/DCIM"))
         return true;
+    const QString partial = folder + ".partial";
+    QDir(partial).removeRecursively();
     QProcess maker;
-    maker.start(QCoreApplication::applicationDirPath() + "/../tools/tavo_samplecard", QStringList(options) << folder);
+    maker.start(QCoreApplication::applicationDirPath() + "/../tools/tavo_samplecard", QStringList(options) << partial);
     maker.waitForFinished(-1);
-    return maker.exitStatus() == QProcess::NormalExit && maker.exitCode() == 0;
+    return maker.exitStatus() == QProcess::NormalExit && maker.exitCode() == 0 && QDir().rename(partial, folder);
+}
+
+// The card of one-minute pairs, as a recorder writes them, that the pair-switch and card-request
+// benchmarks share: made once and kept in /tmp for later runs.
+constexpr int kOneMinuteCardPairs = 11;
+inline QString OneMinuteCard(int pairs = kOneMinuteCardPairs)
+{
+    return QString("/tmp/tavo-bench-card-%1x60s").arg(pairs);
+}
+inline bool MakeOneMinuteCard(const QString& folder, int pairs = kOneMinuteCardPairs)
+{
+    return MakeSampleCard(folder, {"--count", QString::number(pairs), "--seconds", "60"});
 }

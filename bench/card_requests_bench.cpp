@@ -95,7 +95,7 @@ void RunFamily(const QString& family, const CSlowCard& card)
 int main(int argc, char** argv)
 {
     const QStringList args = CommandLine(argc, argv);
-    QString folder = "/tmp/tavo-main-window-bench-card";
+    QString folder = OneMinuteCard();
     int delayUs = 500;
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == "--card")
@@ -107,7 +107,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("GST_AUDIOSINK", "fakesink");
     QApplication app(argc, argv);
-    if (!MakeSampleCard(folder, {"--count", "2", "--seconds", "60"})) {
+    if (!MakeOneMinuteCard(folder)) {
         std::fprintf(stderr, "cannot make the sample card (is tavo_samplecard built?)\n");
         return 1;
     }
