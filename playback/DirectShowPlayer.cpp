@@ -4,9 +4,9 @@
 #include "playback/AvcDecoderFilter.h"
 #include "playback/BasicAudio.h"
 #include "playback/MediaEventQueue.h"
+#include "playback/ReadAheadSource.h"
 #include "playback/VideoPanel.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QSaveFile>
@@ -194,7 +194,7 @@ HRESULT CDirectShowPlayer::OpenFile(const QString& path, bool withAudio)
     else if (!QFileInfo(path).isFile())
         hr = HRESULT_FILE_NOT_FOUND;
     if (SUCCEEDED(hr)) {
-        GstElement* source = MakeElement("filesrc");
+        GstElement* source = CReadAheadSource::Make(path);
         GstElement* splitter = MakeElement("avidemux");
         if (!source || !splitter) {
             for (GstElement* e : {source, splitter})
@@ -202,7 +202,6 @@ HRESULT CDirectShowPlayer::OpenFile(const QString& path, bool withAudio)
                     gst_object_unref(gst_object_ref_sink(e));
             hr = REGDB_E_CLASSNOTREG;
         } else {
-            g_object_set(source, "location", QFile::encodeName(path).constData(), nullptr);
             gst_bin_add_many(GST_BIN(m_graph), source, splitter, nullptr);
             m_source = GST_ELEMENT(gst_object_ref(source));
             m_splitter = GST_ELEMENT(gst_object_ref(splitter));
