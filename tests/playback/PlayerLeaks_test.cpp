@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -101,7 +102,19 @@ TEST(DirectShowPlayerLeaks, OpeningAgainAndAgainKeepsNothingOfThePreviousRecordi
     g_signal_emit_by_name(tracer, "activity-start-tracking");
     const int descriptors = OpenFileDescriptors();
     PlayPairs(50);
-    for (const auto& [type, count] : ObjectsKeptSinceCheckpoint(tracer))
+    // A streaming thread's task object goes with the thread, a moment after the pipeline has
+    // stopped: what is still alive is counted again a little later, for a few seconds at most.
+    std::map<std::string, int> kept;
+    const auto anyKept = [&kept] {
+        return std::any_of(kept.begin(), kept.end(), [](const auto& entry) { return entry.second > 0; });
+    };
+    for (int look = 0; look < 30 && (look == 0 || anyKept()); ++look) {
+        if (look > 0)
+            clips::WaitUntil([] { return false; }, 100);
+        for (const auto& [type, count] : ObjectsKeptSinceCheckpoint(tracer))
+            kept[type] += count;
+    }
+    for (const auto& [type, count] : kept)
         EXPECT_LE(count, 0) << count << " " << type << " objects left alive";
     g_signal_emit_by_name(tracer, "activity-stop-tracking");
     g_object_unref(tracer);
