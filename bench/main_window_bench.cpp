@@ -1,17 +1,24 @@
 // The main window with its real players under Xvfb, per family:
-//  - PageDown to the first new picture on both views: median (and spread) of 20 switches on a
-//    card of 21 short pairs;
+//  - PageDown to the first new picture on both views: median (and spread) of 10 switches on a
+//    card of 11 one-minute pairs, on the local disk and on storage that answers like an SD card
+//    (slow_card_fs: every read request waits 0.5 ms or 2 ms, one request at a time), with the
+//    longest the event loop went without running a 10 ms timer during a switch and the card's
+//    read requests per switch;
 //  - CPU of front 1080p + rear 720p playing in the window for 60 s at rate 1 and 2, with the
 //    pictures shown and lost, to set beside players_bench's figures for the bare players on
 //    the same files (players_bench --only gst,vlc).
 //
-//   main_window_bench [--seconds 60] [--switches 20] [--card FOLDER] [--switch-card FOLDER]
+//   main_window_bench [--seconds 60] [--switches 10] [--card FOLDER] [--switch-card FOLDER]
+//                     [--storage local,500,2000] [--no-cpu]
 //
-// Without cards it makes them with tavo_samplecard (built beside it); the playing card is the
-// one players_bench makes, so both benchmarks play the same files. It starts its own Xvfb
-// (display :78); each run is a child process of its own.
+// --storage lists where the switch card is read from: "local", or a request time in
+// microseconds for the card-like storage. Without cards it makes them with tavo_samplecard
+// (built beside it; kept in /tmp for the next run); the playing card is the one players_bench
+// makes, so both benchmarks play the same files. It starts its own Xvfb (display :78); each run
+// is a child process of its own.
 
 #include "PlaybackBenchSupport.h"
+#include "SlowCard.h"
 
 #include "app/XTrackBarCtrl.h"
 #include "playback/VlcEngine.h"
@@ -28,6 +35,7 @@
 #include <QRegularExpression>
 #include <QKeyEvent>
 #include <QThread>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -77,6 +85,59 @@ bool OpenFirstPair(CMainDlgBase& window, const QString& card)
     return true;
 }
 
+// The longest the event loop goes without running a 10 ms timer, from Start to Stop: a switch
+// that blocks the loop shows here whatever the pictures do.
+class CTimerGaps {
+public:
+    CTimerGaps()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
+        m_timer.start(10);
+        m_clock.start();
+    }
+    void Start()
+    {
+        m_measuring = true;
+        m_longest = 0;
+    }
+    double Stop()
+    {
+        Tick(); // a gap still open at the end counts too
+        m_measuring = false;
+        return m_longest / 1e6;
+    }
+
+private:
+    void Tick()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        if (m_measuring)
+            m_longest = std::max(m_longest, now - m_lastTick);
+        m_lastTick = now;
+    }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_lastTick = 0;
+    qint64 m_longest = 0;
+    bool m_measuring = false;
+};
+
+// Read requests the card has served so far, when it is card-like storage (else 0).
+qint64 CardRequests(const QString& card)
+{
+    QFile stats(card + "/.slowcard");
+    if (!stats.open(QIODevice::ReadOnly))
+        return 0;
+    return QRegularExpression("reads (\\d+)").match(QString::fromLatin1(stats.readAll())).captured(1).toLongLong();
+}
+
+double Median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0.0 : values[values.size() / 2];
+}
+
 int RunSwitches(const QString& family, int switches, const QString& card)
 {
     auto window = MakeWindow(family);
@@ -84,10 +145,13 @@ int RunSwitches(const QString& family, int switches, const QString& card)
         return 1;
     Spin(1500);
     CRecordingList* list = window->RecordingList();
-    QList<double> times;
+    CTimerGaps gaps;
+    QList<double> times, stalls, requests;
     for (int i = 0; i < switches; ++i) {
+        const qint64 requestsBefore = CardRequests(card);
         QElapsedTimer clock;
         clock.start();
+        gaps.Start();
         const int row = list->CurrentRow();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
         QCoreApplication::sendEvent(list, &press);
@@ -96,16 +160,20 @@ int RunSwitches(const QString& family, int switches, const QString& card)
         // Pictures presented after the key was handled belong to the new pair: the old one
         // was halted inside it.
         const std::uint64_t front = Presented(window->FrontView()), rear = Presented(window->RearView());
-        while ((Presented(window->FrontView()) == front || Presented(window->RearView()) == rear) && clock.elapsed() < 10000)
+        while ((Presented(window->FrontView()) == front || Presented(window->RearView()) == rear) && clock.elapsed() < 20000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         times << clock.nsecsElapsed() / 1e6;
+        stalls << gaps.Stop();
+        requests << double(CardRequests(card) - requestsBefore);
         Spin(700); // let it play a little, as a viewer would
     }
-    std::sort(times.begin(), times.end());
     if (times.isEmpty())
         return 1;
-    std::printf("RESULT switches=%lld median=%.1f min=%.1f max=%.1f\n", static_cast<long long>(times.size()),
-                times[times.size() / 2], times.front(), times.back());
+    std::printf("RESULT switches=%lld median=%.1f min=%.1f max=%.1f  longest-stall median=%.1f max=%.1f  "
+                "card-requests median=%.0f\n",
+                static_cast<long long>(times.size()), Median(times), *std::min_element(times.begin(), times.end()),
+                *std::max_element(times.begin(), times.end()), Median(stalls),
+                *std::max_element(stalls.begin(), stalls.end()), Median(requests));
     return 0;
 }
 
@@ -136,16 +204,6 @@ int RunCpu(const QString& family, double rate, int wallMs, const QString& card)
     return 0;
 }
 
-bool MakeCard(const QString& folder, const QStringList& options)
-{
-    if (QFile::exists(folder + "/DCIM"))
-        return true;
-    QProcess maker;
-    maker.start(QCoreApplication::applicationDirPath() + "/../tools/tavo_samplecard", QStringList(options) << folder);
-    maker.waitForFinished(-1);
-    return maker.exitCode() == 0;
-}
-
 QString RunChild(const QStringList& args)
 {
     QProcess child;
@@ -169,21 +227,31 @@ QString RunChild(const QStringList& args)
 
 int Orchestrate(const QStringList& args)
 {
-    int seconds = 60, switches = 20;
-    QString card = "/tmp/tavo-players-bench-card", switchCard = "/tmp/tavo-main-window-bench-switch-card";
-    for (int i = 1; i + 1 < args.size(); ++i) {
+    int seconds = 60, switches = kOneMinuteCardPairs - 1;
+    bool cpu = true;
+    QString card = "/tmp/tavo-players-bench-card", switchCard;
+    QStringList storages {"local", "500", "2000"};
+    for (int i = 1; i < args.size(); ++i) {
+        const QString value = args.value(i + 1);
         if (args[i] == "--seconds")
-            seconds = args[i + 1].toInt();
+            seconds = value.toInt();
         else if (args[i] == "--switches")
-            switches = args[i + 1].toInt();
+            switches = value.toInt();
         else if (args[i] == "--card")
-            card = args[i + 1];
+            card = value;
         else if (args[i] == "--switch-card")
-            switchCard = args[i + 1];
+            switchCard = value;
+        else if (args[i] == "--storage")
+            storages = value.split(',');
+        else if (args[i] == "--no-cpu")
+            cpu = false;
     }
-    // The playing card as players_bench makes it; the switch card with one more pair than switches.
-    if (!MakeCard(card, {"--count", "1", "--seconds", QString::number(seconds + 4)})
-        || !MakeCard(switchCard, {"--count", QString::number(switches + 1), "--seconds", "3"})) {
+    // The playing card as players_bench makes it; the switch card of one-minute pairs, as a
+    // recorder writes them, with one more pair than switches.
+    if (switchCard.isEmpty())
+        switchCard = OneMinuteCard(switches + 1);
+    if ((cpu && !MakeSampleCard(card, {"--count", "1", "--seconds", QString::number(seconds + 4)}))
+        || !MakeOneMinuteCard(switchCard, switches + 1)) {
         std::fprintf(stderr, "cannot make the sample cards (is tavo_samplecard built?)\n");
         return 1;
     }
@@ -194,11 +262,28 @@ int Orchestrate(const QStringList& args)
         return 1;
     }
     Spin(1500);
+    for (const QString& storage : storages) {
+        std::unique_ptr<CSlowCard> slowCard;
+        QString folder = switchCard;
+        if (storage != "local") {
+            slowCard = std::make_unique<CSlowCard>(switchCard, storage.toInt());
+            folder = slowCard->Path();
+            if (folder.isEmpty()) {
+                std::fprintf(stderr, "cannot mount the card-like storage (slow_card_fs, /dev/fuse, fusermount3)\n");
+                continue;
+            }
+        }
+        const QString where = storage == "local" ? QString("local disk") : QString("card, %1 ms a request").arg(storage.toInt() / 1000.0);
+        for (const char* family : {"avi", "mp4"}) {
+            std::printf("%s PageDown to new pictures on both views, %s: %s\n", family, qPrintable(where),
+                        qPrintable(RunChild({"--switch", family, QString::number(switches), folder})));
+            std::fflush(stdout);
+        }
+    }
     for (const char* family : {"avi", "mp4"}) {
-        std::printf("%s PageDown to new pictures on both views: %s\n", family,
-                    qPrintable(RunChild({"--switch", family, QString::number(switches), switchCard})));
-        std::fflush(stdout);
         for (const double rate : {1.0, 2.0}) {
+            if (!cpu)
+                break;
             const QString result = RunChild({"--cpu", family, QString::number(rate), QString::number(int(seconds * 1000 / rate)), card});
             const auto m = QRegularExpression("cpu=(\\S+) seconds=(\\S+)").match(result);
             const double percent = m.hasMatch() ? 100.0 * m.captured(1).toDouble() / m.captured(2).toDouble() : 0.0;
@@ -215,9 +300,7 @@ int Orchestrate(const QStringList& args)
 
 int main(int argc, char** argv)
 {
-    QStringList args;
-    for (int i = 0; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+    const QStringList args = CommandLine(argc, argv);
     if (args.value(1) == "--switch" || args.value(1) == "--cpu") {
         QApplication app(argc, argv);
         if (args.value(1) == "--switch")

@@ -271,15 +271,6 @@ Result RunCvlc(const QString& front, const QString& rear, double rate, int wallM
     return {end - start, (wallMs - kSettleMs) / 1000.0, "n/a", QString("%1 late-picture messages").arg(late)};
 }
 
-bool MakeCard(const QString& folder, int seconds)
-{
-    const QString tool = QCoreApplication::applicationDirPath() + "/../tools/tavo_samplecard";
-    QProcess maker;
-    maker.start(tool, {"--count", "1", "--seconds", QString::number(seconds + 4), folder});
-    maker.waitForFinished(-1);
-    return maker.exitCode() == 0;
-}
-
 int Orchestrate(const QStringList& args)
 {
     int seconds = 60;
@@ -296,7 +287,7 @@ int Orchestrate(const QStringList& args)
     const auto wanted = [&only](const QString& mode) { return only.isEmpty() || only.contains(mode); };
     if (card.isEmpty()) {
         card = "/tmp/tavo-players-bench-card";
-        if (!QFile::exists(card + "/DCIM") && !MakeCard(card, seconds)) {
+        if (!MakeSampleCard(card, {"--count", "1", "--seconds", QString::number(seconds + 4)})) {
             std::fprintf(stderr, "cannot make the sample card (is tavo_samplecard built?)\n");
             return 1;
         }
@@ -388,9 +379,7 @@ int Orchestrate(const QStringList& args)
 
 int main(int argc, char** argv)
 {
-    QStringList args;
-    for (int i = 0; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+    const QStringList args = CommandLine(argc, argv);
     if (args.value(1) == "--run") {
         QApplication app(argc, argv);
         gst_init(nullptr, nullptr);

@@ -4,9 +4,9 @@
 #include "playback/AvcDecoderFilter.h"
 #include "playback/BasicAudio.h"
 #include "playback/MediaEventQueue.h"
+#include "playback/ReadAheadSource.h"
 #include "playback/VideoPanel.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QSaveFile>
@@ -194,7 +194,7 @@ HRESULT CDirectShowPlayer::OpenFile(const QString& path, bool withAudio)
     else if (!QFileInfo(path).isFile())
         hr = HRESULT_FILE_NOT_FOUND;
     if (SUCCEEDED(hr)) {
-        GstElement* source = MakeElement("filesrc");
+        GstElement* source = CReadAheadSource::Make(path);
         GstElement* splitter = MakeElement("avidemux");
         if (!source || !splitter) {
             for (GstElement* e : {source, splitter})
@@ -202,7 +202,6 @@ HRESULT CDirectShowPlayer::OpenFile(const QString& path, bool withAudio)
                     gst_object_unref(gst_object_ref_sink(e));
             hr = REGDB_E_CLASSNOTREG;
         } else {
-            g_object_set(source, "location", QFile::encodeName(path).constData(), nullptr);
             gst_bin_add_many(GST_BIN(m_graph), source, splitter, nullptr);
             m_source = GST_ELEMENT(gst_object_ref(source));
             m_splitter = GST_ELEMENT(gst_object_ref(splitter));
@@ -326,6 +325,9 @@ GstBusSyncReply CDirectShowPlayer::OnBusMessage(GstBus*, GstMessage* message, gp
     default:
         break;
     }
+    // A handler that drops a message owns it: kept, every message would hold its element
+    // (and through the pipeline's own messages, the whole graph) alive for good.
+    gst_message_unref(message);
     return GST_BUS_DROP;
 }
 
@@ -380,8 +382,11 @@ void CDirectShowPlayer::ReleaseGraph()
         m_mediaEvent->SetNotifyWindow(nullptr, 0, 0);
     if (m_graph) {
         gst_element_set_state(m_graph, GST_STATE_NULL);
+        // Nothing reaches the handler from here on, and nothing waits on the bus to be read:
+        // a message left there would keep its element, and with it the graph, alive.
         GstBus* bus = gst_element_get_bus(m_graph);
         gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+        gst_bus_set_flushing(bus, TRUE);
         gst_object_unref(bus);
     }
     for (GstElement** e : {&m_splitter, &m_source, &m_videoDecoder, &m_audioDecoder, &m_audioRenderer, &m_graph,

@@ -2,7 +2,8 @@
 // Plays one recording of the older model family (AVI: H.264 video, AAC audio) into one video
 // panel. The filter graph is a GStreamer pipeline that lives as long as the player: the H.264
 // and AAC decoders, the audio renderer and the video renderer join it once in BuildGraph;
-// opening a recording adds a file source with the AVI splitter and links its streams to them.
+// opening a recording adds a file source that reads ahead in large blocks, with the AVI
+// splitter, and links the splitter's streams to them.
 // Times are 100-nanosecond units. All operations run on the UI thread; the pipeline's threads
 // reach the program only through the notification message posted to the event window.
 

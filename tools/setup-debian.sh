@@ -25,6 +25,8 @@ packages=(
   dosfstools mtools
   # map page without a Google key (OpenStreetMap through Leaflet); PDF checks of printing
   libjs-leaflet poppler-utils
+  # benchmarks over storage that answers like an SD card (a FUSE pass-through)
+  libfuse3-dev fuse3
 )
 
 missing=()

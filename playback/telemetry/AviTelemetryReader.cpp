@@ -45,11 +45,15 @@ HRESULT CAviTelemetryReader::ReadFrom(QIODevice& device)
         return S_OK;
     const std::int64_t indexStart = kIndexEntriesOffset + Le32(moviSize);
 
-    std::vector<std::unique_ptr<AviGpsRecord>> gpsRecords;
-    TableReader index(device);
-    // Records that overlap one kept before (an index that lists a chunk again) are skipped.
-    ReadRanges gpsRanges;
-    ReadRanges gsensorRanges;
+    // The walk over the index names the records; they are read in file order in few requests,
+    // then taken in the index's order.
+    struct Listed {
+        std::int64_t data;
+        bool gps;
+    };
+    std::vector<Listed> listed;
+    // An entry starting at or before the RIFF end is read whole: the index is read up to there.
+    TableReader index(device, std::min(fileSize, riffEnd + 16));
     std::int64_t consumed = 0;
     for (;;) {
         const std::int64_t entry = indexStart + consumed;
@@ -63,31 +67,10 @@ HRESULT CAviTelemetryReader::ReadFrom(QIODevice& device)
             consumed += last;
             if (last == 8) {
                 const std::int64_t data = kChunkDataOffset + Le32(location);
-                const bool gps = Le32(location + 4) > kLargestGSensorChunk;
-                if (gps ? !gpsRanges.IsFree(data, sizeof(AviGpsRecord))
-                        : !gsensorRanges.IsFree(data, sizeof(AviGSensorRecord))) {
-                    // Read before: nothing new here, and the walk goes on.
-                } else if (gps) {
-                    auto record = std::make_unique<AviGpsRecord>();
-                    last = ReadAt(device, data, record.get(), sizeof(AviGpsRecord));
-                    if (last == std::int64_t(sizeof(AviGpsRecord)) && record->tag == AVI_GPS_RECORD_TAG
-                        && record->time != 0) {
-                        // A length beyond the text area would run past the record: cut it there.
-                        const auto length = unsigned(std::min<std::uint32_t>(record->length, AVI_GPS_TEXT_SIZE));
-                        FeedNmeaText(record->nmea, length);
-                        gpsRecords.push_back(std::move(record));
-                        gpsRanges.Take(data, sizeof(AviGpsRecord));
-                    }
-                } else {
-                    auto record = std::make_unique<AviGSensorRecord>();
-                    last = ReadAt(device, data, record.get(), sizeof(AviGSensorRecord));
-                    if (last == std::int64_t(sizeof(AviGSensorRecord)) && record->tag == AVI_GSENSOR_RECORD_TAG
-                        && record->time != 0) {
-                        AddGSensorRecord(record.get(), int(sizeof(AviGSensorRecord)));
-                        m_gsensorRecords.push_back(std::move(record));
-                        gsensorRanges.Take(data, sizeof(AviGSensorRecord));
-                    }
-                }
+                // A record that begins past the end of the file ends the walk.
+                if (data >= fileSize)
+                    break;
+                listed.push_back({data, Le32(location + 4) > kLargestGSensorChunk});
             } else {
                 last = 0; // an entry that cannot be read whole ends the walk
             }
@@ -97,6 +80,41 @@ HRESULT CAviTelemetryReader::ReadFrom(QIODevice& device)
         const std::int64_t next = indexStart + consumed;
         if (next >= fileSize || last < 1 || next > riffEnd)
             break;
+    }
+
+    RecordReader records(device);
+    for (const Listed& record : listed)
+        records.Want(record.data, record.gps ? sizeof(AviGpsRecord) : sizeof(AviGSensorRecord));
+    records.Fetch();
+
+    std::vector<std::unique_ptr<AviGpsRecord>> gpsRecords;
+    // Records that overlap one kept before (an index that lists a chunk again) are skipped.
+    ReadRanges gpsRanges;
+    ReadRanges gsensorRanges;
+    for (const Listed& listedRecord : listed) {
+        const std::int64_t data = listedRecord.data;
+        const bool gps = listedRecord.gps;
+        if (gps ? !gpsRanges.IsFree(data, sizeof(AviGpsRecord)) : !gsensorRanges.IsFree(data, sizeof(AviGSensorRecord)))
+            continue; // read before: nothing new here
+        if (gps) {
+            auto record = std::make_unique<AviGpsRecord>();
+            if (records.ReadAt(data, record.get(), sizeof(AviGpsRecord)) == std::int64_t(sizeof(AviGpsRecord))
+                && record->tag == AVI_GPS_RECORD_TAG && record->time != 0) {
+                // A length beyond the text area would run past the record: cut it there.
+                const auto length = unsigned(std::min<std::uint32_t>(record->length, AVI_GPS_TEXT_SIZE));
+                FeedNmeaText(record->nmea, length);
+                gpsRecords.push_back(std::move(record));
+                gpsRanges.Take(data, sizeof(AviGpsRecord));
+            }
+        } else {
+            auto record = std::make_unique<AviGSensorRecord>();
+            if (records.ReadAt(data, record.get(), sizeof(AviGSensorRecord)) == std::int64_t(sizeof(AviGSensorRecord))
+                && record->tag == AVI_GSENSOR_RECORD_TAG && record->time != 0) {
+                AddGSensorRecord(record.get(), int(sizeof(AviGSensorRecord)));
+                m_gsensorRecords.push_back(std::move(record));
+                gsensorRanges.Take(data, sizeof(AviGSensorRecord));
+            }
+        }
     }
 
     PairGpsRecords(std::move(gpsRecords));

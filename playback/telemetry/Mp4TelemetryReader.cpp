@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -28,6 +29,8 @@ std::int32_t TruncateToInt(double v)
 
 // The record follows a 2-byte prefix at the start of its chunk.
 constexpr std::int64_t kRecordOffsetInChunk = 2;
+// The boxes up to the chunk offset table are read ahead in blocks of this size.
+constexpr std::int64_t kBoxBlockSize = 64 * 1024;
 
 } // namespace
 
@@ -42,17 +45,20 @@ HRESULT CMp4TelemetryReader::Read(const QString& path, bool extraTrakBox)
 HRESULT CMp4TelemetryReader::ReadFrom(QIODevice& device, bool extraTrakBox)
 {
     // The box walk: every read is of 4 bytes, and a short one fails the whole read. Box sizes
-    // are added to their box's start unchanged; only the types named here are compared.
+    // are added to their box's start unchanged; only the types named here are compared. The
+    // boxes walked lie close together at the front of the file: they are read in blocks.
+    const std::int64_t fileSize = device.size();
+    TableReader boxes(device, fileSize, kBoxBlockSize);
     bool ok = true;
     auto word = [&](std::int64_t pos) -> std::uint32_t {
         unsigned char b[4] = {};
-        if (ok && ReadAt(device, pos, b, 4) != 4)
+        if (ok && boxes.ReadAt(pos, b, 4) != 4)
             ok = false;
         return Be32(b);
     };
     auto is = [&](std::int64_t pos, const char* code) {
         unsigned char b[4] = {};
-        if (ok && ReadAt(device, pos, b, 4) != 4)
+        if (ok && boxes.ReadAt(pos, b, 4) != 4)
             ok = false;
         return ok && std::memcmp(b, code, 4) == 0;
     };
@@ -84,19 +90,27 @@ HRESULT CMp4TelemetryReader::ReadFrom(QIODevice& device, bool extraTrakBox)
 
     // The chunk walk. A table that runs past the end of the file ends it (its entries would be
     // no offsets at all); a chunk whose record is cut short is skipped, and so is one whose
-    // record overlaps a record kept before (a recorder's chunks never share bytes).
+    // record overlaps a record kept before (a recorder's chunks never share bytes). The table
+    // is read whole, the records in file order, then taken in the table's order.
     const std::int64_t table = stco + 16;
-    TableReader offsets(device);
-    ReadRanges records;
+    TableReader offsets(device, std::min(fileSize, table + 4 * std::int64_t(count)));
+    std::vector<std::int64_t> listed;
     for (std::uint32_t i = 0; i < count; ++i) {
         unsigned char entry[4];
         if (offsets.ReadAt(table + 4 * std::int64_t(i), entry, 4) != 4)
             break;
-        const std::int64_t at = std::int64_t(Be32(entry)) + kRecordOffsetInChunk;
+        listed.push_back(std::int64_t(Be32(entry)) + kRecordOffsetInChunk);
+    }
+    RecordReader records(device);
+    for (const std::int64_t at : listed)
+        records.Want(at, sizeof(Mp4TelemetryRecord));
+    records.Fetch();
+    ReadRanges kept;
+    for (const std::int64_t at : listed) {
         Mp4TelemetryRecord record{};
-        if (!records.IsFree(at, sizeof record) || ReadAt(device, at, &record, sizeof record) != std::int64_t(sizeof record))
+        if (!kept.IsFree(at, sizeof record) || records.ReadAt(at, &record, sizeof record) != std::int64_t(sizeof record))
             continue;
-        records.Take(at, sizeof record);
+        kept.Take(at, sizeof record);
         AddRecord(record);
     }
     return S_OK;

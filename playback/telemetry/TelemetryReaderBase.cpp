@@ -77,16 +77,83 @@ std::int64_t CTelemetryReaderBase::ReadAt(QIODevice& device, std::int64_t pos, v
 
 std::int64_t CTelemetryReaderBase::TableReader::ReadAt(std::int64_t pos, void* buffer, std::int64_t size)
 {
-    constexpr std::int64_t kBlockSize = 64 * 1024;
     const auto blockEnd = [this] { return m_blockStart + std::int64_t(m_block.size()); };
     if (pos < m_blockStart || pos + size > blockEnd()) {
         // Refill from pos; a block that ends short marks the end of the device.
-        m_block.resize(std::size_t(std::max(kBlockSize, size)));
+        m_block.resize(std::size_t(std::max(size, std::min(m_blockSize, m_end - pos))));
         const std::int64_t got = CTelemetryReaderBase::ReadAt(m_device, pos, m_block.data(), std::int64_t(m_block.size()));
         m_block.resize(std::size_t(got));
         m_blockStart = pos;
     }
     const std::int64_t available = std::clamp<std::int64_t>(blockEnd() - pos, 0, size);
     std::memcpy(buffer, m_block.data() + (pos - m_blockStart), std::size_t(available));
+    return available;
+}
+
+void CTelemetryReaderBase::RecordReader::Want(std::int64_t pos, std::int64_t size)
+{
+    if (pos >= 0 && size > 0)
+        m_wanted.emplace_back(pos, pos + size);
+}
+
+void CTelemetryReaderBase::RecordReader::Fetch()
+{
+    // The wanted bytes as pieces, each record whole in one; nothing lies beyond the device's end.
+    const std::int64_t deviceEnd = m_device.size();
+    std::sort(m_wanted.begin(), m_wanted.end());
+    for (const auto& [from, to] : m_wanted) {
+        const std::int64_t end = std::min(to, deviceEnd);
+        if (from >= end)
+            continue;
+        if (!m_pieces.empty() && from <= m_pieces.back().end)
+            m_pieces.back().end = std::max(m_pieces.back().end, end);
+        else
+            m_pieces.push_back({from, end, {}});
+    }
+    m_wanted.clear();
+    m_wanted.shrink_to_fit();
+    // Pieces close together share a request.
+    std::size_t first = 0;
+    for (std::size_t i = 1; i <= m_pieces.size(); ++i) {
+        if (i < m_pieces.size() && m_pieces[i].start - m_pieces[i - 1].end <= kJoinedGap
+            && m_pieces[i].end - m_pieces[first].start <= kLargestRead)
+            continue;
+        ReadPieces(first, i);
+        first = i;
+    }
+}
+
+void CTelemetryReaderBase::RecordReader::ReadPieces(std::size_t first, std::size_t last)
+{
+    if (first >= last)
+        return;
+    if (last - first == 1) {
+        Piece& piece = m_pieces[first];
+        piece.bytes.resize(std::size_t(piece.end - piece.start));
+        piece.bytes.resize(std::size_t(CTelemetryReaderBase::ReadAt(m_device, piece.start, piece.bytes.data(),
+                                                                     piece.end - piece.start)));
+        return;
+    }
+    const std::int64_t start = m_pieces[first].start;
+    std::vector<char> block(std::size_t(m_pieces[last - 1].end - start));
+    const std::int64_t arrived = start + CTelemetryReaderBase::ReadAt(m_device, start, block.data(), std::int64_t(block.size()));
+    for (std::size_t i = first; i < last; ++i) {
+        Piece& piece = m_pieces[i];
+        const std::int64_t end = std::clamp(arrived, piece.start, piece.end);
+        piece.bytes.assign(block.begin() + (piece.start - start), block.begin() + (end - start));
+    }
+}
+
+std::int64_t CTelemetryReaderBase::RecordReader::ReadAt(std::int64_t pos, void* buffer, std::int64_t size) const
+{
+    // The piece starting last at or before pos holds the record, if any does.
+    const auto after = std::upper_bound(m_pieces.begin(), m_pieces.end(), pos,
+                                        [](std::int64_t p, const Piece& piece) { return p < piece.start; });
+    if (after == m_pieces.begin())
+        return 0;
+    const Piece& piece = *std::prev(after);
+    const std::int64_t available = std::clamp<std::int64_t>(piece.start + std::int64_t(piece.bytes.size()) - pos, 0, size);
+    if (available > 0)
+        std::memcpy(buffer, piece.bytes.data() + (pos - piece.start), std::size_t(available));
     return available;
 }

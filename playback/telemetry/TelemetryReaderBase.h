@@ -57,17 +57,61 @@ protected:
     // pos lies beyond the end).
     static std::int64_t ReadAt(QIODevice& device, std::int64_t pos, void* buffer, std::int64_t size);
 
-    // ReadAt for tables walked front to back (the AVI index, the MP4 chunk offsets): serves
-    // small reads from one block read ahead, instead of a seek and a read per entry.
+    // ReadAt for tables and headers walked front to back (the AVI index, the MP4 boxes and
+    // chunk offsets): serves small reads from one block read ahead, instead of a request per
+    // entry. A block runs from the first byte not held up to blockSize bytes, but not past
+    // `end` (the end of the table), so a table no larger than blockSize is read in one request.
+    // A read that reaches past `end` still gets its bytes: `end` only limits reading ahead.
     class TableReader {
     public:
-        explicit TableReader(QIODevice& device) : m_device(device) {}
+        static constexpr std::int64_t kLargestBlock = 4 * 1024 * 1024;
+
+        TableReader(QIODevice& device, std::int64_t end, std::int64_t blockSize = kLargestBlock)
+            : m_device(device), m_end(end), m_blockSize(blockSize)
+        {
+        }
         std::int64_t ReadAt(std::int64_t pos, void* buffer, std::int64_t size);
 
     private:
         QIODevice& m_device;
+        std::int64_t m_end;
+        std::int64_t m_blockSize;
         std::vector<char> m_block;
         std::int64_t m_blockStart = 0;
+    };
+
+    // Small records spread over a file, read in one pass: the walk names the records it wants,
+    // Fetch reads them in file order, records close to each other together in one request, and
+    // ReadAt hands them out in any order. Only the wanted bytes are kept (each byte once,
+    // however many records name it), so what is kept never exceeds the file.
+    class RecordReader {
+    public:
+        // Records at most this far apart share a request: a card (UHS-I: some 90 MB/s, and
+        // 0.5 to 1 ms to answer a request) reads 64 KB in about the time it takes to answer one
+        // request, so reading through a gap this size costs no more than a request of its own.
+        // A request joining records reads at most kLargestRead bytes.
+        static constexpr std::int64_t kJoinedGap = 64 * 1024;
+        static constexpr std::int64_t kLargestRead = 1024 * 1024;
+
+        explicit RecordReader(QIODevice& device) : m_device(device) {}
+        void Want(std::int64_t pos, std::int64_t size);
+        void Fetch();
+        // The bytes of a wanted record as a read at pos would give them: the count that
+        // arrived (short at the end of the file, 0 beyond it).
+        std::int64_t ReadAt(std::int64_t pos, void* buffer, std::int64_t size) const;
+
+    private:
+        // Wanted bytes that follow each other without a gap.
+        struct Piece {
+            std::int64_t start = 0;
+            std::int64_t end = 0;
+            std::vector<char> bytes; // as many as arrived
+        };
+        void ReadPieces(std::size_t first, std::size_t last);
+
+        QIODevice& m_device;
+        std::vector<std::pair<std::int64_t, std::int64_t>> m_wanted; // start, end
+        std::vector<Piece> m_pieces; // in file order, apart from each other
     };
 
     // Raw readings are in 1/256 g.

@@ -1,0 +1,139 @@
+// The older family's file source: every range the splitter asks for comes back as the file
+// holds it (inside a block, across blocks, larger than a block, at and past the end), and the
+// telemetry stream is hidden from the splitter so that it never reads the telemetry chunks.
+
+#include "playback/ReadAheadSource.h"
+
+#include "tests/support/recordings/AviRecordingWriter.h"
+#include "tests/support/recordings/TelemetryPayloads.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr qint64 kBlock = qint64(CReadAheadSource::kBlockSize);
+
+QByteArray Pattern(qint64 size)
+{
+    QByteArray bytes(size, '\0');
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = char((i * 2654435761u) >> 13);
+    return bytes;
+}
+
+struct RangeCase {
+    const char* name;
+    qint64 offset;
+    qint64 size;
+};
+
+TEST(ReadAheadSource, ServesEveryRangeAsTheFileHoldsIt)
+{
+    gst_init(nullptr, nullptr);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("data.bin");
+    const QByteArray file = Pattern(2 * kBlock + 1000);
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(file);
+    out.close();
+
+    GstElement* source = GST_ELEMENT(gst_object_ref_sink(CReadAheadSource::Make(path)));
+    ASSERT_TRUE(source);
+    gst_element_set_state(source, GST_STATE_READY);
+    GstPad* pad = gst_element_get_static_pad(source, "src");
+    ASSERT_TRUE(gst_pad_activate_mode(pad, GST_PAD_MODE_PULL, TRUE));
+    const RangeCase cases[] = {
+        {"start of the file", 0, 12},
+        {"inside the second block", kBlock + 100, 4000},
+        {"back in the first block", 300, 5000},
+        {"across two blocks", kBlock - 10, 20},
+        {"larger than a block", 100, kBlock + 500},
+        {"the tail, cut at the end", 2 * kBlock + 900, 4096},
+    };
+    for (const RangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GstBuffer* buffer = nullptr;
+        ASSERT_EQ(gst_pad_get_range(pad, guint64(c.offset), guint(c.size), &buffer), GST_FLOW_OK);
+        GstMapInfo map;
+        ASSERT_TRUE(gst_buffer_map(buffer, &map, GST_MAP_READ));
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(map.data), qsizetype(map.size)), file.mid(c.offset, c.size));
+        gst_buffer_unmap(buffer, &map);
+        gst_buffer_unref(buffer);
+    }
+    GstBuffer* beyond = nullptr;
+    EXPECT_EQ(gst_pad_get_range(pad, guint64(file.size()), 10, &beyond), GST_FLOW_EOS);
+    gst_pad_activate_mode(pad, GST_PAD_MODE_PULL, FALSE);
+    gst_object_unref(pad);
+    gst_element_set_state(source, GST_STATE_NULL);
+    gst_object_unref(source);
+}
+
+// The streams a splitter behind the given source announces.
+std::set<std::string> AnnouncedStreams(GstElement* source)
+{
+    GstElement* pipeline = gst_pipeline_new(nullptr);
+    GstElement* splitter = gst_element_factory_make("avidemux", nullptr);
+    gst_bin_add_many(GST_BIN(pipeline), source, splitter, nullptr);
+    gst_element_link(source, splitter);
+    struct Seen {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::set<std::string> names;
+        bool done = false;
+    } seen;
+    g_signal_connect(splitter, "pad-added", G_CALLBACK(+[](GstElement*, GstPad* pad, gpointer data) {
+                         auto* s = static_cast<Seen*>(data);
+                         gchar* name = gst_pad_get_name(pad);
+                         std::lock_guard lock(s->mutex);
+                         s->names.insert(name);
+                         g_free(name);
+                     }),
+                     &seen);
+    g_signal_connect(splitter, "no-more-pads", G_CALLBACK(+[](GstElement*, gpointer data) {
+                         auto* s = static_cast<Seen*>(data);
+                         std::lock_guard lock(s->mutex);
+                         s->done = true;
+                         s->changed.notify_all();
+                     }),
+                     &seen);
+    gst_element_set_state(pipeline, GST_STATE_PAUSED);
+    {
+        std::unique_lock lock(seen.mutex);
+        seen.changed.wait_for(lock, std::chrono::seconds(5), [&] { return seen.done; });
+    }
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    std::lock_guard lock(seen.mutex);
+    return seen.names;
+}
+
+TEST(ReadAheadSource, HidesTheTelemetryStreamFromTheSplitter)
+{
+    gst_init(nullptr, nullptr);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("alwa_20250614_093000_F.avi");
+    recordings::AviRecordingWriter avi;
+    avi.SetVideoFormat({320, 240, 30});
+    for (int i = 0; i < 30; ++i)
+        avi.AddVideoFrame(QByteArray("\0\0\0\1\x65", 5) + QByteArray(200, '\x55'), i == 0);
+    for (int i = 1; i <= 10; ++i)
+        avi.AddTelemetryChunk(i * 100, recordings::MakeAviGSensorRecord(quint32(i * 100), 0, 0, 256));
+    ASSERT_TRUE(avi.WriteFile(path));
+
+    ASSERT_TRUE(avi.ToBytes().contains("strlstrh\x38\0\0\0txts")) << "the file declares no telemetry stream to hide";
+    const std::set<std::string> streams = AnnouncedStreams(CReadAheadSource::Make(path));
+    EXPECT_TRUE(streams.count("video_0"));
+    EXPECT_FALSE(streams.count("subtitle_0"));
+}
+
+} // namespace
