@@ -6,13 +6,13 @@
 #include "app/Settings.h"
 
 CAviMainDlg::CAviMainDlg(const MainWindowStart& start, MainDlgOptions options)
-    : CMainDlgBase(start, std::move(options))
+    : CMainDlgBase(start, std::move(options), Layout())
 {
 }
 
 CAviMainDlg::~CAviMainDlg() = default;
 
-const MainDlgFamilyLayout& CAviMainDlg::FamilyLayout() const
+const MainDlgFamilyLayout& CAviMainDlg::Layout()
 {
     static const MainDlgFamilyLayout layout {
         SkinFamilyAvi,

@@ -16,7 +16,6 @@ public:
     CTelemetryReaderBase& Reader() override { return m_reader; }
 
 protected:
-    const MainDlgFamilyLayout& FamilyLayout() const override;
     CVideoViewBase* CreateView(QWidget* parent) override;
     std::unique_ptr<CMediaPlayer> CreateFamilyPlayer(CVideoPanel* view, bool front) override;
     bool ReadTelemetry(const QString& path) override;
@@ -25,5 +24,6 @@ protected:
     void AfterDeviceSettings(const DeviceSettingsOutcome& outcome) override;
 
 private:
+    static const MainDlgFamilyLayout& Layout();
     CAviTelemetryReader m_reader;
 };

@@ -52,62 +52,13 @@ constexpr std::int64_t kOlderEndMarginMs = 1000; // FastForward stops this far b
 constexpr std::int64_t kEndWindowMs = 200;    // newer family: a time this close to the length is the end
 constexpr std::int64_t kEngineStopWindowMs = 1000; // newer family: paused by itself this close to the end
 constexpr int kFirstOpenVolume = 50;
-constexpr COLORREF kBandLabelBackground = 0x3A3C44;
-constexpr unsigned kCentredText = 37; // DT_CENTER | DT_VCENTER | DT_SINGLELINE
 constexpr int kModelWarningTextId = 375;
 constexpr int kSnapshotFailedText = 12013; // "%1" the file or folder
 constexpr int kPrintFailedText = 12014;
 constexpr int kMaxMessageLength = 255;
 
-// Template buttons in the order they are made (their captions are the template's).
-const std::pair<int, const char*> kTemplateButtons[] = {
-    {IDC_MINIMIZE, "Minimize"}, {IDC_CLOSE, "Close"}, {IDC_INFORMATION, "Information"},
-    {IDC_RECORD, "Record"}, {IDC_OPEN, "Open"}, {IDC_SNAPSHOT, "Snaptshot"},
-    {IDC_CONFIGURATION, "Configuration"}, {IDC_CLOCK, "Clock"}, {IDC_PRINT, "Print"},
-    {IDC_ZOOM_IN, "ZoomIn"}, {IDC_ZOOM_OUT, "ZoomOut"}, {IDC_FULLSCREEN, "FullScreen"},
-    {IDC_REWIND, "Rewind"}, {IDC_PLAY, "Play"}, {IDC_PAUSE, "Pause"}, {IDC_STOP, "Stop"},
-    {IDC_FASTFORWARD, "FastForward"}, {IDC_SPEEDUP, "Speed+"}, {IDC_SPEEDDOWN, "Speed-"},
-    {IDC_MAXIMIZE, "Maximize"}, {IDC_SWAP, "Swap"}, {IDC_ZOOM, "Zoom"}, {IDC_MODEL, "Model"},
-};
-
-// Skin buttons of both families with their skin images.
-const std::pair<int, int> kCommonButtonImages[] = {
-    {IDC_CLOSE, SKINIMG_CLOSE}, {IDC_MINIMIZE, SKINIMG_MINIMIZE}, {IDC_MAXIMIZE, SKINIMG_MAXIMIZE},
-    {IDC_RECORD, SKINIMG_RECORD}, {IDC_INFORMATION, SKINIMG_INFORMATION}, {IDC_CLOCK, SKINIMG_CLOCK},
-    {IDC_OPEN, SKINIMG_OPEN}, {IDC_SNAPSHOT, SKINIMG_SNAPSHOT}, {IDC_CONFIGURATION, SKINIMG_CONFIGURATION},
-    {IDC_FULLSCREEN, SKINIMG_FULLSCREEN}, {IDC_REWIND, SKINIMG_REWIND}, {IDC_PLAY, SKINIMG_PLAY},
-    {IDC_PAUSE, SKINIMG_PAUSE}, {IDC_SWAP, SKINIMG_SWAP}, {IDC_FASTFORWARD, SKINIMG_FASTFORWARD},
-    {IDC_SPEEDUP, SKINIMG_SPEEDUP}, {IDC_SPEEDDOWN, SKINIMG_SPEEDDOWN},
-};
-
-const std::pair<int, int> kCommonTooltips[] = {
-    {IDC_OPEN, 267}, {IDC_SNAPSHOT, 268}, {IDC_CONFIGURATION, 270}, {IDC_CLOCK, 271},
-    {IDC_FULLSCREEN, 289}, {IDC_REWIND, 290}, {IDC_PAUSE, 291}, {IDC_PLAY, 288},
-    {IDC_FASTFORWARD, 293}, {IDC_SPEEDUP, 294}, {IDC_SPEEDDOWN, 295},
-};
-
-// Normal places of the controls both families have, besides the caption buttons and the
-// control band (CScreenLayout places those in both layouts).
-const ControlPlace kCommonPlaces[] = {
-    {IDC_OPEN, {7, 5, 56, 47}}, {IDC_INFORMATION, {841, 54, 167, 29}}, {IDC_RECORD, {674, 54, 167, 29}},
-    {IDC_RECORDING_LIST, {680, 85, 322, 298}}, {IDC_TEXT_BUTTON, {0, 0, 1, 1}},
-    {IDC_GSENSOR_GRAPH, {15, 425, 646, 130}},
-    {IDC_SPEED_LABEL, {700, 338, 100, 30}}, {IDC_HDOP_LABEL, {912, 329, 70, 22}},
-    {IDC_SATELLITE_LABEL, {912, 356, 70, 22}}, {IDC_MAP_BROWSER, {680, 85, 326, 236}},
-};
-
-constexpr int kCaptionButtons[] = {IDC_MINIMIZE, IDC_MAXIMIZE, IDC_CLOSE};
-
 // A wheel turn over the right panel never zooms (right and bottom edges excluded).
 constexpr QRect kWheelFreeRect {680, 85, 322, 236};
-
-QRect PlaceOf(const std::vector<ControlPlace>& places, int id)
-{
-    for (const ControlPlace& place : places)
-        if (place.id == id)
-            return place.rect;
-    return {};
-}
 
 int DefaultCardSpeedUnit(const MainWindowStart& start)
 {
@@ -116,9 +67,9 @@ int DefaultCardSpeedUnit(const MainWindowStart& start)
 }
 } // namespace
 
-CMainDlgBase::CMainDlgBase(const MainWindowStart& start, MainDlgOptions options)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), DialogItems(Template129(start.model)), m_start(start),
-      m_options(std::move(options))
+CMainDlgBase::CMainDlgBase(const MainWindowStart& start, MainDlgOptions options, const MainDlgFamilyLayout& layout)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), DialogItems(MainDlgControls::Template129(start.model)),
+      m_start(start), m_options(std::move(options)), m_layout(layout), m_controls(this, *this, layout)
 {
     if (!m_options.lookUpCardSpeedUnit)
         m_options.lookUpCardSpeedUnit = &DefaultCardSpeedUnit;
@@ -144,52 +95,27 @@ std::unique_ptr<QWidget> CMainDlgBase::CreateForStart(const MainWindowStart& sta
     return window;
 }
 
-DialogTemplate CMainDlgBase::Template129(RecorderModel model)
-{
-    DialogTemplate dialogTemplate;
-    dialogTemplate.id = kTemplateId;
-    dialogTemplate.cx = 394;
-    dialogTemplate.cy = 320;
-    // Every control is placed again in pixels, so the template's rectangles do not matter.
-    const DlgRect anywhere {0, 0, 10, 10};
-    for (const auto& [id, caption] : kTemplateButtons) {
-        DialogControl button {id, ControlKind::PushButton, anywhere, DlgStyle::None, QString::fromLatin1(caption), {}};
-        if (id == IDC_STOP)
-            button.style = DlgStyle::Hidden | DlgStyle::Disabled;
-        dialogTemplate.controls.push_back(button);
-    }
-    // Made when the controls are built, after the skin's fonts are loaded.
-    dialogTemplate.controls.push_back({IDC_RECORDING_LIST, ControlKind::Custom, anywhere, DlgStyle::None, QString(),
-        [model](QWidget* parent) -> QWidget* { return new CRecordingList(model, parent); }});
-    dialogTemplate.controls.push_back({IDC_TEXT_BUTTON, ControlKind::PushButton, anywhere,
-        DlgStyle::Hidden | DlgStyle::NoTabStop, QStringLiteral("http://www.tavo.co.kr"), {}});
-    dialogTemplate.controls.push_back({IDC_MAP_BROWSER, ControlKind::Custom, anywhere, DlgStyle::None, QString(),
-        [](QWidget* parent) -> QWidget* { return new QWebEngineView(parent); }});
-    return dialogTemplate;
-}
-
 bool CMainDlgBase::Create()
 {
     if (m_created)
         return false;
     m_created = true;
-    const MainDlgFamilyLayout& layout = FamilyLayout();
     if (QScreen* screen = QGuiApplication::primaryScreen())
         m_screenSize = screen->size();
     setWindowTitle(QStringLiteral("TAVO"));
     setFixedSize(kWidth, kHeight);
     setWindowIcon(LoadIconResource(128));
-    LoadSkinResourcesForFamily(layout.family, m_start.language, m_options.skinLoad);
+    LoadSkinResourcesForFamily(m_layout.family, m_start.language, m_options.skinLoad);
     BuildControls(this);
-    for (int id : layout.hiddenButtons)
-        ShowDlgItem(id, false);
-    CreateSkinButtons();
+    m_controls.CreateSkinButtons();
     CreateViewsAndPlayers();
     m_cardSpeedUnit = m_options.lookUpCardSpeedUnit(m_start);
-    CreateCodeControls();
-    PlaceNormalLayout();
-    SetTooltips();
-    ShowPlayButton(false);
+    m_controls.CreateCodeControls(&Reader().m_gsensorSamples);
+    m_frontPlayer->SetVolume(static_cast<int>(m_controls.VolumeBarPosition())); // the rear's sound is decided per recording
+    ShowIdleSpeed();
+    m_controls.PlaceNormalLayout();
+    m_controls.SetTooltips();
+    m_controls.ShowPlayButton(false);
     ConnectRecordingList();
     ConnectPlayersAndBars();
     qApp->installEventFilter(this);
@@ -198,21 +124,6 @@ bool CMainDlgBase::Create()
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     return true;
-}
-
-void CMainDlgBase::CreateSkinButtons()
-{
-    std::vector<std::pair<int, int>> images(std::begin(kCommonButtonImages), std::end(kCommonButtonImages));
-    const MainDlgFamilyLayout& layout = FamilyLayout();
-    images.insert(images.end(), layout.buttonImages.begin(), layout.buttonImages.end());
-    for (const auto& [id, imageId] : images) {
-        auto button = std::make_unique<CSkinButton>(this);
-        button->m_nImageId = imageId;
-        button->SubclassWindow(Item<QAbstractButton>(id));
-        m_buttons[id] = std::move(button);
-    }
-    m_textButton = std::make_unique<CSkinTextButton>(this);
-    m_textButton->SubclassWindow(Item<QAbstractButton>(IDC_TEXT_BUTTON));
 }
 
 void CMainDlgBase::CreateViewsAndPlayers()
@@ -238,107 +149,6 @@ void CMainDlgBase::CreateViewsAndPlayers()
     m_rearView->Attach(GetImage(SKINIMG_REAR), 2, m_rearPlayer.get());
 }
 
-void CMainDlgBase::CreateCodeControls()
-{
-    m_volumeBar = new CxTrackBarCtrl(this);
-    m_volumeBar->Create(this, PlaceOf(NormalPlaces(), IDC_VOLUME_BAR), QString(), 0, 0, IDC_VOLUME_BAR);
-    m_volumeBar->SetRange(0, 99, 0);
-    m_volumeBar->SetPos(50, -1);
-    std::int64_t volume = 0;
-    m_volumeBar->GetPos(&volume);
-    m_frontPlayer->SetVolume(static_cast<int>(volume)); // the rear's sound is decided per recording
-
-    m_gsensorGraph = new CGSensorGraph(&Reader().m_gsensorSamples, this);
-    m_gsensorGraph->setGeometry(PlaceOf(NormalPlaces(), IDC_GSENSOR_GRAPH));
-    m_gsensorGraph->show();
-    m_seekBar = new CxTrackBarCtrl(this);
-    m_seekBar->Create(this, PlaceOf(NormalPlaces(), IDC_SEEK_BAR), QString(), 0, 0, IDC_SEEK_BAR);
-
-    struct LabelLook {
-        int id;
-        int fontKey;
-        QString text;
-        bool onBand; // the band's rate and zoom labels
-    };
-    std::vector<LabelLook> labels = {
-        {IDC_SPEED_LABEL, SKINFONT_PT15, QString(), false},
-        {IDC_HDOP_LABEL, SKINFONT_LARGE, QStringLiteral("1.0"), false},
-        {IDC_SATELLITE_LABEL, SKINFONT_LARGE, QStringLiteral("0"), false},
-        {IDC_RATE_LABEL, SKINFONT_DEFAULT, QStringLiteral("1x"), true},
-    };
-    if (FamilyLayout().hasZoomLabel)
-        labels.push_back({IDC_ZOOM_LABEL, SKINFONT_DEFAULT, QStringLiteral("1.0x"), true});
-    const std::vector<ControlPlace> places = NormalPlaces();
-    for (const LabelLook& look : labels) {
-        auto* label = new CSkinLabel(this);
-        label->Create(this, PlaceOf(places, look.id), look.text, look.id);
-        label->m_nFontKey = look.fontKey;
-        if (look.onBand) {
-            label->m_clrBackground = kBandLabelBackground;
-            label->m_uTextFormat = kCentredText;
-            label->show();
-        }
-        m_labels[look.id] = label;
-    }
-    ShowIdleSpeed();
-}
-
-void CMainDlgBase::PlaceNormalLayout()
-{
-    for (const ControlPlace& place : NormalPlaces())
-        if (GetDlgItem(place.id))
-            MoveDlgItemPixels(place.id, place.rect);
-}
-
-std::vector<ControlPlace> CMainDlgBase::NormalPlaces() const
-{
-    std::vector<ControlPlace> places(std::begin(kCommonPlaces), std::end(kCommonPlaces));
-    const MainDlgFamilyLayout& layout = FamilyLayout();
-    places.insert(places.end(), layout.places.begin(), layout.places.end());
-    for (int id : kCaptionButtons)
-        places.push_back({id, CScreenLayout::CaptionButtonRect(id, false, QSize())});
-    const QPoint origin = CScreenLayout::BandOrigin(false, QSize());
-    for (int id : BandControlIds())
-        places.push_back({id, CScreenLayout::BandControlRect(id, origin)});
-    return places;
-}
-
-std::vector<int> CMainDlgBase::BandControlIds() const
-{
-    const MainDlgFamilyLayout& layout = FamilyLayout();
-    std::vector<int> ids;
-    for (const BandControl& control : CScreenLayout::BandControls()) {
-        const bool otherFamilys = std::find(layout.hiddenButtons.begin(), layout.hiddenButtons.end(), control.id)
-            != layout.hiddenButtons.end();
-        if (!otherFamilys && (control.id != IDC_ZOOM_LABEL || layout.hasZoomLabel))
-            ids.push_back(control.id);
-    }
-    return ids;
-}
-
-QWidget* CMainDlgBase::Control(int id) const
-{
-    if (id == IDC_SEEK_BAR)
-        return m_seekBar;
-    if (id == IDC_VOLUME_BAR)
-        return m_volumeBar;
-    if (id == IDC_GSENSOR_GRAPH)
-        return m_gsensorGraph;
-    if (CSkinLabel* label = Label(id))
-        return label;
-    return GetDlgItem(id);
-}
-
-void CMainDlgBase::SetTooltips()
-{
-    std::vector<std::pair<int, int>> tooltips(std::begin(kCommonTooltips), std::end(kCommonTooltips));
-    const MainDlgFamilyLayout& layout = FamilyLayout();
-    tooltips.insert(tooltips.end(), layout.tooltips.begin(), layout.tooltips.end());
-    for (const auto& [id, textId] : tooltips)
-        if (CSkinButton* button = Button(id))
-            button->SetTooltipText(GetText(textId), true);
-}
-
 void CMainDlgBase::SetUpMapPanel()
 {
     LatchRightPanel(false);
@@ -348,18 +158,6 @@ void CMainDlgBase::SetUpMapPanel()
     m_mapBrowser.SetView(Item<QWebEngineView>(IDC_MAP_BROWSER));
     ShowDlgItem(IDC_MAP_BROWSER, false);
     m_mapPagePath = CMapPage::Write(CMapPageFolder::ForProcess().Path(), m_start.language, m_options.mapPage());
-}
-
-CSkinButton* CMainDlgBase::Button(int id) const
-{
-    const auto found = m_buttons.find(id);
-    return found == m_buttons.end() ? nullptr : found->second.get();
-}
-
-CSkinLabel* CMainDlgBase::Label(int id) const
-{
-    const auto found = m_labels.find(id);
-    return found == m_labels.end() ? nullptr : found->second;
 }
 
 CRecordingList* CMainDlgBase::RecordingList() const
@@ -397,10 +195,7 @@ int CMainDlgBase::CardSpeedUnitOf(ConfigCardStore& store)
 
 void CMainDlgBase::ShowIdleSpeed()
 {
-    if (CSkinLabel* label = Label(IDC_SPEED_LABEL)) {
-        label->SetWindowText(m_cardSpeedUnit == 0 ? QStringLiteral("0 Km/h") : QStringLiteral("0 Mi/h"));
-        label->update();
-    }
+    m_controls.SetLabelText(IDC_SPEED_LABEL, m_cardSpeedUnit == 0 ? QStringLiteral("0 Km/h") : QStringLiteral("0 Mi/h"));
 }
 
 // --- Recording ---------------------------------------------------------------------------
@@ -423,11 +218,11 @@ void CMainDlgBase::ConnectPlayersAndBars()
         if (FollowsTimeEvents())
             EnableSeekBar(true); // the newer engine opens asynchronously
     });
-    connect(m_seekBar, &CxTrackBarCtrl::notify, this, [this](int, int code) {
+    connect(SeekBar(), &CxTrackBarCtrl::notify, this, [this](int, int code) {
         if (code == XTBN_RELEASED)
             OnSeekReleased();
     });
-    connect(m_volumeBar, &CxTrackBarCtrl::notify, this, [this](int, int code) {
+    connect(VolumeBar(), &CxTrackBarCtrl::notify, this, [this](int, int code) {
         if (code == XTBN_RELEASED)
             OnVolumeReleased();
     });
@@ -481,12 +276,10 @@ bool CMainDlgBase::OpenRecording(const QString& requestedPath, bool isFront)
         partner.clear();
     }
 
-    m_seekBar->SetRange(0, 0, 0);
-    m_gsensorGraph->UpdateLayout();
-    Label(IDC_HDOP_LABEL)->SetWindowText(QStringLiteral("1.0"));
-    Label(IDC_SATELLITE_LABEL)->SetWindowText(QStringLiteral("0"));
-    for (int id : {IDC_HDOP_LABEL, IDC_SATELLITE_LABEL})
-        Label(id)->update();
+    SeekBar()->SetRange(0, 0, 0);
+    GSensorGraph()->UpdateLayout();
+    m_controls.SetLabelText(IDC_HDOP_LABEL, QStringLiteral("1.0"));
+    m_controls.SetLabelText(IDC_SATELLITE_LABEL, QStringLiteral("0"));
     m_frontZoom = m_rearZoom = CVideoZoom();
     ReadTelemetry(path); // a recording without telemetry leaves the samples empty
 
@@ -507,7 +300,7 @@ bool CMainDlgBase::OpenRecording(const QString& requestedPath, bool isFront)
     }
     if (opened)
         StartPlayback();
-    m_gsensorGraph->UpdateLayout();
+    GSensorGraph()->UpdateLayout();
     return opened;
 }
 
@@ -558,7 +351,7 @@ void CMainDlgBase::StartPlayback()
     static bool s_volumeSet = false; // the newer family sets the volume at the first open of the run
     if (FollowsTimeEvents() && !s_volumeSet) {
         s_volumeSet = true;
-        m_volumeBar->SetPos(kFirstOpenVolume, -1);
+        VolumeBar()->SetPos(kFirstOpenVolume, -1);
         m_frontPlayer->SetVolume(kFirstOpenVolume);
     }
     if (m_pairState != PAIR_REAR_ONLY)
@@ -570,31 +363,24 @@ void CMainDlgBase::StartPlayback()
 void CMainDlgBase::EnableSeekBar(bool enable)
 {
     if (enable && m_frontPlayer) {
-        m_seekBar->setEnabled(true);
-        m_seekBar->SetRange(0, std::max<std::int64_t>(0, m_frontPlayer->Duration()), 0);
+        SeekBar()->setEnabled(true);
+        SeekBar()->SetRange(0, std::max<std::int64_t>(0, m_frontPlayer->Duration()), 0);
         SetTimer(IDT_POSITION_UPDATE, kPositionTimerInterval); // newer family: watches for the engine's stop
     } else {
-        m_seekBar->SetPos(0, -1);
-        m_seekBar->setEnabled(false);
+        SeekBar()->SetPos(0, -1);
+        SeekBar()->setEnabled(false);
         KillTimer(IDT_POSITION_UPDATE);
     }
 }
 
 // --- Transport ---------------------------------------------------------------------------
 
-void CMainDlgBase::ShowPlayButton(bool play)
-{
-    ShowDlgItem(IDC_PLAY, play);
-    ShowDlgItem(IDC_PAUSE, !play);
-}
-
 void CMainDlgBase::ShowRate()
 {
     // One place sets the players' rate, the flag and the label together.
     for (CMediaPlayer* player : {m_frontPlayer.get(), m_rearPlayer.get()})
         player->SetRate(m_doubleRate ? 2.0 : 1.0);
-    Label(IDC_RATE_LABEL)->SetWindowText(m_doubleRate ? QStringLiteral("2x") : QStringLiteral("1x"));
-    Label(IDC_RATE_LABEL)->update();
+    m_controls.SetLabelText(IDC_RATE_LABEL, m_doubleRate ? QStringLiteral("2x") : QStringLiteral("1x"));
 }
 
 void CMainDlgBase::OnPlay()
@@ -606,7 +392,7 @@ void CMainDlgBase::OnPlay()
     if (m_pairState == PAIR_BOTH)
         m_rearPlayer->Play();
     if (FollowsTimeEvents() || m_frontPlayer->State() == MediaState::Playing)
-        ShowPlayButton(false);
+        m_controls.ShowPlayButton(false);
 }
 
 void CMainDlgBase::OnPause()
@@ -618,46 +404,39 @@ void CMainDlgBase::OnPause()
     if (m_pairState == PAIR_BOTH)
         m_rearPlayer->Pause();
     if (FollowsTimeEvents() || m_frontPlayer->State() == MediaState::Paused)
-        ShowPlayButton(true);
-}
-
-std::int64_t CMainDlgBase::SeekBarPosition() const
-{
-    std::int64_t position = 0;
-    m_seekBar->GetPos(&position);
-    return position;
+        m_controls.ShowPlayButton(true);
 }
 
 void CMainDlgBase::SeekBoth(std::int64_t ms)
 {
     m_frontPlayer->Seek(ms);
     m_rearPlayer->Seek(ms);
-    m_seekBar->SetPos(ms, -1);
+    SeekBar()->SetPos(ms, -1);
     MoveGraphCursor(ms);
 }
 
 void CMainDlgBase::MoveGraphCursor(std::int64_t position)
 {
     // Until the length is known the bar's maximum is 0: the cursor stays where it is.
-    const std::int64_t maximum = m_seekBar->GetRangeMax();
+    const std::int64_t maximum = SeekBar()->GetRangeMax();
     const std::size_t count = Reader().m_gsensorSamples.size();
     if (maximum <= 0 || count == 0 || position < 0)
         return;
     if (const auto index = TelemetryReadout::SampleIndex(std::min(position, maximum), count, maximum))
-        m_gsensorGraph->SetCurrentSample(static_cast<unsigned>(*index));
+        GSensorGraph()->SetCurrentSample(static_cast<unsigned>(*index));
 }
 
 void CMainDlgBase::OnRewind()
 {
     if (m_frontPlayer)
-        SeekBoth(std::max<std::int64_t>(0, SeekBarPosition() - kJumpMs));
+        SeekBoth(std::max<std::int64_t>(0, m_controls.SeekBarPosition() - kJumpMs));
 }
 
 void CMainDlgBase::OnFastForward()
 {
     if (!m_frontPlayer)
         return;
-    std::int64_t target = SeekBarPosition() + kJumpMs;
+    std::int64_t target = m_controls.SeekBarPosition() + kJumpMs;
     const std::int64_t duration = std::max<std::int64_t>(0, m_frontPlayer->Duration());
     if (target > duration)
         target = std::max<std::int64_t>(0, FollowsTimeEvents() ? duration : duration - kOlderEndMarginMs);
@@ -681,18 +460,16 @@ void CMainDlgBase::OnSeekReleased()
     const std::int64_t duration = m_frontPlayer ? m_frontPlayer->Duration() : 0;
     if (duration <= 0)
         return;
-    const std::int64_t position = SeekBarPosition();
+    const std::int64_t position = m_controls.SeekBarPosition();
     m_frontPlayer->Seek(position);
     m_rearPlayer->Seek(position);
-    m_gsensorGraph->SetCurrentSample(static_cast<unsigned>(position * Reader().GetSampleSpan() / duration));
+    GSensorGraph()->SetCurrentSample(static_cast<unsigned>(position * Reader().GetSampleSpan() / duration));
 }
 
 void CMainDlgBase::OnVolumeReleased()
 {
-    std::int64_t level = 0;
-    m_volumeBar->GetPos(&level);
     if (m_frontPlayer)
-        m_frontPlayer->SetVolume(static_cast<int>(level)); // the rear player stays muted
+        m_frontPlayer->SetVolume(static_cast<int>(m_controls.VolumeBarPosition())); // the rear player stays muted
 }
 
 void CMainDlgBase::StepPosition(int direction)
@@ -766,14 +543,14 @@ void CMainDlgBase::FollowPosition(std::int64_t position, std::int64_t duration)
 {
     if (duration <= 0)
         return;
-    if (m_seekBar->GetRangeMax() != duration) // an engine may know the length only once playing
-        m_seekBar->SetRange(0, duration, std::clamp<std::int64_t>(position, 0, duration));
+    if (SeekBar()->GetRangeMax() != duration) // an engine may know the length only once playing
+        SeekBar()->SetRange(0, duration, std::clamp<std::int64_t>(position, 0, duration));
     if (position < 0 || position >= duration) {
-        if (!m_seekBar->IsDragging())
-            m_seekBar->SetPos(position, -1);
+        if (!SeekBar()->IsDragging())
+            SeekBar()->SetPos(position, -1);
         return;
     }
-    m_seekBar->SetPos(position, -1);
+    SeekBar()->SetPos(position, -1);
     MoveGraphCursor(position);
     FitNewlyKnownPictures();
 }
@@ -824,14 +601,12 @@ void CMainDlgBase::UpdateTelemetryDisplay()
     if (!m_frontPlayer || m_frontPlayer->State() != MediaState::Playing)
         return;
     const TelemetryReadout::Values values =
-        ReadoutAt(SeekBarPosition(), m_seekBar->GetRangeMax(), m_gsensorGraph->CurrentSample());
+        ReadoutAt(m_controls.SeekBarPosition(), SeekBar()->GetRangeMax(), GSensorGraph()->CurrentSample());
     const std::pair<int, const std::optional<QString>*> texts[] = {
         {IDC_SPEED_LABEL, &values.speed}, {IDC_HDOP_LABEL, &values.hdop}, {IDC_SATELLITE_LABEL, &values.satellites}};
     for (const auto& [id, text] : texts)
-        if (text->has_value()) {
-            Label(id)->SetWindowText(**text);
-            Label(id)->update();
-        }
+        if (text->has_value())
+            m_controls.SetLabelText(id, **text);
     if (values.position)
         UpdateMapPosition(values.position->x(), values.position->y());
 }
@@ -930,7 +705,7 @@ void CMainDlgBase::OnInformation()
     ShowDlgItem(IDC_RECORDING_LIST, false);
     ShowDlgItem(IDC_MAP_BROWSER, true);
     m_mapBrowser.Navigate(m_mapPagePath);
-    for (int id : {IDC_SPEED_LABEL, IDC_HDOP_LABEL, IDC_SATELLITE_LABEL})
+    for (int id : MainDlgControls::kReadoutLabels)
         Label(id)->show();
 }
 
@@ -942,7 +717,7 @@ void CMainDlgBase::OnRecord()
     ShowDlgItem(IDC_RECORDING_LIST, true);
     MoveDlgItemPixels(IDC_RECORDING_LIST, RecordingListRect());
     ShowDlgItem(IDC_MAP_BROWSER, false);
-    for (int id : {IDC_SPEED_LABEL, IDC_HDOP_LABEL, IDC_SATELLITE_LABEL})
+    for (int id : MainDlgControls::kReadoutLabels)
         Label(id)->hide();
 }
 
@@ -1196,10 +971,7 @@ void CMainDlgBase::FitNewlyKnownPictures()
 
 void CMainDlgBase::ShowZoomText(int which)
 {
-    if (CSkinLabel* label = Label(IDC_ZOOM_LABEL)) {
-        label->SetWindowText(ZoomOf(which).ZoomText());
-        label->update();
-    }
+    m_controls.SetLabelText(IDC_ZOOM_LABEL, ZoomOf(which).ZoomText());
 }
 
 void CMainDlgBase::UpdateSourceRect(int which)
@@ -1333,7 +1105,7 @@ void CMainDlgBase::PlaceControls(bool show)
     const bool fullScreen = !show;
     if (fullScreen) {
         for (int id : {IDC_SPEED_LABEL, IDC_HDOP_LABEL, IDC_SATELLITE_LABEL, IDC_RECORDING_LIST, IDC_MAP_BROWSER})
-            if (QWidget* control = Control(id))
+            if (QWidget* control = m_controls.Control(id))
                 control->hide();
         if (!OlderFamily())
             m_mapShown = false;
@@ -1342,16 +1114,16 @@ void CMainDlgBase::PlaceControls(bool show)
     } else {
         OnInformation();
     }
-    for (int id : kCaptionButtons)
+    for (int id : MainDlgControls::kCaptionButtons)
         MoveDlgItemPixels(id, CScreenLayout::CaptionButtonRect(id, fullScreen, monitor.size()));
     for (int id : {IDC_GSENSOR_GRAPH, IDC_INFORMATION, IDC_RECORD})
-        if (QWidget* control = Control(id))
+        if (QWidget* control = m_controls.Control(id))
             control->setVisible(show);
     const QPoint origin = CScreenLayout::BandOrigin(fullScreen, monitor.size());
-    for (int id : BandControlIds())
-        if (QWidget* control = Control(id))
+    for (int id : m_controls.BandControlIds())
+        if (QWidget* control = m_controls.Control(id))
             control->setGeometry(CScreenLayout::BandControlRect(id, origin));
-    for (CxTrackBarCtrl* bar : {m_seekBar, m_volumeBar})
+    for (CxTrackBarCtrl* bar : {SeekBar(), VolumeBar()})
         bar->SetStretchOffset(fullScreen, fullScreen ? origin.x() : 0, fullScreen ? origin.y() : 0);
 }
 
@@ -1373,7 +1145,7 @@ void CMainDlgBase::ShowPlayPauseForState()
 {
     const MediaState state = m_frontPlayer ? m_frontPlayer->State() : MediaState::NoMedia;
     if (state == MediaState::Paused || state == MediaState::Playing)
-        ShowPlayButton(state == MediaState::Paused);
+        m_controls.ShowPlayButton(state == MediaState::Paused);
 }
 
 void CMainDlgBase::EnterFullScreen(int view)

@@ -24,6 +24,7 @@
 #include "FramePrinter.h"
 #include "FullScreenSwitcher.h"
 #include "MapBrowser.h"
+#include "MainDlgControls.h"
 #include "MapPage.h"
 #include "MediaPlayer.h"
 #include "TelemetryReadout.h"
@@ -54,44 +55,6 @@ class CVideoPanel;
 class CVideoViewBase;
 class CxTrackBarCtrl;
 
-// Controls of template 129 and those made in code.
-enum MainDlgControlId : int {
-    IDC_MINIMIZE = 1001,
-    IDC_CLOSE = 1002,
-    IDC_INFORMATION = 1003,
-    IDC_RECORD = 1004,
-    IDC_OPEN = 1005,
-    IDC_SNAPSHOT = 1006,
-    IDC_CONFIGURATION = 1007,
-    IDC_CLOCK = 1008,
-    IDC_PRINT = 1009,
-    IDC_RECORDING_LIST = 1011,
-    IDC_SEEK_BAR = 1012,
-    IDC_GSENSOR_GRAPH = 1013,
-    IDC_ZOOM_IN = 1015,
-    IDC_ZOOM_OUT = 1016,
-    IDC_TEXT_BUTTON = 1017,
-    IDC_VOLUME_BAR = 1018,
-    IDC_SPEED_LABEL = 1020,
-    IDC_HDOP_LABEL = 1023,
-    IDC_SATELLITE_LABEL = 1024,
-    IDC_FULLSCREEN = 1025,
-    IDC_REWIND = 1026,
-    IDC_PLAY = 1027,
-    IDC_PAUSE = 1028,
-    IDC_STOP = 1029,
-    IDC_FASTFORWARD = 1030,
-    IDC_SPEEDUP = 1031,
-    IDC_SPEEDDOWN = 1032,
-    IDC_ZOOM_LABEL = 1033,
-    IDC_RATE_LABEL = 1034,
-    IDC_MAXIMIZE = 1035,
-    IDC_SWAP = 1036,
-    IDC_ZOOM = 1037,
-    IDC_MODEL = 1038,
-    IDC_MAP_BROWSER = 32783,
-};
-
 // Which files of a recording pair are open.
 enum PairState : int {
     PAIR_BOTH = 0,       // front and rear
@@ -116,30 +79,12 @@ struct MainDlgOptions {
     CFramePrinter::PrinterSetup printerSetup;       // empty: the print dialog
 };
 
-// A control and its place in the normal layout (client pixels).
-struct ControlPlace {
-    int id;
-    QRect rect;
-};
-
-// Where the two families differ in the window's controls.
-struct MainDlgFamilyLayout {
-    SkinFamily family;
-    std::vector<int> skinButtons;          // template buttons drawn by the skin, besides the common ones
-    std::vector<int> hiddenButtons;        // template buttons of the other family, hidden for good
-    std::vector<ControlPlace> places;      // normal places of the family's own top-row buttons (the band is CScreenLayout's)
-    std::vector<std::pair<int, int>> buttonImages; // (button, skin image id)
-    std::vector<std::pair<int, int>> tooltips;     // (button, UI text id)
-    bool hasZoomLabel;                     // label 1033
-    int displayInterval;                   // telemetry display timer 258, in ms
-};
-
 class CMainDlgBase : public QWidget, public DialogItems {
     Q_OBJECT
 public:
     static constexpr int kWidth = 1020;
     static constexpr int kHeight = 645;
-    static constexpr int kTemplateId = 129;
+    static constexpr int kTemplateId = MainDlgControls::kTemplateId;
 
     ~CMainDlgBase() override;
 
@@ -151,7 +96,7 @@ public:
 
     // --- What the window was started with and what it knows. ---
     const MainWindowStart& Start() const { return m_start; }
-    SkinFamily Family() const { return FamilyLayout().family; }
+    SkinFamily Family() const { return m_layout.family; }
     // 0 km/h, 1 mph, -1 unknown (no card read).
     int CardSpeedUnit() const { return m_cardSpeedUnit; }
     const QString& VersionText() const { return m_versionText; }
@@ -202,23 +147,24 @@ public:
     void OnPrint();
 
     // --- Controls. ---
-    CSkinButton* Button(int id) const;
-    CSkinLabel* Label(int id) const;
-    CxTrackBarCtrl* SeekBar() const { return m_seekBar; }
-    CxTrackBarCtrl* VolumeBar() const { return m_volumeBar; }
-    CGSensorGraph* GSensorGraph() const { return m_gsensorGraph; }
+    const MainDlgControls& Controls() const { return m_controls; }
+    CSkinButton* Button(int id) const { return m_controls.Button(id); }
+    CSkinLabel* Label(int id) const { return m_controls.Label(id); }
+    CxTrackBarCtrl* SeekBar() const { return m_controls.SeekBar(); }
+    CxTrackBarCtrl* VolumeBar() const { return m_controls.VolumeBar(); }
+    CGSensorGraph* GSensorGraph() const { return m_controls.GSensorGraph(); }
     CRecordingList* RecordingList() const;
     static QRect RecordingListRect() { return {680, 85, 322, 298}; }
     static QRect LargeViewRect() { return {15, 56, 646, 363}; }
     static QRect SmallViewRect() { return {678, 384, 326, 246}; }
     // Every control's place in the normal layout, this family's included.
-    std::vector<ControlPlace> NormalPlaces() const;
+    std::vector<ControlPlace> NormalPlaces() const { return m_controls.NormalPlaces(); }
 
     // --- Timers 257 (position) and 258 (telemetry display); OnTimer gets their ticks. ---
     void SetTimer(int id, int milliseconds);
     void KillTimer(int id);
     bool IsTimerActive(int id) const;
-    int DisplayInterval() const { return FamilyLayout().displayInterval; }
+    int DisplayInterval() const { return m_layout.displayInterval; }
 
     // --- Map panel. ---
     // Moves the marker (NMEA ddmm.mmmm, negative for south and west) while the map is shown.
@@ -277,10 +223,10 @@ public:
     static int CardSpeedUnitOf(ConfigCardStore& store);
 
 protected:
-    CMainDlgBase(const MainWindowStart& start, MainDlgOptions options);
+    // layout: the family's table, which outlives the window.
+    CMainDlgBase(const MainWindowStart& start, MainDlgOptions options, const MainDlgFamilyLayout& layout);
 
     // The family's part.
-    virtual const MainDlgFamilyLayout& FamilyLayout() const = 0;
     virtual CVideoViewBase* CreateView(QWidget* parent) = 0;
     virtual std::unique_ptr<CMediaPlayer> CreateFamilyPlayer(CVideoPanel* view, bool front) = 0;
     virtual bool ReadTelemetry(const QString& path) = 0;
@@ -341,9 +287,6 @@ private:
     void FitNewlyKnownPictures();
     void FollowMagnify();
     QRect GetMonitorRect();
-    // Controls of the band (transport, zoom, swap, full screen, the bars) this window has.
-    std::vector<int> BandControlIds() const;
-    QWidget* Control(int id) const;
     void PlaceControls(bool show);
     // Puts the view (1 front, 2 rear) alone at the single-view place; 0 moves nothing.
     void PlaceSingleView(int view);
@@ -355,13 +298,8 @@ private:
     void ResumeAfterDialog();
     QString ChooseSnapshotTarget(bool folder);
 
-    static DialogTemplate Template129(RecorderModel model);
-    void CreateSkinButtons();
-    void CreateCodeControls();
     void CreateViewsAndPlayers();
     void SetUpMapPanel();
-    void PlaceNormalLayout();
-    void SetTooltips();
     void LatchRightPanel(bool map);
     void ReleasePlayers();
     void ConnectRecordingList();
@@ -372,10 +310,8 @@ private:
     void PlaceViewsForOpen();
     void StartPlayback();
     void EnableSeekBar(bool enable);
-    void ShowPlayButton(bool play);
     void ShowRate();
     void SeekBoth(std::int64_t ms);
-    std::int64_t SeekBarPosition() const;
     void MoveGraphCursor(std::int64_t position);
     void FollowPosition(std::int64_t position, std::int64_t duration);
     void OnFrontTimeChanged(std::int64_t ms);
@@ -385,16 +321,12 @@ private:
 
     MainWindowStart m_start;
     MainDlgOptions m_options;
+    const MainDlgFamilyLayout& m_layout;
+    MainDlgControls m_controls;
     bool m_created = false;
     bool m_closing = false;
     QString m_versionText;
 
-    std::map<int, std::unique_ptr<CSkinButton>> m_buttons;
-    std::unique_ptr<CSkinTextButton> m_textButton;
-    std::map<int, CSkinLabel*> m_labels;
-    CxTrackBarCtrl* m_seekBar = nullptr;
-    CxTrackBarCtrl* m_volumeBar = nullptr;
-    CGSensorGraph* m_gsensorGraph = nullptr;
     CVideoViewBase* m_frontView = nullptr;
     CVideoViewBase* m_rearView = nullptr;
     std::unique_ptr<CMediaPlayer> m_frontPlayer;

@@ -4,13 +4,13 @@
 #include "VlcMediaPlayer.h"
 
 CMp4MainDlg::CMp4MainDlg(const MainWindowStart& start, MainDlgOptions options)
-    : CMainDlgBase(start, std::move(options))
+    : CMainDlgBase(start, std::move(options), Layout())
 {
 }
 
 CMp4MainDlg::~CMp4MainDlg() = default;
 
-const MainDlgFamilyLayout& CMp4MainDlg::FamilyLayout() const
+const MainDlgFamilyLayout& CMp4MainDlg::Layout()
 {
     static const MainDlgFamilyLayout layout {
         SkinFamilyMp4,

@@ -16,7 +16,6 @@ public:
     CTelemetryReaderBase& Reader() override { return m_reader; }
 
 protected:
-    const MainDlgFamilyLayout& FamilyLayout() const override;
     CVideoViewBase* CreateView(QWidget* parent) override;
     std::unique_ptr<CMediaPlayer> CreateFamilyPlayer(CVideoPanel* view, bool front) override;
     bool ReadTelemetry(const QString& path) override;
@@ -24,5 +23,6 @@ protected:
     TelemetryReadout::Values ReadoutAt(std::int64_t position, std::int64_t maximum, unsigned cursor) const override;
 
 private:
+    static const MainDlgFamilyLayout& Layout();
     CMp4TelemetryReader m_reader;
 };
