@@ -9,6 +9,7 @@
 #include "RecordingList.h"
 #include "RecordingName.h"
 #include "ScreenLayout.h"
+#include "TelemetrySource.h"
 #include "VideoViewBase.h"
 
 #include "app/SelectModelDlg.h"
@@ -67,9 +68,13 @@ int DefaultCardSpeedUnit(const MainWindowStart& start)
 }
 } // namespace
 
-CMainDlgBase::CMainDlgBase(const MainWindowStart& start, MainDlgOptions options, const MainDlgFamilyLayout& layout)
+CMainDlgBase::CMainDlgBase(const MainWindowStart& start, MainDlgOptions options, const MainDlgFamilyLayout& layout,
+                           std::unique_ptr<TelemetrySource> telemetrySource)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), DialogItems(MainDlgControls::Template129(start.model)),
-      m_start(start), m_options(std::move(options)), m_layout(layout), m_controls(this, *this, layout)
+      m_start(start), m_options(std::move(options)), m_layout(layout), m_controls(this, *this, layout),
+      m_telemetrySource(std::move(telemetrySource)),
+      m_telemetry(*m_telemetrySource, m_controls, layout.displayInterval,
+                  [this] { return m_frontPlayer && m_frontPlayer->State() == MediaState::Playing; })
 {
     if (!m_options.lookUpCardSpeedUnit)
         m_options.lookUpCardSpeedUnit = &DefaultCardSpeedUnit;
@@ -109,10 +114,10 @@ bool CMainDlgBase::Create()
     BuildControls(this);
     m_controls.CreateSkinButtons();
     CreateViewsAndPlayers();
-    m_cardSpeedUnit = m_options.lookUpCardSpeedUnit(m_start);
-    m_controls.CreateCodeControls(&Reader().m_gsensorSamples);
+    m_telemetry.SetCardSpeedUnit(m_options.lookUpCardSpeedUnit(m_start));
+    m_controls.CreateCodeControls(&m_telemetrySource->GSensorSamples());
     m_frontPlayer->SetVolume(static_cast<int>(m_controls.VolumeBarPosition())); // the rear's sound is decided per recording
-    ShowIdleSpeed();
+    m_telemetry.ShowIdleSpeed();
     m_controls.PlaceNormalLayout();
     m_controls.SetTooltips();
     m_controls.ShowPlayButton(false);
@@ -193,11 +198,6 @@ int CMainDlgBase::CardSpeedUnitOf(ConfigCardStore& store)
     return unit <= 1 ? static_cast<int>(unit) : -1;
 }
 
-void CMainDlgBase::ShowIdleSpeed()
-{
-    m_controls.SetLabelText(IDC_SPEED_LABEL, m_cardSpeedUnit == 0 ? QStringLiteral("0 Km/h") : QStringLiteral("0 Mi/h"));
-}
-
 // --- Recording ---------------------------------------------------------------------------
 
 void CMainDlgBase::ConnectRecordingList()
@@ -212,6 +212,7 @@ void CMainDlgBase::ConnectRecordingList()
 
 void CMainDlgBase::ConnectPlayersAndBars()
 {
+    connect(&m_telemetry, &TelemetryPresenter::positionFix, this, &CMainDlgBase::UpdateMapPosition);
     connect(m_frontPlayer.get(), &CMediaPlayer::Ended, this, &CMainDlgBase::OnFrontEnded);
     connect(m_frontPlayer.get(), &CMediaPlayer::TimeChanged, this, &CMainDlgBase::OnFrontTimeChanged);
     connect(m_frontPlayer.get(), &CMediaPlayer::Opened, this, [this] {
@@ -254,7 +255,7 @@ void CMainDlgBase::OnCopyRecordings(const QStringList& paths)
 
 bool CMainDlgBase::OpenRecording(const QString& requestedPath, bool isFront)
 {
-    KillTimer(IDT_TELEMETRY_DISPLAY);
+    m_telemetry.Stop();
     m_doubleRate = false;
     HaltPlayers();
     ShowRate();
@@ -277,11 +278,10 @@ bool CMainDlgBase::OpenRecording(const QString& requestedPath, bool isFront)
     }
 
     SeekBar()->SetRange(0, 0, 0);
-    GSensorGraph()->UpdateLayout();
-    m_controls.SetLabelText(IDC_HDOP_LABEL, QStringLiteral("1.0"));
-    m_controls.SetLabelText(IDC_SATELLITE_LABEL, QStringLiteral("0"));
+    m_telemetry.UpdateGraphLayout();
+    m_telemetry.ResetForOpen();
     m_frontZoom = m_rearZoom = CVideoZoom();
-    ReadTelemetry(path); // a recording without telemetry leaves the samples empty
+    m_telemetry.Read(path);
 
     bool opened = false;
     if (m_pairState == PAIR_REAR_ONLY) {
@@ -300,7 +300,7 @@ bool CMainDlgBase::OpenRecording(const QString& requestedPath, bool isFront)
     }
     if (opened)
         StartPlayback();
-    GSensorGraph()->UpdateLayout();
+    m_telemetry.UpdateGraphLayout();
     return opened;
 }
 
@@ -356,8 +356,7 @@ void CMainDlgBase::StartPlayback()
     }
     if (m_pairState != PAIR_REAR_ONLY)
         m_rearPlayer->SetMute(true);
-    if (HasGpsRecords())
-        SetTimer(IDT_TELEMETRY_DISPLAY, DisplayInterval());
+    m_telemetry.Start();
 }
 
 void CMainDlgBase::EnableSeekBar(bool enable)
@@ -412,18 +411,7 @@ void CMainDlgBase::SeekBoth(std::int64_t ms)
     m_frontPlayer->Seek(ms);
     m_rearPlayer->Seek(ms);
     SeekBar()->SetPos(ms, -1);
-    MoveGraphCursor(ms);
-}
-
-void CMainDlgBase::MoveGraphCursor(std::int64_t position)
-{
-    // Until the length is known the bar's maximum is 0: the cursor stays where it is.
-    const std::int64_t maximum = SeekBar()->GetRangeMax();
-    const std::size_t count = Reader().m_gsensorSamples.size();
-    if (maximum <= 0 || count == 0 || position < 0)
-        return;
-    if (const auto index = TelemetryReadout::SampleIndex(std::min(position, maximum), count, maximum))
-        GSensorGraph()->SetCurrentSample(static_cast<unsigned>(*index));
+    m_telemetry.MoveGraphCursor(ms);
 }
 
 void CMainDlgBase::OnRewind()
@@ -463,7 +451,7 @@ void CMainDlgBase::OnSeekReleased()
     const std::int64_t position = m_controls.SeekBarPosition();
     m_frontPlayer->Seek(position);
     m_rearPlayer->Seek(position);
-    GSensorGraph()->SetCurrentSample(static_cast<unsigned>(position * Reader().GetSampleSpan() / duration));
+    m_telemetry.PlaceGraphCursorForSeek(position, duration);
 }
 
 void CMainDlgBase::OnVolumeReleased()
@@ -551,7 +539,7 @@ void CMainDlgBase::FollowPosition(std::int64_t position, std::int64_t duration)
         return;
     }
     SeekBar()->SetPos(position, -1);
-    MoveGraphCursor(position);
+    m_telemetry.MoveGraphCursor(position);
     FitNewlyKnownPictures();
 }
 
@@ -594,27 +582,10 @@ void CMainDlgBase::SignalEnd()
     PostMessage(this, WM_APP_PLAYBACK_ENDED);
 }
 
-// --- Live readout ------------------------------------------------------------------------
-
-void CMainDlgBase::UpdateTelemetryDisplay()
-{
-    if (!m_frontPlayer || m_frontPlayer->State() != MediaState::Playing)
-        return;
-    const TelemetryReadout::Values values =
-        ReadoutAt(m_controls.SeekBarPosition(), SeekBar()->GetRangeMax(), GSensorGraph()->CurrentSample());
-    const std::pair<int, const std::optional<QString>*> texts[] = {
-        {IDC_SPEED_LABEL, &values.speed}, {IDC_HDOP_LABEL, &values.hdop}, {IDC_SATELLITE_LABEL, &values.satellites}};
-    for (const auto& [id, text] : texts)
-        if (text->has_value())
-            m_controls.SetLabelText(id, **text);
-    if (values.position)
-        UpdateMapPosition(values.position->x(), values.position->y());
-}
-
 void CMainDlgBase::ReleasePlayers()
 {
     KillTimer(IDT_POSITION_UPDATE);
-    KillTimer(IDT_TELEMETRY_DISPLAY);
+    m_telemetry.Stop();
     for (CMediaPlayer* player : {m_frontPlayer.get(), m_rearPlayer.get()})
         if (player) {
             player->DetachEvents();
@@ -641,7 +612,7 @@ void CMainDlgBase::SetTimer(int id, int milliseconds)
     if (id == IDT_POSITION_UPDATE)
         m_positionTimer.start(milliseconds, this);
     else if (id == IDT_TELEMETRY_DISPLAY)
-        m_displayTimer.start(milliseconds, this);
+        m_telemetry.StartTimer(milliseconds);
 }
 
 void CMainDlgBase::KillTimer(int id)
@@ -649,20 +620,18 @@ void CMainDlgBase::KillTimer(int id)
     if (id == IDT_POSITION_UPDATE)
         m_positionTimer.stop();
     else if (id == IDT_TELEMETRY_DISPLAY)
-        m_displayTimer.stop();
+        m_telemetry.Stop();
 }
 
 bool CMainDlgBase::IsTimerActive(int id) const
 {
-    return id == IDT_POSITION_UPDATE ? m_positionTimer.isActive() : id == IDT_TELEMETRY_DISPLAY && m_displayTimer.isActive();
+    return id == IDT_POSITION_UPDATE ? m_positionTimer.isActive() : id == IDT_TELEMETRY_DISPLAY && m_telemetry.IsRunning();
 }
 
 void CMainDlgBase::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == m_positionTimer.timerId())
         OnTimer(IDT_POSITION_UPDATE);
-    else if (event->timerId() == m_displayTimer.timerId())
-        OnTimer(IDT_TELEMETRY_DISPLAY);
     else
         QWidget::timerEvent(event);
 }
@@ -676,8 +645,6 @@ void CMainDlgBase::OnTimer(int id)
             WatchForEngineStop();
         else if (m_frontPlayer->State() == MediaState::Playing)
             FollowPosition(m_frontPlayer->Position(), m_frontPlayer->Duration());
-    } else if (id == IDT_TELEMETRY_DISPLAY) {
-        UpdateTelemetryDisplay();
     }
 }
 

@@ -27,7 +27,8 @@
 #include "MainDlgControls.h"
 #include "MapPage.h"
 #include "MediaPlayer.h"
-#include "TelemetryReadout.h"
+#include "TelemetryPresenter.h"
+#include "TelemetrySource.h"
 #include "VideoZoom.h"
 
 #include "app/MainRoutine.h"
@@ -98,7 +99,7 @@ public:
     const MainWindowStart& Start() const { return m_start; }
     SkinFamily Family() const { return m_layout.family; }
     // 0 km/h, 1 mph, -1 unknown (no card read).
-    int CardSpeedUnit() const { return m_cardSpeedUnit; }
+    int CardSpeedUnit() const { return m_telemetry.CardSpeedUnit(); }
     const QString& VersionText() const { return m_versionText; }
 
     // --- Recording. ---
@@ -113,7 +114,7 @@ public:
     CMediaPlayer* RearPlayer() const { return m_rearPlayer.get(); }
     CVideoViewBase* FrontView() const { return m_frontView; }
     CVideoViewBase* RearView() const { return m_rearView; }
-    virtual CTelemetryReaderBase& Reader() = 0;
+    CTelemetryReaderBase& Reader() { return m_telemetrySource->Reader(); }
 
     // --- Pictures: zoom, pan, swap, single view and full screen. ---
     // 0: the front recording is in the large place, 1: the rear one.
@@ -198,8 +199,6 @@ public:
     // list; nothing at either end.
     void OpenNextRecording();
     void OpenPreviousRecording();
-    // One tick of the live readout: speed, HDOP, satellites and the map marker.
-    void UpdateTelemetryDisplay();
 
     // --- Commands (the buttons' handlers). ---
     void OnInformation();
@@ -223,18 +222,13 @@ public:
     static int CardSpeedUnitOf(ConfigCardStore& store);
 
 protected:
-    // layout: the family's table, which outlives the window.
-    CMainDlgBase(const MainWindowStart& start, MainDlgOptions options, const MainDlgFamilyLayout& layout);
+    // layout: the family's table, which outlives the window; telemetrySource: the family's reader.
+    CMainDlgBase(const MainWindowStart& start, MainDlgOptions options, const MainDlgFamilyLayout& layout,
+                 std::unique_ptr<TelemetrySource> telemetrySource);
 
     // The family's part.
     virtual CVideoViewBase* CreateView(QWidget* parent) = 0;
     virtual std::unique_ptr<CMediaPlayer> CreateFamilyPlayer(CVideoPanel* view, bool front) = 0;
-    virtual bool ReadTelemetry(const QString& path) = 0;
-    // The read telemetry carries GPS fixes (the readout timer runs only then).
-    virtual bool HasGpsRecords() const = 0;
-    // What the readout shows for play position p of a position bar up to maximum, with the
-    // graph's cursor at sample cursor.
-    virtual TelemetryReadout::Values ReadoutAt(std::int64_t position, std::int64_t maximum, unsigned cursor) const = 0;
     // After the Device Settings editor closed.
     virtual void AfterDeviceSettings(const DeviceSettingsOutcome& outcome);
 
@@ -245,8 +239,7 @@ protected:
     virtual void OnPanVideo(int dx, int dy);
     virtual void OnToggleFullScreen(bool stretch, int viewNumber);
 
-    // The speed label's text while nothing plays: "0 Km/h" for km/h, else "0 Mi/h".
-    void ShowIdleSpeed();
+    TelemetryPresenter& Telemetry() { return m_telemetry; }
 
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -264,7 +257,6 @@ protected:
     // Layout state read by the painting (the full-screen switch sets them).
     int m_noDrag = 0;        // 1 while the full-screen layout is active
     QSize m_screenSize;      // the monitor the window is on
-    int m_cardSpeedUnit = -1;
 
 private:
     bool OlderFamily() const { return Family() == SkinFamilyAvi; }
@@ -312,7 +304,6 @@ private:
     void EnableSeekBar(bool enable);
     void ShowRate();
     void SeekBoth(std::int64_t ms);
-    void MoveGraphCursor(std::int64_t position);
     void FollowPosition(std::int64_t position, std::int64_t duration);
     void OnFrontTimeChanged(std::int64_t ms);
     void OnFrontEnded();
@@ -323,6 +314,8 @@ private:
     MainDlgOptions m_options;
     const MainDlgFamilyLayout& m_layout;
     MainDlgControls m_controls;
+    std::unique_ptr<TelemetrySource> m_telemetrySource;
+    TelemetryPresenter m_telemetry;
     bool m_created = false;
     bool m_closing = false;
     QString m_versionText;
@@ -349,7 +342,6 @@ private:
     CFramePrinter m_framePrinter;
 
     QBasicTimer m_positionTimer; // 257
-    QBasicTimer m_displayTimer;  // 258
 
     CMapBrowser m_mapBrowser;
     QString m_mapPagePath;

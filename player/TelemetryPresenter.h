@@ -1,0 +1,67 @@
+#pragma once
+// The live readout of the open recording: timer 258 ticks while a recording with GPS fixes
+// plays, and each tick writes speed, HDOP and satellites to their labels and hands the map
+// the position of the moment; the G-sensor graph's cursor follows the play position. While
+// nothing plays the speed label shows 0 in the card's unit.
+
+#include <QBasicTimer>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class MainDlgControls;
+class TelemetrySource;
+
+class TelemetryPresenter : public QObject {
+    Q_OBJECT
+public:
+    // frontPlaying says whether the front recording plays now (the ticks do nothing else);
+    // displayInterval is the family's tick in ms. Source and controls outlive the presenter.
+    TelemetryPresenter(TelemetrySource& source, const MainDlgControls& controls, int displayInterval,
+                       std::function<bool()> frontPlaying);
+
+    // 0 km/h, 1 mph, -1 unknown (no card read).
+    int CardSpeedUnit() const { return m_cardSpeedUnit; }
+    void SetCardSpeedUnit(int unit) { m_cardSpeedUnit = unit; }
+    // The speed label's text while nothing plays: "0 Km/h" for km/h, else "0 Mi/h".
+    void ShowIdleSpeed();
+
+    // Before a recording opens: no tick, HDOP and satellites at their idle texts.
+    void ResetForOpen();
+    // Reads the recording's telemetry (a recording without any leaves the samples empty).
+    void Read(const QString& path);
+    // Once the recording plays: the ticks run when it has GPS fixes.
+    void Start();
+    void Stop();
+    // Timer 258 every milliseconds, whatever the recording has.
+    void StartTimer(int milliseconds);
+    bool IsRunning() const { return m_displayTimer.isActive(); }
+    // The graph draws the samples read last.
+    void UpdateGraphLayout();
+
+    // The graph's cursor at the sample of play position on the position bar (not moved while
+    // the bar has no length).
+    void MoveGraphCursor(std::int64_t position);
+    // The cursor where a released position bar put the recording of this duration.
+    void PlaceGraphCursorForSeek(std::int64_t position, std::int64_t duration);
+
+    // One tick: the labels and the map marker of the moment.
+    void UpdateDisplay();
+
+signals:
+    // The position of the moment (NMEA ddmm.mmmm, negative for south and west).
+    void positionFix(double longitude, double latitude);
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    TelemetrySource& m_source;
+    const MainDlgControls& m_controls;
+    int m_displayInterval;
+    std::function<bool()> m_frontPlaying;
+    int m_cardSpeedUnit = -1;
+    QBasicTimer m_displayTimer; // 258
+};
