@@ -3,7 +3,6 @@
 #include "AviMainDlg.h"
 #include "GSensorGraph.h"
 #include "FolderBrowser.h"
-#include "MapPageFolder.h"
 #include "Mp4MainDlg.h"
 #include "RecordingCopier.h"
 #include "RecordingList.h"
@@ -74,7 +73,8 @@ CMainDlgBase::CMainDlgBase(const MainWindowStart& start, MainDlgOptions options,
       m_start(start), m_options(std::move(options)), m_layout(layout), m_controls(this, *this, layout),
       m_telemetrySource(std::move(telemetrySource)),
       m_telemetry(*m_telemetrySource, m_controls, layout.displayInterval,
-                  [this] { return m_frontPlayer && m_frontPlayer->State() == MediaState::Playing; })
+                  [this] { return m_frontPlayer && m_frontPlayer->State() == MediaState::Playing; }),
+      m_mapPanel(*this, m_controls)
 {
     if (!m_options.lookUpCardSpeedUnit)
         m_options.lookUpCardSpeedUnit = &DefaultCardSpeedUnit;
@@ -124,7 +124,7 @@ bool CMainDlgBase::Create()
     ConnectRecordingList();
     ConnectPlayersAndBars();
     qApp->installEventFilter(this);
-    SetUpMapPanel();
+    m_mapPanel.SetUp(m_start.language, m_options.mapPage());
     m_versionText = MakeVersionText(QStringLiteral(TAVO_VERSION));
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -152,17 +152,6 @@ void CMainDlgBase::CreateViewsAndPlayers()
         connect(view, &CVideoViewBase::hovered, this, &CMainDlgBase::OnMouseMove);
     m_frontView->Attach(GetImage(SKINIMG_FRONT), 1, m_frontPlayer.get());
     m_rearView->Attach(GetImage(SKINIMG_REAR), 2, m_rearPlayer.get());
-}
-
-void CMainDlgBase::SetUpMapPanel()
-{
-    LatchRightPanel(false);
-    m_mapShown = false;
-    m_mapFirstPoint = 1;
-    m_rightPanel = 0;
-    m_mapBrowser.SetView(Item<QWebEngineView>(IDC_MAP_BROWSER));
-    ShowDlgItem(IDC_MAP_BROWSER, false);
-    m_mapPagePath = CMapPage::Write(CMapPageFolder::ForProcess().Path(), m_start.language, m_options.mapPage());
 }
 
 CRecordingList* CMainDlgBase::RecordingList() const
@@ -598,11 +587,7 @@ void CMainDlgBase::ReleasePlayers()
     m_frontPlayer.reset();
     m_rearPlayer.reset();
     QCoreApplication::removePostedEvents(this, WM_APP_PLAYBACK_ENDED);
-    m_mapBrowser.Release();
-    if (!m_mapPagePath.isEmpty()) {
-        QFile::remove(m_mapPagePath);
-        m_mapPagePath.clear();
-    }
+    m_mapPanel.Release();
 }
 
 // --- Timers ------------------------------------------------------------------------------
@@ -656,47 +641,14 @@ void CMainDlgBase::OnPlaybackEnded()
 
 // --- Map panel ---------------------------------------------------------------------------
 
-void CMainDlgBase::LatchRightPanel(bool map)
-{
-    if (CSkinButton* information = Button(IDC_INFORMATION))
-        information->SetImageIndex(map ? 1 : 0, map ? 0 : 1);
-    if (CSkinButton* record = Button(IDC_RECORD))
-        record->SetImageIndex(map ? 0 : 1, map ? 1 : 0);
-}
-
 void CMainDlgBase::OnInformation()
 {
-    m_rightPanel = 1;
-    LatchRightPanel(true);
-    m_mapShown = true;
-    ShowDlgItem(IDC_RECORDING_LIST, false);
-    ShowDlgItem(IDC_MAP_BROWSER, true);
-    m_mapBrowser.Navigate(m_mapPagePath);
-    for (int id : MainDlgControls::kReadoutLabels)
-        Label(id)->show();
+    m_mapPanel.ShowMap();
 }
 
 void CMainDlgBase::OnRecord()
 {
-    m_rightPanel = 0;
-    LatchRightPanel(false);
-    m_mapShown = false;
-    ShowDlgItem(IDC_RECORDING_LIST, true);
-    MoveDlgItemPixels(IDC_RECORDING_LIST, RecordingListRect());
-    ShowDlgItem(IDC_MAP_BROWSER, false);
-    for (int id : MainDlgControls::kReadoutLabels)
-        Label(id)->hide();
-}
-
-void CMainDlgBase::UpdateMapPosition(double longitude, double latitude)
-{
-    if (!m_mapShown)
-        return;
-    const QString call = CMapPage::SetLatLagCall(longitude, latitude, m_mapFirstPoint);
-    if (call.isEmpty())
-        return;
-    m_mapFirstPoint = 0; // also when the page cannot take the call yet
-    m_mapBrowser.CallScript(call);
+    m_mapPanel.ShowList();
 }
 
 // --- Commands ----------------------------------------------------------------------------
@@ -1070,17 +1022,10 @@ void CMainDlgBase::PlaceControls(bool show)
 {
     const QRect monitor = GetMonitorRect();
     const bool fullScreen = !show;
-    if (fullScreen) {
-        for (int id : {IDC_SPEED_LABEL, IDC_HDOP_LABEL, IDC_SATELLITE_LABEL, IDC_RECORDING_LIST, IDC_MAP_BROWSER})
-            if (QWidget* control = m_controls.Control(id))
-                control->hide();
-        if (!OlderFamily())
-            m_mapShown = false;
-    } else if (m_rightPanel == 0) {
-        OnRecord();
-    } else {
-        OnInformation();
-    }
+    if (fullScreen)
+        m_mapPanel.HideForFullScreen(OlderFamily());
+    else
+        m_mapPanel.Restore();
     for (int id : MainDlgControls::kCaptionButtons)
         MoveDlgItemPixels(id, CScreenLayout::CaptionButtonRect(id, fullScreen, monitor.size()));
     for (int id : {IDC_GSENSOR_GRAPH, IDC_INFORMATION, IDC_RECORD})

@@ -23,9 +23,8 @@
 #include "FolderBrowser.h"
 #include "FramePrinter.h"
 #include "FullScreenSwitcher.h"
-#include "MapBrowser.h"
 #include "MainDlgControls.h"
-#include "MapPage.h"
+#include "MapPanel.h"
 #include "MediaPlayer.h"
 #include "TelemetryPresenter.h"
 #include "TelemetrySource.h"
@@ -155,7 +154,7 @@ public:
     CxTrackBarCtrl* VolumeBar() const { return m_controls.VolumeBar(); }
     CGSensorGraph* GSensorGraph() const { return m_controls.GSensorGraph(); }
     CRecordingList* RecordingList() const;
-    static QRect RecordingListRect() { return {680, 85, 322, 298}; }
+    static QRect RecordingListRect() { return MainDlgControls::kRecordingListRect; }
     static QRect LargeViewRect() { return {15, 56, 646, 363}; }
     static QRect SmallViewRect() { return {678, 384, 326, 246}; }
     // Every control's place in the normal layout, this family's included.
@@ -169,11 +168,11 @@ public:
 
     // --- Map panel. ---
     // Moves the marker (NMEA ddmm.mmmm, negative for south and west) while the map is shown.
-    void UpdateMapPosition(double longitude, double latitude);
-    bool IsMapShown() const { return m_mapShown; }
-    int RightPanel() const { return m_rightPanel; }
-    const QString& MapPagePath() const { return m_mapPagePath; }
-    CMapBrowser& MapBrowser() { return m_mapBrowser; }
+    void UpdateMapPosition(double longitude, double latitude) { m_mapPanel.UpdateMapPosition(longitude, latitude); }
+    bool IsMapShown() const { return m_mapPanel.IsMapShown(); }
+    int RightPanel() const { return m_mapPanel.RightPanel(); }
+    const QString& MapPagePath() const { return m_mapPanel.MapPagePath(); }
+    CMapBrowser& MapBrowser() { return m_mapPanel.Browser(); }
 
     // --- Recording list: Open (1005) and the list's Copy (32777). ---
     void OnOpen();
@@ -291,8 +290,6 @@ private:
     QString ChooseSnapshotTarget(bool folder);
 
     void CreateViewsAndPlayers();
-    void SetUpMapPanel();
-    void LatchRightPanel(bool map);
     void ReleasePlayers();
     void ConnectRecordingList();
     void ConnectPlayersAndBars();
@@ -316,6 +313,7 @@ private:
     MainDlgControls m_controls;
     std::unique_ptr<TelemetrySource> m_telemetrySource;
     TelemetryPresenter m_telemetry;
+    MapPanel m_mapPanel;
     bool m_created = false;
     bool m_closing = false;
     QString m_versionText;
@@ -343,11 +341,6 @@ private:
 
     QBasicTimer m_positionTimer; // 257
 
-    CMapBrowser m_mapBrowser;
-    QString m_mapPagePath;
-    bool m_mapShown = false;
-    int m_mapFirstPoint = 1;
-    int m_rightPanel = 0;
 
     QPoint m_dragOffset;      // pointer minus window origin while the surface is dragged
     bool m_dragging = false;

@@ -85,6 +85,7 @@ public:
     static constexpr int kCaptionButtons[] = {IDC_MINIMIZE, IDC_MAXIMIZE, IDC_CLOSE};
     // The readout labels beside the map.
     static constexpr int kReadoutLabels[] = {IDC_SPEED_LABEL, IDC_HDOP_LABEL, IDC_SATELLITE_LABEL};
+    static constexpr QRect kRecordingListRect {680, 85, 322, 298};
 
     // The controls of window, whose template items are items.
     MainDlgControls(QWidget* window, DialogItems& items, const MainDlgFamilyLayout& layout);

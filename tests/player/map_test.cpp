@@ -29,7 +29,7 @@
 
 namespace {
 
-class MapPanel : public TempConfigHome {
+class MapPanelWindow : public TempConfigHome {
 protected:
     void SetUp() override
     {
@@ -133,7 +133,7 @@ TEST(MapPageFolder, IsPrivateAndGoesAwayWithItsPage)
     EXPECT_TRUE(CMapPage::Write(QString(), 0, {}).isEmpty());
 }
 
-TEST_F(MapPanel, TheLoadedPageReceivesPositionsAndTheFirstPointFlag)
+TEST_F(MapPanelWindow, TheLoadedPageReceivesPositionsAndTheFirstPointFlag)
 {
     FakeMediaPlayer* unused = nullptr;
     MainDlgOptions options;
@@ -183,7 +183,7 @@ TEST_F(MapPanel, TheLoadedPageReceivesPositionsAndTheFirstPointFlag)
     EXPECT_FALSE(QFile::exists(pagePath));
 }
 
-TEST_F(MapPanel, ThePositionPopupReportsItsClosingOnce)
+TEST_F(MapPanelWindow, ThePositionPopupReportsItsClosingOnce)
 {
     class Owner : public QWidget {
     public:
