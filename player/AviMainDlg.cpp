@@ -6,7 +6,7 @@
 #include "app/Settings.h"
 
 CAviMainDlg::CAviMainDlg(const MainWindowStart& start, MainDlgOptions options)
-    : CMainDlgBase(start, std::move(options), Layout(), std::make_unique<AviTelemetrySource>())
+    : CMainDlgBase(start, std::move(options), Layout(), EngineTiming::kPolled, std::make_unique<AviTelemetrySource>())
 {
 }
 

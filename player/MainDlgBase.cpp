@@ -45,13 +45,6 @@
 #include <algorithm>
 
 namespace {
-constexpr int kPositionTimerInterval = 200; // the older family's engine is polled for the position
-constexpr std::int64_t kJumpMs = 10000;       // Rewind and FastForward
-constexpr std::int64_t kStepMs = 3000;        // Left and Right
-constexpr std::int64_t kOlderEndMarginMs = 1000; // FastForward stops this far before the end (older family)
-constexpr std::int64_t kEndWindowMs = 200;    // newer family: a time this close to the length is the end
-constexpr std::int64_t kEngineStopWindowMs = 1000; // newer family: paused by itself this close to the end
-constexpr int kFirstOpenVolume = 50;
 constexpr int kModelWarningTextId = 375;
 constexpr int kSnapshotFailedText = 12013; // "%1" the file or folder
 constexpr int kPrintFailedText = 12014;
@@ -68,12 +61,12 @@ int DefaultCardSpeedUnit(const MainWindowStart& start)
 } // namespace
 
 CMainDlgBase::CMainDlgBase(const MainWindowStart& start, MainDlgOptions options, const MainDlgFamilyLayout& layout,
-                           std::unique_ptr<TelemetrySource> telemetrySource)
+                           const EngineTiming& timing, std::unique_ptr<TelemetrySource> telemetrySource)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), DialogItems(MainDlgControls::Template129(start.model)),
-      m_start(start), m_options(std::move(options)), m_layout(layout), m_controls(this, *this, layout),
+      m_start(start), m_options(std::move(options)), m_layout(layout), m_controls(this, *this, layout), m_playback(timing),
       m_telemetrySource(std::move(telemetrySource)),
       m_telemetry(*m_telemetrySource, m_controls, layout.displayInterval,
-                  [this] { return m_frontPlayer && m_frontPlayer->State() == MediaState::Playing; }),
+                  [this] { return FrontPlayer() && FrontPlayer()->State() == MediaState::Playing; }),
       m_mapPanel(*this, m_controls)
 {
     if (!m_options.lookUpCardSpeedUnit)
@@ -116,7 +109,7 @@ bool CMainDlgBase::Create()
     CreateViewsAndPlayers();
     m_telemetry.SetCardSpeedUnit(m_options.lookUpCardSpeedUnit(m_start));
     m_controls.CreateCodeControls(&m_telemetrySource->GSensorSamples());
-    m_frontPlayer->SetVolume(static_cast<int>(m_controls.VolumeBarPosition())); // the rear's sound is decided per recording
+    m_playback.SetVolume(static_cast<int>(m_controls.VolumeBarPosition())); // the rear's sound is decided per recording
     m_telemetry.ShowIdleSpeed();
     m_controls.PlaceNormalLayout();
     m_controls.SetTooltips();
@@ -140,18 +133,19 @@ void CMainDlgBase::CreateViewsAndPlayers()
     m_frontView->show();
     m_rearView->show();
     const MediaPlayerFactory& create = m_options.createPlayer;
-    m_frontPlayer = create ? create(m_frontView, true) : CreateFamilyPlayer(m_frontView, true);
-    m_rearPlayer = create ? create(m_rearView, false) : CreateFamilyPlayer(m_rearView, false);
+    std::unique_ptr<CMediaPlayer> front = create ? create(m_frontView, true) : CreateFamilyPlayer(m_frontView, true);
+    std::unique_ptr<CMediaPlayer> rear = create ? create(m_rearView, false) : CreateFamilyPlayer(m_rearView, false);
+    m_playback.SetPlayers(std::move(front), std::move(rear));
     // A view shows its idle picture by its player's state: repaint when that changes.
-    for (auto [player, view] : {std::pair(m_frontPlayer.get(), m_frontView), std::pair(m_rearPlayer.get(), m_rearView)}) {
+    for (auto [player, view] : {std::pair(FrontPlayer(), m_frontView), std::pair(RearPlayer(), m_rearView)}) {
         connect(player, &CMediaPlayer::Opened, view, qOverload<>(&QWidget::update));
         connect(player, &CMediaPlayer::Ended, view, qOverload<>(&QWidget::update));
     }
     // The views pass on the moves of a mouse that hovers over them (in their own coordinates).
     for (CVideoViewBase* view : {m_frontView, m_rearView})
         connect(view, &CVideoViewBase::hovered, this, &CMainDlgBase::OnMouseMove);
-    m_frontView->Attach(GetImage(SKINIMG_FRONT), 1, m_frontPlayer.get());
-    m_rearView->Attach(GetImage(SKINIMG_REAR), 2, m_rearPlayer.get());
+    m_frontView->Attach(GetImage(SKINIMG_FRONT), 1, FrontPlayer());
+    m_rearView->Attach(GetImage(SKINIMG_REAR), 2, RearPlayer());
 }
 
 CRecordingList* CMainDlgBase::RecordingList() const
@@ -194,7 +188,7 @@ void CMainDlgBase::ConnectRecordingList()
     CRecordingList* list = RecordingList();
     connect(list, &CRecordingList::openRequested, this, [this, list](int row, const QString& path, bool isFront) {
         OpenRecording(path, isFront);
-        list->SetPlayingPair(row, m_pairState == PAIR_BOTH);
+        list->SetPlayingPair(row, GetPairState() == PAIR_BOTH);
     });
     connect(list, &CRecordingList::copyRequested, this, &CMainDlgBase::OnCopyRecordings);
 }
@@ -202,12 +196,15 @@ void CMainDlgBase::ConnectRecordingList()
 void CMainDlgBase::ConnectPlayersAndBars()
 {
     connect(&m_telemetry, &TelemetryPresenter::positionFix, this, &CMainDlgBase::UpdateMapPosition);
-    connect(m_frontPlayer.get(), &CMediaPlayer::Ended, this, &CMainDlgBase::OnFrontEnded);
-    connect(m_frontPlayer.get(), &CMediaPlayer::TimeChanged, this, &CMainDlgBase::OnFrontTimeChanged);
-    connect(m_frontPlayer.get(), &CMediaPlayer::Opened, this, [this] {
-        if (FollowsTimeEvents())
-            EnableSeekBar(true); // the newer engine opens asynchronously
+    connect(&m_playback, &PairPlayback::rateChanged, this, &CMainDlgBase::ShowRate);
+    connect(&m_playback, &PairPlayback::seekableChanged, this, &CMainDlgBase::ShowSeekable);
+    connect(&m_playback, &PairPlayback::positionChanged, this, &CMainDlgBase::FollowPosition);
+    connect(&m_playback, &PairPlayback::sought, this, [this](std::int64_t position) {
+        SeekBar()->SetPos(position, -1);
+        m_telemetry.MoveGraphCursor(position);
     });
+    connect(&m_playback, &PairPlayback::volumeSet, this, [this](int level) { VolumeBar()->SetPos(level, -1); });
+    connect(&m_playback, &PairPlayback::ended, this, [this] { OnPlaybackEnded(); });
     connect(SeekBar(), &CxTrackBarCtrl::notify, this, [this](int, int code) {
         if (code == XTBN_RELEASED)
             OnSeekReleased();
@@ -242,74 +239,25 @@ void CMainDlgBase::OnCopyRecordings(const QStringList& paths)
 
 // --- Opening a pair ----------------------------------------------------------------------
 
-bool CMainDlgBase::OpenRecording(const QString& requestedPath, bool isFront)
+bool CMainDlgBase::OpenRecording(const QString& path, bool isFront)
 {
     m_telemetry.Stop();
-    m_doubleRate = false;
-    HaltPlayers();
-    ShowRate();
     PlaceViewsForOpen();
-    EnableSeekBar(false);
-    if (requestedPath.isEmpty())
+    const bool opened = m_playback.Open(path, isFront, [this](const QString& frontPath) {
+        // A front file alone is in the large place too, whatever the last pair was.
+        m_swapped = GetPairState() == PAIR_REAR_ONLY ? 1 : 0;
+        SeekBar()->SetRange(0, 0, 0);
+        m_telemetry.UpdateGraphLayout();
+        m_telemetry.ResetForOpen();
+        m_frontZoom = m_rearZoom = CVideoZoom();
+        m_telemetry.Read(frontPath);
+    });
+    if (path.isEmpty())
         return true;
-
-    // The partner rule only touches a recorder's name; anything else has no partner.
-    QString path = requestedPath;
-    QString partner = PartnerRecordingPath(path, isFront);
-    m_pairState = isFront ? PAIR_FRONT_ONLY : PAIR_REAR_ONLY;
-    m_swapped = 0; // a front file alone is in the large place too, whatever the last pair was
-    if (!partner.isEmpty() && QFileInfo::exists(partner)) {
-        if (!isFront)
-            std::swap(path, partner);
-        m_pairState = PAIR_BOTH;
-    } else {
-        partner.clear();
-    }
-
-    SeekBar()->SetRange(0, 0, 0);
-    m_telemetry.UpdateGraphLayout();
-    m_telemetry.ResetForOpen();
-    m_frontZoom = m_rearZoom = CVideoZoom();
-    m_telemetry.Read(path);
-
-    bool opened = false;
-    if (m_pairState == PAIR_REAR_ONLY) {
-        m_rearPlayer->Close(); // its view shows the idle picture
-        opened = m_frontPlayer->Open(path, true);
-        m_swapped = 1;
-    } else {
-        opened = m_frontPlayer->Open(path, true);
-        if (opened && partner.isEmpty()) {
-            // No stale rear picture of another recording stays beside this one.
-            m_rearPlayer->Close();
-        } else if (opened) {
-            m_rearPlayer->Open(partner, false); // a rear file that does not open leaves its view idle
-            m_rearPlayer->SetMute(true);
-        }
-    }
     if (opened)
         StartPlayback();
     m_telemetry.UpdateGraphLayout();
     return opened;
-}
-
-void CMainDlgBase::HaltPlayers()
-{
-    for (CMediaPlayer* player : {m_frontPlayer.get(), m_rearPlayer.get()}) {
-        if (FollowsTimeEvents())
-            player->Stop();
-        else
-            player->Pause();
-        player->Seek(0);
-        player->SetMute(false);
-        // What the halted recording still had on its way (its time, its end) is not this
-        // recording's: the next one would otherwise end as soon as it starts.
-        QCoreApplication::removePostedEvents(player, WM_APP_PLAYBACK_ENDED);
-        if (FollowsTimeEvents())
-            QCoreApplication::removePostedEvents(player, WM_USER_MEDIA_EVENT);
-    }
-    QCoreApplication::removePostedEvents(this, WM_APP_PLAYBACK_ENDED);
-    m_endSignalled = false;
 }
 
 void CMainDlgBase::PlaceViewsForOpen()
@@ -331,140 +279,78 @@ void CMainDlgBase::StartPlayback()
         m_frontViewShown = true;
         m_frontView->show();
     }
-    m_userPaused = false;
-    m_frontPlayer->Play();
-    if (m_pairState == PAIR_BOTH)
-        m_rearPlayer->Play();
-    EnableSeekBar(true);
     ShowPlayPauseForState();
-    static bool s_volumeSet = false; // the newer family sets the volume at the first open of the run
-    if (FollowsTimeEvents() && !s_volumeSet) {
-        s_volumeSet = true;
-        VolumeBar()->SetPos(kFirstOpenVolume, -1);
-        m_frontPlayer->SetVolume(kFirstOpenVolume);
-    }
-    if (m_pairState != PAIR_REAR_ONLY)
-        m_rearPlayer->SetMute(true);
     m_telemetry.Start();
 }
 
-void CMainDlgBase::EnableSeekBar(bool enable)
+void CMainDlgBase::ShowSeekable(bool seekable, std::int64_t duration)
 {
-    if (enable && m_frontPlayer) {
+    if (seekable) {
         SeekBar()->setEnabled(true);
-        SeekBar()->SetRange(0, std::max<std::int64_t>(0, m_frontPlayer->Duration()), 0);
-        SetTimer(IDT_POSITION_UPDATE, kPositionTimerInterval); // newer family: watches for the engine's stop
+        SeekBar()->SetRange(0, duration, 0);
     } else {
         SeekBar()->SetPos(0, -1);
         SeekBar()->setEnabled(false);
-        KillTimer(IDT_POSITION_UPDATE);
     }
 }
 
 // --- Transport ---------------------------------------------------------------------------
 
-void CMainDlgBase::ShowRate()
+void CMainDlgBase::ShowRate(bool doubleRate)
 {
-    // One place sets the players' rate, the flag and the label together.
-    for (CMediaPlayer* player : {m_frontPlayer.get(), m_rearPlayer.get()})
-        player->SetRate(m_doubleRate ? 2.0 : 1.0);
-    m_controls.SetLabelText(IDC_RATE_LABEL, m_doubleRate ? QStringLiteral("2x") : QStringLiteral("1x"));
+    m_controls.SetLabelText(IDC_RATE_LABEL, doubleRate ? QStringLiteral("2x") : QStringLiteral("1x"));
 }
 
 void CMainDlgBase::OnPlay()
 {
-    if (!m_frontPlayer)
-        return;
-    m_userPaused = false;
-    m_frontPlayer->Play();
-    if (m_pairState == PAIR_BOTH)
-        m_rearPlayer->Play();
-    if (FollowsTimeEvents() || m_frontPlayer->State() == MediaState::Playing)
+    if (m_playback.SetPlaying(true))
         m_controls.ShowPlayButton(false);
 }
 
 void CMainDlgBase::OnPause()
 {
-    if (!m_frontPlayer)
-        return;
-    m_userPaused = true;
-    m_frontPlayer->Pause();
-    if (m_pairState == PAIR_BOTH)
-        m_rearPlayer->Pause();
-    if (FollowsTimeEvents() || m_frontPlayer->State() == MediaState::Paused)
+    if (m_playback.SetPlaying(false))
         m_controls.ShowPlayButton(true);
-}
-
-void CMainDlgBase::SeekBoth(std::int64_t ms)
-{
-    m_frontPlayer->Seek(ms);
-    m_rearPlayer->Seek(ms);
-    SeekBar()->SetPos(ms, -1);
-    m_telemetry.MoveGraphCursor(ms);
 }
 
 void CMainDlgBase::OnRewind()
 {
-    if (m_frontPlayer)
-        SeekBoth(std::max<std::int64_t>(0, m_controls.SeekBarPosition() - kJumpMs));
+    m_playback.Rewind(m_controls.SeekBarPosition());
 }
 
 void CMainDlgBase::OnFastForward()
 {
-    if (!m_frontPlayer)
-        return;
-    std::int64_t target = m_controls.SeekBarPosition() + kJumpMs;
-    const std::int64_t duration = std::max<std::int64_t>(0, m_frontPlayer->Duration());
-    if (target > duration)
-        target = std::max<std::int64_t>(0, FollowsTimeEvents() ? duration : duration - kOlderEndMarginMs);
-    SeekBoth(target);
+    m_playback.FastForward(m_controls.SeekBarPosition());
 }
 
 void CMainDlgBase::OnSpeedUp()
 {
-    m_doubleRate = true;
-    ShowRate();
+    m_playback.SetDoubleRate(true);
 }
 
 void CMainDlgBase::OnSpeedDown()
 {
-    m_doubleRate = false;
-    ShowRate();
+    m_playback.SetDoubleRate(false);
 }
 
 void CMainDlgBase::OnSeekReleased()
 {
-    const std::int64_t duration = m_frontPlayer ? m_frontPlayer->Duration() : 0;
+    const std::int64_t duration = m_playback.Duration();
     if (duration <= 0)
         return;
     const std::int64_t position = m_controls.SeekBarPosition();
-    m_frontPlayer->Seek(position);
-    m_rearPlayer->Seek(position);
+    m_playback.SeekPlayers(position);
     m_telemetry.PlaceGraphCursorForSeek(position, duration);
 }
 
 void CMainDlgBase::OnVolumeReleased()
 {
-    if (m_frontPlayer)
-        m_frontPlayer->SetVolume(static_cast<int>(m_controls.VolumeBarPosition())); // the rear player stays muted
+    m_playback.SetVolume(static_cast<int>(m_controls.VolumeBarPosition())); // the rear player stays muted
 }
 
 void CMainDlgBase::StepPosition(int direction)
 {
-    if (!m_frontPlayer)
-        return;
-    // The older engine is paused for the jump and resumed after it.
-    const bool wasPlaying = m_frontPlayer->State() == MediaState::Playing;
-    if (wasPlaying && !FollowsTimeEvents())
-        m_frontPlayer->Pause();
-    const std::int64_t duration = m_frontPlayer->Duration();
-    const std::int64_t position = m_frontPlayer->Position() + direction * kStepMs;
-    if (position > 0 && position <= duration)
-        SeekBoth(position);
-    else if (direction < 0 && position <= 0)
-        SeekBoth(0);
-    if (wasPlaying)
-        m_frontPlayer->Play();
+    m_playback.Step(direction);
 }
 
 void CMainDlgBase::OpenNextRecording()
@@ -481,13 +367,13 @@ bool CMainDlgBase::HandleKey(int key)
 {
     switch (key) {
     case Qt::Key_Space: {
-        const MediaState state = m_frontPlayer->State();
+        const MediaState state = FrontPlayer()->State();
         if (state == MediaState::Paused)
             OnPlay();
         else if (state == MediaState::Playing)
             OnPause();
         // The newer engine changes state a moment later; its buttons follow the command.
-        if (!FollowsTimeEvents() && !IsFullScreen())
+        if (m_playback.StateFollowsCommands() && !IsFullScreen())
             ShowPlayPauseForState();
         break;
     }
@@ -507,7 +393,7 @@ bool CMainDlgBase::eventFilter(QObject* watched, QEvent* event)
     // Every key-down meant for this window or one of its controls is taken here, so none
     // moves the list or presses a focused button. A dialog or menu opened over the window is
     // a window of its own and gets its keys as usual.
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || !m_frontPlayer)
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || !FrontPlayer())
         return QWidget::eventFilter(watched, event);
     if (static_cast<QWidget*>(watched)->window() != this || QApplication::activeModalWidget())
         return QWidget::eventFilter(watched, event);
@@ -532,61 +418,14 @@ void CMainDlgBase::FollowPosition(std::int64_t position, std::int64_t duration)
     FitNewlyKnownPictures();
 }
 
-void CMainDlgBase::OnFrontTimeChanged(std::int64_t ms)
-{
-    const std::int64_t length = m_frontPlayer->Duration();
-    if (m_frontPlayer->State() == MediaState::Playing)
-        FollowPosition(ms, length);
-    // Paused at the end the engine may never report the end itself: a time this close to a
-    // known length is the end. An unknown length ends nothing.
-    if (length > 0 && ms > length - kEndWindowMs)
-        SignalEnd();
-}
-
-void CMainDlgBase::WatchForEngineStop()
-{
-    // The newer engine pauses itself at the end of a recording and then reports neither the
-    // end nor the last few hundred milliseconds of time (its time events come every 250 to
-    // 500 ms), so the time rule alone may never see the end. Paused without the user
-    // pausing, close to a known length, it is at the end.
-    const std::int64_t length = m_frontPlayer->Duration();
-    if (!m_userPaused && m_frontPlayer->State() == MediaState::Paused && length > 0
-        && m_frontPlayer->Position() > length - kEngineStopWindowMs)
-        SignalEnd();
-}
-
-void CMainDlgBase::OnFrontEnded()
-{
-    if (FollowsTimeEvents())
-        EnableSeekBar(false);
-    SignalEnd();
-    m_frontView->update();
-}
-
-void CMainDlgBase::SignalEnd()
-{
-    if (m_endSignalled)
-        return;
-    m_endSignalled = true;
-    PostMessage(this, WM_APP_PLAYBACK_ENDED);
-}
-
 void CMainDlgBase::ReleasePlayers()
 {
-    KillTimer(IDT_POSITION_UPDATE);
     m_telemetry.Stop();
-    for (CMediaPlayer* player : {m_frontPlayer.get(), m_rearPlayer.get()})
-        if (player) {
-            player->DetachEvents();
-            player->disconnect(this);
-        }
     if (m_frontView)
         m_frontView->Attach(nullptr, 1, nullptr);
     if (m_rearView)
         m_rearView->Attach(nullptr, 2, nullptr);
-    m_frontPlayer.reset();
-    m_rearPlayer.reset();
-    QCoreApplication::removePostedEvents(this, WM_APP_PLAYBACK_ENDED);
+    m_playback.Release();
     m_mapPanel.Release();
 }
 
@@ -595,7 +434,7 @@ void CMainDlgBase::ReleasePlayers()
 void CMainDlgBase::SetTimer(int id, int milliseconds)
 {
     if (id == IDT_POSITION_UPDATE)
-        m_positionTimer.start(milliseconds, this);
+        m_playback.StartPositionTimer(milliseconds);
     else if (id == IDT_TELEMETRY_DISPLAY)
         m_telemetry.StartTimer(milliseconds);
 }
@@ -603,34 +442,15 @@ void CMainDlgBase::SetTimer(int id, int milliseconds)
 void CMainDlgBase::KillTimer(int id)
 {
     if (id == IDT_POSITION_UPDATE)
-        m_positionTimer.stop();
+        m_playback.StopPositionTimer();
     else if (id == IDT_TELEMETRY_DISPLAY)
         m_telemetry.Stop();
 }
 
 bool CMainDlgBase::IsTimerActive(int id) const
 {
-    return id == IDT_POSITION_UPDATE ? m_positionTimer.isActive() : id == IDT_TELEMETRY_DISPLAY && m_telemetry.IsRunning();
-}
-
-void CMainDlgBase::timerEvent(QTimerEvent* event)
-{
-    if (event->timerId() == m_positionTimer.timerId())
-        OnTimer(IDT_POSITION_UPDATE);
-    else
-        QWidget::timerEvent(event);
-}
-
-void CMainDlgBase::OnTimer(int id)
-{
-    if (id == IDT_POSITION_UPDATE && m_frontPlayer) {
-        // The older family's engine is polled; the newer one reports its time itself, and is
-        // only watched for stopping at the end.
-        if (FollowsTimeEvents())
-            WatchForEngineStop();
-        else if (m_frontPlayer->State() == MediaState::Playing)
-            FollowPosition(m_frontPlayer->Position(), m_frontPlayer->Duration());
-    }
+    return id == IDT_POSITION_UPDATE ? m_playback.IsPositionTimerActive()
+                                     : id == IDT_TELEMETRY_DISPLAY && m_telemetry.IsRunning();
 }
 
 void CMainDlgBase::OnPlaybackEnded()
@@ -735,9 +555,6 @@ void CMainDlgBase::OnClose()
 bool CMainDlgBase::event(QEvent* event)
 {
     switch (static_cast<int>(event->type())) {
-    case WM_APP_PLAYBACK_ENDED:
-        OnPlaybackEnded();
-        return true;
     case WM_USER_PAN_VIDEO: {
         const auto* message = static_cast<WindowMessageEvent*>(event);
         OnPanVideo(static_cast<int>(static_cast<LPARAM>(message->wParam())), static_cast<int>(message->lParam()));
@@ -842,7 +659,7 @@ void CMainDlgBase::closeEvent(QCloseEvent* event)
 
 int CMainDlgBase::LargePicture() const
 {
-    return m_pairState == PAIR_BOTH && m_swapped == 1 ? 2 : 1;
+    return GetPairState() == PAIR_BOTH && m_swapped == 1 ? 2 : 1;
 }
 
 int CMainDlgBase::ZoomTarget() const
@@ -854,7 +671,7 @@ int CMainDlgBase::ZoomTarget() const
 
 void CMainDlgBase::FitPicture(int which, int viewWidth)
 {
-    CMediaPlayer* player = PlayerOf(which);
+    CMediaPlayer* player = m_playback.PlayerOf(which);
     ZoomOf(which).Fit(player ? player->NativeVideoSize() : QSize(), viewWidth);
 }
 
@@ -877,7 +694,7 @@ void CMainDlgBase::FitNewlyKnownPictures()
     // Only a picture still without size: one the user already zoomed keeps its zoom.
     bool fitted = false;
     for (int which : {1, 2}) {
-        CMediaPlayer* player = PlayerOf(which);
+        CMediaPlayer* player = m_playback.PlayerOf(which);
         if (!ZoomOf(which).VideoSize().isEmpty() || !player || player->NativeVideoSize().isEmpty())
             continue;
         FitPicture(which, FitWidth(which));
@@ -895,7 +712,7 @@ void CMainDlgBase::ShowZoomText(int which)
 
 void CMainDlgBase::UpdateSourceRect(int which)
 {
-    CMediaPlayer* player = PlayerOf(which);
+    CMediaPlayer* player = m_playback.PlayerOf(which);
     CVideoViewBase* view = ViewOf(which);
     if (!player)
         return;
@@ -963,30 +780,30 @@ void CMainDlgBase::OnPanVideo(int dx, int dy)
 void CMainDlgBase::FollowMagnify()
 {
     // The magnifier follows the picture in the large place.
-    if (m_pairState != PAIR_BOTH) {
-        m_frontPlayer->SetMagnify(true);
+    if (GetPairState() != PAIR_BOTH) {
+        FrontPlayer()->SetMagnify(true);
     } else {
-        PlayerOf(m_swapped == 1 ? 1 : 2)->SetMagnify(false);
-        PlayerOf(m_swapped == 1 ? 2 : 1)->SetMagnify(true);
+        m_playback.PlayerOf(m_swapped == 1 ? 1 : 2)->SetMagnify(false);
+        m_playback.PlayerOf(m_swapped == 1 ? 2 : 1)->SetMagnify(true);
     }
 }
 
 void CMainDlgBase::OnZoomToggle()
 {
-    if (!m_frontPlayer)
+    if (!FrontPlayer())
         return;
     m_magnifyOn = !m_magnifyOn;
     if (m_magnifyOn) {
         FollowMagnify();
     } else {
-        m_frontPlayer->SetMagnify(false);
-        m_rearPlayer->SetMagnify(false);
+        FrontPlayer()->SetMagnify(false);
+        RearPlayer()->SetMagnify(false);
     }
 }
 
 void CMainDlgBase::OnSwap()
 {
-    if (m_pairState != PAIR_BOTH || !m_frontPlayer)
+    if (GetPairState() != PAIR_BOTH || !FrontPlayer())
         return; // only a pair can swap
     if (!m_fullScreen) {
         m_swapped = m_swapped == 1 ? 0 : 1;
@@ -1046,7 +863,7 @@ void CMainDlgBase::PlaceSingleView(int view)
         CVideoViewBase* single = ViewOf(view);
         single->setGeometry(m_singleViewRect);
         single->show();
-        if (CMediaPlayer* player = PlayerOf(view))
+        if (CMediaPlayer* player = m_playback.PlayerOf(view))
             player->SetPicture(nullptr, nullptr);
     }
     m_frontView->update();
@@ -1055,16 +872,16 @@ void CMainDlgBase::PlaceSingleView(int view)
 
 void CMainDlgBase::ShowPlayPauseForState()
 {
-    const MediaState state = m_frontPlayer ? m_frontPlayer->State() : MediaState::NoMedia;
+    const MediaState state = FrontPlayer() ? FrontPlayer()->State() : MediaState::NoMedia;
     if (state == MediaState::Paused || state == MediaState::Playing)
         m_controls.ShowPlayButton(state == MediaState::Paused);
 }
 
 void CMainDlgBase::EnterFullScreen(int view)
 {
-    if (!m_frontPlayer)
+    if (!FrontPlayer())
         return;
-    const MediaState state = m_frontPlayer->State();
+    const MediaState state = FrontPlayer()->State();
     if (OlderFamily() && state != MediaState::Playing && state != MediaState::Paused)
         return; // only while a recording plays or is paused
     const QRect monitor = GetMonitorRect();
@@ -1104,7 +921,7 @@ void CMainDlgBase::LeaveFullScreen()
     if (m_swapped == 0) {
         m_frontView->setGeometry(LargeViewRect());
         m_rearView->setGeometry(SmallViewRect());
-    } else if (m_pairState == PAIR_BOTH) {
+    } else if (GetPairState() == PAIR_BOTH) {
         m_frontView->setGeometry(SmallViewRect());
         m_rearView->setGeometry(LargeViewRect());
     } else {
@@ -1133,14 +950,14 @@ void CMainDlgBase::ToggleFullScreen(int view)
 
 void CMainDlgBase::OnFullScreen()
 {
-    if (!m_frontPlayer)
+    if (!FrontPlayer())
         return;
-    ToggleFullScreen(m_pairState != PAIR_BOTH ? 1 : m_swapped == 1 ? 2 : 1);
+    ToggleFullScreen(GetPairState() != PAIR_BOTH ? 1 : m_swapped == 1 ? 2 : 1);
 }
 
 void CMainDlgBase::OnToggleFullScreen(bool, int viewNumber)
 {
-    if (m_pairState == PAIR_BOTH)
+    if (GetPairState() == PAIR_BOTH)
         ToggleFullScreen(viewNumber);
     else if (viewNumber == 1)
         ToggleFullScreen(1);
@@ -1148,31 +965,13 @@ void CMainDlgBase::OnToggleFullScreen(bool, int viewNumber)
 
 void CMainDlgBase::OnMaximize()
 {
-    if (!OlderFamily() && m_pairState != PAIR_BOTH)
+    if (!OlderFamily() && GetPairState() != PAIR_BOTH)
         ToggleFullScreen(1);
     else if (m_swapped == 0 || m_swapped == 1)
         ToggleFullScreen(m_swapped + 1);
 }
 
 // --- Snapshot and print ------------------------------------------------------------------
-
-bool CMainDlgBase::PauseForDialog(CMediaPlayer* source)
-{
-    if (source->State() != MediaState::Playing)
-        return false;
-    m_userPaused = true; // not the engine stopping at the end
-    m_frontPlayer->Pause();
-    m_rearPlayer->Pause();
-    return true;
-}
-
-void CMainDlgBase::ResumeAfterDialog()
-{
-    m_userPaused = false;
-    m_frontPlayer->Play();
-    if (m_pairState == PAIR_BOTH)
-        m_rearPlayer->Play();
-}
 
 QString CMainDlgBase::ChooseSnapshotTarget(bool folder)
 {
@@ -1189,37 +988,37 @@ QString CMainDlgBase::ChooseSnapshotTarget(bool folder)
 
 void CMainDlgBase::OnSnapshot()
 {
-    if (!m_frontPlayer)
+    if (!FrontPlayer())
         return;
-    const MediaState state = m_frontPlayer->State();
+    const MediaState state = FrontPlayer()->State();
     if (state == MediaState::NoMedia || (!OlderFamily() && state == MediaState::Ended))
         return;
-    CMediaPlayer* source = PlayerOf(LargePicture());
-    const bool paused = PauseForDialog(m_frontPlayer.get());
+    CMediaPlayer* source = m_playback.PlayerOf(LargePicture());
+    const bool paused = m_playback.PauseForDialog(FrontPlayer());
     const QString target = ChooseSnapshotTarget(!OlderFamily());
     if (!target.isEmpty() && !source->SaveSnapshot(target))
         ShowMessageBox(this, GetText(kSnapshotFailedText).arg(QDir::toNativeSeparators(target)),
             MB_OK | MB_ICONWARNING, windowTitle());
     if (paused)
-        ResumeAfterDialog();
+        m_playback.SetPlaying(true);
 }
 
 void CMainDlgBase::OnPrint()
 {
-    if (!m_frontPlayer)
+    if (!FrontPlayer())
         return;
-    const MediaState state = m_frontPlayer->State();
+    const MediaState state = FrontPlayer()->State();
     if (state != MediaState::Playing && state != MediaState::Paused)
         return;
-    CMediaPlayer* source = PlayerOf(LargePicture());
+    CMediaPlayer* source = m_playback.PlayerOf(LargePicture());
     const QImage picture = source->Snapshot();
     if (picture.isNull())
         return; // no picture to print: playback goes on untouched
     // Playback resumes afterwards only when it was running before.
-    const bool paused = PauseForDialog(source);
+    const bool paused = m_playback.PauseForDialog(source);
     const CFramePrinter::Outcome outcome = m_framePrinter.PrintCapturedFrame(picture, this);
     if (paused)
-        ResumeAfterDialog();
+        m_playback.SetPlaying(true);
     if (outcome == CFramePrinter::Outcome::Failed)
         ShowMessageBox(this, GetText(kPrintFailedText), MB_OK | MB_ICONWARNING, windowTitle());
 }

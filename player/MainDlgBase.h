@@ -26,6 +26,7 @@
 #include "MainDlgControls.h"
 #include "MapPanel.h"
 #include "MediaPlayer.h"
+#include "PairPlayback.h"
 #include "TelemetryPresenter.h"
 #include "TelemetrySource.h"
 #include "VideoZoom.h"
@@ -54,13 +55,6 @@ class CTelemetryReaderBase;
 class CVideoPanel;
 class CVideoViewBase;
 class CxTrackBarCtrl;
-
-// Which files of a recording pair are open.
-enum PairState : int {
-    PAIR_BOTH = 0,       // front and rear
-    PAIR_FRONT_ONLY = 1, // the front file has no rear partner
-    PAIR_REAR_ONLY = 2,  // only the rear file: it plays in the front player and view
-};
 
 // Asks where a snapshot goes: a BMP file name (folder false) or a folder (folder true, the
 // media library names the file); empty when the user cancelled.
@@ -108,9 +102,9 @@ public:
     // played, resets rate, zoom, position bar and readout, reads the front file's telemetry.
     // An empty path only resets. False when the front player could not open the file.
     bool OpenRecording(const QString& path, bool isFront);
-    PairState GetPairState() const { return m_pairState; }
-    CMediaPlayer* FrontPlayer() const { return m_frontPlayer.get(); }
-    CMediaPlayer* RearPlayer() const { return m_rearPlayer.get(); }
+    PairState GetPairState() const { return m_playback.GetPairState(); }
+    CMediaPlayer* FrontPlayer() const { return m_playback.Front(); }
+    CMediaPlayer* RearPlayer() const { return m_playback.Rear(); }
     CVideoViewBase* FrontView() const { return m_frontView; }
     CVideoViewBase* RearView() const { return m_rearView; }
     CTelemetryReaderBase& Reader() { return m_telemetrySource->Reader(); }
@@ -160,7 +154,7 @@ public:
     // Every control's place in the normal layout, this family's included.
     std::vector<ControlPlace> NormalPlaces() const { return m_controls.NormalPlaces(); }
 
-    // --- Timers 257 (position) and 258 (telemetry display); OnTimer gets their ticks. ---
+    // --- Timers 257 (position) and 258 (telemetry display). ---
     void SetTimer(int id, int milliseconds);
     void KillTimer(int id);
     bool IsTimerActive(int id) const;
@@ -189,7 +183,7 @@ public:
     void OnSpeedUp();
     void OnSpeedDown();
     // The rate as both players, the flag and the "1x"/"2x" label hold it.
-    bool DoubleRate() const { return m_doubleRate; }
+    bool DoubleRate() const { return m_playback.DoubleRate(); }
     void OnSeekReleased();
     void OnVolumeReleased();
     // Left (-1) and Right (+1): 3 s back or forward.
@@ -221,9 +215,10 @@ public:
     static int CardSpeedUnitOf(ConfigCardStore& store);
 
 protected:
-    // layout: the family's table, which outlives the window; telemetrySource: the family's reader.
+    // layout: the family's table and timing its engine's, which outlive the window;
+    // telemetrySource: the family's reader.
     CMainDlgBase(const MainWindowStart& start, MainDlgOptions options, const MainDlgFamilyLayout& layout,
-                 std::unique_ptr<TelemetrySource> telemetrySource);
+                 const EngineTiming& timing, std::unique_ptr<TelemetrySource> telemetrySource);
 
     // The family's part.
     virtual CVideoViewBase* CreateView(QWidget* parent) = 0;
@@ -233,7 +228,6 @@ protected:
 
     // Hooks for the list, transport, readout and layout switches.
     bool OnCommand(int id, int notifyCode) override;
-    virtual void OnTimer(int id);
     virtual void OnPlaybackEnded();
     virtual void OnPanVideo(int dx, int dy);
     virtual void OnToggleFullScreen(bool stretch, int viewNumber);
@@ -251,7 +245,6 @@ protected:
     // The transport keys of the main window; every other key-down meant for it is swallowed.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
 
     // Layout state read by the painting (the full-screen switch sets them).
     int m_noDrag = 0;        // 1 while the full-screen layout is active
@@ -263,7 +256,6 @@ private:
     int ZoomTarget() const;
     int LargePicture() const;
     CVideoZoom& ZoomOf(int which) { return which == 2 ? m_rearZoom : m_frontZoom; }
-    CMediaPlayer* PlayerOf(int which) const { return which == 2 ? m_rearPlayer.get() : m_frontPlayer.get(); }
     CVideoViewBase* ViewOf(int which) const { return which == 2 ? m_rearView : m_frontView; }
     void UpdateSourceRect(int which);
     void OnMouseMove(QPoint point);
@@ -284,9 +276,6 @@ private:
     void EnterFullScreen(int view);
     void LeaveFullScreen();
     void ShowPlayPauseForState();
-    // Pauses both players while a dialog is open when the source player was playing.
-    bool PauseForDialog(CMediaPlayer* source);
-    void ResumeAfterDialog();
     QString ChooseSnapshotTarget(bool folder);
 
     void CreateViewsAndPlayers();
@@ -294,23 +283,17 @@ private:
     void ConnectRecordingList();
     void ConnectPlayersAndBars();
     bool HandleKey(int key);
-    bool FollowsTimeEvents() const { return Family() == SkinFamilyMp4; }
-    void HaltPlayers();
     void PlaceViewsForOpen();
     void StartPlayback();
-    void EnableSeekBar(bool enable);
-    void ShowRate();
-    void SeekBoth(std::int64_t ms);
+    void ShowSeekable(bool seekable, std::int64_t duration);
+    void ShowRate(bool doubleRate);
     void FollowPosition(std::int64_t position, std::int64_t duration);
-    void OnFrontTimeChanged(std::int64_t ms);
-    void OnFrontEnded();
-    void WatchForEngineStop();
-    void SignalEnd();
 
     MainWindowStart m_start;
     MainDlgOptions m_options;
     const MainDlgFamilyLayout& m_layout;
     MainDlgControls m_controls;
+    PairPlayback m_playback;
     std::unique_ptr<TelemetrySource> m_telemetrySource;
     TelemetryPresenter m_telemetry;
     MapPanel m_mapPanel;
@@ -320,14 +303,7 @@ private:
 
     CVideoViewBase* m_frontView = nullptr;
     CVideoViewBase* m_rearView = nullptr;
-    std::unique_ptr<CMediaPlayer> m_frontPlayer;
-    std::unique_ptr<CMediaPlayer> m_rearPlayer;
-
-    PairState m_pairState = PAIR_BOTH;
     int m_swapped = 0;   // 1: the rear view is the large one, or a rear file plays alone
-    bool m_doubleRate = false;
-    bool m_userPaused = false;   // the user paused the open recording (the engine did not stop by itself)
-    bool m_endSignalled = false; // the open recording's end was signalled (once per recording)
     bool m_frontViewShown = false;
     CVideoZoom m_frontZoom;
     CVideoZoom m_rearZoom;
@@ -339,7 +315,6 @@ private:
     CFullScreenSwitcher m_fullScreenSwitch;
     CFramePrinter m_framePrinter;
 
-    QBasicTimer m_positionTimer; // 257
 
 
     QPoint m_dragOffset;      // pointer minus window origin while the surface is dragged

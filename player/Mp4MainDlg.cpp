@@ -4,7 +4,8 @@
 #include "VlcMediaPlayer.h"
 
 CMp4MainDlg::CMp4MainDlg(const MainWindowStart& start, MainDlgOptions options)
-    : CMainDlgBase(start, std::move(options), Layout(), std::make_unique<Mp4TelemetrySource>(start.model >= ModelK270))
+    : CMainDlgBase(start, std::move(options), Layout(), EngineTiming::kTimeEvents,
+                   std::make_unique<Mp4TelemetrySource>(start.model >= ModelK270))
 {
 }
 
