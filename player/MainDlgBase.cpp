@@ -67,7 +67,8 @@ CMainDlgBase::CMainDlgBase(const MainWindowStart& start, MainDlgOptions options,
       m_telemetrySource(std::move(telemetrySource)),
       m_telemetry(*m_telemetrySource, m_controls, layout.displayInterval,
                   [this] { return FrontPlayer() && FrontPlayer()->State() == MediaState::Playing; }),
-      m_mapPanel(*this, m_controls)
+      m_mapPanel(*this, m_controls),
+      m_pictures(*this, *this, m_controls, m_mapPanel, m_playback, layout.family)
 {
     if (!m_options.lookUpCardSpeedUnit)
         m_options.lookUpCardSpeedUnit = &DefaultCardSpeedUnit;
@@ -98,8 +99,6 @@ bool CMainDlgBase::Create()
     if (m_created)
         return false;
     m_created = true;
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        m_screenSize = screen->size();
     setWindowTitle(QStringLiteral("TAVO"));
     setFixedSize(kWidth, kHeight);
     setWindowIcon(LoadIconResource(128));
@@ -128,8 +127,7 @@ void CMainDlgBase::CreateViewsAndPlayers()
 {
     m_frontView = CreateView(this);
     m_rearView = CreateView(this);
-    m_frontView->setGeometry(LargeViewRect());
-    m_rearView->setGeometry(SmallViewRect());
+    m_pictures.SetViews(m_frontView, m_rearView);
     m_frontView->show();
     m_rearView->show();
     const MediaPlayerFactory& create = m_options.createPlayer;
@@ -143,7 +141,7 @@ void CMainDlgBase::CreateViewsAndPlayers()
     }
     // The views pass on the moves of a mouse that hovers over them (in their own coordinates).
     for (CVideoViewBase* view : {m_frontView, m_rearView})
-        connect(view, &CVideoViewBase::hovered, this, &CMainDlgBase::OnMouseMove);
+        connect(view, &CVideoViewBase::hovered, this, [this](QPoint point) { m_pictures.FocusFrontViewAt(point); });
     m_frontView->Attach(GetImage(SKINIMG_FRONT), 1, FrontPlayer());
     m_rearView->Attach(GetImage(SKINIMG_REAR), 2, RearPlayer());
 }
@@ -242,14 +240,12 @@ void CMainDlgBase::OnCopyRecordings(const QStringList& paths)
 bool CMainDlgBase::OpenRecording(const QString& path, bool isFront)
 {
     m_telemetry.Stop();
-    PlaceViewsForOpen();
+    m_pictures.PlaceViewsForOpen();
     const bool opened = m_playback.Open(path, isFront, [this](const QString& frontPath) {
-        // A front file alone is in the large place too, whatever the last pair was.
-        m_swapped = GetPairState() == PAIR_REAR_ONLY ? 1 : 0;
+        m_pictures.ResetForPair(GetPairState());
         SeekBar()->SetRange(0, 0, 0);
         m_telemetry.UpdateGraphLayout();
         m_telemetry.ResetForOpen();
-        m_frontZoom = m_rearZoom = CVideoZoom();
         m_telemetry.Read(frontPath);
     });
     if (path.isEmpty())
@@ -260,26 +256,14 @@ bool CMainDlgBase::OpenRecording(const QString& path, bool isFront)
     return opened;
 }
 
-void CMainDlgBase::PlaceViewsForOpen()
-{
-    if (!IsFullScreen()) {
-        m_frontView->setGeometry(LargeViewRect());
-        m_rearView->setGeometry(SmallViewRect());
-        m_frontView->update();
-        m_rearView->update();
-    } else {
-        PlaceSingleView(1); // a new pair opens with its front picture alone on the screen
-    }
-}
-
 void CMainDlgBase::StartPlayback()
 {
-    FitPicturesToViews();
+    m_pictures.FitPicturesToViews();
     if (!m_frontViewShown) {
         m_frontViewShown = true;
         m_frontView->show();
     }
-    ShowPlayPauseForState();
+    m_controls.ShowPlayPauseFor(FrontPlayer()->State());
     m_telemetry.Start();
 }
 
@@ -374,7 +358,7 @@ bool CMainDlgBase::HandleKey(int key)
             OnPause();
         // The newer engine changes state a moment later; its buttons follow the command.
         if (m_playback.StateFollowsCommands() && !IsFullScreen())
-            ShowPlayPauseForState();
+            m_controls.ShowPlayPauseFor(FrontPlayer()->State());
         break;
     }
     case Qt::Key_Return:
@@ -415,7 +399,7 @@ void CMainDlgBase::FollowPosition(std::int64_t position, std::int64_t duration)
     }
     SeekBar()->SetPos(position, -1);
     m_telemetry.MoveGraphCursor(position);
-    FitNewlyKnownPictures();
+    m_pictures.FitNewlyKnownPictures();
 }
 
 void CMainDlgBase::ReleasePlayers()
@@ -557,12 +541,12 @@ bool CMainDlgBase::event(QEvent* event)
     switch (static_cast<int>(event->type())) {
     case WM_USER_PAN_VIDEO: {
         const auto* message = static_cast<WindowMessageEvent*>(event);
-        OnPanVideo(static_cast<int>(static_cast<LPARAM>(message->wParam())), static_cast<int>(message->lParam()));
+        m_pictures.Pan(static_cast<int>(static_cast<LPARAM>(message->wParam())), static_cast<int>(message->lParam()));
         return true;
     }
     case WM_USER_TOGGLE_FULLSCREEN: {
         const auto* message = static_cast<WindowMessageEvent*>(event);
-        OnToggleFullScreen(message->wParam() != 0, static_cast<int>(message->lParam()));
+        m_pictures.ToggleFullScreenFromView(static_cast<int>(message->lParam()));
         return true;
     }
     default:
@@ -574,16 +558,16 @@ void CMainDlgBase::paintEvent(QPaintEvent*)
 {
     QPainter dc(this);
     CSkinImage* modelPicture = GetImage(ModelImageId(Family(), m_start.model));
-    if (m_noDrag == 0) {
+    if (m_pictures.NoDrag() == 0) {
         if (CSkinImage* background = GetImage(SKINIMG_BACKGROUND))
             background->Draw(&dc, 0, 0, 0);
         if (modelPicture)
             modelPicture->Draw(&dc, 285, 0, 0);
         if (CSkinImage* panel = GetImage(SKINIMG_PANEL))
             panel->Draw(&dc, 678, 323, 0);
-    } else if (m_noDrag == 1) {
-        const int w = m_screenSize.width();
-        const int h = m_screenSize.height();
+    } else if (m_pictures.NoDrag() == 1) {
+        const int w = m_pictures.ScreenSize().width();
+        const int h = m_pictures.ScreenSize().height();
         if (CSkinImage* strip = GetImage(SKINIMG_STRETCH_BG))
             strip->StretchDraw(&dc, 0, 0, w, h, 0);
         if (modelPicture)
@@ -596,7 +580,7 @@ void CMainDlgBase::paintEvent(QPaintEvent*)
 void CMainDlgBase::mousePressEvent(QMouseEvent* event)
 {
     // Pressing the surface (not a control) moves the window, except in the full-screen layout.
-    if (event->button() != Qt::LeftButton || m_noDrag == 1)
+    if (event->button() != Qt::LeftButton || m_pictures.NoDrag() == 1)
         return;
     if (windowHandle() && windowHandle()->startSystemMove())
         return;
@@ -627,12 +611,8 @@ void CMainDlgBase::mouseDoubleClickEvent(QMouseEvent* event)
 void CMainDlgBase::wheelEvent(QWheelEvent* event)
 {
     event->accept();
-    if (kWheelFreeRect.contains(event->position().toPoint()) || !OlderFamily())
-        return;
-    if (event->angleDelta().y() > 0)
-        OnZoomIn();
-    else
-        OnZoomOut();
+    if (!kWheelFreeRect.contains(event->position().toPoint()))
+        m_pictures.WheelZoom(event->angleDelta().y() > 0);
 }
 
 void CMainDlgBase::keyPressEvent(QKeyEvent* event)
@@ -655,322 +635,6 @@ void CMainDlgBase::closeEvent(QCloseEvent* event)
     event->ignore();
 }
 
-// --- Pictures: zoom, pan, swap, single view and full screen -----------------------------
-
-int CMainDlgBase::LargePicture() const
-{
-    return GetPairState() == PAIR_BOTH && m_swapped == 1 ? 2 : 1;
-}
-
-int CMainDlgBase::ZoomTarget() const
-{
-    if (m_fullScreen)
-        return m_frontView->isVisibleTo(this) ? 1 : 2;
-    return LargePicture();
-}
-
-void CMainDlgBase::FitPicture(int which, int viewWidth)
-{
-    CMediaPlayer* player = m_playback.PlayerOf(which);
-    ZoomOf(which).Fit(player ? player->NativeVideoSize() : QSize(), viewWidth);
-}
-
-int CMainDlgBase::FitWidth(int which) const
-{
-    // In full screen a new pair fits the single view's right edge, as entering full screen did.
-    return m_fullScreen ? m_singleViewRect.x() + m_singleViewRect.width() : ViewOf(which)->width();
-}
-
-void CMainDlgBase::FitPicturesToViews()
-{
-    FitPicture(1, FitWidth(1));
-    FitPicture(2, FitWidth(2));
-    ShowZoomText(LargePicture());
-    UpdateSourceRects(0);
-}
-
-void CMainDlgBase::FitNewlyKnownPictures()
-{
-    // Only a picture still without size: one the user already zoomed keeps its zoom.
-    bool fitted = false;
-    for (int which : {1, 2}) {
-        CMediaPlayer* player = m_playback.PlayerOf(which);
-        if (!ZoomOf(which).VideoSize().isEmpty() || !player || player->NativeVideoSize().isEmpty())
-            continue;
-        FitPicture(which, FitWidth(which));
-        UpdateSourceRects(which);
-        fitted = true;
-    }
-    if (fitted && !ZoomOf(LargePicture()).VideoSize().isEmpty())
-        ShowZoomText(LargePicture());
-}
-
-void CMainDlgBase::ShowZoomText(int which)
-{
-    m_controls.SetLabelText(IDC_ZOOM_LABEL, ZoomOf(which).ZoomText());
-}
-
-void CMainDlgBase::UpdateSourceRect(int which)
-{
-    CMediaPlayer* player = m_playback.PlayerOf(which);
-    CVideoViewBase* view = ViewOf(which);
-    if (!player)
-        return;
-    const RECT source = ZoomOf(which).SourceRect(view->size());
-    const RECT client {0, 0, view->width(), view->height()};
-    player->SetPicture(&source, &client); // a player without renderer keeps its placement
-    view->update();
-}
-
-void CMainDlgBase::UpdateSourceRects(int which)
-{
-    if (!OlderFamily())
-        return; // the newer family's engine scales the whole picture into its view
-    if (which == 0 || which == 1)
-        UpdateSourceRect(1);
-    if (which == 0 || which == 2)
-        UpdateSourceRect(2);
-}
-
-void CMainDlgBase::OnMouseMove(QPoint point)
-{
-    // The keys go to the front view while the mouse rests over a view.
-    if (m_frontView->rect().contains(point))
-        m_frontView->setFocus();
-}
-
-void CMainDlgBase::Zoom(bool in)
-{
-    const auto known = [](QSize size) { return size.width() > 0 && size.height() > 0; };
-    if (!known(m_frontZoom.VideoSize()) && !known(m_rearZoom.VideoSize()))
-        return;
-    const int target = ZoomTarget();
-    if (in)
-        ZoomOf(target).ZoomIn();
-    else
-        ZoomOf(target).ZoomOut();
-    ShowZoomText(target);
-    UpdateSourceRects(target);
-}
-
-void CMainDlgBase::OnZoomIn()
-{
-    Zoom(true);
-}
-
-void CMainDlgBase::OnZoomOut()
-{
-    Zoom(false);
-}
-
-void CMainDlgBase::OnPanVideo(int dx, int dy)
-{
-    if (!OlderFamily())
-        return;
-    if ((m_frontZoom.Zoom() <= 0 && m_rearZoom.Zoom() <= 0)
-        || (m_frontZoom.VideoSize().width() <= 0 && m_rearZoom.VideoSize().width() <= 0)
-        || (m_frontZoom.VideoSize().height() <= 0 && m_rearZoom.VideoSize().height() <= 0))
-        return;
-    // The picture follows the mouse whatever the layout; its source keeps the pan inside it.
-    const int target = LargePicture();
-    ZoomOf(target).Pan(dx, dy);
-    UpdateSourceRects(target);
-}
-
-void CMainDlgBase::FollowMagnify()
-{
-    // The magnifier follows the picture in the large place.
-    if (GetPairState() != PAIR_BOTH) {
-        FrontPlayer()->SetMagnify(true);
-    } else {
-        m_playback.PlayerOf(m_swapped == 1 ? 1 : 2)->SetMagnify(false);
-        m_playback.PlayerOf(m_swapped == 1 ? 2 : 1)->SetMagnify(true);
-    }
-}
-
-void CMainDlgBase::OnZoomToggle()
-{
-    if (!FrontPlayer())
-        return;
-    m_magnifyOn = !m_magnifyOn;
-    if (m_magnifyOn) {
-        FollowMagnify();
-    } else {
-        FrontPlayer()->SetMagnify(false);
-        RearPlayer()->SetMagnify(false);
-    }
-}
-
-void CMainDlgBase::OnSwap()
-{
-    if (GetPairState() != PAIR_BOTH || !FrontPlayer())
-        return; // only a pair can swap
-    if (!m_fullScreen) {
-        m_swapped = m_swapped == 1 ? 0 : 1;
-        m_frontView->setGeometry(m_swapped == 1 ? SmallViewRect() : LargeViewRect());
-        m_rearView->setGeometry(m_swapped == 1 ? LargeViewRect() : SmallViewRect());
-    } else {
-        m_swapped = m_rearView->isVisibleTo(this) ? 0 : 1;
-        CVideoViewBase* shown = ViewOf(m_swapped == 1 ? 2 : 1);
-        ViewOf(m_swapped == 1 ? 1 : 2)->hide();
-        shown->setGeometry(m_singleViewRect);
-        shown->show();
-    }
-    // Each picture fits the view it has now, from its own size (the two recordings of a pair
-    // need not have the same size).
-    FitPicture(1, m_frontView->width());
-    FitPicture(2, m_rearView->width());
-    ShowZoomText(LargePicture());
-    UpdateSourceRects(0);
-    if (m_magnifyOn)
-        FollowMagnify();
-    m_frontView->update();
-    m_rearView->update();
-}
-
-QRect CMainDlgBase::GetMonitorRect()
-{
-    const QRect monitor = CFullScreenSwitcher::MonitorRect(*this);
-    m_screenSize = monitor.size();
-    return monitor;
-}
-
-void CMainDlgBase::PlaceControls(bool show)
-{
-    const QRect monitor = GetMonitorRect();
-    const bool fullScreen = !show;
-    if (fullScreen)
-        m_mapPanel.HideForFullScreen(OlderFamily());
-    else
-        m_mapPanel.Restore();
-    for (int id : MainDlgControls::kCaptionButtons)
-        MoveDlgItemPixels(id, CScreenLayout::CaptionButtonRect(id, fullScreen, monitor.size()));
-    for (int id : {IDC_GSENSOR_GRAPH, IDC_INFORMATION, IDC_RECORD})
-        if (QWidget* control = m_controls.Control(id))
-            control->setVisible(show);
-    const QPoint origin = CScreenLayout::BandOrigin(fullScreen, monitor.size());
-    for (int id : m_controls.BandControlIds())
-        if (QWidget* control = m_controls.Control(id))
-            control->setGeometry(CScreenLayout::BandControlRect(id, origin));
-    for (CxTrackBarCtrl* bar : {SeekBar(), VolumeBar()})
-        bar->SetStretchOffset(fullScreen, fullScreen ? origin.x() : 0, fullScreen ? origin.y() : 0);
-}
-
-void CMainDlgBase::PlaceSingleView(int view)
-{
-    if (view == 1 || view == 2) {
-        ViewOf(view == 1 ? 2 : 1)->hide();
-        CVideoViewBase* single = ViewOf(view);
-        single->setGeometry(m_singleViewRect);
-        single->show();
-        if (CMediaPlayer* player = m_playback.PlayerOf(view))
-            player->SetPicture(nullptr, nullptr);
-    }
-    m_frontView->update();
-    m_rearView->update();
-}
-
-void CMainDlgBase::ShowPlayPauseForState()
-{
-    const MediaState state = FrontPlayer() ? FrontPlayer()->State() : MediaState::NoMedia;
-    if (state == MediaState::Paused || state == MediaState::Playing)
-        m_controls.ShowPlayButton(state == MediaState::Paused);
-}
-
-void CMainDlgBase::EnterFullScreen(int view)
-{
-    if (!FrontPlayer())
-        return;
-    const MediaState state = FrontPlayer()->State();
-    if (OlderFamily() && state != MediaState::Playing && state != MediaState::Paused)
-        return; // only while a recording plays or is paused
-    const QRect monitor = GetMonitorRect();
-    m_fullScreen = true;
-    m_noDrag = 1;
-    update();
-    m_frontView->SetStretch(true);
-    m_rearView->SetStretch(true);
-    m_fullScreenSwitch.Enter(*this, monitor);
-    PlaceControls(false);
-    // Also with both views left in place, so that a later swap has a place for the one it
-    // shows.
-    const RECT single = CScreenLayout::SingleViewRect(monitor.size());
-    m_singleViewRect = QRect(single.left, single.top, single.Width(), single.Height());
-    PlaceSingleView(view);
-    if (OlderFamily()) {
-        FitPicture(1, monitor.width());
-        FitPicture(2, monitor.width());
-        ShowZoomText(LargePicture());
-        OnZoomIn(); // in and out again: the target sits at its fit with its source set
-        OnZoomOut();
-    }
-}
-
-void CMainDlgBase::LeaveFullScreen()
-{
-    m_fullScreenSwitch.Leave(*this);
-    m_fullScreen = false;
-    m_noDrag = 0;
-    PlaceControls(true);
-    update();
-    m_rearView->show();
-    m_frontView->show();
-    m_frontView->SetStretch(false);
-    m_rearView->SetStretch(false);
-    bool rearMoved = true;
-    if (m_swapped == 0) {
-        m_frontView->setGeometry(LargeViewRect());
-        m_rearView->setGeometry(SmallViewRect());
-    } else if (GetPairState() == PAIR_BOTH) {
-        m_frontView->setGeometry(SmallViewRect());
-        m_rearView->setGeometry(LargeViewRect());
-    } else {
-        m_frontView->setGeometry(LargeViewRect());
-        rearMoved = false;
-    }
-    if (OlderFamily()) {
-        FitPicture(1, m_frontView->width());
-        if (rearMoved)
-            FitPicture(2, m_rearView->width());
-        ShowZoomText(LargePicture());
-        UpdateSourceRects(0);
-    }
-    m_frontView->update();
-    m_rearView->update();
-}
-
-void CMainDlgBase::ToggleFullScreen(int view)
-{
-    if (m_fullScreen)
-        LeaveFullScreen();
-    else
-        EnterFullScreen(view);
-    ShowPlayPauseForState();
-}
-
-void CMainDlgBase::OnFullScreen()
-{
-    if (!FrontPlayer())
-        return;
-    ToggleFullScreen(GetPairState() != PAIR_BOTH ? 1 : m_swapped == 1 ? 2 : 1);
-}
-
-void CMainDlgBase::OnToggleFullScreen(bool, int viewNumber)
-{
-    if (GetPairState() == PAIR_BOTH)
-        ToggleFullScreen(viewNumber);
-    else if (viewNumber == 1)
-        ToggleFullScreen(1);
-}
-
-void CMainDlgBase::OnMaximize()
-{
-    if (!OlderFamily() && GetPairState() != PAIR_BOTH)
-        ToggleFullScreen(1);
-    else if (m_swapped == 0 || m_swapped == 1)
-        ToggleFullScreen(m_swapped + 1);
-}
-
 // --- Snapshot and print ------------------------------------------------------------------
 
 QString CMainDlgBase::ChooseSnapshotTarget(bool folder)
@@ -991,11 +655,11 @@ void CMainDlgBase::OnSnapshot()
     if (!FrontPlayer())
         return;
     const MediaState state = FrontPlayer()->State();
-    if (state == MediaState::NoMedia || (!OlderFamily() && state == MediaState::Ended))
+    if (state == MediaState::NoMedia || (Family() != SkinFamilyAvi && state == MediaState::Ended))
         return;
-    CMediaPlayer* source = m_playback.PlayerOf(LargePicture());
+    CMediaPlayer* source = m_playback.PlayerOf(m_pictures.LargePicture());
     const bool paused = m_playback.PauseForDialog(FrontPlayer());
-    const QString target = ChooseSnapshotTarget(!OlderFamily());
+    const QString target = ChooseSnapshotTarget(Family() != SkinFamilyAvi);
     if (!target.isEmpty() && !source->SaveSnapshot(target))
         ShowMessageBox(this, GetText(kSnapshotFailedText).arg(QDir::toNativeSeparators(target)),
             MB_OK | MB_ICONWARNING, windowTitle());
@@ -1010,7 +674,7 @@ void CMainDlgBase::OnPrint()
     const MediaState state = FrontPlayer()->State();
     if (state != MediaState::Playing && state != MediaState::Paused)
         return;
-    CMediaPlayer* source = m_playback.PlayerOf(LargePicture());
+    CMediaPlayer* source = m_playback.PlayerOf(m_pictures.LargePicture());
     const QImage picture = source->Snapshot();
     if (picture.isNull())
         return; // no picture to print: playback goes on untouched

@@ -22,11 +22,11 @@
 #include "DeviceSettingsCommand.h"
 #include "FolderBrowser.h"
 #include "FramePrinter.h"
-#include "FullScreenSwitcher.h"
 #include "MainDlgControls.h"
 #include "MapPanel.h"
 #include "MediaPlayer.h"
 #include "PairPlayback.h"
+#include "PictureLayout.h"
 #include "TelemetryPresenter.h"
 #include "TelemetrySource.h"
 #include "VideoZoom.h"
@@ -111,28 +111,22 @@ public:
 
     // --- Pictures: zoom, pan, swap, single view and full screen. ---
     // 0: the front recording is in the large place, 1: the rear one.
-    int Swapped() const { return m_swapped; }
-    const CVideoZoom& FrontZoom() const { return m_frontZoom; }
-    const CVideoZoom& RearZoom() const { return m_rearZoom; }
-    bool IsFullScreen() const { return m_fullScreen; }
-    bool IsMagnifyOn() const { return m_magnifyOn; }
-    // Where the single view goes in full screen (a recording opened there takes this place).
-    QRect SingleViewRect() const { return m_singleViewRect; }
-    // After a pair opened: each picture's size, zoom at its fit factor in the view it has,
-    // the zoom label and the pictures' placement.
-    void FitPicturesToViews();
-    // Shows the zoom and pan of the front (1), the rear (2) or both (0) pictures; only the
-    // older family places the pictures itself.
-    void UpdateSourceRects(int which);
+    const PictureLayout& Pictures() const { return m_pictures; }
+    int Swapped() const { return m_pictures.Swapped(); }
+    const CVideoZoom& FrontZoom() const { return m_pictures.FrontZoom(); }
+    const CVideoZoom& RearZoom() const { return m_pictures.RearZoom(); }
+    bool IsFullScreen() const { return m_pictures.IsFullScreen(); }
+    bool IsMagnifyOn() const { return m_pictures.IsMagnifyOn(); }
+    QRect SingleViewRect() const { return m_pictures.SingleViewRect(); }
     // view 0 keeps both views where they are, 1 enlarges the front view, 2 the rear view;
     // a second call goes back to the normal layout.
-    void ToggleFullScreen(int view);
-    void OnZoomIn();
-    void OnZoomOut();
-    void OnZoomToggle();
-    void OnSwap();
-    void OnFullScreen();
-    void OnMaximize();
+    void ToggleFullScreen(int view) { m_pictures.ToggleFullScreen(view); }
+    void OnZoomIn() { m_pictures.Zoom(true); }
+    void OnZoomOut() { m_pictures.Zoom(false); }
+    void OnZoomToggle() { m_pictures.ToggleMagnify(); }
+    void OnSwap() { m_pictures.Swap(); }
+    void OnFullScreen() { m_pictures.ToggleFullScreenOfLargePicture(); }
+    void OnMaximize() { m_pictures.Maximize(); }
     // Saves the picture in the large place: a BMP file (older family) or an image the media
     // library writes into a folder (newer family). A snapshot that cannot be written is
     // reported.
@@ -149,8 +143,8 @@ public:
     CGSensorGraph* GSensorGraph() const { return m_controls.GSensorGraph(); }
     CRecordingList* RecordingList() const;
     static QRect RecordingListRect() { return MainDlgControls::kRecordingListRect; }
-    static QRect LargeViewRect() { return {15, 56, 646, 363}; }
-    static QRect SmallViewRect() { return {678, 384, 326, 246}; }
+    static QRect LargeViewRect() { return MainDlgControls::kLargeViewRect; }
+    static QRect SmallViewRect() { return MainDlgControls::kSmallViewRect; }
     // Every control's place in the normal layout, this family's included.
     std::vector<ControlPlace> NormalPlaces() const { return m_controls.NormalPlaces(); }
 
@@ -226,11 +220,9 @@ protected:
     // After the Device Settings editor closed.
     virtual void AfterDeviceSettings(const DeviceSettingsOutcome& outcome);
 
-    // Hooks for the list, transport, readout and layout switches.
     bool OnCommand(int id, int notifyCode) override;
+    // The end of the front recording: the next recording of the list.
     virtual void OnPlaybackEnded();
-    virtual void OnPanVideo(int dx, int dy);
-    virtual void OnToggleFullScreen(bool stretch, int viewNumber);
 
     TelemetryPresenter& Telemetry() { return m_telemetry; }
 
@@ -246,36 +238,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-    // Layout state read by the painting (the full-screen switch sets them).
-    int m_noDrag = 0;        // 1 while the full-screen layout is active
-    QSize m_screenSize;      // the monitor the window is on
-
 private:
-    bool OlderFamily() const { return Family() == SkinFamilyAvi; }
-    // The picture a zoom or pan acts on: 1 front, 2 rear.
-    int ZoomTarget() const;
-    int LargePicture() const;
-    CVideoZoom& ZoomOf(int which) { return which == 2 ? m_rearZoom : m_frontZoom; }
-    CVideoViewBase* ViewOf(int which) const { return which == 2 ? m_rearView : m_frontView; }
-    void UpdateSourceRect(int which);
-    void OnMouseMove(QPoint point);
-    // One zoom step of the target picture, in or out, when a picture size is known.
-    void Zoom(bool in);
-    void ShowZoomText(int which);
-    // The width a picture fits: its view's, or the single view's right edge in full screen.
-    int FitWidth(int which) const;
-    void FitPicture(int which, int viewWidth);
-    // Fits the pictures whose size the engine has only now reported (the newer engine knows
-    // it once the recording plays).
-    void FitNewlyKnownPictures();
-    void FollowMagnify();
-    QRect GetMonitorRect();
-    void PlaceControls(bool show);
-    // Puts the view (1 front, 2 rear) alone at the single-view place; 0 moves nothing.
-    void PlaceSingleView(int view);
-    void EnterFullScreen(int view);
-    void LeaveFullScreen();
-    void ShowPlayPauseForState();
     QString ChooseSnapshotTarget(bool folder);
 
     void CreateViewsAndPlayers();
@@ -283,7 +246,6 @@ private:
     void ConnectRecordingList();
     void ConnectPlayersAndBars();
     bool HandleKey(int key);
-    void PlaceViewsForOpen();
     void StartPlayback();
     void ShowSeekable(bool seekable, std::int64_t duration);
     void ShowRate(bool doubleRate);
@@ -297,25 +259,17 @@ private:
     std::unique_ptr<TelemetrySource> m_telemetrySource;
     TelemetryPresenter m_telemetry;
     MapPanel m_mapPanel;
+    PictureLayout m_pictures;
     bool m_created = false;
     bool m_closing = false;
     QString m_versionText;
 
     CVideoViewBase* m_frontView = nullptr;
     CVideoViewBase* m_rearView = nullptr;
-    int m_swapped = 0;   // 1: the rear view is the large one, or a rear file plays alone
     bool m_frontViewShown = false;
-    CVideoZoom m_frontZoom;
-    CVideoZoom m_rearZoom;
     CFolderBrowser m_openBrowser {QStringLiteral("openfolder")};
     CFolderBrowser m_copyBrowser {QStringLiteral("copyfolder")};
-    bool m_fullScreen = false;   // set and cleared with m_noDrag
-    bool m_magnifyOn = false;
-    QRect m_singleViewRect;
-    CFullScreenSwitcher m_fullScreenSwitch;
     CFramePrinter m_framePrinter;
-
-
 
     QPoint m_dragOffset;      // pointer minus window origin while the surface is dragged
     bool m_dragging = false;

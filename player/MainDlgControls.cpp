@@ -232,6 +232,12 @@ void MainDlgControls::ShowPlayButton(bool play)
     m_items.ShowDlgItem(IDC_PAUSE, !play);
 }
 
+void MainDlgControls::ShowPlayPauseFor(MediaState state)
+{
+    if (state == MediaState::Paused || state == MediaState::Playing)
+        ShowPlayButton(state == MediaState::Paused);
+}
+
 std::int64_t MainDlgControls::SeekBarPosition() const
 {
     std::int64_t position = 0;

@@ -4,6 +4,8 @@
 // looks, tooltips and normal places, and looking a control up by its id. Both families share
 // the tables; a family adds its own rows through its MainDlgFamilyLayout.
 
+#include "MediaPlayer.h"
+
 #include "app/ResourceManager.h"
 #include "platform/RecorderTypes.h"
 #include "platform/ui/DialogItems.h"
@@ -86,6 +88,8 @@ public:
     // The readout labels beside the map.
     static constexpr int kReadoutLabels[] = {IDC_SPEED_LABEL, IDC_HDOP_LABEL, IDC_SATELLITE_LABEL};
     static constexpr QRect kRecordingListRect {680, 85, 322, 298};
+    static constexpr QRect kLargeViewRect {15, 56, 646, 363};
+    static constexpr QRect kSmallViewRect {678, 384, 326, 246};
 
     // The controls of window, whose template items are items.
     MainDlgControls(QWidget* window, DialogItems& items, const MainDlgFamilyLayout& layout);
@@ -119,6 +123,8 @@ public:
 
     // One of Play and Pause is shown: Play while halted.
     void ShowPlayButton(bool play);
+    // The button of a paused or playing front recording; any other state leaves them alone.
+    void ShowPlayPauseFor(MediaState state);
     // The position bar's position (0 before a recording opened).
     std::int64_t SeekBarPosition() const;
     std::int64_t VolumeBarPosition() const;
