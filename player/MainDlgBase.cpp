@@ -1,53 +1,33 @@
 #include "MainDlgBase.h"
 
 #include "AviMainDlg.h"
-#include "GSensorGraph.h"
-#include "FolderBrowser.h"
 #include "Mp4MainDlg.h"
 #include "RecordingCopier.h"
 #include "RecordingList.h"
-#include "RecordingName.h"
-#include "ScreenLayout.h"
-#include "TelemetrySource.h"
 #include "VideoViewBase.h"
 
 #include "app/SelectModelDlg.h"
-#include "app/SkinButton.h"
 #include "app/SkinImage.h"
-#include "app/SkinLabel.h"
-#include "app/SkinTextButton.h"
 #include "app/XTrackBarCtrl.h"
 #include "card/ConfigCardStore.h"
 #include "card/ConfigField.h"
 #include "card/ui/DeviceTimeDlg.h"
 #include "platform/WindowMessages.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/WinUser.h"
-#include "playback/telemetry/TelemetryReaderBase.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QFileInfo>
 #include <QScreen>
-#include <QWebEngineView>
 #include <QWheelEvent>
 #include <QWindow>
 
-#include <algorithm>
 
 namespace {
 constexpr int kModelWarningTextId = 375;
-constexpr int kSnapshotFailedText = 12013; // "%1" the file or folder
-constexpr int kPrintFailedText = 12014;
 constexpr int kMaxMessageLength = 255;
 
 // A wheel turn over the right panel never zooms (right and bottom edges excluded).
@@ -74,7 +54,7 @@ CMainDlgBase::CMainDlgBase(const MainWindowStart& start, MainDlgOptions options,
         m_options.lookUpCardSpeedUnit = &DefaultCardSpeedUnit;
     if (!m_options.mapPage)
         m_options.mapPage = &CMapPage::UserOptions;
-    m_framePrinter.SetPrinterSetup(m_options.printerSetup);
+    m_capture.SetDialogs(m_options.snapshotTarget, m_options.printerSetup);
 }
 
 CMainDlgBase::~CMainDlgBase()
@@ -633,56 +613,4 @@ void CMainDlgBase::closeEvent(QCloseEvent* event)
 {
     // Alt+F4 and the window manager's close: only the Close button ends the program.
     event->ignore();
-}
-
-// --- Snapshot and print ------------------------------------------------------------------
-
-QString CMainDlgBase::ChooseSnapshotTarget(bool folder)
-{
-    if (m_options.snapshotTarget)
-        return m_options.snapshotTarget(this, folder);
-    if (folder) // starts in the folder last opened
-        return QFileDialog::getExistingDirectory(this, QString(), m_openBrowser.LastFolder());
-    QFileDialog dialog(this);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("bmp"));
-    dialog.setNameFilter(QStringLiteral("Bitmap file (*.bmp)"));
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first() : QString();
-}
-
-void CMainDlgBase::OnSnapshot()
-{
-    if (!FrontPlayer())
-        return;
-    const MediaState state = FrontPlayer()->State();
-    if (state == MediaState::NoMedia || (Family() != SkinFamilyAvi && state == MediaState::Ended))
-        return;
-    CMediaPlayer* source = m_playback.PlayerOf(m_pictures.LargePicture());
-    const bool paused = m_playback.PauseForDialog(FrontPlayer());
-    const QString target = ChooseSnapshotTarget(Family() != SkinFamilyAvi);
-    if (!target.isEmpty() && !source->SaveSnapshot(target))
-        ShowMessageBox(this, GetText(kSnapshotFailedText).arg(QDir::toNativeSeparators(target)),
-            MB_OK | MB_ICONWARNING, windowTitle());
-    if (paused)
-        m_playback.SetPlaying(true);
-}
-
-void CMainDlgBase::OnPrint()
-{
-    if (!FrontPlayer())
-        return;
-    const MediaState state = FrontPlayer()->State();
-    if (state != MediaState::Playing && state != MediaState::Paused)
-        return;
-    CMediaPlayer* source = m_playback.PlayerOf(m_pictures.LargePicture());
-    const QImage picture = source->Snapshot();
-    if (picture.isNull())
-        return; // no picture to print: playback goes on untouched
-    // Playback resumes afterwards only when it was running before.
-    const bool paused = m_playback.PauseForDialog(source);
-    const CFramePrinter::Outcome outcome = m_framePrinter.PrintCapturedFrame(picture, this);
-    if (paused)
-        m_playback.SetPlaying(true);
-    if (outcome == CFramePrinter::Outcome::Failed)
-        ShowMessageBox(this, GetText(kPrintFailedText), MB_OK | MB_ICONWARNING, windowTitle());
 }

@@ -1,9 +1,13 @@
 #pragma once
 // The main window of both recorder families: a frameless 1020 x 645 skinned surface built
-// from template 129 with the controls made in code, the two video views with their players,
-// the G-sensor graph, the map panel and the top-row commands (Clock, Configuration, Model).
-// CAviMainDlg and CMp4MainDlg are thin variants that say only where the families differ
-// (engines, views, telemetry reader, which buttons exist, a few positions and skin ids).
+// from template 129, with the top-row commands (Clock, Configuration, Model, Minimize,
+// Close), the command and key tables and the window's events (painting, dragging, the
+// wheel, private messages). What it shows is done by its parts: the controls
+// (MainDlgControls), the playback core (PairPlayback), the pictures' layout (PictureLayout),
+// the live readout (TelemetryPresenter over the family's TelemetrySource), the right panel
+// (MapPanel) and snapshot and print (FrameCapture). CAviMainDlg and CMp4MainDlg are the
+// family's tables and parts (engines, views, telemetry reader, engine timing, which buttons
+// exist, a few positions and skin ids).
 //
 // Close (1002) is the only way out: it stops the timers, lets the players go and ends the
 // event loop with exit code 1. Enter, Escape and close requests from the window manager do
@@ -13,35 +17,26 @@
 // other camera; the transport buttons, the position and volume bars and the keys drive both
 // players; the position bar, the graph's cursor and the live readout follow the front
 // recording, and at its end the next recording of the list opens.
-//
-// The pictures can be zoomed and panned (older family) or magnified (newer family), swapped
-// between the large and the small place, and shown full screen on the window's monitor
-// (one view enlarged or both left in place, the control band centred at the bottom); the
-// picture in the large place can be saved as a snapshot or printed (older family).
 
 #include "DeviceSettingsCommand.h"
 #include "FolderBrowser.h"
-#include "FramePrinter.h"
+#include "FrameCapture.h"
 #include "MainDlgControls.h"
 #include "MapPanel.h"
-#include "MediaPlayer.h"
 #include "PairPlayback.h"
 #include "PictureLayout.h"
 #include "TelemetryPresenter.h"
 #include "TelemetrySource.h"
-#include "VideoZoom.h"
 
 #include "app/MainRoutine.h"
 #include "app/ResourceManager.h"
 #include "platform/ui/DialogItems.h"
 
-#include <QBasicTimer>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -50,15 +45,9 @@ class ConfigCardStore;
 class CRecordingList;
 class CSkinButton;
 class CSkinLabel;
-class CSkinTextButton;
-class CTelemetryReaderBase;
 class CVideoPanel;
 class CVideoViewBase;
 class CxTrackBarCtrl;
-
-// Asks where a snapshot goes: a BMP file name (folder false) or a folder (folder true, the
-// media library names the file); empty when the user cancelled.
-using SnapshotTargetChooser = std::function<QString(QWidget* owner, bool folder)>;
 
 // Makes the player of a view (front or rear).
 using MediaPlayerFactory = std::function<std::unique_ptr<CMediaPlayer>(CVideoPanel* view, bool front)>;
@@ -130,9 +119,9 @@ public:
     // Saves the picture in the large place: a BMP file (older family) or an image the media
     // library writes into a folder (newer family). A snapshot that cannot be written is
     // reported.
-    void OnSnapshot();
+    void OnSnapshot() { m_capture.Snapshot(); }
     // Prints the picture in the large place on one page (older family).
-    void OnPrint();
+    void OnPrint() { m_capture.Print(); }
 
     // --- Controls. ---
     const MainDlgControls& Controls() const { return m_controls; }
@@ -239,7 +228,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QString ChooseSnapshotTarget(bool folder);
 
     void CreateViewsAndPlayers();
     void ReleasePlayers();
@@ -269,7 +257,7 @@ private:
     bool m_frontViewShown = false;
     CFolderBrowser m_openBrowser {QStringLiteral("openfolder")};
     CFolderBrowser m_copyBrowser {QStringLiteral("copyfolder")};
-    CFramePrinter m_framePrinter;
+    FrameCapture m_capture {*this, m_playback, m_pictures, m_openBrowser, Family() != SkinFamilyAvi};
 
     QPoint m_dragOffset;      // pointer minus window origin while the surface is dragged
     bool m_dragging = false;
