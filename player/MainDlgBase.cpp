@@ -25,6 +25,8 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <map>
+
 
 namespace {
 constexpr int kModelWarningTextId = 375;
@@ -327,29 +329,43 @@ void CMainDlgBase::OpenPreviousRecording()
     RecordingList()->OpenPrevious();
 }
 
+void CMainDlgBase::TogglePlay()
+{
+    const MediaState state = FrontPlayer()->State();
+    if (state == MediaState::Paused)
+        OnPlay();
+    else if (state == MediaState::Playing)
+        OnPause();
+    // The newer engine changes state a moment later; its buttons follow the command.
+    if (m_playback.StateFollowsCommands() && !IsFullScreen())
+        m_controls.ShowPlayPauseFor(FrontPlayer()->State());
+}
+
+void CMainDlgBase::StepBack()
+{
+    StepPosition(-1);
+}
+
+void CMainDlgBase::StepForward()
+{
+    StepPosition(+1);
+}
+
 bool CMainDlgBase::HandleKey(int key)
 {
-    switch (key) {
-    case Qt::Key_Space: {
-        const MediaState state = FrontPlayer()->State();
-        if (state == MediaState::Paused)
-            OnPlay();
-        else if (state == MediaState::Playing)
-            OnPause();
-        // The newer engine changes state a moment later; its buttons follow the command.
-        if (m_playback.StateFollowsCommands() && !IsFullScreen())
-            m_controls.ShowPlayPauseFor(FrontPlayer()->State());
-        break;
-    }
-    case Qt::Key_Return:
-    case Qt::Key_Enter: OnCommand(IDC_MAXIMIZE, BN_CLICKED); break;
-    case Qt::Key_PageUp: OpenPreviousRecording(); break;
-    case Qt::Key_PageDown: OpenNextRecording(); break;
-    case Qt::Key_Left: StepPosition(-1); break;
-    case Qt::Key_Right: StepPosition(+1); break;
-    default: break;
-    }
-    return true;
+    static const std::map<int, Handler> keys = {
+        {Qt::Key_Space, &CMainDlgBase::TogglePlay},
+        {Qt::Key_Return, &CMainDlgBase::OnMaximize},
+        {Qt::Key_Enter, &CMainDlgBase::OnMaximize},
+        {Qt::Key_PageUp, &CMainDlgBase::OpenPreviousRecording},
+        {Qt::Key_PageDown, &CMainDlgBase::OpenNextRecording},
+        {Qt::Key_Left, &CMainDlgBase::StepBack},
+        {Qt::Key_Right, &CMainDlgBase::StepForward},
+    };
+    const auto found = keys.find(key);
+    if (found != keys.end())
+        (this->*found->second)();
+    return true; // every other key-down is swallowed too
 }
 
 bool CMainDlgBase::eventFilter(QObject* watched, QEvent* event)
@@ -439,34 +455,37 @@ void CMainDlgBase::OnRecord()
 
 bool CMainDlgBase::OnCommand(int id, int notifyCode)
 {
-    if (notifyCode != BN_CLICKED)
+    static const std::map<int, Handler> commands = {
+        {IDC_CLOSE, &CMainDlgBase::OnClose},
+        {IDC_MINIMIZE, &CMainDlgBase::OnMinimize},
+        {IDC_INFORMATION, &CMainDlgBase::OnInformation},
+        {IDC_RECORD, &CMainDlgBase::OnRecord},
+        {IDC_CLOCK, &CMainDlgBase::OnClock},
+        {IDC_CONFIGURATION, &CMainDlgBase::OnConfiguration},
+        {IDC_MODEL, &CMainDlgBase::OnModel},
+        {IDC_TEXT_BUTTON, nullptr}, // its command does nothing
+        {IDC_ZOOM_IN, &CMainDlgBase::OnZoomIn},
+        {IDC_ZOOM_OUT, &CMainDlgBase::OnZoomOut},
+        {IDC_ZOOM, &CMainDlgBase::OnZoomToggle},
+        {IDC_SWAP, &CMainDlgBase::OnSwap},
+        {IDC_FULLSCREEN, &CMainDlgBase::OnFullScreen},
+        {IDC_MAXIMIZE, &CMainDlgBase::OnMaximize},
+        {IDC_SNAPSHOT, &CMainDlgBase::OnSnapshot},
+        {IDC_PRINT, &CMainDlgBase::OnPrint},
+        {IDC_OPEN, &CMainDlgBase::OnOpen},
+        {IDC_PLAY, &CMainDlgBase::OnPlay},
+        {IDC_PAUSE, &CMainDlgBase::OnPause},
+        {IDC_REWIND, &CMainDlgBase::OnRewind},
+        {IDC_FASTFORWARD, &CMainDlgBase::OnFastForward},
+        {IDC_SPEEDUP, &CMainDlgBase::OnSpeedUp},
+        {IDC_SPEEDDOWN, &CMainDlgBase::OnSpeedDown},
+    };
+    const auto found = commands.find(id);
+    if (notifyCode != BN_CLICKED || found == commands.end())
         return false;
-    switch (id) {
-    case IDC_CLOSE: OnClose(); return true;
-    case IDC_MINIMIZE: OnMinimize(); return true;
-    case IDC_INFORMATION: OnInformation(); return true;
-    case IDC_RECORD: OnRecord(); return true;
-    case IDC_CLOCK: OnClock(); return true;
-    case IDC_CONFIGURATION: OnConfiguration(); return true;
-    case IDC_MODEL: OnModel(); return true;
-    case IDC_TEXT_BUTTON: return true; // its command does nothing
-    case IDC_ZOOM_IN: OnZoomIn(); return true;
-    case IDC_ZOOM_OUT: OnZoomOut(); return true;
-    case IDC_ZOOM: OnZoomToggle(); return true;
-    case IDC_SWAP: OnSwap(); return true;
-    case IDC_FULLSCREEN: OnFullScreen(); return true;
-    case IDC_MAXIMIZE: OnMaximize(); return true;
-    case IDC_SNAPSHOT: OnSnapshot(); return true;
-    case IDC_PRINT: OnPrint(); return true;
-    case IDC_OPEN: OnOpen(); return true;
-    case IDC_PLAY: OnPlay(); return true;
-    case IDC_PAUSE: OnPause(); return true;
-    case IDC_REWIND: OnRewind(); return true;
-    case IDC_FASTFORWARD: OnFastForward(); return true;
-    case IDC_SPEEDUP: OnSpeedUp(); return true;
-    case IDC_SPEEDDOWN: OnSpeedDown(); return true;
-    default: return false;
-    }
+    if (found->second)
+        (this->*found->second)();
+    return true;
 }
 
 void CMainDlgBase::OnClock()

@@ -233,6 +233,12 @@ private:
     void ReleasePlayers();
     void ConnectRecordingList();
     void ConnectPlayersAndBars();
+    // A command of the button and key tables.
+    using Handler = void (CMainDlgBase::*)();
+    // Space: plays a paused recording, pauses a playing one.
+    void TogglePlay();
+    void StepBack();
+    void StepForward();
     bool HandleKey(int key);
     void StartPlayback();
     void ShowSeekable(bool seekable, std::int64_t duration);
