@@ -31,6 +31,7 @@
 namespace {
 constexpr int kModelWarningTextId = 375;
 constexpr int kMaxMessageLength = 255;
+constexpr int kCannotPlayText = 12020;
 
 // A wheel turn over the right panel never zooms (right and bottom edges excluded).
 constexpr QRect kWheelFreeRect {680, 85, 322, 236};
@@ -110,6 +111,7 @@ void CMainDlgBase::CreateViewsAndPlayers()
     m_frontView = CreateView(this);
     m_rearView = CreateView(this);
     m_pictures.SetViews(m_frontView, m_rearView);
+    m_cannotPlayNotice.Attach(m_frontView);
     m_frontView->show();
     m_rearView->show();
     const MediaPlayerFactory& create = m_options.createPlayer;
@@ -185,6 +187,7 @@ void CMainDlgBase::ConnectPlayersAndBars()
     });
     connect(&m_playback, &PairPlayback::volumeSet, this, [this](int level) { VolumeBar()->SetPos(level, -1); });
     connect(&m_playback, &PairPlayback::ended, this, [this] { OnPlaybackEnded(); });
+    connect(&m_playback, &PairPlayback::failed, this, &CMainDlgBase::ShowCannotPlay);
     connect(SeekBar(), &CxTrackBarCtrl::notify, this, [this](int, int code) {
         if (code == XTBN_RELEASED)
             OnSeekReleased();
@@ -222,6 +225,7 @@ void CMainDlgBase::OnCopyRecordings(const QStringList& paths)
 bool CMainDlgBase::OpenRecording(const QString& path, bool isFront)
 {
     m_telemetry.Stop();
+    m_cannotPlayNotice.Hide();
     m_pictures.PlaceViewsForOpen();
     const bool opened = m_playback.Open(path, isFront, [this](const QString& frontPath) {
         m_pictures.ResetForPair(GetPairState());
@@ -247,6 +251,15 @@ void CMainDlgBase::StartPlayback()
     }
     m_controls.ShowPlayPauseFor(FrontPlayer()->State());
     m_telemetry.Start();
+}
+
+void CMainDlgBase::ShowCannotPlay()
+{
+    // Both views show their idle pictures, the large one with the reason.
+    m_controls.ShowPlayButton(true);
+    m_cannotPlayNotice.Show(GetText(kCannotPlayText));
+    m_frontView->update();
+    m_rearView->update();
 }
 
 void CMainDlgBase::ShowSeekable(bool seekable, std::int64_t duration)

@@ -27,6 +27,7 @@
 #include "PictureLayout.h"
 #include "TelemetryPresenter.h"
 #include "TelemetrySource.h"
+#include "ViewNotice.h"
 
 #include "app/MainRoutine.h"
 #include "app/ResourceManager.h"
@@ -96,6 +97,8 @@ public:
     CMediaPlayer* RearPlayer() const { return m_playback.Rear(); }
     CVideoViewBase* FrontView() const { return m_frontView; }
     CVideoViewBase* RearView() const { return m_rearView; }
+    // Over the front view (the large one after an open): that the recording cannot be played.
+    const ViewNotice& CannotPlayNotice() const { return m_cannotPlayNotice; }
     CTelemetryReaderBase& Reader() { return m_telemetrySource->Reader(); }
 
     // --- Pictures: zoom, pan, swap, single view and full screen. ---
@@ -243,6 +246,7 @@ private:
     void StartPlayback();
     void ShowSeekable(bool seekable, std::int64_t duration);
     void ShowRate(bool doubleRate);
+    void ShowCannotPlay();
     void FollowPosition(std::int64_t position, std::int64_t duration);
 
     MainWindowStart m_start;
@@ -261,6 +265,7 @@ private:
     CVideoViewBase* m_frontView = nullptr;
     CVideoViewBase* m_rearView = nullptr;
     bool m_frontViewShown = false;
+    ViewNotice m_cannotPlayNotice;
     CFolderBrowser m_openBrowser {QStringLiteral("openfolder")};
     CFolderBrowser m_copyBrowser {QStringLiteral("copyfolder")};
     FrameCapture m_capture {*this, m_playback, m_pictures, m_openBrowser, Family() != SkinFamilyAvi};

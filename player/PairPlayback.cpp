@@ -85,6 +85,8 @@ bool PairPlayback::Open(const QString& requestedPath, bool isFront,
     }
     if (opened)
         Start();
+    else
+        Fail();
     return opened;
 }
 
@@ -280,11 +282,25 @@ void PairPlayback::WatchForEngineStop()
     // The newer engine pauses itself at the end of a recording and then reports neither the
     // end nor the last few hundred milliseconds of time (its time events come every 250 to
     // 500 ms), so the time rule alone may never see the end. Paused without the user
-    // pausing, close to a known length, it is at the end.
+    // pausing, close to a known length, it is at the end. Halted by itself before it ever
+    // knew a length, it found nothing it could play in the file.
+    if (m_userPaused)
+        return;
+    const MediaState state = m_frontPlayer->State();
     const std::int64_t length = m_frontPlayer->Duration();
-    if (!m_userPaused && m_frontPlayer->State() == MediaState::Paused && length > 0
-        && m_frontPlayer->Position() > length - kEngineStopWindowMs)
+    if (length <= 0 && state != MediaState::Playing)
+        Fail();
+    else if (state == MediaState::Paused && length > 0 && m_frontPlayer->Position() > length - kEngineStopWindowMs)
         SignalEnd();
+}
+
+void PairPlayback::Fail()
+{
+    // Nothing of the last recording stays in either view.
+    m_frontPlayer->Close();
+    m_rearPlayer->Close();
+    SetSeekable(false);
+    emit failed();
 }
 
 void PairPlayback::OnFrontEnded()

@@ -90,6 +90,10 @@ signals:
     void volumeSet(int level);
     // The front recording reached its end (once per recording, after the event that told it).
     void ended();
+    // The front recording cannot be played: the front player could not open it, or the
+    // engine halted by itself before it knew the recording's length. Both players are
+    // closed then.
+    void failed();
 
 protected:
     bool event(QEvent* event) override;
@@ -105,6 +109,7 @@ private:
     void OnFrontTimeChanged(std::int64_t ms);
     void OnFrontEnded();
     void WatchForEngineStop();
+    void Fail();
     void SignalEnd();
 
     const EngineTiming& m_timing;

@@ -90,17 +90,21 @@ TEST_F(PairPlaybackCore, OpensThePairByThePartnersNameAndTellsTheFrontFileBefore
         EXPECT_TRUE(m_playback->IsPositionTimerActive());
     }
 
-    // A front file that does not open: nothing plays, nothing can be sought, no timer.
+    // A front file that does not open: both players are closed (no picture of the last pair
+    // stays), nothing can be sought, no timer, and the failure is told.
     QSignalSpy seekable(m_playback.get(), &PairPlayback::seekableChanged);
+    QSignalSpy failed(m_playback.get(), &PairPlayback::failed);
     m_front->openSucceeds = false;
     m_front->opened.clear();
     m_rear->opened.clear();
     EXPECT_FALSE(OpenPair());
     EXPECT_TRUE(m_rear->opened.isEmpty());
-    EXPECT_NE(m_front->state, MediaState::Playing);
+    EXPECT_EQ(m_front->state, MediaState::NoMedia);
+    EXPECT_EQ(m_rear->state, MediaState::NoMedia);
     EXPECT_FALSE(m_playback->IsPositionTimerActive());
-    ASSERT_EQ(seekable.size(), 1);
-    EXPECT_FALSE(seekable.first().first().toBool());
+    ASSERT_FALSE(seekable.isEmpty());
+    EXPECT_FALSE(seekable.last().first().toBool());
+    EXPECT_EQ(failed.size(), 1);
 
     // An empty path only halts.
     m_front->openSucceeds = true;

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -211,6 +212,44 @@ TEST_P(MainWindowPlayback, PlaysTheCardFromTheFirstPairToTheEndOfTheList)
     QTest::qWait(1500);
     EXPECT_EQ(list->CurrentRow(), 5);
     EXPECT_TRUE(atEnd());
+}
+
+TEST_P(MainWindowPlayback, ARecordingThatCannotBePlayedLeavesNoPictureOfTheLastPairAndSaysSo)
+{
+    CRecordingList* list = m_window->RecordingList();
+    OpenCardFolder();
+    ASSERT_EQ(list->RowCount(), 6);
+    DoubleClickRow(0);
+    ExpectMovingPictures();
+
+    // The first 3000 bytes of the front recording just played, under a recorder's name.
+    QTemporaryDir broken;
+    const QString extension = QFileInfo(list->RowPath(0)).suffix();
+    const QString path = broken.filePath(QStringLiteral("alwa_20250301_090000_F.") + extension);
+    {
+        QFile source(list->RowPath(0));
+        QFile truncated(path);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly) && truncated.open(QIODevice::WriteOnly));
+        ASSERT_EQ(truncated.write(source.read(3000)), 3000);
+    }
+    m_window->OpenRecording(path, true);
+    const auto nothingLeft = [&] {
+        return m_window->FrontView()->ShowsIdlePicture() && m_window->RearView()->ShowsIdlePicture()
+            && m_window->CannotPlayNotice().IsShown();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(nothingLeft, kLongWait));
+    EXPECT_EQ(m_window->CannotPlayNotice().Text(), QStringLiteral("This recording cannot be played."));
+    EXPECT_TRUE(m_window->GetDlgItem(IDC_PLAY)->isVisible());
+    EXPECT_FALSE(m_window->GetDlgItem(IDC_PAUSE)->isVisible());
+    EXPECT_FALSE(m_window->SeekBar()->isEnabled());
+    QTest::qWait(1000);
+    EXPECT_TRUE(nothingLeft()); // and nothing moves on to the next recording
+    EXPECT_EQ(list->CurrentRow(), 1);
+
+    // The next pair plays again, without the notice.
+    DoubleClickRow(2);
+    ExpectMovingPictures();
+    EXPECT_FALSE(m_window->CannotPlayNotice().IsShown());
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, MainWindowPlayback,
