@@ -100,6 +100,9 @@ public:
     // Over the front view (the large one after an open): that the recording cannot be played.
     const ViewNotice& CannotPlayNotice() const { return m_cannotPlayNotice; }
     CTelemetryReaderBase& Reader() { return m_telemetrySource->Reader(); }
+    // The front recording's telemetry is still being read (graph, readout and map follow
+    // when it is in).
+    bool IsReadingTelemetry() const { return m_telemetry.IsReading(); }
 
     // --- Pictures: zoom, pan, swap, single view and full screen. ---
     // 0: the front recording is in the large place, 1: the rear one.

@@ -2,11 +2,12 @@
 
 #include "GSensorGraph.h"
 #include "MainDlgControls.h"
-#include "TelemetrySource.h"
 
 #include "app/XTrackBarCtrl.h"
 
+#include <QFutureWatcher>
 #include <QTimerEvent>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -31,18 +32,41 @@ void TelemetryPresenter::ResetForOpen()
 
 void TelemetryPresenter::Read(const QString& path)
 {
-    m_source.Read(path);
+    m_source.Clear();
+    const unsigned number = ++m_readNumber;
+    m_reading = true;
+    auto* watcher = new QFutureWatcher<TelemetrySource::Fresh>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, number] {
+        watcher->deleteLater();
+        if (number == m_readNumber)
+            TakeRead(watcher->result());
+    });
+    // The reading function holds nothing of the window: a read may finish after it is gone.
+    watcher->setFuture(QtConcurrent::run(m_source.Reading(), path));
+}
+
+void TelemetryPresenter::TakeRead(const TelemetrySource::Fresh& fresh)
+{
+    m_reading = false;
+    m_source.Take(fresh);
+    UpdateGraphLayout();
+    if (m_started)
+        Start();
 }
 
 void TelemetryPresenter::Start()
 {
-    if (m_source.HasGps())
+    m_started = true;
+    if (!m_reading && m_source.HasGps())
         StartTimer(m_displayInterval);
 }
 
 void TelemetryPresenter::Stop()
 {
     m_displayTimer.stop();
+    m_started = false;
+    m_reading = false;
+    ++m_readNumber;
 }
 
 void TelemetryPresenter::StartTimer(int milliseconds)

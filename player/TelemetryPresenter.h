@@ -3,6 +3,13 @@
 // plays, and each tick writes speed, HDOP and satellites to their labels and hands the map
 // the position of the moment; the G-sensor graph's cursor follows the play position. While
 // nothing plays the speed label shows 0 in the card's unit.
+//
+// The telemetry is read off the UI thread (a card answers slowly, and a recording's
+// telemetry takes hundreds of requests): the last recording's is dropped at once, and the
+// graph, the readout and the map follow when the read is in. A read that comes in after
+// another recording was opened, or after the readout was stopped, is dropped unseen.
+
+#include "TelemetrySource.h"
 
 #include <QBasicTimer>
 #include <QObject>
@@ -12,7 +19,6 @@
 #include <functional>
 
 class MainDlgControls;
-class TelemetrySource;
 
 class TelemetryPresenter : public QObject {
     Q_OBJECT
@@ -30,10 +36,14 @@ public:
 
     // Before a recording opens: no tick, HDOP and satellites at their idle texts.
     void ResetForOpen();
-    // Reads the recording's telemetry (a recording without any leaves the samples empty).
+    // Starts reading the recording's telemetry (a recording without any leaves the samples
+    // empty); the samples held so far are dropped now.
     void Read(const QString& path);
-    // Once the recording plays: the ticks run when it has GPS fixes.
+    // A read is under way.
+    bool IsReading() const { return m_reading; }
+    // Once the recording plays: the ticks run when it has GPS fixes (once they are read).
     void Start();
+    // No tick, and a read under way is dropped when it comes in.
     void Stop();
     // Timer 258 every milliseconds, whatever the recording has.
     void StartTimer(int milliseconds);
@@ -62,6 +72,11 @@ private:
     const MainDlgControls& m_controls;
     int m_displayInterval;
     std::function<bool()> m_frontPlaying;
+    void TakeRead(const TelemetrySource::Fresh& fresh);
+
     int m_cardSpeedUnit = -1;
     QBasicTimer m_displayTimer; // 258
+    bool m_started = false;     // the recording plays: the ticks may run
+    bool m_reading = false;
+    unsigned m_readNumber = 0;  // counts reads and stops: a read that finds it moved on is stale
 };

@@ -1,10 +1,12 @@
 #include "TelemetrySource.h"
 
-bool AviTelemetrySource::Read(const QString& path)
+TelemetrySource::ReadFunction AviTelemetrySource::Reading() const
 {
-    m_reader.ClearRecords();
-    m_reader.Reset();
-    return SUCCEEDED(m_reader.Read(path));
+    return [](const QString& path) -> Fresh {
+        auto reader = std::make_shared<CAviTelemetryReader>();
+        reader->Read(path); // a recording without telemetry leaves the vectors empty
+        return reader;
+    };
 }
 
 bool AviTelemetrySource::HasGps() const
@@ -18,11 +20,13 @@ TelemetryReadout::Values AviTelemetrySource::ReadoutAt(std::int64_t position, st
     return TelemetryReadout::AviValues(m_reader, position, maximum, cursor, cardSpeedUnit);
 }
 
-bool Mp4TelemetrySource::Read(const QString& path)
+TelemetrySource::ReadFunction Mp4TelemetrySource::Reading() const
 {
-    m_reader.ClearRecords();
-    m_reader.Reset();
-    return SUCCEEDED(m_reader.Read(path, m_extraTrakBox));
+    return [extraTrakBox = m_extraTrakBox](const QString& path) -> Fresh {
+        auto reader = std::make_shared<CMp4TelemetryReader>();
+        reader->Read(path, extraTrakBox);
+        return reader;
+    };
 }
 
 bool Mp4TelemetrySource::HasGps() const

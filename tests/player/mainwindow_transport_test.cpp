@@ -311,6 +311,7 @@ TEST_F(Transport, JumpsWithoutALengthLeaveTheGraphCursorAlone)
     Make(ModelK240, kThreePairs.mid(0, 2));
     m_players.front->duration = 0;
     OpenRow(0);
+    QTRY_VERIFY(!m_window->IsReadingTelemetry()); // what the read brings in replaces the samples
     m_window->Reader().m_gsensorSamples.resize(100);
     m_window->GSensorGraph()->UpdateLayout();
     m_window->GSensorGraph()->SetCurrentSample(7);
@@ -327,6 +328,7 @@ TEST_F(Transport, JumpsWithoutALengthLeaveTheGraphCursorAlone)
     // With a length: FastForward stops 1 s before the end (older family), Rewind at 0.
     m_players.front->duration = 20000;
     m_window->OpenRecording(Path("alwa_20250301_081500_F.avi"), true);
+    QTRY_VERIFY(!m_window->IsReadingTelemetry());
     m_window->Reader().m_gsensorSamples.resize(101);
     for (int click = 0; click < 3; ++click)
         QTest::mouseClick(m_window->GetDlgItem(IDC_FASTFORWARD), Qt::LeftButton);
