@@ -6,9 +6,8 @@
 
 #include "MapPageStub.h"
 #include "MainWindowFixture.h"
+#include "SampleCardFixture.h"
 
-#include "../app/settings_fixture.h"
-#include "tests/support/SampleCardTool.h"
 
 #include "app/SkinLabel.h"
 #include "app/XTrackBarCtrl.h"
@@ -41,38 +40,18 @@ std::uint64_t Presented(const CVideoViewBase* view)
     return view->FrameSink()->Stats().presented;
 }
 
-struct Family {
-    const char* name;
-    RecorderModel model;
-};
-
-void PrintTo(const Family& family, std::ostream* out)
-{
-    *out << family.name;
-}
-
-class MainWindowPlayback : public TempConfigHome, public ::testing::WithParamInterface<Family> {
+class MainWindowPlayback : public SampleCardTest {
 protected:
-    // Three pairs of 4 s per family; the newer family's last pair is an event ("evnt_").
     static void SetUpTestSuite()
     {
-        if (kSampleCardToolBuilt) {
-            s_card = new QTemporaryDir;
-            s_made = MakeSampleCard(s_card->path(), {"--small", "--seconds", "4", "--count", "3", "--start", "2025-03-01T08:15:00"});
-        }
+        SampleCardTest::SetUpTestSuite();
         CVlcEngine::SetExtraOptions({"--aout=dummy", "--quiet"});
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_card;
-        s_card = nullptr;
     }
     void SetUp() override
     {
-        TempConfigHome::SetUp();
-        if (!s_card)
-            GTEST_SKIP() << "the sample-card maker is not built with these tests";
-        ASSERT_TRUE(s_made);
+        SampleCardTest::SetUp();
+        if (!CardReady())
+            return;
         ASSERT_TRUE(m_stub.isValid());
         ASSERT_TRUE(WriteLeafletStub(QDir(m_stub.path())));
 
@@ -97,7 +76,7 @@ protected:
         QObject::connect(&poll, &QTimer::timeout, [&] {
             if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
                 poll.stop();
-                dialog->setDirectory(s_card->filePath(QStringLiteral("DCIM")));
+                dialog->setDirectory(CardFolder(QStringLiteral("DCIM")));
                 QMetaObject::invokeMethod(dialog, "accept");
             }
         });
@@ -125,8 +104,6 @@ protected:
 
     QString LabelText(int id) const { return m_window->Label(id)->GetWindowText(); }
 
-    static inline QTemporaryDir* s_card = nullptr;
-    static inline bool s_made = false;
     QTemporaryDir m_stub;
     std::unique_ptr<CMainDlgBase> m_window;
 };
@@ -252,6 +229,4 @@ TEST_P(MainWindowPlayback, ARecordingThatCannotBePlayedLeavesNoPictureOfTheLastP
     EXPECT_FALSE(m_window->CannotPlayNotice().IsShown());
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, MainWindowPlayback,
-                         ::testing::Values(Family {"older", ModelK240}, Family {"newer", ModelK260}),
-                         [](const ::testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Families, MainWindowPlayback, kBothFamilies, FamilyName);

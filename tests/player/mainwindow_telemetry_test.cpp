@@ -4,15 +4,13 @@
 // (or after the window is gone) is dropped unseen.
 
 #include "MainWindowFixture.h"
-
-#include "../app/settings_fixture.h"
-#include "tests/support/SampleCardTool.h"
+#include "SampleCardFixture.h"
 
 #include "app/SkinLabel.h"
 #include "platform/WindowMessages.h"
 #include "player/RecordingList.h"
 
-#include <QTemporaryDir>
+#include <QFileInfo>
 #include <QTest>
 #include <QThreadPool>
 
@@ -20,41 +18,17 @@
 
 namespace {
 
-struct Family {
-    const char* name;
-    RecorderModel model;
-    const char* extension;
-};
-
-void PrintTo(const Family& family, std::ostream* out)
-{
-    *out << family.name;
-}
-
-class TelemetryRead : public TempConfigHome, public ::testing::WithParamInterface<Family> {
+class TelemetryRead : public SampleCardTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (kSampleCardToolBuilt) {
-            s_card = new QTemporaryDir;
-            s_made = MakeSampleCard(s_card->path(), {"--small", "--seconds", "4", "--count", "2", "--start", "2025-03-01T08:15:00"});
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_card;
-        s_card = nullptr;
-    }
     void SetUp() override
     {
-        TempConfigHome::SetUp();
-        if (!s_card)
-            GTEST_SKIP() << "the sample-card maker is not built with these tests";
-        ASSERT_TRUE(s_made);
+        SampleCardTest::SetUp();
+        if (!CardReady())
+            return;
         m_window = MakeWindow(GetParam().model, &m_players);
         ASSERT_TRUE(m_window);
         m_window->show();
-        ASSERT_TRUE(m_window->LoadRecordingFolder(s_card->filePath(QStringLiteral("DCIM"))));
+        ASSERT_TRUE(m_window->LoadRecordingFolder(CardFolder(QStringLiteral("DCIM"))));
         ASSERT_TRUE(List()->RowIsFront(0));
         m_players.front->duration = 4000;
     }
@@ -67,8 +41,6 @@ protected:
         QTest::qWait(50);
     }
 
-    static inline QTemporaryDir* s_card = nullptr;
-    static inline bool s_made = false;
     Players m_players;
     std::unique_ptr<CMainDlgBase> m_window;
 };
@@ -94,7 +66,7 @@ TEST_P(TelemetryRead, TheReadoutFollowsOnceTheReadIsInAndAStaleReadIsDropped)
     // The next recording, without telemetry, opened before the last one's read is in: the
     // stale read is dropped when it comes in.
     RecordingFolder other;
-    const QString empty = QStringLiteral("alwa_20250301_090000_F.") + QLatin1String(GetParam().extension);
+    const QString empty = QStringLiteral("alwa_20250301_090000_F.") + QFileInfo(List()->RowPath(0)).suffix();
     ASSERT_TRUE(other.Write({empty}));
     m_window->OpenRecording(List()->RowPath(0), true);
     m_window->OpenRecording(other.Path(empty), true);
@@ -110,6 +82,4 @@ TEST_P(TelemetryRead, TheReadoutFollowsOnceTheReadIsInAndAStaleReadIsDropped)
     AwaitAllReads();
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, TelemetryRead,
-                         ::testing::Values(Family {"older", ModelK240, "avi"}, Family {"newer", ModelK260, "mp4"}),
-                         [](const ::testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Families, TelemetryRead, kBothFamilies, FamilyName);
