@@ -230,15 +230,11 @@ bool CMainDlgBase::OpenRecording(const QString& path, bool isFront)
     const bool opened = m_playback.Open(path, isFront, [this](const QString& frontPath) {
         m_pictures.ResetForPair(GetPairState());
         SeekBar()->SetRange(0, 0, 0);
-        m_telemetry.UpdateGraphLayout();
         m_telemetry.ResetForOpen();
         m_telemetry.Read(frontPath);
     });
-    if (path.isEmpty())
-        return true;
-    if (opened)
+    if (opened && !path.isEmpty())
         StartPlayback();
-    m_telemetry.UpdateGraphLayout();
     return opened;
 }
 

@@ -33,6 +33,7 @@ void TelemetryPresenter::ResetForOpen()
 void TelemetryPresenter::Read(const QString& path)
 {
     m_source.Clear();
+    UpdateGraphLayout(); // no samples until the read is in
     const unsigned number = ++m_readNumber;
     m_reading = true;
     auto* watcher = new QFutureWatcher<TelemetrySource::Fresh>(this);

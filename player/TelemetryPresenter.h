@@ -48,8 +48,6 @@ public:
     // Timer 258 every milliseconds, whatever the recording has.
     void StartTimer(int milliseconds);
     bool IsRunning() const { return m_displayTimer.isActive(); }
-    // The graph draws the samples read last.
-    void UpdateGraphLayout();
 
     // The graph's cursor at the sample of play position on the position bar (not moved while
     // the bar has no length).
@@ -73,6 +71,8 @@ private:
     int m_displayInterval;
     std::function<bool()> m_frontPlaying;
     void TakeRead(const TelemetrySource::Fresh& fresh);
+    // The graph draws the samples the source holds.
+    void UpdateGraphLayout();
 
     int m_cardSpeedUnit = -1;
     QBasicTimer m_displayTimer; // 258
