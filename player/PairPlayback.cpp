@@ -109,14 +109,23 @@ void PairPlayback::HaltPlayers()
             player->Pause();
         player->Seek(0);
         player->SetMute(false);
-        // What the halted recording still had on its way (its time, its end) is not this
-        // recording's: the next one would otherwise end as soon as it starts.
+    }
+    // What the halted recording still had on its way (its time, its end) is not this
+    // recording's: the next one would otherwise end as soon as it starts.
+    DropEventsOnTheirWay();
+    m_endSignalled = false;
+}
+
+void PairPlayback::DropEventsOnTheirWay()
+{
+    for (CMediaPlayer* player : {m_frontPlayer.get(), m_rearPlayer.get()}) {
+        if (!player)
+            continue; // a null receiver would drop every window's events of the kind
         QCoreApplication::removePostedEvents(player, WM_APP_PLAYBACK_ENDED);
         if (m_timing.reportsTime)
             QCoreApplication::removePostedEvents(player, WM_USER_MEDIA_EVENT);
     }
     QCoreApplication::removePostedEvents(this, WM_APP_PLAYBACK_ENDED);
-    m_endSignalled = false;
 }
 
 void PairPlayback::Start()
@@ -296,9 +305,11 @@ void PairPlayback::WatchForEngineStop()
 
 void PairPlayback::Fail()
 {
-    // Nothing of the last recording stays in either view.
+    // Nothing of the last recording stays in either view, and nothing the engine still had
+    // on its way (its opening) makes the closed recording seekable again.
     m_frontPlayer->Close();
     m_rearPlayer->Close();
+    DropEventsOnTheirWay();
     SetSeekable(false);
     emit failed();
 }

@@ -102,6 +102,7 @@ protected:
 private:
     void Halt();
     void HaltPlayers();
+    void DropEventsOnTheirWay();
     void Start();
     void ApplyRate();
     void SetSeekable(bool seekable);
