@@ -6,13 +6,13 @@
 #include "app/Settings.h"
 
 CAviMainDlg::CAviMainDlg(const MainWindowStart& start, MainDlgOptions options)
-    : CMainDlgBase(start, std::move(options))
+    : CMainDlgBase(start, std::move(options), Layout(), EngineTiming::kPolled, std::make_unique<AviTelemetrySource>())
 {
 }
 
 CAviMainDlg::~CAviMainDlg() = default;
 
-const MainDlgFamilyLayout& CAviMainDlg::FamilyLayout() const
+const MainDlgFamilyLayout& CAviMainDlg::Layout()
 {
     static const MainDlgFamilyLayout layout {
         SkinFamilyAvi,
@@ -44,28 +44,12 @@ std::unique_ptr<CMediaPlayer> CAviMainDlg::CreateFamilyPlayer(CVideoPanel* view,
     return std::make_unique<CDirectShowMediaPlayer>(view, front);
 }
 
-bool CAviMainDlg::ReadTelemetry(const QString& path)
-{
-    m_reader.ClearRecords();
-    m_reader.Reset();
-    return SUCCEEDED(m_reader.Read(path));
-}
 
 void CAviMainDlg::AfterDeviceSettings(const DeviceSettingsOutcome& outcome)
 {
     // Only a card file that was read and saved tells the card's unit; anything else keeps it.
     if (outcome.saved && outcome.cardImageRead && (outcome.speedUnit == 0 || outcome.speedUnit == 1))
-        m_cardSpeedUnit = outcome.speedUnit;
+        Telemetry().SetCardSpeedUnit(outcome.speedUnit);
     if (!FrontPlayer() || FrontPlayer()->State() != MediaState::Playing)
-        ShowIdleSpeed(); // while a recording plays the readout writes the label
-}
-
-bool CAviMainDlg::HasGpsRecords() const
-{
-    return !m_reader.m_gpsRecords.empty();
-}
-
-TelemetryReadout::Values CAviMainDlg::ReadoutAt(std::int64_t position, std::int64_t maximum, unsigned cursor) const
-{
-    return TelemetryReadout::AviValues(m_reader, position, maximum, cursor, m_cardSpeedUnit);
+        Telemetry().ShowIdleSpeed(); // while a recording plays the readout writes the label
 }

@@ -5,25 +5,17 @@
 
 #include "MainDlgBase.h"
 
-#include "playback/telemetry/AviTelemetryReader.h"
-
 class CAviMainDlg : public CMainDlgBase {
     Q_OBJECT
 public:
     explicit CAviMainDlg(const MainWindowStart& start, MainDlgOptions options = {});
     ~CAviMainDlg() override;
 
-    CTelemetryReaderBase& Reader() override { return m_reader; }
-
 protected:
-    const MainDlgFamilyLayout& FamilyLayout() const override;
     CVideoViewBase* CreateView(QWidget* parent) override;
     std::unique_ptr<CMediaPlayer> CreateFamilyPlayer(CVideoPanel* view, bool front) override;
-    bool ReadTelemetry(const QString& path) override;
-    bool HasGpsRecords() const override;
-    TelemetryReadout::Values ReadoutAt(std::int64_t position, std::int64_t maximum, unsigned cursor) const override;
     void AfterDeviceSettings(const DeviceSettingsOutcome& outcome) override;
 
 private:
-    CAviTelemetryReader m_reader;
+    static const MainDlgFamilyLayout& Layout();
 };

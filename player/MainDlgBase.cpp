@@ -1,113 +1,40 @@
 #include "MainDlgBase.h"
 
 #include "AviMainDlg.h"
-#include "GSensorGraph.h"
-#include "FolderBrowser.h"
-#include "MapPageFolder.h"
 #include "Mp4MainDlg.h"
 #include "RecordingCopier.h"
 #include "RecordingList.h"
-#include "RecordingName.h"
-#include "ScreenLayout.h"
 #include "VideoViewBase.h"
 
 #include "app/SelectModelDlg.h"
-#include "app/SkinButton.h"
 #include "app/SkinImage.h"
-#include "app/SkinLabel.h"
-#include "app/SkinTextButton.h"
 #include "app/XTrackBarCtrl.h"
 #include "card/ConfigCardStore.h"
 #include "card/ConfigField.h"
 #include "dialogs/DeviceTimeDlg.h"
 #include "platform/WindowMessages.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/WinUser.h"
-#include "playback/telemetry/TelemetryReaderBase.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QFileInfo>
 #include <QScreen>
-#include <QWebEngineView>
 #include <QWheelEvent>
 #include <QWindow>
 
-#include <algorithm>
+#include <map>
+
 
 namespace {
-constexpr int kPositionTimerInterval = 200; // the older family's engine is polled for the position
-constexpr std::int64_t kJumpMs = 10000;       // Rewind and FastForward
-constexpr std::int64_t kStepMs = 3000;        // Left and Right
-constexpr std::int64_t kOlderEndMarginMs = 1000; // FastForward stops this far before the end (older family)
-constexpr std::int64_t kEndWindowMs = 200;    // newer family: a time this close to the length is the end
-constexpr std::int64_t kEngineStopWindowMs = 1000; // newer family: paused by itself this close to the end
-constexpr int kFirstOpenVolume = 50;
-constexpr COLORREF kBandLabelBackground = 0x3A3C44;
-constexpr unsigned kCentredText = 37; // DT_CENTER | DT_VCENTER | DT_SINGLELINE
 constexpr int kModelWarningTextId = 375;
-constexpr int kSnapshotFailedText = 12013; // "%1" the file or folder
-constexpr int kPrintFailedText = 12014;
 constexpr int kMaxMessageLength = 255;
-
-// Template buttons in the order they are made (their captions are the template's).
-const std::pair<int, const char*> kTemplateButtons[] = {
-    {IDC_MINIMIZE, "Minimize"}, {IDC_CLOSE, "Close"}, {IDC_INFORMATION, "Information"},
-    {IDC_RECORD, "Record"}, {IDC_OPEN, "Open"}, {IDC_SNAPSHOT, "Snaptshot"},
-    {IDC_CONFIGURATION, "Configuration"}, {IDC_CLOCK, "Clock"}, {IDC_PRINT, "Print"},
-    {IDC_ZOOM_IN, "ZoomIn"}, {IDC_ZOOM_OUT, "ZoomOut"}, {IDC_FULLSCREEN, "FullScreen"},
-    {IDC_REWIND, "Rewind"}, {IDC_PLAY, "Play"}, {IDC_PAUSE, "Pause"}, {IDC_STOP, "Stop"},
-    {IDC_FASTFORWARD, "FastForward"}, {IDC_SPEEDUP, "Speed+"}, {IDC_SPEEDDOWN, "Speed-"},
-    {IDC_MAXIMIZE, "Maximize"}, {IDC_SWAP, "Swap"}, {IDC_ZOOM, "Zoom"}, {IDC_MODEL, "Model"},
-};
-
-// Skin buttons of both families with their skin images.
-const std::pair<int, int> kCommonButtonImages[] = {
-    {IDC_CLOSE, SKINIMG_CLOSE}, {IDC_MINIMIZE, SKINIMG_MINIMIZE}, {IDC_MAXIMIZE, SKINIMG_MAXIMIZE},
-    {IDC_RECORD, SKINIMG_RECORD}, {IDC_INFORMATION, SKINIMG_INFORMATION}, {IDC_CLOCK, SKINIMG_CLOCK},
-    {IDC_OPEN, SKINIMG_OPEN}, {IDC_SNAPSHOT, SKINIMG_SNAPSHOT}, {IDC_CONFIGURATION, SKINIMG_CONFIGURATION},
-    {IDC_FULLSCREEN, SKINIMG_FULLSCREEN}, {IDC_REWIND, SKINIMG_REWIND}, {IDC_PLAY, SKINIMG_PLAY},
-    {IDC_PAUSE, SKINIMG_PAUSE}, {IDC_SWAP, SKINIMG_SWAP}, {IDC_FASTFORWARD, SKINIMG_FASTFORWARD},
-    {IDC_SPEEDUP, SKINIMG_SPEEDUP}, {IDC_SPEEDDOWN, SKINIMG_SPEEDDOWN},
-};
-
-const std::pair<int, int> kCommonTooltips[] = {
-    {IDC_OPEN, 267}, {IDC_SNAPSHOT, 268}, {IDC_CONFIGURATION, 270}, {IDC_CLOCK, 271},
-    {IDC_FULLSCREEN, 289}, {IDC_REWIND, 290}, {IDC_PAUSE, 291}, {IDC_PLAY, 288},
-    {IDC_FASTFORWARD, 293}, {IDC_SPEEDUP, 294}, {IDC_SPEEDDOWN, 295},
-};
-
-// Normal places of the controls both families have, besides the caption buttons and the
-// control band (CScreenLayout places those in both layouts).
-const ControlPlace kCommonPlaces[] = {
-    {IDC_OPEN, {7, 5, 56, 47}}, {IDC_INFORMATION, {841, 54, 167, 29}}, {IDC_RECORD, {674, 54, 167, 29}},
-    {IDC_RECORDING_LIST, {680, 85, 322, 298}}, {IDC_TEXT_BUTTON, {0, 0, 1, 1}},
-    {IDC_GSENSOR_GRAPH, {15, 425, 646, 130}},
-    {IDC_SPEED_LABEL, {700, 338, 100, 30}}, {IDC_HDOP_LABEL, {912, 329, 70, 22}},
-    {IDC_SATELLITE_LABEL, {912, 356, 70, 22}}, {IDC_MAP_BROWSER, {680, 85, 326, 236}},
-};
-
-constexpr int kCaptionButtons[] = {IDC_MINIMIZE, IDC_MAXIMIZE, IDC_CLOSE};
+constexpr int kCannotPlayText = 12022;
 
 // A wheel turn over the right panel never zooms (right and bottom edges excluded).
 constexpr QRect kWheelFreeRect {680, 85, 322, 236};
-
-QRect PlaceOf(const std::vector<ControlPlace>& places, int id)
-{
-    for (const ControlPlace& place : places)
-        if (place.id == id)
-            return place.rect;
-    return {};
-}
 
 int DefaultCardSpeedUnit(const MainWindowStart& start)
 {
@@ -116,15 +43,21 @@ int DefaultCardSpeedUnit(const MainWindowStart& start)
 }
 } // namespace
 
-CMainDlgBase::CMainDlgBase(const MainWindowStart& start, MainDlgOptions options)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), DialogItems(Template129(start.model)), m_start(start),
-      m_options(std::move(options))
+CMainDlgBase::CMainDlgBase(const MainWindowStart& start, MainDlgOptions options, const MainDlgFamilyLayout& layout,
+                           const EngineTiming& timing, std::unique_ptr<TelemetrySource> telemetrySource)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), DialogItems(MainDlgControls::Template129(start.model)),
+      m_start(start), m_options(std::move(options)), m_layout(layout), m_controls(this, *this, layout), m_playback(timing),
+      m_telemetrySource(std::move(telemetrySource)),
+      m_telemetry(*m_telemetrySource, m_controls, layout.displayInterval,
+                  [this] { return FrontPlayer() && FrontPlayer()->State() == MediaState::Playing; }),
+      m_mapPanel(*this, m_controls),
+      m_pictures(*this, *this, m_controls, m_mapPanel, m_playback, layout.family)
 {
     if (!m_options.lookUpCardSpeedUnit)
         m_options.lookUpCardSpeedUnit = &DefaultCardSpeedUnit;
     if (!m_options.mapPage)
         m_options.mapPage = &CMapPage::UserOptions;
-    m_framePrinter.SetPrinterSetup(m_options.printerSetup);
+    m_capture.SetDialogs(m_options.snapshotTarget, m_options.printerSetup);
 }
 
 CMainDlgBase::~CMainDlgBase()
@@ -144,222 +77,57 @@ std::unique_ptr<QWidget> CMainDlgBase::CreateForStart(const MainWindowStart& sta
     return window;
 }
 
-DialogTemplate CMainDlgBase::Template129(RecorderModel model)
-{
-    DialogTemplate dialogTemplate;
-    dialogTemplate.id = kTemplateId;
-    dialogTemplate.cx = 394;
-    dialogTemplate.cy = 320;
-    // Every control is placed again in pixels, so the template's rectangles do not matter.
-    const DlgRect anywhere {0, 0, 10, 10};
-    for (const auto& [id, caption] : kTemplateButtons) {
-        DialogControl button {id, ControlKind::PushButton, anywhere, DlgStyle::None, QString::fromLatin1(caption), {}};
-        if (id == IDC_STOP)
-            button.style = DlgStyle::Hidden | DlgStyle::Disabled;
-        dialogTemplate.controls.push_back(button);
-    }
-    // Made when the controls are built, after the skin's fonts are loaded.
-    dialogTemplate.controls.push_back({IDC_RECORDING_LIST, ControlKind::Custom, anywhere, DlgStyle::None, QString(),
-        [model](QWidget* parent) -> QWidget* { return new CRecordingList(model, parent); }});
-    dialogTemplate.controls.push_back({IDC_TEXT_BUTTON, ControlKind::PushButton, anywhere,
-        DlgStyle::Hidden | DlgStyle::NoTabStop, QStringLiteral("http://www.tavo.co.kr"), {}});
-    dialogTemplate.controls.push_back({IDC_MAP_BROWSER, ControlKind::Custom, anywhere, DlgStyle::None, QString(),
-        [](QWidget* parent) -> QWidget* { return new QWebEngineView(parent); }});
-    return dialogTemplate;
-}
-
 bool CMainDlgBase::Create()
 {
     if (m_created)
         return false;
     m_created = true;
-    const MainDlgFamilyLayout& layout = FamilyLayout();
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        m_screenSize = screen->size();
     setWindowTitle(QStringLiteral("TAVO"));
     setFixedSize(kWidth, kHeight);
     setWindowIcon(LoadIconResource(128));
-    LoadSkinResourcesForFamily(layout.family, m_start.language, m_options.skinLoad);
+    LoadSkinResourcesForFamily(m_layout.family, m_start.language, m_options.skinLoad);
     BuildControls(this);
-    for (int id : layout.hiddenButtons)
-        ShowDlgItem(id, false);
-    CreateSkinButtons();
+    m_controls.CreateSkinButtons();
     CreateViewsAndPlayers();
-    m_cardSpeedUnit = m_options.lookUpCardSpeedUnit(m_start);
-    CreateCodeControls();
-    PlaceNormalLayout();
-    SetTooltips();
-    ShowPlayButton(false);
+    m_telemetry.SetCardSpeedUnit(m_options.lookUpCardSpeedUnit(m_start));
+    m_controls.CreateCodeControls(&m_telemetrySource->GSensorSamples());
+    m_playback.SetVolume(static_cast<int>(m_controls.VolumeBarPosition())); // the rear's sound is decided per recording
+    m_telemetry.ShowIdleSpeed();
+    m_controls.PlaceNormalLayout();
+    m_controls.SetTooltips();
+    m_controls.ShowPlayButton(false);
     ConnectRecordingList();
     ConnectPlayersAndBars();
     qApp->installEventFilter(this);
-    SetUpMapPanel();
+    m_mapPanel.SetUp(m_start.language, m_options.mapPage());
     m_versionText = MakeVersionText(QStringLiteral(TAVO_VERSION));
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     return true;
 }
 
-void CMainDlgBase::CreateSkinButtons()
-{
-    std::vector<std::pair<int, int>> images(std::begin(kCommonButtonImages), std::end(kCommonButtonImages));
-    const MainDlgFamilyLayout& layout = FamilyLayout();
-    images.insert(images.end(), layout.buttonImages.begin(), layout.buttonImages.end());
-    for (const auto& [id, imageId] : images) {
-        auto button = std::make_unique<CSkinButton>(this);
-        button->m_nImageId = imageId;
-        button->SubclassWindow(Item<QAbstractButton>(id));
-        m_buttons[id] = std::move(button);
-    }
-    m_textButton = std::make_unique<CSkinTextButton>(this);
-    m_textButton->SubclassWindow(Item<QAbstractButton>(IDC_TEXT_BUTTON));
-}
-
 void CMainDlgBase::CreateViewsAndPlayers()
 {
     m_frontView = CreateView(this);
     m_rearView = CreateView(this);
-    m_frontView->setGeometry(LargeViewRect());
-    m_rearView->setGeometry(SmallViewRect());
+    m_pictures.SetViews(m_frontView, m_rearView);
+    m_cannotPlayNotice.Attach(m_frontView);
     m_frontView->show();
     m_rearView->show();
     const MediaPlayerFactory& create = m_options.createPlayer;
-    m_frontPlayer = create ? create(m_frontView, true) : CreateFamilyPlayer(m_frontView, true);
-    m_rearPlayer = create ? create(m_rearView, false) : CreateFamilyPlayer(m_rearView, false);
+    std::unique_ptr<CMediaPlayer> front = create ? create(m_frontView, true) : CreateFamilyPlayer(m_frontView, true);
+    std::unique_ptr<CMediaPlayer> rear = create ? create(m_rearView, false) : CreateFamilyPlayer(m_rearView, false);
+    m_playback.SetPlayers(std::move(front), std::move(rear));
     // A view shows its idle picture by its player's state: repaint when that changes.
-    for (auto [player, view] : {std::pair(m_frontPlayer.get(), m_frontView), std::pair(m_rearPlayer.get(), m_rearView)}) {
+    for (auto [player, view] : {std::pair(FrontPlayer(), m_frontView), std::pair(RearPlayer(), m_rearView)}) {
         connect(player, &CMediaPlayer::Opened, view, qOverload<>(&QWidget::update));
         connect(player, &CMediaPlayer::Ended, view, qOverload<>(&QWidget::update));
     }
     // The views pass on the moves of a mouse that hovers over them (in their own coordinates).
     for (CVideoViewBase* view : {m_frontView, m_rearView})
-        connect(view, &CVideoViewBase::hovered, this, &CMainDlgBase::OnMouseMove);
-    m_frontView->Attach(GetImage(SKINIMG_FRONT), 1, m_frontPlayer.get());
-    m_rearView->Attach(GetImage(SKINIMG_REAR), 2, m_rearPlayer.get());
-}
-
-void CMainDlgBase::CreateCodeControls()
-{
-    m_volumeBar = new CxTrackBarCtrl(this);
-    m_volumeBar->Create(this, PlaceOf(NormalPlaces(), IDC_VOLUME_BAR), QString(), 0, 0, IDC_VOLUME_BAR);
-    m_volumeBar->SetRange(0, 99, 0);
-    m_volumeBar->SetPos(50, -1);
-    std::int64_t volume = 0;
-    m_volumeBar->GetPos(&volume);
-    m_frontPlayer->SetVolume(static_cast<int>(volume)); // the rear's sound is decided per recording
-
-    m_gsensorGraph = new CGSensorGraph(&Reader().m_gsensorSamples, this);
-    m_gsensorGraph->setGeometry(PlaceOf(NormalPlaces(), IDC_GSENSOR_GRAPH));
-    m_gsensorGraph->show();
-    m_seekBar = new CxTrackBarCtrl(this);
-    m_seekBar->Create(this, PlaceOf(NormalPlaces(), IDC_SEEK_BAR), QString(), 0, 0, IDC_SEEK_BAR);
-
-    struct LabelLook {
-        int id;
-        int fontKey;
-        QString text;
-        bool onBand; // the band's rate and zoom labels
-    };
-    std::vector<LabelLook> labels = {
-        {IDC_SPEED_LABEL, SKINFONT_PT15, QString(), false},
-        {IDC_HDOP_LABEL, SKINFONT_LARGE, QStringLiteral("1.0"), false},
-        {IDC_SATELLITE_LABEL, SKINFONT_LARGE, QStringLiteral("0"), false},
-        {IDC_RATE_LABEL, SKINFONT_DEFAULT, QStringLiteral("1x"), true},
-    };
-    if (FamilyLayout().hasZoomLabel)
-        labels.push_back({IDC_ZOOM_LABEL, SKINFONT_DEFAULT, QStringLiteral("1.0x"), true});
-    const std::vector<ControlPlace> places = NormalPlaces();
-    for (const LabelLook& look : labels) {
-        auto* label = new CSkinLabel(this);
-        label->Create(this, PlaceOf(places, look.id), look.text, look.id);
-        label->m_nFontKey = look.fontKey;
-        if (look.onBand) {
-            label->m_clrBackground = kBandLabelBackground;
-            label->m_uTextFormat = kCentredText;
-            label->show();
-        }
-        m_labels[look.id] = label;
-    }
-    ShowIdleSpeed();
-}
-
-void CMainDlgBase::PlaceNormalLayout()
-{
-    for (const ControlPlace& place : NormalPlaces())
-        if (GetDlgItem(place.id))
-            MoveDlgItemPixels(place.id, place.rect);
-}
-
-std::vector<ControlPlace> CMainDlgBase::NormalPlaces() const
-{
-    std::vector<ControlPlace> places(std::begin(kCommonPlaces), std::end(kCommonPlaces));
-    const MainDlgFamilyLayout& layout = FamilyLayout();
-    places.insert(places.end(), layout.places.begin(), layout.places.end());
-    for (int id : kCaptionButtons)
-        places.push_back({id, CScreenLayout::CaptionButtonRect(id, false, QSize())});
-    const QPoint origin = CScreenLayout::BandOrigin(false, QSize());
-    for (int id : BandControlIds())
-        places.push_back({id, CScreenLayout::BandControlRect(id, origin)});
-    return places;
-}
-
-std::vector<int> CMainDlgBase::BandControlIds() const
-{
-    const MainDlgFamilyLayout& layout = FamilyLayout();
-    std::vector<int> ids;
-    for (const BandControl& control : CScreenLayout::BandControls()) {
-        const bool otherFamilys = std::find(layout.hiddenButtons.begin(), layout.hiddenButtons.end(), control.id)
-            != layout.hiddenButtons.end();
-        if (!otherFamilys && (control.id != IDC_ZOOM_LABEL || layout.hasZoomLabel))
-            ids.push_back(control.id);
-    }
-    return ids;
-}
-
-QWidget* CMainDlgBase::Control(int id) const
-{
-    if (id == IDC_SEEK_BAR)
-        return m_seekBar;
-    if (id == IDC_VOLUME_BAR)
-        return m_volumeBar;
-    if (id == IDC_GSENSOR_GRAPH)
-        return m_gsensorGraph;
-    if (CSkinLabel* label = Label(id))
-        return label;
-    return GetDlgItem(id);
-}
-
-void CMainDlgBase::SetTooltips()
-{
-    std::vector<std::pair<int, int>> tooltips(std::begin(kCommonTooltips), std::end(kCommonTooltips));
-    const MainDlgFamilyLayout& layout = FamilyLayout();
-    tooltips.insert(tooltips.end(), layout.tooltips.begin(), layout.tooltips.end());
-    for (const auto& [id, textId] : tooltips)
-        if (CSkinButton* button = Button(id))
-            button->SetTooltipText(GetText(textId), true);
-}
-
-void CMainDlgBase::SetUpMapPanel()
-{
-    LatchRightPanel(false);
-    m_mapShown = false;
-    m_mapFirstPoint = 1;
-    m_rightPanel = 0;
-    m_mapBrowser.SetView(Item<QWebEngineView>(IDC_MAP_BROWSER));
-    ShowDlgItem(IDC_MAP_BROWSER, false);
-    m_mapPagePath = CMapPage::Write(CMapPageFolder::ForProcess().Path(), m_start.language, m_options.mapPage());
-}
-
-CSkinButton* CMainDlgBase::Button(int id) const
-{
-    const auto found = m_buttons.find(id);
-    return found == m_buttons.end() ? nullptr : found->second.get();
-}
-
-CSkinLabel* CMainDlgBase::Label(int id) const
-{
-    const auto found = m_labels.find(id);
-    return found == m_labels.end() ? nullptr : found->second;
+        connect(view, &CVideoViewBase::hovered, this, [this](QPoint point) { m_pictures.FocusFrontViewAt(point); });
+    m_frontView->Attach(GetImage(SKINIMG_FRONT), 1, FrontPlayer());
+    m_rearView->Attach(GetImage(SKINIMG_REAR), 2, RearPlayer());
 }
 
 CRecordingList* CMainDlgBase::RecordingList() const
@@ -395,14 +163,6 @@ int CMainDlgBase::CardSpeedUnitOf(ConfigCardStore& store)
     return unit <= 1 ? static_cast<int>(unit) : -1;
 }
 
-void CMainDlgBase::ShowIdleSpeed()
-{
-    if (CSkinLabel* label = Label(IDC_SPEED_LABEL)) {
-        label->SetWindowText(m_cardSpeedUnit == 0 ? QStringLiteral("0 Km/h") : QStringLiteral("0 Mi/h"));
-        label->update();
-    }
-}
-
 // --- Recording ---------------------------------------------------------------------------
 
 void CMainDlgBase::ConnectRecordingList()
@@ -410,24 +170,29 @@ void CMainDlgBase::ConnectRecordingList()
     CRecordingList* list = RecordingList();
     connect(list, &CRecordingList::openRequested, this, [this, list](int row, const QString& path, bool isFront) {
         OpenRecording(path, isFront);
-        list->SetPlayingPair(row, m_pairState == PAIR_BOTH);
+        list->SetPlayingPair(row, GetPairState() == PAIR_BOTH);
     });
     connect(list, &CRecordingList::copyRequested, this, &CMainDlgBase::OnCopyRecordings);
 }
 
 void CMainDlgBase::ConnectPlayersAndBars()
 {
-    connect(m_frontPlayer.get(), &CMediaPlayer::Ended, this, &CMainDlgBase::OnFrontEnded);
-    connect(m_frontPlayer.get(), &CMediaPlayer::TimeChanged, this, &CMainDlgBase::OnFrontTimeChanged);
-    connect(m_frontPlayer.get(), &CMediaPlayer::Opened, this, [this] {
-        if (FollowsTimeEvents())
-            EnableSeekBar(true); // the newer engine opens asynchronously
+    connect(&m_telemetry, &TelemetryPresenter::positionFix, this, &CMainDlgBase::UpdateMapPosition);
+    connect(&m_playback, &PairPlayback::rateChanged, this, &CMainDlgBase::ShowRate);
+    connect(&m_playback, &PairPlayback::seekableChanged, this, &CMainDlgBase::ShowSeekable);
+    connect(&m_playback, &PairPlayback::positionChanged, this, &CMainDlgBase::FollowPosition);
+    connect(&m_playback, &PairPlayback::sought, this, [this](std::int64_t position) {
+        SeekBar()->SetPos(position, -1);
+        m_telemetry.MoveGraphCursor(position);
     });
-    connect(m_seekBar, &CxTrackBarCtrl::notify, this, [this](int, int code) {
+    connect(&m_playback, &PairPlayback::volumeSet, this, [this](int level) { VolumeBar()->SetPos(level, -1); });
+    connect(&m_playback, &PairPlayback::ended, this, [this] { OnPlaybackEnded(); });
+    connect(&m_playback, &PairPlayback::failed, this, &CMainDlgBase::ShowCannotPlay);
+    connect(SeekBar(), &CxTrackBarCtrl::notify, this, [this](int, int code) {
         if (code == XTBN_RELEASED)
             OnSeekReleased();
     });
-    connect(m_volumeBar, &CxTrackBarCtrl::notify, this, [this](int, int code) {
+    connect(VolumeBar(), &CxTrackBarCtrl::notify, this, [this](int, int code) {
         if (code == XTBN_RELEASED)
             OnVolumeReleased();
     });
@@ -457,260 +222,110 @@ void CMainDlgBase::OnCopyRecordings(const QStringList& paths)
 
 // --- Opening a pair ----------------------------------------------------------------------
 
-bool CMainDlgBase::OpenRecording(const QString& requestedPath, bool isFront)
+bool CMainDlgBase::OpenRecording(const QString& path, bool isFront)
 {
-    KillTimer(IDT_TELEMETRY_DISPLAY);
-    m_doubleRate = false;
-    HaltPlayers();
-    ShowRate();
-    PlaceViewsForOpen();
-    EnableSeekBar(false);
-    if (requestedPath.isEmpty())
-        return true;
-
-    // The partner rule only touches a recorder's name; anything else has no partner.
-    QString path = requestedPath;
-    QString partner = PartnerRecordingPath(path, isFront);
-    m_pairState = isFront ? PAIR_FRONT_ONLY : PAIR_REAR_ONLY;
-    m_swapped = 0; // a front file alone is in the large place too, whatever the last pair was
-    if (!partner.isEmpty() && QFileInfo::exists(partner)) {
-        if (!isFront)
-            std::swap(path, partner);
-        m_pairState = PAIR_BOTH;
-    } else {
-        partner.clear();
-    }
-
-    m_seekBar->SetRange(0, 0, 0);
-    m_gsensorGraph->UpdateLayout();
-    Label(IDC_HDOP_LABEL)->SetWindowText(QStringLiteral("1.0"));
-    Label(IDC_SATELLITE_LABEL)->SetWindowText(QStringLiteral("0"));
-    for (int id : {IDC_HDOP_LABEL, IDC_SATELLITE_LABEL})
-        Label(id)->update();
-    m_frontZoom = m_rearZoom = CVideoZoom();
-    ReadTelemetry(path); // a recording without telemetry leaves the samples empty
-
-    bool opened = false;
-    if (m_pairState == PAIR_REAR_ONLY) {
-        m_rearPlayer->Close(); // its view shows the idle picture
-        opened = m_frontPlayer->Open(path, true);
-        m_swapped = 1;
-    } else {
-        opened = m_frontPlayer->Open(path, true);
-        if (opened && partner.isEmpty()) {
-            // No stale rear picture of another recording stays beside this one.
-            m_rearPlayer->Close();
-        } else if (opened) {
-            m_rearPlayer->Open(partner, false); // a rear file that does not open leaves its view idle
-            m_rearPlayer->SetMute(true);
-        }
-    }
-    if (opened)
+    m_telemetry.Stop();
+    m_cannotPlayNotice.Hide();
+    m_pictures.PlaceViewsForOpen();
+    const bool opened = m_playback.Open(path, isFront, [this](const QString& frontPath) {
+        m_pictures.ResetForPair(GetPairState());
+        SeekBar()->SetRange(0, 0, 0);
+        m_telemetry.ResetForOpen();
+        m_telemetry.Read(frontPath);
+    });
+    if (opened && !path.isEmpty())
         StartPlayback();
-    m_gsensorGraph->UpdateLayout();
     return opened;
-}
-
-void CMainDlgBase::HaltPlayers()
-{
-    for (CMediaPlayer* player : {m_frontPlayer.get(), m_rearPlayer.get()}) {
-        if (FollowsTimeEvents())
-            player->Stop();
-        else
-            player->Pause();
-        player->Seek(0);
-        player->SetMute(false);
-        // What the halted recording still had on its way (its time, its end) is not this
-        // recording's: the next one would otherwise end as soon as it starts.
-        QCoreApplication::removePostedEvents(player, WM_APP_PLAYBACK_ENDED);
-        if (FollowsTimeEvents())
-            QCoreApplication::removePostedEvents(player, WM_USER_MEDIA_EVENT);
-    }
-    QCoreApplication::removePostedEvents(this, WM_APP_PLAYBACK_ENDED);
-    m_endSignalled = false;
-}
-
-void CMainDlgBase::PlaceViewsForOpen()
-{
-    if (!IsFullScreen()) {
-        m_frontView->setGeometry(LargeViewRect());
-        m_rearView->setGeometry(SmallViewRect());
-        m_frontView->update();
-        m_rearView->update();
-    } else {
-        PlaceSingleView(1); // a new pair opens with its front picture alone on the screen
-    }
 }
 
 void CMainDlgBase::StartPlayback()
 {
-    FitPicturesToViews();
+    m_pictures.FitPicturesToViews();
     if (!m_frontViewShown) {
         m_frontViewShown = true;
         m_frontView->show();
     }
-    m_userPaused = false;
-    m_frontPlayer->Play();
-    if (m_pairState == PAIR_BOTH)
-        m_rearPlayer->Play();
-    EnableSeekBar(true);
-    ShowPlayPauseForState();
-    static bool s_volumeSet = false; // the newer family sets the volume at the first open of the run
-    if (FollowsTimeEvents() && !s_volumeSet) {
-        s_volumeSet = true;
-        m_volumeBar->SetPos(kFirstOpenVolume, -1);
-        m_frontPlayer->SetVolume(kFirstOpenVolume);
-    }
-    if (m_pairState != PAIR_REAR_ONLY)
-        m_rearPlayer->SetMute(true);
-    if (HasGpsRecords())
-        SetTimer(IDT_TELEMETRY_DISPLAY, DisplayInterval());
+    m_controls.ShowPlayPauseFor(FrontPlayer()->State());
+    m_telemetry.Start();
 }
 
-void CMainDlgBase::EnableSeekBar(bool enable)
+void CMainDlgBase::ShowCannotPlay()
 {
-    if (enable && m_frontPlayer) {
-        m_seekBar->setEnabled(true);
-        m_seekBar->SetRange(0, std::max<std::int64_t>(0, m_frontPlayer->Duration()), 0);
-        SetTimer(IDT_POSITION_UPDATE, kPositionTimerInterval); // newer family: watches for the engine's stop
+    // Both views show their idle pictures, the large one with the reason.
+    m_controls.ShowPlayButton(true);
+    m_cannotPlayNotice.Show(GetText(kCannotPlayText));
+    m_frontView->update();
+    m_rearView->update();
+}
+
+void CMainDlgBase::ShowSeekable(bool seekable, std::int64_t duration)
+{
+    if (seekable) {
+        SeekBar()->setEnabled(true);
+        SeekBar()->SetRange(0, duration, 0);
     } else {
-        m_seekBar->SetPos(0, -1);
-        m_seekBar->setEnabled(false);
-        KillTimer(IDT_POSITION_UPDATE);
+        SeekBar()->SetPos(0, -1);
+        SeekBar()->setEnabled(false);
     }
 }
 
 // --- Transport ---------------------------------------------------------------------------
 
-void CMainDlgBase::ShowPlayButton(bool play)
+void CMainDlgBase::ShowRate(bool doubleRate)
 {
-    ShowDlgItem(IDC_PLAY, play);
-    ShowDlgItem(IDC_PAUSE, !play);
-}
-
-void CMainDlgBase::ShowRate()
-{
-    // One place sets the players' rate, the flag and the label together.
-    for (CMediaPlayer* player : {m_frontPlayer.get(), m_rearPlayer.get()})
-        player->SetRate(m_doubleRate ? 2.0 : 1.0);
-    Label(IDC_RATE_LABEL)->SetWindowText(m_doubleRate ? QStringLiteral("2x") : QStringLiteral("1x"));
-    Label(IDC_RATE_LABEL)->update();
+    m_controls.SetLabelText(IDC_RATE_LABEL, doubleRate ? QStringLiteral("2x") : QStringLiteral("1x"));
 }
 
 void CMainDlgBase::OnPlay()
 {
-    if (!m_frontPlayer)
-        return;
-    m_userPaused = false;
-    m_frontPlayer->Play();
-    if (m_pairState == PAIR_BOTH)
-        m_rearPlayer->Play();
-    if (FollowsTimeEvents() || m_frontPlayer->State() == MediaState::Playing)
-        ShowPlayButton(false);
+    if (m_playback.SetPlaying(true))
+        m_controls.ShowPlayButton(false);
 }
 
 void CMainDlgBase::OnPause()
 {
-    if (!m_frontPlayer)
-        return;
-    m_userPaused = true;
-    m_frontPlayer->Pause();
-    if (m_pairState == PAIR_BOTH)
-        m_rearPlayer->Pause();
-    if (FollowsTimeEvents() || m_frontPlayer->State() == MediaState::Paused)
-        ShowPlayButton(true);
-}
-
-std::int64_t CMainDlgBase::SeekBarPosition() const
-{
-    std::int64_t position = 0;
-    m_seekBar->GetPos(&position);
-    return position;
-}
-
-void CMainDlgBase::SeekBoth(std::int64_t ms)
-{
-    m_frontPlayer->Seek(ms);
-    m_rearPlayer->Seek(ms);
-    m_seekBar->SetPos(ms, -1);
-    MoveGraphCursor(ms);
-}
-
-void CMainDlgBase::MoveGraphCursor(std::int64_t position)
-{
-    // Until the length is known the bar's maximum is 0: the cursor stays where it is.
-    const std::int64_t maximum = m_seekBar->GetRangeMax();
-    const std::size_t count = Reader().m_gsensorSamples.size();
-    if (maximum <= 0 || count == 0 || position < 0)
-        return;
-    if (const auto index = TelemetryReadout::SampleIndex(std::min(position, maximum), count, maximum))
-        m_gsensorGraph->SetCurrentSample(static_cast<unsigned>(*index));
+    if (m_playback.SetPlaying(false))
+        m_controls.ShowPlayButton(true);
 }
 
 void CMainDlgBase::OnRewind()
 {
-    if (m_frontPlayer)
-        SeekBoth(std::max<std::int64_t>(0, SeekBarPosition() - kJumpMs));
+    m_playback.Rewind(m_controls.SeekBarPosition());
 }
 
 void CMainDlgBase::OnFastForward()
 {
-    if (!m_frontPlayer)
-        return;
-    std::int64_t target = SeekBarPosition() + kJumpMs;
-    const std::int64_t duration = std::max<std::int64_t>(0, m_frontPlayer->Duration());
-    if (target > duration)
-        target = std::max<std::int64_t>(0, FollowsTimeEvents() ? duration : duration - kOlderEndMarginMs);
-    SeekBoth(target);
+    m_playback.FastForward(m_controls.SeekBarPosition());
 }
 
 void CMainDlgBase::OnSpeedUp()
 {
-    m_doubleRate = true;
-    ShowRate();
+    m_playback.SetDoubleRate(true);
 }
 
 void CMainDlgBase::OnSpeedDown()
 {
-    m_doubleRate = false;
-    ShowRate();
+    m_playback.SetDoubleRate(false);
 }
 
 void CMainDlgBase::OnSeekReleased()
 {
-    const std::int64_t duration = m_frontPlayer ? m_frontPlayer->Duration() : 0;
+    const std::int64_t duration = m_playback.Duration();
     if (duration <= 0)
         return;
-    const std::int64_t position = SeekBarPosition();
-    m_frontPlayer->Seek(position);
-    m_rearPlayer->Seek(position);
-    m_gsensorGraph->SetCurrentSample(static_cast<unsigned>(position * Reader().GetSampleSpan() / duration));
+    const std::int64_t position = m_controls.SeekBarPosition();
+    m_playback.SeekPlayers(position);
+    m_telemetry.PlaceGraphCursorForSeek(position, duration);
 }
 
 void CMainDlgBase::OnVolumeReleased()
 {
-    std::int64_t level = 0;
-    m_volumeBar->GetPos(&level);
-    if (m_frontPlayer)
-        m_frontPlayer->SetVolume(static_cast<int>(level)); // the rear player stays muted
+    m_playback.SetVolume(static_cast<int>(m_controls.VolumeBarPosition())); // the rear player stays muted
 }
 
 void CMainDlgBase::StepPosition(int direction)
 {
-    if (!m_frontPlayer)
-        return;
-    // The older engine is paused for the jump and resumed after it.
-    const bool wasPlaying = m_frontPlayer->State() == MediaState::Playing;
-    if (wasPlaying && !FollowsTimeEvents())
-        m_frontPlayer->Pause();
-    const std::int64_t duration = m_frontPlayer->Duration();
-    const std::int64_t position = m_frontPlayer->Position() + direction * kStepMs;
-    if (position > 0 && position <= duration)
-        SeekBoth(position);
-    else if (direction < 0 && position <= 0)
-        SeekBoth(0);
-    if (wasPlaying)
-        m_frontPlayer->Play();
+    m_playback.Step(direction);
 }
 
 void CMainDlgBase::OpenNextRecording()
@@ -723,29 +338,43 @@ void CMainDlgBase::OpenPreviousRecording()
     RecordingList()->OpenPrevious();
 }
 
+void CMainDlgBase::TogglePlay()
+{
+    const MediaState state = FrontPlayer()->State();
+    if (state == MediaState::Paused)
+        OnPlay();
+    else if (state == MediaState::Playing)
+        OnPause();
+    // The newer engine changes state a moment later; its buttons follow the command.
+    if (m_playback.StateFollowsCommands() && !IsFullScreen())
+        m_controls.ShowPlayPauseFor(FrontPlayer()->State());
+}
+
+void CMainDlgBase::StepBack()
+{
+    StepPosition(-1);
+}
+
+void CMainDlgBase::StepForward()
+{
+    StepPosition(+1);
+}
+
 bool CMainDlgBase::HandleKey(int key)
 {
-    switch (key) {
-    case Qt::Key_Space: {
-        const MediaState state = m_frontPlayer->State();
-        if (state == MediaState::Paused)
-            OnPlay();
-        else if (state == MediaState::Playing)
-            OnPause();
-        // The newer engine changes state a moment later; its buttons follow the command.
-        if (!FollowsTimeEvents() && !IsFullScreen())
-            ShowPlayPauseForState();
-        break;
-    }
-    case Qt::Key_Return:
-    case Qt::Key_Enter: OnCommand(IDC_MAXIMIZE, BN_CLICKED); break;
-    case Qt::Key_PageUp: OpenPreviousRecording(); break;
-    case Qt::Key_PageDown: OpenNextRecording(); break;
-    case Qt::Key_Left: StepPosition(-1); break;
-    case Qt::Key_Right: StepPosition(+1); break;
-    default: break;
-    }
-    return true;
+    static const std::map<int, Handler> keys = {
+        {Qt::Key_Space, &CMainDlgBase::TogglePlay},
+        {Qt::Key_Return, &CMainDlgBase::OnMaximize},
+        {Qt::Key_Enter, &CMainDlgBase::OnMaximize},
+        {Qt::Key_PageUp, &CMainDlgBase::OpenPreviousRecording},
+        {Qt::Key_PageDown, &CMainDlgBase::OpenNextRecording},
+        {Qt::Key_Left, &CMainDlgBase::StepBack},
+        {Qt::Key_Right, &CMainDlgBase::StepForward},
+    };
+    const auto found = keys.find(key);
+    if (found != keys.end())
+        (this->*found->second)();
+    return true; // every other key-down is swallowed too
 }
 
 bool CMainDlgBase::eventFilter(QObject* watched, QEvent* event)
@@ -753,7 +382,7 @@ bool CMainDlgBase::eventFilter(QObject* watched, QEvent* event)
     // Every key-down meant for this window or one of its controls is taken here, so none
     // moves the list or presses a focused button. A dialog or menu opened over the window is
     // a window of its own and gets its keys as usual.
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || !m_frontPlayer)
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || !FrontPlayer())
         return QWidget::eventFilter(watched, event);
     if (static_cast<QWidget*>(watched)->window() != this || QApplication::activeModalWidget())
         return QWidget::eventFilter(watched, event);
@@ -766,97 +395,27 @@ void CMainDlgBase::FollowPosition(std::int64_t position, std::int64_t duration)
 {
     if (duration <= 0)
         return;
-    if (m_seekBar->GetRangeMax() != duration) // an engine may know the length only once playing
-        m_seekBar->SetRange(0, duration, std::clamp<std::int64_t>(position, 0, duration));
+    if (SeekBar()->GetRangeMax() != duration) // an engine may know the length only once playing
+        SeekBar()->SetRange(0, duration, std::clamp<std::int64_t>(position, 0, duration));
     if (position < 0 || position >= duration) {
-        if (!m_seekBar->IsDragging())
-            m_seekBar->SetPos(position, -1);
+        if (!SeekBar()->IsDragging())
+            SeekBar()->SetPos(position, -1);
         return;
     }
-    m_seekBar->SetPos(position, -1);
-    MoveGraphCursor(position);
-    FitNewlyKnownPictures();
-}
-
-void CMainDlgBase::OnFrontTimeChanged(std::int64_t ms)
-{
-    const std::int64_t length = m_frontPlayer->Duration();
-    if (m_frontPlayer->State() == MediaState::Playing)
-        FollowPosition(ms, length);
-    // Paused at the end the engine may never report the end itself: a time this close to a
-    // known length is the end. An unknown length ends nothing.
-    if (length > 0 && ms > length - kEndWindowMs)
-        SignalEnd();
-}
-
-void CMainDlgBase::WatchForEngineStop()
-{
-    // The newer engine pauses itself at the end of a recording and then reports neither the
-    // end nor the last few hundred milliseconds of time (its time events come every 250 to
-    // 500 ms), so the time rule alone may never see the end. Paused without the user
-    // pausing, close to a known length, it is at the end.
-    const std::int64_t length = m_frontPlayer->Duration();
-    if (!m_userPaused && m_frontPlayer->State() == MediaState::Paused && length > 0
-        && m_frontPlayer->Position() > length - kEngineStopWindowMs)
-        SignalEnd();
-}
-
-void CMainDlgBase::OnFrontEnded()
-{
-    if (FollowsTimeEvents())
-        EnableSeekBar(false);
-    SignalEnd();
-    m_frontView->update();
-}
-
-void CMainDlgBase::SignalEnd()
-{
-    if (m_endSignalled)
-        return;
-    m_endSignalled = true;
-    PostMessage(this, WM_APP_PLAYBACK_ENDED);
-}
-
-// --- Live readout ------------------------------------------------------------------------
-
-void CMainDlgBase::UpdateTelemetryDisplay()
-{
-    if (!m_frontPlayer || m_frontPlayer->State() != MediaState::Playing)
-        return;
-    const TelemetryReadout::Values values =
-        ReadoutAt(SeekBarPosition(), m_seekBar->GetRangeMax(), m_gsensorGraph->CurrentSample());
-    const std::pair<int, const std::optional<QString>*> texts[] = {
-        {IDC_SPEED_LABEL, &values.speed}, {IDC_HDOP_LABEL, &values.hdop}, {IDC_SATELLITE_LABEL, &values.satellites}};
-    for (const auto& [id, text] : texts)
-        if (text->has_value()) {
-            Label(id)->SetWindowText(**text);
-            Label(id)->update();
-        }
-    if (values.position)
-        UpdateMapPosition(values.position->x(), values.position->y());
+    SeekBar()->SetPos(position, -1);
+    m_telemetry.MoveGraphCursor(position);
+    m_pictures.FitNewlyKnownPictures();
 }
 
 void CMainDlgBase::ReleasePlayers()
 {
-    KillTimer(IDT_POSITION_UPDATE);
-    KillTimer(IDT_TELEMETRY_DISPLAY);
-    for (CMediaPlayer* player : {m_frontPlayer.get(), m_rearPlayer.get()})
-        if (player) {
-            player->DetachEvents();
-            player->disconnect(this);
-        }
+    m_telemetry.Stop();
     if (m_frontView)
         m_frontView->Attach(nullptr, 1, nullptr);
     if (m_rearView)
         m_rearView->Attach(nullptr, 2, nullptr);
-    m_frontPlayer.reset();
-    m_rearPlayer.reset();
-    QCoreApplication::removePostedEvents(this, WM_APP_PLAYBACK_ENDED);
-    m_mapBrowser.Release();
-    if (!m_mapPagePath.isEmpty()) {
-        QFile::remove(m_mapPagePath);
-        m_mapPagePath.clear();
-    }
+    m_playback.Release();
+    m_mapPanel.Release();
 }
 
 // --- Timers ------------------------------------------------------------------------------
@@ -864,46 +423,23 @@ void CMainDlgBase::ReleasePlayers()
 void CMainDlgBase::SetTimer(int id, int milliseconds)
 {
     if (id == IDT_POSITION_UPDATE)
-        m_positionTimer.start(milliseconds, this);
+        m_playback.StartPositionTimer(milliseconds);
     else if (id == IDT_TELEMETRY_DISPLAY)
-        m_displayTimer.start(milliseconds, this);
+        m_telemetry.StartTimer(milliseconds);
 }
 
 void CMainDlgBase::KillTimer(int id)
 {
     if (id == IDT_POSITION_UPDATE)
-        m_positionTimer.stop();
+        m_playback.StopPositionTimer();
     else if (id == IDT_TELEMETRY_DISPLAY)
-        m_displayTimer.stop();
+        m_telemetry.Stop();
 }
 
 bool CMainDlgBase::IsTimerActive(int id) const
 {
-    return id == IDT_POSITION_UPDATE ? m_positionTimer.isActive() : id == IDT_TELEMETRY_DISPLAY && m_displayTimer.isActive();
-}
-
-void CMainDlgBase::timerEvent(QTimerEvent* event)
-{
-    if (event->timerId() == m_positionTimer.timerId())
-        OnTimer(IDT_POSITION_UPDATE);
-    else if (event->timerId() == m_displayTimer.timerId())
-        OnTimer(IDT_TELEMETRY_DISPLAY);
-    else
-        QWidget::timerEvent(event);
-}
-
-void CMainDlgBase::OnTimer(int id)
-{
-    if (id == IDT_POSITION_UPDATE && m_frontPlayer) {
-        // The older family's engine is polled; the newer one reports its time itself, and is
-        // only watched for stopping at the end.
-        if (FollowsTimeEvents())
-            WatchForEngineStop();
-        else if (m_frontPlayer->State() == MediaState::Playing)
-            FollowPosition(m_frontPlayer->Position(), m_frontPlayer->Duration());
-    } else if (id == IDT_TELEMETRY_DISPLAY) {
-        UpdateTelemetryDisplay();
-    }
+    return id == IDT_POSITION_UPDATE ? m_playback.IsPositionTimerActive()
+                                     : id == IDT_TELEMETRY_DISPLAY && m_telemetry.IsRunning();
 }
 
 void CMainDlgBase::OnPlaybackEnded()
@@ -914,81 +450,51 @@ void CMainDlgBase::OnPlaybackEnded()
 
 // --- Map panel ---------------------------------------------------------------------------
 
-void CMainDlgBase::LatchRightPanel(bool map)
-{
-    if (CSkinButton* information = Button(IDC_INFORMATION))
-        information->SetImageIndex(map ? 1 : 0, map ? 0 : 1);
-    if (CSkinButton* record = Button(IDC_RECORD))
-        record->SetImageIndex(map ? 0 : 1, map ? 1 : 0);
-}
-
 void CMainDlgBase::OnInformation()
 {
-    m_rightPanel = 1;
-    LatchRightPanel(true);
-    m_mapShown = true;
-    ShowDlgItem(IDC_RECORDING_LIST, false);
-    ShowDlgItem(IDC_MAP_BROWSER, true);
-    m_mapBrowser.Navigate(m_mapPagePath);
-    for (int id : {IDC_SPEED_LABEL, IDC_HDOP_LABEL, IDC_SATELLITE_LABEL})
-        Label(id)->show();
+    m_mapPanel.ShowMap();
 }
 
 void CMainDlgBase::OnRecord()
 {
-    m_rightPanel = 0;
-    LatchRightPanel(false);
-    m_mapShown = false;
-    ShowDlgItem(IDC_RECORDING_LIST, true);
-    MoveDlgItemPixels(IDC_RECORDING_LIST, RecordingListRect());
-    ShowDlgItem(IDC_MAP_BROWSER, false);
-    for (int id : {IDC_SPEED_LABEL, IDC_HDOP_LABEL, IDC_SATELLITE_LABEL})
-        Label(id)->hide();
-}
-
-void CMainDlgBase::UpdateMapPosition(double longitude, double latitude)
-{
-    if (!m_mapShown)
-        return;
-    const QString call = CMapPage::SetLatLagCall(longitude, latitude, m_mapFirstPoint);
-    if (call.isEmpty())
-        return;
-    m_mapFirstPoint = 0; // also when the page cannot take the call yet
-    m_mapBrowser.CallScript(call);
+    m_mapPanel.ShowList();
 }
 
 // --- Commands ----------------------------------------------------------------------------
 
 bool CMainDlgBase::OnCommand(int id, int notifyCode)
 {
-    if (notifyCode != BN_CLICKED)
+    static const std::map<int, Handler> commands = {
+        {IDC_CLOSE, &CMainDlgBase::OnClose},
+        {IDC_MINIMIZE, &CMainDlgBase::OnMinimize},
+        {IDC_INFORMATION, &CMainDlgBase::OnInformation},
+        {IDC_RECORD, &CMainDlgBase::OnRecord},
+        {IDC_CLOCK, &CMainDlgBase::OnClock},
+        {IDC_CONFIGURATION, &CMainDlgBase::OnConfiguration},
+        {IDC_MODEL, &CMainDlgBase::OnModel},
+        {IDC_TEXT_BUTTON, nullptr}, // its command does nothing
+        {IDC_ZOOM_IN, &CMainDlgBase::OnZoomIn},
+        {IDC_ZOOM_OUT, &CMainDlgBase::OnZoomOut},
+        {IDC_ZOOM, &CMainDlgBase::OnZoomToggle},
+        {IDC_SWAP, &CMainDlgBase::OnSwap},
+        {IDC_FULLSCREEN, &CMainDlgBase::OnFullScreen},
+        {IDC_MAXIMIZE, &CMainDlgBase::OnMaximize},
+        {IDC_SNAPSHOT, &CMainDlgBase::OnSnapshot},
+        {IDC_PRINT, &CMainDlgBase::OnPrint},
+        {IDC_OPEN, &CMainDlgBase::OnOpen},
+        {IDC_PLAY, &CMainDlgBase::OnPlay},
+        {IDC_PAUSE, &CMainDlgBase::OnPause},
+        {IDC_REWIND, &CMainDlgBase::OnRewind},
+        {IDC_FASTFORWARD, &CMainDlgBase::OnFastForward},
+        {IDC_SPEEDUP, &CMainDlgBase::OnSpeedUp},
+        {IDC_SPEEDDOWN, &CMainDlgBase::OnSpeedDown},
+    };
+    const auto found = commands.find(id);
+    if (notifyCode != BN_CLICKED || found == commands.end())
         return false;
-    switch (id) {
-    case IDC_CLOSE: OnClose(); return true;
-    case IDC_MINIMIZE: OnMinimize(); return true;
-    case IDC_INFORMATION: OnInformation(); return true;
-    case IDC_RECORD: OnRecord(); return true;
-    case IDC_CLOCK: OnClock(); return true;
-    case IDC_CONFIGURATION: OnConfiguration(); return true;
-    case IDC_MODEL: OnModel(); return true;
-    case IDC_TEXT_BUTTON: return true; // its command does nothing
-    case IDC_ZOOM_IN: OnZoomIn(); return true;
-    case IDC_ZOOM_OUT: OnZoomOut(); return true;
-    case IDC_ZOOM: OnZoomToggle(); return true;
-    case IDC_SWAP: OnSwap(); return true;
-    case IDC_FULLSCREEN: OnFullScreen(); return true;
-    case IDC_MAXIMIZE: OnMaximize(); return true;
-    case IDC_SNAPSHOT: OnSnapshot(); return true;
-    case IDC_PRINT: OnPrint(); return true;
-    case IDC_OPEN: OnOpen(); return true;
-    case IDC_PLAY: OnPlay(); return true;
-    case IDC_PAUSE: OnPause(); return true;
-    case IDC_REWIND: OnRewind(); return true;
-    case IDC_FASTFORWARD: OnFastForward(); return true;
-    case IDC_SPEEDUP: OnSpeedUp(); return true;
-    case IDC_SPEEDDOWN: OnSpeedDown(); return true;
-    default: return false;
-    }
+    if (found->second)
+        (this->*found->second)();
+    return true;
 }
 
 void CMainDlgBase::OnClock()
@@ -1041,17 +547,14 @@ void CMainDlgBase::OnClose()
 bool CMainDlgBase::event(QEvent* event)
 {
     switch (static_cast<int>(event->type())) {
-    case WM_APP_PLAYBACK_ENDED:
-        OnPlaybackEnded();
-        return true;
     case WM_USER_PAN_VIDEO: {
         const auto* message = static_cast<WindowMessageEvent*>(event);
-        OnPanVideo(static_cast<int>(static_cast<LPARAM>(message->wParam())), static_cast<int>(message->lParam()));
+        m_pictures.Pan(static_cast<int>(static_cast<LPARAM>(message->wParam())), static_cast<int>(message->lParam()));
         return true;
     }
     case WM_USER_TOGGLE_FULLSCREEN: {
         const auto* message = static_cast<WindowMessageEvent*>(event);
-        OnToggleFullScreen(message->wParam() != 0, static_cast<int>(message->lParam()));
+        m_pictures.ToggleFullScreenFromView(static_cast<int>(message->lParam()));
         return true;
     }
     default:
@@ -1063,16 +566,16 @@ void CMainDlgBase::paintEvent(QPaintEvent*)
 {
     QPainter dc(this);
     CSkinImage* modelPicture = GetImage(ModelImageId(Family(), m_start.model));
-    if (m_noDrag == 0) {
+    if (m_pictures.NoDrag() == 0) {
         if (CSkinImage* background = GetImage(SKINIMG_BACKGROUND))
             background->Draw(&dc, 0, 0, 0);
         if (modelPicture)
             modelPicture->Draw(&dc, 285, 0, 0);
         if (CSkinImage* panel = GetImage(SKINIMG_PANEL))
             panel->Draw(&dc, 678, 323, 0);
-    } else if (m_noDrag == 1) {
-        const int w = m_screenSize.width();
-        const int h = m_screenSize.height();
+    } else if (m_pictures.NoDrag() == 1) {
+        const int w = m_pictures.ScreenSize().width();
+        const int h = m_pictures.ScreenSize().height();
         if (CSkinImage* strip = GetImage(SKINIMG_STRETCH_BG))
             strip->StretchDraw(&dc, 0, 0, w, h, 0);
         if (modelPicture)
@@ -1085,7 +588,7 @@ void CMainDlgBase::paintEvent(QPaintEvent*)
 void CMainDlgBase::mousePressEvent(QMouseEvent* event)
 {
     // Pressing the surface (not a control) moves the window, except in the full-screen layout.
-    if (event->button() != Qt::LeftButton || m_noDrag == 1)
+    if (event->button() != Qt::LeftButton || m_pictures.NoDrag() == 1)
         return;
     if (windowHandle() && windowHandle()->startSystemMove())
         return;
@@ -1116,12 +619,8 @@ void CMainDlgBase::mouseDoubleClickEvent(QMouseEvent* event)
 void CMainDlgBase::wheelEvent(QWheelEvent* event)
 {
     event->accept();
-    if (kWheelFreeRect.contains(event->position().toPoint()) || !OlderFamily())
-        return;
-    if (event->angleDelta().y() > 0)
-        OnZoomIn();
-    else
-        OnZoomOut();
+    if (!kWheelFreeRect.contains(event->position().toPoint()))
+        m_pictures.WheelZoom(event->angleDelta().y() > 0);
 }
 
 void CMainDlgBase::keyPressEvent(QKeyEvent* event)
@@ -1142,400 +641,4 @@ void CMainDlgBase::closeEvent(QCloseEvent* event)
 {
     // Alt+F4 and the window manager's close: only the Close button ends the program.
     event->ignore();
-}
-
-// --- Pictures: zoom, pan, swap, single view and full screen -----------------------------
-
-int CMainDlgBase::LargePicture() const
-{
-    return m_pairState == PAIR_BOTH && m_swapped == 1 ? 2 : 1;
-}
-
-int CMainDlgBase::ZoomTarget() const
-{
-    if (m_fullScreen)
-        return m_frontView->isVisibleTo(this) ? 1 : 2;
-    return LargePicture();
-}
-
-void CMainDlgBase::FitPicture(int which, int viewWidth)
-{
-    CMediaPlayer* player = PlayerOf(which);
-    ZoomOf(which).Fit(player ? player->NativeVideoSize() : QSize(), viewWidth);
-}
-
-int CMainDlgBase::FitWidth(int which) const
-{
-    // In full screen a new pair fits the single view's right edge, as entering full screen did.
-    return m_fullScreen ? m_singleViewRect.x() + m_singleViewRect.width() : ViewOf(which)->width();
-}
-
-void CMainDlgBase::FitPicturesToViews()
-{
-    FitPicture(1, FitWidth(1));
-    FitPicture(2, FitWidth(2));
-    ShowZoomText(LargePicture());
-    UpdateSourceRects(0);
-}
-
-void CMainDlgBase::FitNewlyKnownPictures()
-{
-    // Only a picture still without size: one the user already zoomed keeps its zoom.
-    bool fitted = false;
-    for (int which : {1, 2}) {
-        CMediaPlayer* player = PlayerOf(which);
-        if (!ZoomOf(which).VideoSize().isEmpty() || !player || player->NativeVideoSize().isEmpty())
-            continue;
-        FitPicture(which, FitWidth(which));
-        UpdateSourceRects(which);
-        fitted = true;
-    }
-    if (fitted && !ZoomOf(LargePicture()).VideoSize().isEmpty())
-        ShowZoomText(LargePicture());
-}
-
-void CMainDlgBase::ShowZoomText(int which)
-{
-    if (CSkinLabel* label = Label(IDC_ZOOM_LABEL)) {
-        label->SetWindowText(ZoomOf(which).ZoomText());
-        label->update();
-    }
-}
-
-void CMainDlgBase::UpdateSourceRect(int which)
-{
-    CMediaPlayer* player = PlayerOf(which);
-    CVideoViewBase* view = ViewOf(which);
-    if (!player)
-        return;
-    const RECT source = ZoomOf(which).SourceRect(view->size());
-    const RECT client {0, 0, view->width(), view->height()};
-    player->SetPicture(&source, &client); // a player without renderer keeps its placement
-    view->update();
-}
-
-void CMainDlgBase::UpdateSourceRects(int which)
-{
-    if (!OlderFamily())
-        return; // the newer family's engine scales the whole picture into its view
-    if (which == 0 || which == 1)
-        UpdateSourceRect(1);
-    if (which == 0 || which == 2)
-        UpdateSourceRect(2);
-}
-
-void CMainDlgBase::OnMouseMove(QPoint point)
-{
-    // The keys go to the front view while the mouse rests over a view.
-    if (m_frontView->rect().contains(point))
-        m_frontView->setFocus();
-}
-
-void CMainDlgBase::Zoom(bool in)
-{
-    const auto known = [](QSize size) { return size.width() > 0 && size.height() > 0; };
-    if (!known(m_frontZoom.VideoSize()) && !known(m_rearZoom.VideoSize()))
-        return;
-    const int target = ZoomTarget();
-    if (in)
-        ZoomOf(target).ZoomIn();
-    else
-        ZoomOf(target).ZoomOut();
-    ShowZoomText(target);
-    UpdateSourceRects(target);
-}
-
-void CMainDlgBase::OnZoomIn()
-{
-    Zoom(true);
-}
-
-void CMainDlgBase::OnZoomOut()
-{
-    Zoom(false);
-}
-
-void CMainDlgBase::OnPanVideo(int dx, int dy)
-{
-    if (!OlderFamily())
-        return;
-    if ((m_frontZoom.Zoom() <= 0 && m_rearZoom.Zoom() <= 0)
-        || (m_frontZoom.VideoSize().width() <= 0 && m_rearZoom.VideoSize().width() <= 0)
-        || (m_frontZoom.VideoSize().height() <= 0 && m_rearZoom.VideoSize().height() <= 0))
-        return;
-    // The picture follows the mouse whatever the layout; its source keeps the pan inside it.
-    const int target = LargePicture();
-    ZoomOf(target).Pan(dx, dy);
-    UpdateSourceRects(target);
-}
-
-void CMainDlgBase::FollowMagnify()
-{
-    // The magnifier follows the picture in the large place.
-    if (m_pairState != PAIR_BOTH) {
-        m_frontPlayer->SetMagnify(true);
-    } else {
-        PlayerOf(m_swapped == 1 ? 1 : 2)->SetMagnify(false);
-        PlayerOf(m_swapped == 1 ? 2 : 1)->SetMagnify(true);
-    }
-}
-
-void CMainDlgBase::OnZoomToggle()
-{
-    if (!m_frontPlayer)
-        return;
-    m_magnifyOn = !m_magnifyOn;
-    if (m_magnifyOn) {
-        FollowMagnify();
-    } else {
-        m_frontPlayer->SetMagnify(false);
-        m_rearPlayer->SetMagnify(false);
-    }
-}
-
-void CMainDlgBase::OnSwap()
-{
-    if (m_pairState != PAIR_BOTH || !m_frontPlayer)
-        return; // only a pair can swap
-    if (!m_fullScreen) {
-        m_swapped = m_swapped == 1 ? 0 : 1;
-        m_frontView->setGeometry(m_swapped == 1 ? SmallViewRect() : LargeViewRect());
-        m_rearView->setGeometry(m_swapped == 1 ? LargeViewRect() : SmallViewRect());
-    } else {
-        m_swapped = m_rearView->isVisibleTo(this) ? 0 : 1;
-        CVideoViewBase* shown = ViewOf(m_swapped == 1 ? 2 : 1);
-        ViewOf(m_swapped == 1 ? 1 : 2)->hide();
-        shown->setGeometry(m_singleViewRect);
-        shown->show();
-    }
-    // Each picture fits the view it has now, from its own size (the two recordings of a pair
-    // need not have the same size).
-    FitPicture(1, m_frontView->width());
-    FitPicture(2, m_rearView->width());
-    ShowZoomText(LargePicture());
-    UpdateSourceRects(0);
-    if (m_magnifyOn)
-        FollowMagnify();
-    m_frontView->update();
-    m_rearView->update();
-}
-
-QRect CMainDlgBase::GetMonitorRect()
-{
-    const QRect monitor = CFullScreenSwitcher::MonitorRect(*this);
-    m_screenSize = monitor.size();
-    return monitor;
-}
-
-void CMainDlgBase::PlaceControls(bool show)
-{
-    const QRect monitor = GetMonitorRect();
-    const bool fullScreen = !show;
-    if (fullScreen) {
-        for (int id : {IDC_SPEED_LABEL, IDC_HDOP_LABEL, IDC_SATELLITE_LABEL, IDC_RECORDING_LIST, IDC_MAP_BROWSER})
-            if (QWidget* control = Control(id))
-                control->hide();
-        if (!OlderFamily())
-            m_mapShown = false;
-    } else if (m_rightPanel == 0) {
-        OnRecord();
-    } else {
-        OnInformation();
-    }
-    for (int id : kCaptionButtons)
-        MoveDlgItemPixels(id, CScreenLayout::CaptionButtonRect(id, fullScreen, monitor.size()));
-    for (int id : {IDC_GSENSOR_GRAPH, IDC_INFORMATION, IDC_RECORD})
-        if (QWidget* control = Control(id))
-            control->setVisible(show);
-    const QPoint origin = CScreenLayout::BandOrigin(fullScreen, monitor.size());
-    for (int id : BandControlIds())
-        if (QWidget* control = Control(id))
-            control->setGeometry(CScreenLayout::BandControlRect(id, origin));
-    for (CxTrackBarCtrl* bar : {m_seekBar, m_volumeBar})
-        bar->SetStretchOffset(fullScreen, fullScreen ? origin.x() : 0, fullScreen ? origin.y() : 0);
-}
-
-void CMainDlgBase::PlaceSingleView(int view)
-{
-    if (view == 1 || view == 2) {
-        ViewOf(view == 1 ? 2 : 1)->hide();
-        CVideoViewBase* single = ViewOf(view);
-        single->setGeometry(m_singleViewRect);
-        single->show();
-        if (CMediaPlayer* player = PlayerOf(view))
-            player->SetPicture(nullptr, nullptr);
-    }
-    m_frontView->update();
-    m_rearView->update();
-}
-
-void CMainDlgBase::ShowPlayPauseForState()
-{
-    const MediaState state = m_frontPlayer ? m_frontPlayer->State() : MediaState::NoMedia;
-    if (state == MediaState::Paused || state == MediaState::Playing)
-        ShowPlayButton(state == MediaState::Paused);
-}
-
-void CMainDlgBase::EnterFullScreen(int view)
-{
-    if (!m_frontPlayer)
-        return;
-    const MediaState state = m_frontPlayer->State();
-    if (OlderFamily() && state != MediaState::Playing && state != MediaState::Paused)
-        return; // only while a recording plays or is paused
-    const QRect monitor = GetMonitorRect();
-    m_fullScreen = true;
-    m_noDrag = 1;
-    update();
-    m_frontView->SetStretch(true);
-    m_rearView->SetStretch(true);
-    m_fullScreenSwitch.Enter(*this, monitor);
-    PlaceControls(false);
-    // Also with both views left in place, so that a later swap has a place for the one it
-    // shows.
-    const RECT single = CScreenLayout::SingleViewRect(monitor.size());
-    m_singleViewRect = QRect(single.left, single.top, single.Width(), single.Height());
-    PlaceSingleView(view);
-    if (OlderFamily()) {
-        FitPicture(1, monitor.width());
-        FitPicture(2, monitor.width());
-        ShowZoomText(LargePicture());
-        OnZoomIn(); // in and out again: the target sits at its fit with its source set
-        OnZoomOut();
-    }
-}
-
-void CMainDlgBase::LeaveFullScreen()
-{
-    m_fullScreenSwitch.Leave(*this);
-    m_fullScreen = false;
-    m_noDrag = 0;
-    PlaceControls(true);
-    update();
-    m_rearView->show();
-    m_frontView->show();
-    m_frontView->SetStretch(false);
-    m_rearView->SetStretch(false);
-    bool rearMoved = true;
-    if (m_swapped == 0) {
-        m_frontView->setGeometry(LargeViewRect());
-        m_rearView->setGeometry(SmallViewRect());
-    } else if (m_pairState == PAIR_BOTH) {
-        m_frontView->setGeometry(SmallViewRect());
-        m_rearView->setGeometry(LargeViewRect());
-    } else {
-        m_frontView->setGeometry(LargeViewRect());
-        rearMoved = false;
-    }
-    if (OlderFamily()) {
-        FitPicture(1, m_frontView->width());
-        if (rearMoved)
-            FitPicture(2, m_rearView->width());
-        ShowZoomText(LargePicture());
-        UpdateSourceRects(0);
-    }
-    m_frontView->update();
-    m_rearView->update();
-}
-
-void CMainDlgBase::ToggleFullScreen(int view)
-{
-    if (m_fullScreen)
-        LeaveFullScreen();
-    else
-        EnterFullScreen(view);
-    ShowPlayPauseForState();
-}
-
-void CMainDlgBase::OnFullScreen()
-{
-    if (!m_frontPlayer)
-        return;
-    ToggleFullScreen(m_pairState != PAIR_BOTH ? 1 : m_swapped == 1 ? 2 : 1);
-}
-
-void CMainDlgBase::OnToggleFullScreen(bool, int viewNumber)
-{
-    if (m_pairState == PAIR_BOTH)
-        ToggleFullScreen(viewNumber);
-    else if (viewNumber == 1)
-        ToggleFullScreen(1);
-}
-
-void CMainDlgBase::OnMaximize()
-{
-    if (!OlderFamily() && m_pairState != PAIR_BOTH)
-        ToggleFullScreen(1);
-    else if (m_swapped == 0 || m_swapped == 1)
-        ToggleFullScreen(m_swapped + 1);
-}
-
-// --- Snapshot and print ------------------------------------------------------------------
-
-bool CMainDlgBase::PauseForDialog(CMediaPlayer* source)
-{
-    if (source->State() != MediaState::Playing)
-        return false;
-    m_userPaused = true; // not the engine stopping at the end
-    m_frontPlayer->Pause();
-    m_rearPlayer->Pause();
-    return true;
-}
-
-void CMainDlgBase::ResumeAfterDialog()
-{
-    m_userPaused = false;
-    m_frontPlayer->Play();
-    if (m_pairState == PAIR_BOTH)
-        m_rearPlayer->Play();
-}
-
-QString CMainDlgBase::ChooseSnapshotTarget(bool folder)
-{
-    if (m_options.snapshotTarget)
-        return m_options.snapshotTarget(this, folder);
-    if (folder) // starts in the folder last opened
-        return QFileDialog::getExistingDirectory(this, QString(), m_openBrowser.LastFolder());
-    QFileDialog dialog(this);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("bmp"));
-    dialog.setNameFilter(QStringLiteral("Bitmap file (*.bmp)"));
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first() : QString();
-}
-
-void CMainDlgBase::OnSnapshot()
-{
-    if (!m_frontPlayer)
-        return;
-    const MediaState state = m_frontPlayer->State();
-    if (state == MediaState::NoMedia || (!OlderFamily() && state == MediaState::Ended))
-        return;
-    CMediaPlayer* source = PlayerOf(LargePicture());
-    const bool paused = PauseForDialog(m_frontPlayer.get());
-    const QString target = ChooseSnapshotTarget(!OlderFamily());
-    if (!target.isEmpty() && !source->SaveSnapshot(target))
-        ShowMessageBox(this, GetText(kSnapshotFailedText).arg(QDir::toNativeSeparators(target)),
-            MB_OK | MB_ICONWARNING, windowTitle());
-    if (paused)
-        ResumeAfterDialog();
-}
-
-void CMainDlgBase::OnPrint()
-{
-    if (!m_frontPlayer)
-        return;
-    const MediaState state = m_frontPlayer->State();
-    if (state != MediaState::Playing && state != MediaState::Paused)
-        return;
-    CMediaPlayer* source = PlayerOf(LargePicture());
-    const QImage picture = source->Snapshot();
-    if (picture.isNull())
-        return; // no picture to print: playback goes on untouched
-    // Playback resumes afterwards only when it was running before.
-    const bool paused = PauseForDialog(source);
-    const CFramePrinter::Outcome outcome = m_framePrinter.PrintCapturedFrame(picture, this);
-    if (paused)
-        ResumeAfterDialog();
-    if (outcome == CFramePrinter::Outcome::Failed)
-        ShowMessageBox(this, GetText(kPrintFailedText), MB_OK | MB_ICONWARNING, windowTitle());
 }

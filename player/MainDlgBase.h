@@ -1,9 +1,13 @@
 #pragma once
 // The main window of both recorder families: a frameless 1020 x 645 skinned surface built
-// from template 129 with the controls made in code, the two video views with their players,
-// the G-sensor graph, the map panel and the top-row commands (Clock, Configuration, Model).
-// CAviMainDlg and CMp4MainDlg are thin variants that say only where the families differ
-// (engines, views, telemetry reader, which buttons exist, a few positions and skin ids).
+// from template 129, with the top-row commands (Clock, Configuration, Model, Minimize,
+// Close), the command and key tables and the window's events (painting, dragging, the
+// wheel, private messages). What it shows is done by its parts: the controls
+// (MainDlgControls), the playback core (PairPlayback), the pictures' layout (PictureLayout),
+// the live readout (TelemetryPresenter over the family's TelemetrySource), the right panel
+// (MapPanel) and snapshot and print (FrameCapture). CAviMainDlg and CMp4MainDlg are the
+// family's tables and parts (engines, views, telemetry reader, engine timing, which buttons
+// exist, a few positions and skin ids).
 //
 // Close (1002) is the only way out: it stops the timers, lets the players go and ends the
 // event loop with exit code 1. Enter, Escape and close requests from the window manager do
@@ -13,33 +17,27 @@
 // other camera; the transport buttons, the position and volume bars and the keys drive both
 // players; the position bar, the graph's cursor and the live readout follow the front
 // recording, and at its end the next recording of the list opens.
-//
-// The pictures can be zoomed and panned (older family) or magnified (newer family), swapped
-// between the large and the small place, and shown full screen on the window's monitor
-// (one view enlarged or both left in place, the control band centred at the bottom); the
-// picture in the large place can be saved as a snapshot or printed (older family).
 
 #include "DeviceSettingsCommand.h"
 #include "FolderBrowser.h"
-#include "FramePrinter.h"
-#include "FullScreenSwitcher.h"
-#include "MapBrowser.h"
-#include "MapPage.h"
-#include "MediaPlayer.h"
-#include "TelemetryReadout.h"
-#include "VideoZoom.h"
+#include "FrameCapture.h"
+#include "MainDlgControls.h"
+#include "MapPanel.h"
+#include "PairPlayback.h"
+#include "PictureLayout.h"
+#include "TelemetryPresenter.h"
+#include "TelemetrySource.h"
+#include "ViewNotice.h"
 
 #include "app/MainRoutine.h"
 #include "app/ResourceManager.h"
 #include "platform/ui/DialogItems.h"
 
-#include <QBasicTimer>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -48,60 +46,9 @@ class ConfigCardStore;
 class CRecordingList;
 class CSkinButton;
 class CSkinLabel;
-class CSkinTextButton;
-class CTelemetryReaderBase;
 class CVideoPanel;
 class CVideoViewBase;
 class CxTrackBarCtrl;
-
-// Controls of template 129 and those made in code.
-enum MainDlgControlId : int {
-    IDC_MINIMIZE = 1001,
-    IDC_CLOSE = 1002,
-    IDC_INFORMATION = 1003,
-    IDC_RECORD = 1004,
-    IDC_OPEN = 1005,
-    IDC_SNAPSHOT = 1006,
-    IDC_CONFIGURATION = 1007,
-    IDC_CLOCK = 1008,
-    IDC_PRINT = 1009,
-    IDC_RECORDING_LIST = 1011,
-    IDC_SEEK_BAR = 1012,
-    IDC_GSENSOR_GRAPH = 1013,
-    IDC_ZOOM_IN = 1015,
-    IDC_ZOOM_OUT = 1016,
-    IDC_TEXT_BUTTON = 1017,
-    IDC_VOLUME_BAR = 1018,
-    IDC_SPEED_LABEL = 1020,
-    IDC_HDOP_LABEL = 1023,
-    IDC_SATELLITE_LABEL = 1024,
-    IDC_FULLSCREEN = 1025,
-    IDC_REWIND = 1026,
-    IDC_PLAY = 1027,
-    IDC_PAUSE = 1028,
-    IDC_STOP = 1029,
-    IDC_FASTFORWARD = 1030,
-    IDC_SPEEDUP = 1031,
-    IDC_SPEEDDOWN = 1032,
-    IDC_ZOOM_LABEL = 1033,
-    IDC_RATE_LABEL = 1034,
-    IDC_MAXIMIZE = 1035,
-    IDC_SWAP = 1036,
-    IDC_ZOOM = 1037,
-    IDC_MODEL = 1038,
-    IDC_MAP_BROWSER = 32783,
-};
-
-// Which files of a recording pair are open.
-enum PairState : int {
-    PAIR_BOTH = 0,       // front and rear
-    PAIR_FRONT_ONLY = 1, // the front file has no rear partner
-    PAIR_REAR_ONLY = 2,  // only the rear file: it plays in the front player and view
-};
-
-// Asks where a snapshot goes: a BMP file name (folder false) or a folder (folder true, the
-// media library names the file); empty when the user cancelled.
-using SnapshotTargetChooser = std::function<QString(QWidget* owner, bool folder)>;
 
 // Makes the player of a view (front or rear).
 using MediaPlayerFactory = std::function<std::unique_ptr<CMediaPlayer>(CVideoPanel* view, bool front)>;
@@ -116,30 +63,12 @@ struct MainDlgOptions {
     CFramePrinter::PrinterSetup printerSetup;       // empty: the print dialog
 };
 
-// A control and its place in the normal layout (client pixels).
-struct ControlPlace {
-    int id;
-    QRect rect;
-};
-
-// Where the two families differ in the window's controls.
-struct MainDlgFamilyLayout {
-    SkinFamily family;
-    std::vector<int> skinButtons;          // template buttons drawn by the skin, besides the common ones
-    std::vector<int> hiddenButtons;        // template buttons of the other family, hidden for good
-    std::vector<ControlPlace> places;      // normal places of the family's own top-row buttons (the band is CScreenLayout's)
-    std::vector<std::pair<int, int>> buttonImages; // (button, skin image id)
-    std::vector<std::pair<int, int>> tooltips;     // (button, UI text id)
-    bool hasZoomLabel;                     // label 1033
-    int displayInterval;                   // telemetry display timer 258, in ms
-};
-
 class CMainDlgBase : public QWidget, public DialogItems {
     Q_OBJECT
 public:
     static constexpr int kWidth = 1020;
     static constexpr int kHeight = 645;
-    static constexpr int kTemplateId = 129;
+    static constexpr int kTemplateId = MainDlgControls::kTemplateId;
 
     ~CMainDlgBase() override;
 
@@ -151,9 +80,9 @@ public:
 
     // --- What the window was started with and what it knows. ---
     const MainWindowStart& Start() const { return m_start; }
-    SkinFamily Family() const { return FamilyLayout().family; }
+    SkinFamily Family() const { return m_layout.family; }
     // 0 km/h, 1 mph, -1 unknown (no card read).
-    int CardSpeedUnit() const { return m_cardSpeedUnit; }
+    int CardSpeedUnit() const { return m_telemetry.CardSpeedUnit(); }
     const QString& VersionText() const { return m_versionText; }
 
     // --- Recording. ---
@@ -163,70 +92,70 @@ public:
     // played, resets rate, zoom, position bar and readout, reads the front file's telemetry.
     // An empty path only resets. False when the front player could not open the file.
     bool OpenRecording(const QString& path, bool isFront);
-    PairState GetPairState() const { return m_pairState; }
-    CMediaPlayer* FrontPlayer() const { return m_frontPlayer.get(); }
-    CMediaPlayer* RearPlayer() const { return m_rearPlayer.get(); }
+    PairState GetPairState() const { return m_playback.GetPairState(); }
+    CMediaPlayer* FrontPlayer() const { return m_playback.Front(); }
+    CMediaPlayer* RearPlayer() const { return m_playback.Rear(); }
     CVideoViewBase* FrontView() const { return m_frontView; }
     CVideoViewBase* RearView() const { return m_rearView; }
-    virtual CTelemetryReaderBase& Reader() = 0;
+    // Over the front view (the large one after an open): that the recording cannot be played.
+    const ViewNotice& CannotPlayNotice() const { return m_cannotPlayNotice; }
+    CTelemetryReaderBase& Reader() { return m_telemetrySource->Reader(); }
+    // The front recording's telemetry is still being read (graph, readout and map follow
+    // when it is in).
+    bool IsReadingTelemetry() const { return m_telemetry.IsReading(); }
 
     // --- Pictures: zoom, pan, swap, single view and full screen. ---
     // 0: the front recording is in the large place, 1: the rear one.
-    int Swapped() const { return m_swapped; }
-    const CVideoZoom& FrontZoom() const { return m_frontZoom; }
-    const CVideoZoom& RearZoom() const { return m_rearZoom; }
-    bool IsFullScreen() const { return m_fullScreen; }
-    bool IsMagnifyOn() const { return m_magnifyOn; }
-    // Where the single view goes in full screen (a recording opened there takes this place).
-    QRect SingleViewRect() const { return m_singleViewRect; }
-    // After a pair opened: each picture's size, zoom at its fit factor in the view it has,
-    // the zoom label and the pictures' placement.
-    void FitPicturesToViews();
-    // Shows the zoom and pan of the front (1), the rear (2) or both (0) pictures; only the
-    // older family places the pictures itself.
-    void UpdateSourceRects(int which);
+    const PictureLayout& Pictures() const { return m_pictures; }
+    int Swapped() const { return m_pictures.Swapped(); }
+    const CVideoZoom& FrontZoom() const { return m_pictures.FrontZoom(); }
+    const CVideoZoom& RearZoom() const { return m_pictures.RearZoom(); }
+    bool IsFullScreen() const { return m_pictures.IsFullScreen(); }
+    bool IsMagnifyOn() const { return m_pictures.IsMagnifyOn(); }
+    QRect SingleViewRect() const { return m_pictures.SingleViewRect(); }
     // view 0 keeps both views where they are, 1 enlarges the front view, 2 the rear view;
     // a second call goes back to the normal layout.
-    void ToggleFullScreen(int view);
-    void OnZoomIn();
-    void OnZoomOut();
-    void OnZoomToggle();
-    void OnSwap();
-    void OnFullScreen();
-    void OnMaximize();
+    void ToggleFullScreen(int view) { m_pictures.ToggleFullScreen(view); }
+    void OnZoomIn() { m_pictures.Zoom(true); }
+    void OnZoomOut() { m_pictures.Zoom(false); }
+    void OnZoomToggle() { m_pictures.ToggleMagnify(); }
+    void OnSwap() { m_pictures.Swap(); }
+    void OnFullScreen() { m_pictures.ToggleFullScreenOfLargePicture(); }
+    void OnMaximize() { m_pictures.Maximize(); }
     // Saves the picture in the large place: a BMP file (older family) or an image the media
     // library writes into a folder (newer family). A snapshot that cannot be written is
     // reported.
-    void OnSnapshot();
+    void OnSnapshot() { m_capture.Snapshot(); }
     // Prints the picture in the large place on one page (older family).
-    void OnPrint();
+    void OnPrint() { m_capture.Print(); }
 
     // --- Controls. ---
-    CSkinButton* Button(int id) const;
-    CSkinLabel* Label(int id) const;
-    CxTrackBarCtrl* SeekBar() const { return m_seekBar; }
-    CxTrackBarCtrl* VolumeBar() const { return m_volumeBar; }
-    CGSensorGraph* GSensorGraph() const { return m_gsensorGraph; }
+    const MainDlgControls& Controls() const { return m_controls; }
+    CSkinButton* Button(int id) const { return m_controls.Button(id); }
+    CSkinLabel* Label(int id) const { return m_controls.Label(id); }
+    CxTrackBarCtrl* SeekBar() const { return m_controls.SeekBar(); }
+    CxTrackBarCtrl* VolumeBar() const { return m_controls.VolumeBar(); }
+    CGSensorGraph* GSensorGraph() const { return m_controls.GSensorGraph(); }
     CRecordingList* RecordingList() const;
-    static QRect RecordingListRect() { return {680, 85, 322, 298}; }
-    static QRect LargeViewRect() { return {15, 56, 646, 363}; }
-    static QRect SmallViewRect() { return {678, 384, 326, 246}; }
+    static QRect RecordingListRect() { return MainDlgControls::kRecordingListRect; }
+    static QRect LargeViewRect() { return MainDlgControls::kLargeViewRect; }
+    static QRect SmallViewRect() { return MainDlgControls::kSmallViewRect; }
     // Every control's place in the normal layout, this family's included.
-    std::vector<ControlPlace> NormalPlaces() const;
+    std::vector<ControlPlace> NormalPlaces() const { return m_controls.NormalPlaces(); }
 
-    // --- Timers 257 (position) and 258 (telemetry display); OnTimer gets their ticks. ---
+    // --- Timers 257 (position) and 258 (telemetry display). ---
     void SetTimer(int id, int milliseconds);
     void KillTimer(int id);
     bool IsTimerActive(int id) const;
-    int DisplayInterval() const { return FamilyLayout().displayInterval; }
+    int DisplayInterval() const { return m_layout.displayInterval; }
 
     // --- Map panel. ---
     // Moves the marker (NMEA ddmm.mmmm, negative for south and west) while the map is shown.
-    void UpdateMapPosition(double longitude, double latitude);
-    bool IsMapShown() const { return m_mapShown; }
-    int RightPanel() const { return m_rightPanel; }
-    const QString& MapPagePath() const { return m_mapPagePath; }
-    CMapBrowser& MapBrowser() { return m_mapBrowser; }
+    void UpdateMapPosition(double longitude, double latitude) { m_mapPanel.UpdateMapPosition(longitude, latitude); }
+    bool IsMapShown() const { return m_mapPanel.IsMapShown(); }
+    int RightPanel() const { return m_mapPanel.RightPanel(); }
+    const QString& MapPagePath() const { return m_mapPanel.MapPagePath(); }
+    CMapBrowser& MapBrowser() { return m_mapPanel.Browser(); }
 
     // --- Recording list: Open (1005) and the list's Copy (32777). ---
     void OnOpen();
@@ -243,7 +172,7 @@ public:
     void OnSpeedUp();
     void OnSpeedDown();
     // The rate as both players, the flag and the "1x"/"2x" label hold it.
-    bool DoubleRate() const { return m_doubleRate; }
+    bool DoubleRate() const { return m_playback.DoubleRate(); }
     void OnSeekReleased();
     void OnVolumeReleased();
     // Left (-1) and Right (+1): 3 s back or forward.
@@ -252,8 +181,6 @@ public:
     // list; nothing at either end.
     void OpenNextRecording();
     void OpenPreviousRecording();
-    // One tick of the live readout: speed, HDOP, satellites and the map marker.
-    void UpdateTelemetryDisplay();
 
     // --- Commands (the buttons' handlers). ---
     void OnInformation();
@@ -277,30 +204,22 @@ public:
     static int CardSpeedUnitOf(ConfigCardStore& store);
 
 protected:
-    CMainDlgBase(const MainWindowStart& start, MainDlgOptions options);
+    // layout: the family's table and timing its engine's, which outlive the window;
+    // telemetrySource: the family's reader.
+    CMainDlgBase(const MainWindowStart& start, MainDlgOptions options, const MainDlgFamilyLayout& layout,
+                 const EngineTiming& timing, std::unique_ptr<TelemetrySource> telemetrySource);
 
     // The family's part.
-    virtual const MainDlgFamilyLayout& FamilyLayout() const = 0;
     virtual CVideoViewBase* CreateView(QWidget* parent) = 0;
     virtual std::unique_ptr<CMediaPlayer> CreateFamilyPlayer(CVideoPanel* view, bool front) = 0;
-    virtual bool ReadTelemetry(const QString& path) = 0;
-    // The read telemetry carries GPS fixes (the readout timer runs only then).
-    virtual bool HasGpsRecords() const = 0;
-    // What the readout shows for play position p of a position bar up to maximum, with the
-    // graph's cursor at sample cursor.
-    virtual TelemetryReadout::Values ReadoutAt(std::int64_t position, std::int64_t maximum, unsigned cursor) const = 0;
     // After the Device Settings editor closed.
     virtual void AfterDeviceSettings(const DeviceSettingsOutcome& outcome);
 
-    // Hooks for the list, transport, readout and layout switches.
     bool OnCommand(int id, int notifyCode) override;
-    virtual void OnTimer(int id);
+    // The end of the front recording: the next recording of the list.
     virtual void OnPlaybackEnded();
-    virtual void OnPanVideo(int dx, int dy);
-    virtual void OnToggleFullScreen(bool stretch, int viewNumber);
 
-    // The speed label's text while nothing plays: "0 Km/h" for km/h, else "0 Mi/h".
-    void ShowIdleSpeed();
+    TelemetryPresenter& Telemetry() { return m_telemetry; }
 
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -313,117 +232,46 @@ protected:
     // The transport keys of the main window; every other key-down meant for it is swallowed.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
-
-    // Layout state read by the painting (the full-screen switch sets them).
-    int m_noDrag = 0;        // 1 while the full-screen layout is active
-    QSize m_screenSize;      // the monitor the window is on
-    int m_cardSpeedUnit = -1;
 
 private:
-    bool OlderFamily() const { return Family() == SkinFamilyAvi; }
-    // The picture a zoom or pan acts on: 1 front, 2 rear.
-    int ZoomTarget() const;
-    int LargePicture() const;
-    CVideoZoom& ZoomOf(int which) { return which == 2 ? m_rearZoom : m_frontZoom; }
-    CMediaPlayer* PlayerOf(int which) const { return which == 2 ? m_rearPlayer.get() : m_frontPlayer.get(); }
-    CVideoViewBase* ViewOf(int which) const { return which == 2 ? m_rearView : m_frontView; }
-    void UpdateSourceRect(int which);
-    void OnMouseMove(QPoint point);
-    // One zoom step of the target picture, in or out, when a picture size is known.
-    void Zoom(bool in);
-    void ShowZoomText(int which);
-    // The width a picture fits: its view's, or the single view's right edge in full screen.
-    int FitWidth(int which) const;
-    void FitPicture(int which, int viewWidth);
-    // Fits the pictures whose size the engine has only now reported (the newer engine knows
-    // it once the recording plays).
-    void FitNewlyKnownPictures();
-    void FollowMagnify();
-    QRect GetMonitorRect();
-    // Controls of the band (transport, zoom, swap, full screen, the bars) this window has.
-    std::vector<int> BandControlIds() const;
-    QWidget* Control(int id) const;
-    void PlaceControls(bool show);
-    // Puts the view (1 front, 2 rear) alone at the single-view place; 0 moves nothing.
-    void PlaceSingleView(int view);
-    void EnterFullScreen(int view);
-    void LeaveFullScreen();
-    void ShowPlayPauseForState();
-    // Pauses both players while a dialog is open when the source player was playing.
-    bool PauseForDialog(CMediaPlayer* source);
-    void ResumeAfterDialog();
-    QString ChooseSnapshotTarget(bool folder);
 
-    static DialogTemplate Template129(RecorderModel model);
-    void CreateSkinButtons();
-    void CreateCodeControls();
     void CreateViewsAndPlayers();
-    void SetUpMapPanel();
-    void PlaceNormalLayout();
-    void SetTooltips();
-    void LatchRightPanel(bool map);
     void ReleasePlayers();
     void ConnectRecordingList();
     void ConnectPlayersAndBars();
+    // A command of the button and key tables.
+    using Handler = void (CMainDlgBase::*)();
+    // Space: plays a paused recording, pauses a playing one.
+    void TogglePlay();
+    void StepBack();
+    void StepForward();
     bool HandleKey(int key);
-    bool FollowsTimeEvents() const { return Family() == SkinFamilyMp4; }
-    void HaltPlayers();
-    void PlaceViewsForOpen();
     void StartPlayback();
-    void EnableSeekBar(bool enable);
-    void ShowPlayButton(bool play);
-    void ShowRate();
-    void SeekBoth(std::int64_t ms);
-    std::int64_t SeekBarPosition() const;
-    void MoveGraphCursor(std::int64_t position);
+    void ShowSeekable(bool seekable, std::int64_t duration);
+    void ShowRate(bool doubleRate);
+    void ShowCannotPlay();
     void FollowPosition(std::int64_t position, std::int64_t duration);
-    void OnFrontTimeChanged(std::int64_t ms);
-    void OnFrontEnded();
-    void WatchForEngineStop();
-    void SignalEnd();
 
     MainWindowStart m_start;
     MainDlgOptions m_options;
+    const MainDlgFamilyLayout& m_layout;
+    MainDlgControls m_controls;
+    PairPlayback m_playback;
+    std::unique_ptr<TelemetrySource> m_telemetrySource;
+    TelemetryPresenter m_telemetry;
+    MapPanel m_mapPanel;
+    PictureLayout m_pictures;
     bool m_created = false;
     bool m_closing = false;
     QString m_versionText;
 
-    std::map<int, std::unique_ptr<CSkinButton>> m_buttons;
-    std::unique_ptr<CSkinTextButton> m_textButton;
-    std::map<int, CSkinLabel*> m_labels;
-    CxTrackBarCtrl* m_seekBar = nullptr;
-    CxTrackBarCtrl* m_volumeBar = nullptr;
-    CGSensorGraph* m_gsensorGraph = nullptr;
     CVideoViewBase* m_frontView = nullptr;
     CVideoViewBase* m_rearView = nullptr;
-    std::unique_ptr<CMediaPlayer> m_frontPlayer;
-    std::unique_ptr<CMediaPlayer> m_rearPlayer;
-
-    PairState m_pairState = PAIR_BOTH;
-    int m_swapped = 0;   // 1: the rear view is the large one, or a rear file plays alone
-    bool m_doubleRate = false;
-    bool m_userPaused = false;   // the user paused the open recording (the engine did not stop by itself)
-    bool m_endSignalled = false; // the open recording's end was signalled (once per recording)
     bool m_frontViewShown = false;
-    CVideoZoom m_frontZoom;
-    CVideoZoom m_rearZoom;
+    ViewNotice m_cannotPlayNotice;
     CFolderBrowser m_openBrowser {QStringLiteral("openfolder")};
     CFolderBrowser m_copyBrowser {QStringLiteral("copyfolder")};
-    bool m_fullScreen = false;   // set and cleared with m_noDrag
-    bool m_magnifyOn = false;
-    QRect m_singleViewRect;
-    CFullScreenSwitcher m_fullScreenSwitch;
-    CFramePrinter m_framePrinter;
-
-    QBasicTimer m_positionTimer; // 257
-    QBasicTimer m_displayTimer;  // 258
-
-    CMapBrowser m_mapBrowser;
-    QString m_mapPagePath;
-    bool m_mapShown = false;
-    int m_mapFirstPoint = 1;
-    int m_rightPanel = 0;
+    FrameCapture m_capture {*this, m_playback, m_pictures, m_openBrowser, Family() != SkinFamilyAvi};
 
     QPoint m_dragOffset;      // pointer minus window origin while the surface is dragged
     bool m_dragging = false;

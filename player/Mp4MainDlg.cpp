@@ -4,13 +4,14 @@
 #include "VlcMediaPlayer.h"
 
 CMp4MainDlg::CMp4MainDlg(const MainWindowStart& start, MainDlgOptions options)
-    : CMainDlgBase(start, std::move(options))
+    : CMainDlgBase(start, std::move(options), Layout(), EngineTiming::kTimeEvents,
+                   std::make_unique<Mp4TelemetrySource>(start.model >= ModelK270))
 {
 }
 
 CMp4MainDlg::~CMp4MainDlg() = default;
 
-const MainDlgFamilyLayout& CMp4MainDlg::FamilyLayout() const
+const MainDlgFamilyLayout& CMp4MainDlg::Layout()
 {
     static const MainDlgFamilyLayout layout {
         SkinFamilyMp4,
@@ -40,21 +41,4 @@ CVideoViewBase* CMp4MainDlg::CreateView(QWidget* parent)
 std::unique_ptr<CMediaPlayer> CMp4MainDlg::CreateFamilyPlayer(CVideoPanel* view, bool)
 {
     return std::make_unique<CVlcMediaPlayer>(view);
-}
-
-bool CMp4MainDlg::ReadTelemetry(const QString& path)
-{
-    m_reader.ClearRecords();
-    m_reader.Reset();
-    return SUCCEEDED(m_reader.Read(path, Start().model >= ModelK270));
-}
-
-bool CMp4MainDlg::HasGpsRecords() const
-{
-    return !m_reader.m_nmeaTexts.empty() || !m_reader.m_numericGpsSamples.empty();
-}
-
-TelemetryReadout::Values CMp4MainDlg::ReadoutAt(std::int64_t position, std::int64_t maximum, unsigned cursor) const
-{
-    return TelemetryReadout::Mp4Values(m_reader, position, maximum, cursor);
 }

@@ -5,24 +5,16 @@
 
 #include "MainDlgBase.h"
 
-#include "playback/telemetry/Mp4TelemetryReader.h"
-
 class CMp4MainDlg : public CMainDlgBase {
     Q_OBJECT
 public:
     explicit CMp4MainDlg(const MainWindowStart& start, MainDlgOptions options = {});
     ~CMp4MainDlg() override;
 
-    CTelemetryReaderBase& Reader() override { return m_reader; }
-
 protected:
-    const MainDlgFamilyLayout& FamilyLayout() const override;
     CVideoViewBase* CreateView(QWidget* parent) override;
     std::unique_ptr<CMediaPlayer> CreateFamilyPlayer(CVideoPanel* view, bool front) override;
-    bool ReadTelemetry(const QString& path) override;
-    bool HasGpsRecords() const override;
-    TelemetryReadout::Values ReadoutAt(std::int64_t position, std::int64_t maximum, unsigned cursor) const override;
 
 private:
-    CMp4TelemetryReader m_reader;
+    static const MainDlgFamilyLayout& Layout();
 };

@@ -24,7 +24,7 @@ lsan_options="suppressions=$PWD/tools/lsan.supp"
 real_media='MainWindowPlayback\.|SnapshotPrint\.TheOlderFamilysSnapshot|SnapshotPrint\.TheNewerFamilysSnapshot|SnapshotPrint\.PrintingARealRecording'
 (cd build/sanitize-gui && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=$lsan_options UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs" \
-    -E "_NOT_BUILT\$|$real_media|^MapPanel\\.TheLoadedPageReceivesPositionsAndTheFirstPointFlag\$|^LoadedMapPanel\\.")
+    -E "_NOT_BUILT\$|$real_media|^MapPanelWindow\\.TheLoadedPageReceivesPositionsAndTheFirstPointFlag\$|^LoadedMapPanel\\.")
 
 bash tools/build.sh fuzz
 # Each target works in a folder of its own that holds the new corpus and the log, and that is

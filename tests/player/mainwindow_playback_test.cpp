@@ -6,9 +6,8 @@
 
 #include "MapPageStub.h"
 #include "MainWindowFixture.h"
+#include "SampleCardFixture.h"
 
-#include "../app/settings_fixture.h"
-#include "tests/support/SampleCardTool.h"
 
 #include "app/SkinLabel.h"
 #include "app/XTrackBarCtrl.h"
@@ -20,6 +19,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -40,38 +40,18 @@ std::uint64_t Presented(const CVideoViewBase* view)
     return view->FrameSink()->Stats().presented;
 }
 
-struct Family {
-    const char* name;
-    RecorderModel model;
-};
-
-void PrintTo(const Family& family, std::ostream* out)
-{
-    *out << family.name;
-}
-
-class MainWindowPlayback : public TempConfigHome, public ::testing::WithParamInterface<Family> {
+class MainWindowPlayback : public SampleCardTest {
 protected:
-    // Three pairs of 4 s per family; the newer family's last pair is an event ("evnt_").
     static void SetUpTestSuite()
     {
-        if (kSampleCardToolBuilt) {
-            s_card = new QTemporaryDir;
-            s_made = MakeSampleCard(s_card->path(), {"--small", "--seconds", "4", "--count", "3", "--start", "2025-03-01T08:15:00"});
-        }
+        SampleCardTest::SetUpTestSuite();
         CVlcEngine::SetExtraOptions({"--aout=dummy", "--quiet"});
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_card;
-        s_card = nullptr;
     }
     void SetUp() override
     {
-        TempConfigHome::SetUp();
-        if (!s_card)
-            GTEST_SKIP() << "the sample-card maker is not built with these tests";
-        ASSERT_TRUE(s_made);
+        SampleCardTest::SetUp();
+        if (!CardReady())
+            return;
         ASSERT_TRUE(m_stub.isValid());
         ASSERT_TRUE(WriteLeafletStub(QDir(m_stub.path())));
 
@@ -96,7 +76,7 @@ protected:
         QObject::connect(&poll, &QTimer::timeout, [&] {
             if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
                 poll.stop();
-                dialog->setDirectory(s_card->filePath(QStringLiteral("DCIM")));
+                dialog->setDirectory(CardFolder(QStringLiteral("DCIM")));
                 QMetaObject::invokeMethod(dialog, "accept");
             }
         });
@@ -124,8 +104,6 @@ protected:
 
     QString LabelText(int id) const { return m_window->Label(id)->GetWindowText(); }
 
-    static inline QTemporaryDir* s_card = nullptr;
-    static inline bool s_made = false;
     QTemporaryDir m_stub;
     std::unique_ptr<CMainDlgBase> m_window;
 };
@@ -213,6 +191,42 @@ TEST_P(MainWindowPlayback, PlaysTheCardFromTheFirstPairToTheEndOfTheList)
     EXPECT_TRUE(atEnd());
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, MainWindowPlayback,
-                         ::testing::Values(Family {"older", ModelK240}, Family {"newer", ModelK260}),
-                         [](const ::testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });
+TEST_P(MainWindowPlayback, ARecordingThatCannotBePlayedLeavesNoPictureOfTheLastPairAndSaysSo)
+{
+    CRecordingList* list = m_window->RecordingList();
+    OpenCardFolder();
+    ASSERT_EQ(list->RowCount(), 6);
+    DoubleClickRow(0);
+    ExpectMovingPictures();
+
+    // The first 3000 bytes of the front recording just played, under a recorder's name.
+    QTemporaryDir broken;
+    const QString extension = QFileInfo(list->RowPath(0)).suffix();
+    const QString path = broken.filePath(QStringLiteral("alwa_20250301_090000_F.") + extension);
+    {
+        QFile source(list->RowPath(0));
+        QFile truncated(path);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly) && truncated.open(QIODevice::WriteOnly));
+        ASSERT_EQ(truncated.write(source.read(3000)), 3000);
+    }
+    m_window->OpenRecording(path, true);
+    const auto nothingLeft = [&] {
+        return m_window->FrontView()->ShowsIdlePicture() && m_window->RearView()->ShowsIdlePicture()
+            && m_window->CannotPlayNotice().IsShown();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(nothingLeft, kLongWait));
+    EXPECT_EQ(m_window->CannotPlayNotice().Text(), QStringLiteral("This recording cannot be played."));
+    EXPECT_TRUE(m_window->GetDlgItem(IDC_PLAY)->isVisible());
+    EXPECT_FALSE(m_window->GetDlgItem(IDC_PAUSE)->isVisible());
+    EXPECT_FALSE(m_window->SeekBar()->isEnabled());
+    QTest::qWait(1000);
+    EXPECT_TRUE(nothingLeft()); // and nothing moves on to the next recording
+    EXPECT_EQ(list->CurrentRow(), 1);
+
+    // The next pair plays again, without the notice.
+    DoubleClickRow(2);
+    ExpectMovingPictures();
+    EXPECT_FALSE(m_window->CannotPlayNotice().IsShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, MainWindowPlayback, kBothFamilies, FamilyName);

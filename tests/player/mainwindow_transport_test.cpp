@@ -311,6 +311,7 @@ TEST_F(Transport, JumpsWithoutALengthLeaveTheGraphCursorAlone)
     Make(ModelK240, kThreePairs.mid(0, 2));
     m_players.front->duration = 0;
     OpenRow(0);
+    QTRY_VERIFY(!m_window->IsReadingTelemetry()); // what the read brings in replaces the samples
     m_window->Reader().m_gsensorSamples.resize(100);
     m_window->GSensorGraph()->UpdateLayout();
     m_window->GSensorGraph()->SetCurrentSample(7);
@@ -327,6 +328,7 @@ TEST_F(Transport, JumpsWithoutALengthLeaveTheGraphCursorAlone)
     // With a length: FastForward stops 1 s before the end (older family), Rewind at 0.
     m_players.front->duration = 20000;
     m_window->OpenRecording(Path("alwa_20250301_081500_F.avi"), true);
+    QTRY_VERIFY(!m_window->IsReadingTelemetry());
     m_window->Reader().m_gsensorSamples.resize(101);
     for (int click = 0; click < 3; ++click)
         QTest::mouseClick(m_window->GetDlgItem(IDC_FASTFORWARD), Qt::LeftButton);
@@ -369,4 +371,52 @@ TEST_F(Transport, CopyTakesTheSelectedRowsToTheChosenFolder)
     emit List()->copyRequested(List()->SelectedPaths()); // the list's "Copy"
     EXPECT_TRUE(QFile::exists(destination.filePath(QStringLiteral("alwa_20250301_081600_F.avi"))));
     EXPECT_EQ(QDir(destination.path()).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(Transport, ARecordingThatCannotBePlayedClosesBothPlayersAndSaysSoInTheWindowsLanguage)
+{
+    struct Case {
+        const char* name;
+        RecorderModel model;
+        QString extension;
+        std::function<void(FakeMediaPlayer&)> fail; // after the open: how the engine shows it cannot play
+    };
+    const Case cases[] = {
+        // The older engine refuses the file at once.
+        {"older", ModelK240, QStringLiteral(".avi"), {}},
+        // The newer one takes it, then halts by itself without ever knowing a length.
+        {"newer", ModelK260, QStringLiteral(".mp4"), [](FakeMediaPlayer& front) {
+             front.duration = 0;
+             front.state = MediaState::Paused;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_window.reset();
+        Make(c.model, kThreePairs.mid(0, 4).replaceInStrings(QStringLiteral(".avi"), c.extension));
+        OpenRow(0);
+        ASSERT_EQ(m_players.rear->State(), MediaState::Playing);
+        m_players.front->openSucceeds = static_cast<bool>(c.fail);
+        OpenRow(2);
+        if (c.fail)
+            c.fail(*m_players.front);
+        const ViewNotice& notice = m_window->CannotPlayNotice();
+        QTRY_VERIFY(notice.IsShown());
+        EXPECT_EQ(notice.Text(), QStringLiteral("This recording cannot be played."));
+        EXPECT_EQ(m_players.front->State(), MediaState::NoMedia);
+        EXPECT_EQ(m_players.rear->State(), MediaState::NoMedia); // no picture of the last pair stays
+        EXPECT_TRUE(m_window->FrontView()->ShowsIdlePicture());
+        EXPECT_TRUE(m_window->RearView()->ShowsIdlePicture());
+        EXPECT_TRUE(m_window->GetDlgItem(IDC_PLAY)->isVisible());
+        EXPECT_FALSE(m_window->SeekBar()->isEnabled());
+        EXPECT_FALSE(m_window->IsTimerActive(IDT_POSITION_UPDATE));
+        EXPECT_EQ(List()->CurrentRow(), 3); // nothing moves on by itself
+
+        // A recording that plays takes the notice away.
+        m_players.front->openSucceeds = true;
+        m_players.front->duration = 60000;
+        OpenRow(0);
+        EXPECT_FALSE(notice.IsShown());
+        EXPECT_EQ(m_players.front->State(), MediaState::Playing);
+    }
 }

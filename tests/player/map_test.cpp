@@ -34,7 +34,7 @@
 
 namespace {
 
-class MapPanel : public TempConfigHome {
+class MapPanelWindow : public TempConfigHome {
 protected:
     void SetUp() override
     {
@@ -88,7 +88,7 @@ public:
 
 // The tests that load a page in the web engine (kept apart from the sanitizer runs, where the
 // engine's own code trips them).
-class LoadedMapPanel : public MapPanel {};
+class LoadedMapPanel : public MapPanelWindow {};
 
 // Waits until the page's script expression is true.
 bool WaitForScript(QWebEnginePage* page, const QString& condition, int milliseconds = 20000)
@@ -284,7 +284,7 @@ TEST(MapPageFolder, IsPrivateAndGoesAwayWithItsPage)
     EXPECT_TRUE(CMapPage::Write(QString(), 0, {}).isEmpty());
 }
 
-TEST_F(MapPanel, TheLoadedPageReceivesPositionsAndTheFirstPointFlag)
+TEST_F(MapPanelWindow, TheLoadedPageReceivesPositionsAndTheFirstPointFlag)
 {
     auto window = CreateWindow();
     const QString pagePath = window->MapPagePath();
@@ -408,7 +408,7 @@ link.onclick = function () { ++clicks; };
     }
 }
 
-TEST_F(MapPanel, ThePositionPopupReportsItsClosingOnce)
+TEST_F(MapPanelWindow, ThePositionPopupReportsItsClosingOnce)
 {
     PositionClosingsCounter owner;
     auto* popup = new CPositionDlg(&owner);

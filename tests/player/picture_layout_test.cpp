@@ -20,7 +20,7 @@
 
 namespace {
 
-class PictureLayout : public TempConfigHome {
+class PictureLayoutWindow : public TempConfigHome {
 protected:
     // A window of the model with a playing pair of the given picture sizes (an empty rear
     // size opens the front recording alone).
@@ -48,7 +48,7 @@ protected:
     std::unique_ptr<CMainDlgBase> window;
 };
 
-TEST_F(PictureLayout, ZoomButtonsStepFromTheFitToTwoAndTheWheelFollowsOutsideTheRightPanel)
+TEST_F(PictureLayoutWindow, ZoomButtonsStepFromTheFitToTwoAndTheWheelFollowsOutsideTheRightPanel)
 {
     OpenPair(ModelK240, {1920, 1080}, {1280, 720});
     EXPECT_EQ(window->FrontZoom().FitFactor(), 0.33645832538604736);
@@ -73,7 +73,7 @@ TEST_F(PictureLayout, ZoomButtonsStepFromTheFitToTwoAndTheWheelFollowsOutsideThe
     EXPECT_EQ(window->FrontZoom().Zoom(), 2.0);
 }
 
-TEST_F(PictureLayout, ZoomNeedsAKnownPictureSizeAndNeverShrinksAPictureThatFitsLarger)
+TEST_F(PictureLayoutWindow, ZoomNeedsAKnownPictureSizeAndNeverShrinksAPictureThatFitsLarger)
 {
     OpenPair(ModelK240, {}, {});
     const QString before = ZoomLabel();
@@ -88,7 +88,7 @@ TEST_F(PictureLayout, ZoomNeedsAKnownPictureSizeAndNeverShrinksAPictureThatFitsL
     EXPECT_EQ(window->FrontZoom().Zoom(), fit);
 }
 
-TEST_F(PictureLayout, DraggingAZoomedPictureMovesItUpToItsBorder)
+TEST_F(PictureLayoutWindow, DraggingAZoomedPictureMovesItUpToItsBorder)
 {
     OpenPair(ModelK240, {1920, 1080}, {1280, 720});
     for (int i = 0; i < 34; ++i)
@@ -112,7 +112,7 @@ TEST_F(PictureLayout, DraggingAZoomedPictureMovesItUpToItsBorder)
     EXPECT_EQ(window->FrontZoom().PanOffset(), (POINT {0, 0}));
 }
 
-TEST_F(PictureLayout, SwapExchangesThePlacesAndFitsEachPictureByItsOwnSize)
+TEST_F(PictureLayoutWindow, SwapExchangesThePlacesAndFitsEachPictureByItsOwnSize)
 {
     OpenPair(ModelK240, {1920, 1080}, {1280, 720});
     Click(IDC_ZOOM_IN);
@@ -140,7 +140,7 @@ TEST_F(PictureLayout, SwapExchangesThePlacesAndFitsEachPictureByItsOwnSize)
     EXPECT_EQ(window->FrontView()->geometry(), CMainDlgBase::LargeViewRect());
 }
 
-TEST_F(PictureLayout, TheNewerFamilysMagnifierFollowsTheLargePlace)
+TEST_F(PictureLayoutWindow, TheNewerFamilysMagnifierFollowsTheLargePlace)
 {
     OpenPair(ModelK300, {1920, 1080}, {1280, 720});
     Click(IDC_ZOOM);
@@ -155,7 +155,7 @@ TEST_F(PictureLayout, TheNewerFamilysMagnifierFollowsTheLargePlace)
     EXPECT_FALSE(players.rear->magnify);
 }
 
-TEST_F(PictureLayout, FullScreenCoversTheWindowsMonitorAndGivesEverythingBack)
+TEST_F(PictureLayoutWindow, FullScreenCoversTheWindowsMonitorAndGivesEverythingBack)
 {
     OpenPair(ModelK240, {1920, 1080}, {640, 360});
     const QRect monitor = window->screen()->geometry();
@@ -213,7 +213,7 @@ TEST_F(PictureLayout, FullScreenCoversTheWindowsMonitorAndGivesEverythingBack)
     EXPECT_EQ(window->FrontZoom().FitFactor(), 0.33645832538604736);
 }
 
-TEST_F(PictureLayout, FullScreenTakesTheMonitorTheWindowIsOnNotThePrimaryOne)
+TEST_F(PictureLayoutWindow, FullScreenTakesTheMonitorTheWindowIsOnNotThePrimaryOne)
 {
     ASSERT_GE(QGuiApplication::screens().size(), 2);
     QScreen* side = QGuiApplication::screens()[1];
@@ -234,7 +234,7 @@ TEST_F(PictureLayout, FullScreenTakesTheMonitorTheWindowIsOnNotThePrimaryOne)
     EXPECT_EQ(window->screen(), side);
 }
 
-TEST_F(PictureLayout, DoubleClicksAndMaximizeChooseTheViewAndLeaveNoMouseGrab)
+TEST_F(PictureLayoutWindow, DoubleClicksAndMaximizeChooseTheViewAndLeaveNoMouseGrab)
 {
     OpenPair(ModelK240, {1920, 1080}, {1280, 720});
     QTest::mouseDClick(window->RearView(), Qt::LeftButton, {}, QPoint(50, 50));
@@ -265,7 +265,7 @@ TEST_F(PictureLayout, DoubleClicksAndMaximizeChooseTheViewAndLeaveNoMouseGrab)
     EXPECT_EQ(window->RearView()->geometry(), CMainDlgBase::LargeViewRect());
 }
 
-TEST_F(PictureLayout, AMouseRestingOverAViewGivesTheKeysToTheFrontView)
+TEST_F(PictureLayoutWindow, AMouseRestingOverAViewGivesTheKeysToTheFrontView)
 {
     OpenPair(ModelK240, {1920, 1080}, {1280, 720});
     QApplication::setActiveWindow(window.get());
@@ -278,7 +278,7 @@ TEST_F(PictureLayout, AMouseRestingOverAViewGivesTheKeysToTheFrontView)
     EXPECT_TRUE(window->FrontView()->hasFocus());
 }
 
-TEST_F(PictureLayout, FullScreenNeedsAPlayingOlderRecordingButAnyNewerOne)
+TEST_F(PictureLayoutWindow, FullScreenNeedsAPlayingOlderRecordingButAnyNewerOne)
 {
     OpenPair(ModelK240, {1920, 1080}, {1280, 720});
     players.front->Stop();

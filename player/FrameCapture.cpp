@@ -1,0 +1,86 @@
+#include "FrameCapture.h"
+
+#include "FolderBrowser.h"
+#include "PairPlayback.h"
+#include "PictureLayout.h"
+
+#include "app/ResourceManager.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QWidget>
+
+namespace {
+constexpr int kSnapshotFailedText = 12013; // "%1" the file or folder
+constexpr int kPrintFailedText = 12014;
+} // namespace
+
+FrameCapture::FrameCapture(QWidget& owner, PairPlayback& playback, const PictureLayout& pictures,
+                           const CFolderBrowser& openBrowser, bool intoFolder)
+    : m_owner(owner), m_playback(playback), m_pictures(pictures), m_openBrowser(openBrowser), m_intoFolder(intoFolder)
+{
+}
+
+void FrameCapture::SetDialogs(SnapshotTargetChooser chooser, CFramePrinter::PrinterSetup printerSetup)
+{
+    m_chooseTarget = std::move(chooser);
+    m_framePrinter.SetPrinterSetup(std::move(printerSetup));
+}
+
+CMediaPlayer* FrameCapture::LargePicturePlayer() const
+{
+    return m_playback.PlayerOf(m_pictures.LargePicture());
+}
+
+QString FrameCapture::ChooseSnapshotTarget()
+{
+    if (m_chooseTarget)
+        return m_chooseTarget(&m_owner, m_intoFolder);
+    if (m_intoFolder) // starts in the folder last opened
+        return QFileDialog::getExistingDirectory(&m_owner, QString(), m_openBrowser.LastFolder());
+    QFileDialog dialog(&m_owner);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("bmp"));
+    dialog.setNameFilter(QStringLiteral("Bitmap file (*.bmp)"));
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first() : QString();
+}
+
+void FrameCapture::Snapshot()
+{
+    CMediaPlayer* front = m_playback.Front();
+    if (!front)
+        return;
+    const MediaState state = front->State();
+    if (state == MediaState::NoMedia || (m_intoFolder && state == MediaState::Ended))
+        return;
+    CMediaPlayer* source = LargePicturePlayer();
+    const bool paused = m_playback.PauseForDialog(front);
+    const QString target = ChooseSnapshotTarget();
+    if (!target.isEmpty() && !source->SaveSnapshot(target))
+        ShowMessageBox(&m_owner, GetText(kSnapshotFailedText).arg(QDir::toNativeSeparators(target)),
+            MB_OK | MB_ICONWARNING, m_owner.windowTitle());
+    if (paused)
+        m_playback.SetPlaying(true);
+}
+
+void FrameCapture::Print()
+{
+    CMediaPlayer* front = m_playback.Front();
+    if (!front)
+        return;
+    const MediaState state = front->State();
+    if (state != MediaState::Playing && state != MediaState::Paused)
+        return;
+    CMediaPlayer* source = LargePicturePlayer();
+    const QImage picture = source->Snapshot();
+    if (picture.isNull())
+        return; // no picture to print: playback goes on untouched
+    // Playback resumes afterwards only when it was running before.
+    const bool paused = m_playback.PauseForDialog(source);
+    const CFramePrinter::Outcome outcome = m_framePrinter.PrintCapturedFrame(picture, &m_owner);
+    if (paused)
+        m_playback.SetPlaying(true);
+    if (outcome == CFramePrinter::Outcome::Failed)
+        ShowMessageBox(&m_owner, GetText(kPrintFailedText), MB_OK | MB_ICONWARNING, m_owner.windowTitle());
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Snapshot and Print of the picture in the large place. A snapshot goes to a BMP file the
+// user names (the older family's player writes it) or into a folder the user picks (the
+// newer family's media library names the image); a print puts the picture on one page. A
+// playing pair is paused while the dialog is open and resumed after it; a snapshot or print
+// that fails is reported.
+
+#include "FramePrinter.h"
+
+#include <QString>
+
+#include <functional>
+
+class CFolderBrowser;
+class CMediaPlayer;
+class PairPlayback;
+class PictureLayout;
+class QWidget;
+
+// Asks where a snapshot goes: a BMP file name (folder false) or a folder (folder true, the
+// media library names the file); empty when the user cancelled.
+using SnapshotTargetChooser = std::function<QString(QWidget* owner, bool folder)>;
+
+class FrameCapture {
+public:
+    // intoFolder: the family's snapshots go into a folder. An empty chooser asks with the
+    // file or folder dialog (the folder dialog starts in openBrowser's last folder); an empty
+    // printerSetup with the print dialog.
+    FrameCapture(QWidget& owner, PairPlayback& playback, const PictureLayout& pictures,
+                 const CFolderBrowser& openBrowser, bool intoFolder);
+    void SetDialogs(SnapshotTargetChooser chooser, CFramePrinter::PrinterSetup printerSetup);
+
+    // Snapshot (1006): while a recording is open (the newer family: not at its end).
+    void Snapshot();
+    // Print (1009): while a recording plays or is paused and shows a picture.
+    void Print();
+
+private:
+    QString ChooseSnapshotTarget();
+    CMediaPlayer* LargePicturePlayer() const;
+
+    QWidget& m_owner;
+    PairPlayback& m_playback;
+    const PictureLayout& m_pictures;
+    const CFolderBrowser& m_openBrowser;
+    const bool m_intoFolder;
+    SnapshotTargetChooser m_chooseTarget;
+    CFramePrinter m_framePrinter;
+};

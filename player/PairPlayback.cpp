@@ -1,0 +1,351 @@
+#include "PairPlayback.h"
+
+#include "RecordingName.h"
+
+#include "platform/WindowMessages.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QTimerEvent>
+
+#include <algorithm>
+
+namespace {
+constexpr int kPositionTimerInterval = 200; // the older family's engine is polled for the position
+constexpr std::int64_t kJumpMs = 10000;       // Rewind and FastForward
+constexpr std::int64_t kStepMs = 3000;        // Left and Right
+constexpr std::int64_t kEndWindowMs = 200;    // a reported time this close to the length is the end
+constexpr std::int64_t kEngineStopWindowMs = 1000; // paused by itself this close to the end
+} // namespace
+
+const EngineTiming EngineTiming::kPolled {false, false, 1000, true, -1};
+const EngineTiming EngineTiming::kTimeEvents {true, true, 0, false, 50};
+
+PairPlayback::PairPlayback(const EngineTiming& timing) : m_timing(timing) {}
+
+PairPlayback::~PairPlayback()
+{
+    Release();
+}
+
+void PairPlayback::SetPlayers(std::unique_ptr<CMediaPlayer> front, std::unique_ptr<CMediaPlayer> rear)
+{
+    m_frontPlayer = std::move(front);
+    m_rearPlayer = std::move(rear);
+    connect(m_frontPlayer.get(), &CMediaPlayer::Ended, this, &PairPlayback::OnFrontEnded);
+    connect(m_frontPlayer.get(), &CMediaPlayer::TimeChanged, this, &PairPlayback::OnFrontTimeChanged);
+    connect(m_frontPlayer.get(), &CMediaPlayer::Opened, this, [this] {
+        if (m_timing.reportsTime)
+            SetSeekable(true); // such an engine opens asynchronously
+    });
+}
+
+std::int64_t PairPlayback::Duration() const
+{
+    return m_frontPlayer ? std::max<std::int64_t>(0, m_frontPlayer->Duration()) : 0;
+}
+
+// --- Opening a pair ----------------------------------------------------------------------
+
+bool PairPlayback::Open(const QString& requestedPath, bool isFront,
+                        const std::function<void(const QString& frontPath)>& beforeOpening)
+{
+    Halt();
+    if (requestedPath.isEmpty() || !m_frontPlayer)
+        return requestedPath.isEmpty();
+
+    // The partner rule only touches a recorder's name; anything else has no partner.
+    QString path = requestedPath;
+    QString partner = PartnerRecordingPath(path, isFront);
+    m_pairState = isFront ? PAIR_FRONT_ONLY : PAIR_REAR_ONLY;
+    if (!partner.isEmpty() && QFileInfo::exists(partner)) {
+        if (!isFront)
+            std::swap(path, partner);
+        m_pairState = PAIR_BOTH;
+    } else {
+        partner.clear();
+    }
+    if (beforeOpening)
+        beforeOpening(path);
+
+    bool opened = false;
+    if (m_pairState == PAIR_REAR_ONLY) {
+        m_rearPlayer->Close(); // its view shows the idle picture
+        opened = m_frontPlayer->Open(path, true);
+    } else {
+        opened = m_frontPlayer->Open(path, true);
+        if (opened && partner.isEmpty()) {
+            // No stale rear picture of another recording stays beside this one.
+            m_rearPlayer->Close();
+        } else if (opened) {
+            m_rearPlayer->Open(partner, false); // a rear file that does not open leaves its view idle
+            m_rearPlayer->SetMute(true);
+        }
+    }
+    if (opened)
+        Start();
+    else
+        Fail();
+    return opened;
+}
+
+void PairPlayback::Halt()
+{
+    m_doubleRate = false;
+    HaltPlayers();
+    ApplyRate();
+    SetSeekable(false);
+}
+
+void PairPlayback::HaltPlayers()
+{
+    for (CMediaPlayer* player : {m_frontPlayer.get(), m_rearPlayer.get()}) {
+        if (!player)
+            continue;
+        if (m_timing.haltsByStop)
+            player->Stop();
+        else
+            player->Pause();
+        player->Seek(0);
+        player->SetMute(false);
+    }
+    // What the halted recording still had on its way (its time, its end) is not this
+    // recording's: the next one would otherwise end as soon as it starts.
+    DropEventsOnTheirWay();
+    m_endSignalled = false;
+}
+
+void PairPlayback::DropEventsOnTheirWay()
+{
+    for (CMediaPlayer* player : {m_frontPlayer.get(), m_rearPlayer.get()}) {
+        if (!player)
+            continue; // a null receiver would drop every window's events of the kind
+        QCoreApplication::removePostedEvents(player, WM_APP_PLAYBACK_ENDED);
+        if (m_timing.reportsTime)
+            QCoreApplication::removePostedEvents(player, WM_USER_MEDIA_EVENT);
+    }
+    QCoreApplication::removePostedEvents(this, WM_APP_PLAYBACK_ENDED);
+}
+
+void PairPlayback::Start()
+{
+    SetPlaying(true);
+    SetSeekable(true);
+    if (m_timing.firstOpenVolume >= 0 && !m_firstOpenVolumeSet) {
+        m_firstOpenVolumeSet = true;
+        m_frontPlayer->SetVolume(m_timing.firstOpenVolume);
+        emit volumeSet(m_timing.firstOpenVolume);
+    }
+    if (m_pairState != PAIR_REAR_ONLY)
+        m_rearPlayer->SetMute(true);
+}
+
+void PairPlayback::SetSeekable(bool seekable)
+{
+    if (seekable && m_frontPlayer) {
+        StartPositionTimer(kPositionTimerInterval); // a time-reporting engine: watches for its stop
+        emit seekableChanged(true, Duration());
+    } else {
+        StopPositionTimer();
+        emit seekableChanged(false, 0);
+    }
+}
+
+// --- Transport ---------------------------------------------------------------------------
+
+void PairPlayback::ApplyRate()
+{
+    // One place sets the players' rate and tells the flag.
+    for (CMediaPlayer* player : {m_frontPlayer.get(), m_rearPlayer.get()})
+        if (player)
+            player->SetRate(m_doubleRate ? 2.0 : 1.0);
+    emit rateChanged(m_doubleRate);
+}
+
+void PairPlayback::SetDoubleRate(bool doubleRate)
+{
+    m_doubleRate = doubleRate;
+    ApplyRate();
+}
+
+bool PairPlayback::SetPlaying(bool play)
+{
+    if (!m_frontPlayer)
+        return false;
+    m_userPaused = !play;
+    for (CMediaPlayer* player : {m_frontPlayer.get(), m_pairState == PAIR_BOTH ? m_rearPlayer.get() : nullptr}) {
+        if (player && play)
+            player->Play();
+        else if (player)
+            player->Pause();
+    }
+    return m_timing.reportsTime || m_frontPlayer->State() == (play ? MediaState::Playing : MediaState::Paused);
+}
+
+void PairPlayback::SeekPlayers(std::int64_t ms)
+{
+    if (!m_frontPlayer)
+        return;
+    m_frontPlayer->Seek(ms);
+    m_rearPlayer->Seek(ms);
+}
+
+void PairPlayback::SeekTo(std::int64_t ms)
+{
+    SeekPlayers(ms);
+    emit sought(ms);
+}
+
+void PairPlayback::Rewind(std::int64_t from)
+{
+    if (m_frontPlayer)
+        SeekTo(std::max<std::int64_t>(0, from - kJumpMs));
+}
+
+void PairPlayback::FastForward(std::int64_t from)
+{
+    if (!m_frontPlayer)
+        return;
+    std::int64_t target = from + kJumpMs;
+    const std::int64_t duration = Duration();
+    if (target > duration)
+        target = std::max<std::int64_t>(0, duration - m_timing.fastForwardEndMarginMs);
+    SeekTo(target);
+}
+
+void PairPlayback::Step(int direction)
+{
+    if (!m_frontPlayer)
+        return;
+    const bool wasPlaying = m_frontPlayer->State() == MediaState::Playing;
+    if (wasPlaying && m_timing.pausesForStep)
+        m_frontPlayer->Pause();
+    const std::int64_t duration = m_frontPlayer->Duration();
+    const std::int64_t position = m_frontPlayer->Position() + direction * kStepMs;
+    if (position > 0 && position <= duration)
+        SeekTo(position);
+    else if (direction < 0 && position <= 0)
+        SeekTo(0);
+    if (wasPlaying)
+        m_frontPlayer->Play();
+}
+
+void PairPlayback::SetVolume(int level)
+{
+    if (m_frontPlayer)
+        m_frontPlayer->SetVolume(level);
+}
+
+bool PairPlayback::PauseForDialog(CMediaPlayer* source)
+{
+    if (!source || source->State() != MediaState::Playing)
+        return false;
+    m_userPaused = true; // not the engine stopping at the end
+    m_frontPlayer->Pause();
+    m_rearPlayer->Pause();
+    return true;
+}
+
+// --- Following the play position and the end of a recording -----------------------------
+
+void PairPlayback::StartPositionTimer(int milliseconds)
+{
+    m_positionTimer.start(milliseconds, this);
+}
+
+void PairPlayback::StopPositionTimer()
+{
+    m_positionTimer.stop();
+}
+
+void PairPlayback::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_positionTimer.timerId()) {
+        QObject::timerEvent(event);
+        return;
+    }
+    if (!m_frontPlayer)
+        return;
+    // A polled engine is asked for its position; one that reports its time itself is only
+    // watched for stopping at the end.
+    if (m_timing.reportsTime)
+        WatchForEngineStop();
+    else if (m_frontPlayer->State() == MediaState::Playing)
+        emit positionChanged(m_frontPlayer->Position(), m_frontPlayer->Duration());
+}
+
+void PairPlayback::OnFrontTimeChanged(std::int64_t ms)
+{
+    const std::int64_t length = m_frontPlayer->Duration();
+    if (m_frontPlayer->State() == MediaState::Playing)
+        emit positionChanged(ms, length);
+    // Paused at the end the engine may never report the end itself: a time this close to a
+    // known length is the end. An unknown length ends nothing.
+    if (length > 0 && ms > length - kEndWindowMs)
+        SignalEnd();
+}
+
+void PairPlayback::WatchForEngineStop()
+{
+    // The newer engine pauses itself at the end of a recording and then reports neither the
+    // end nor the last few hundred milliseconds of time (its time events come every 250 to
+    // 500 ms), so the time rule alone may never see the end. Paused without the user
+    // pausing, close to a known length, it is at the end. Halted by itself before it ever
+    // knew a length, it found nothing it could play in the file.
+    if (m_userPaused)
+        return;
+    const MediaState state = m_frontPlayer->State();
+    const std::int64_t length = m_frontPlayer->Duration();
+    if (length <= 0 && state != MediaState::Playing)
+        Fail();
+    else if (state == MediaState::Paused && length > 0 && m_frontPlayer->Position() > length - kEngineStopWindowMs)
+        SignalEnd();
+}
+
+void PairPlayback::Fail()
+{
+    // Nothing of the last recording stays in either view, and nothing the engine still had
+    // on its way (its opening) makes the closed recording seekable again.
+    m_frontPlayer->Close();
+    m_rearPlayer->Close();
+    DropEventsOnTheirWay();
+    SetSeekable(false);
+    emit failed();
+}
+
+void PairPlayback::OnFrontEnded()
+{
+    if (m_timing.reportsTime)
+        SetSeekable(false);
+    SignalEnd();
+}
+
+void PairPlayback::SignalEnd()
+{
+    if (m_endSignalled)
+        return;
+    m_endSignalled = true;
+    PostMessage(this, WM_APP_PLAYBACK_ENDED);
+}
+
+bool PairPlayback::event(QEvent* event)
+{
+    if (static_cast<int>(event->type()) != WM_APP_PLAYBACK_ENDED)
+        return QObject::event(event);
+    emit ended();
+    return true;
+}
+
+void PairPlayback::Release()
+{
+    StopPositionTimer();
+    for (CMediaPlayer* player : {m_frontPlayer.get(), m_rearPlayer.get()})
+        if (player) {
+            player->DetachEvents();
+            player->disconnect(this);
+        }
+    m_frontPlayer.reset();
+    m_rearPlayer.reset();
+    QCoreApplication::removePostedEvents(this, WM_APP_PLAYBACK_ENDED);
+}

@@ -1,0 +1,125 @@
+#pragma once
+// The playback core of the main window: the front and the rear player of the open pair, the
+// pair's state, its rate, and when it ends. It opens a recording with its partner of the
+// other camera (same name with the other camera letter): the front file plays with sound,
+// the rear file muted; a rear file without front partner plays in the front player. It
+// follows the front recording's play position (polled by timer 257, or from the engine's
+// time events) and signals the end of the front recording once per recording. No widgets:
+// the window shows what the signals tell.
+
+#include "EngineTiming.h"
+#include "MediaPlayer.h"
+
+#include <QBasicTimer>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+// Which files of a recording pair are open.
+enum PairState : int {
+    PAIR_BOTH = 0,       // front and rear
+    PAIR_FRONT_ONLY = 1, // the front file has no rear partner
+    PAIR_REAR_ONLY = 2,  // only the rear file: it plays in the front player and view
+};
+
+class PairPlayback : public QObject {
+    Q_OBJECT
+public:
+    explicit PairPlayback(const EngineTiming& timing);
+    ~PairPlayback() override;
+
+    // The two players, for the window's life (until Release).
+    void SetPlayers(std::unique_ptr<CMediaPlayer> front, std::unique_ptr<CMediaPlayer> rear);
+    CMediaPlayer* Front() const { return m_frontPlayer.get(); }
+    CMediaPlayer* Rear() const { return m_rearPlayer.get(); }
+    // 1 the front player, 2 the rear one.
+    CMediaPlayer* PlayerOf(int which) const { return which == 2 ? Rear() : Front(); }
+    PairState GetPairState() const { return m_pairState; }
+    bool DoubleRate() const { return m_doubleRate; }
+    // The front recording's length; 0 when unknown or nothing is open.
+    std::int64_t Duration() const;
+    // The engine's state follows each command at once (the buttons can be read off it).
+    bool StateFollowsCommands() const { return !m_timing.reportsTime; }
+
+    // Halts what played (rate 1, both players at 0 and unmuted, nothing seekable, no end on
+    // its way) and opens path's pair; an empty path only halts. beforeOpening gets the front
+    // file once the pair is chosen, before the players open it. When the front player opens
+    // its file the pair starts playing. False when the front player could not open it.
+    bool Open(const QString& path, bool isFront, const std::function<void(const QString& frontPath)>& beforeOpening = {});
+
+    // Play (true) or Pause of both players (the rear only with a pair); true when the pair is
+    // now in that state, or will be in a moment (an engine that follows later).
+    bool SetPlaying(bool play);
+    // Rewind and FastForward: 10 s from the position the bar shows; FastForward past the end
+    // stops at the engine's margin before it.
+    void Rewind(std::int64_t from);
+    void FastForward(std::int64_t from);
+    // Left (-1) and Right (+1): 3 s back or forward from the front player's position; not
+    // past the end, not below 0.
+    void Step(int direction);
+    // Both players to ms, as the released position bar asks (no signal).
+    void SeekPlayers(std::int64_t ms);
+    void SetDoubleRate(bool doubleRate);
+    // The front player's volume, 0 to 99 (the rear player stays muted).
+    void SetVolume(int level);
+
+    // Pauses the pair while a dialog is open when source was playing; true when it did (then
+    // SetPlaying(true) resumes it).
+    bool PauseForDialog(CMediaPlayer* source);
+
+    // Timer 257, which follows the position (and watches a time-reporting engine's stop).
+    void StartPositionTimer(int milliseconds);
+    void StopPositionTimer();
+    bool IsPositionTimerActive() const { return m_positionTimer.isActive(); }
+
+    // Stops following and lets both players go; no signal comes after this.
+    void Release();
+
+signals:
+    void rateChanged(bool doubleRate);
+    // The front recording can be sought (to a length of duration) or not.
+    void seekableChanged(bool seekable, std::int64_t duration);
+    // The play position of the front recording while it plays (the length may still be unknown: <= 0).
+    void positionChanged(std::int64_t position, std::int64_t duration);
+    // Both players were moved to position by a jump or a step.
+    void sought(std::int64_t position);
+    // The volume was set for the first recording the window opened.
+    void volumeSet(int level);
+    // The front recording reached its end (once per recording, after the event that told it).
+    void ended();
+    // The front recording cannot be played: the front player could not open it, or the
+    // engine halted by itself before it knew the recording's length. Both players are
+    // closed then.
+    void failed();
+
+protected:
+    bool event(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void Halt();
+    void HaltPlayers();
+    void DropEventsOnTheirWay();
+    void Start();
+    void ApplyRate();
+    void SetSeekable(bool seekable);
+    void SeekTo(std::int64_t ms);
+    void OnFrontTimeChanged(std::int64_t ms);
+    void OnFrontEnded();
+    void WatchForEngineStop();
+    void Fail();
+    void SignalEnd();
+
+    const EngineTiming& m_timing;
+    std::unique_ptr<CMediaPlayer> m_frontPlayer;
+    std::unique_ptr<CMediaPlayer> m_rearPlayer;
+    PairState m_pairState = PAIR_BOTH;
+    bool m_doubleRate = false;
+    bool m_userPaused = false;      // the user paused the open recording (the engine did not stop by itself)
+    bool m_endSignalled = false;    // the open recording's end was signalled (once per recording)
+    bool m_firstOpenVolumeSet = false;
+    QBasicTimer m_positionTimer;    // 257
+};

@@ -1,0 +1,82 @@
+#pragma once
+// The live readout of the open recording: timer 258 ticks while a recording with GPS fixes
+// plays, and each tick writes speed, HDOP and satellites to their labels and hands the map
+// the position of the moment; the G-sensor graph's cursor follows the play position. While
+// nothing plays the speed label shows 0 in the card's unit.
+//
+// The telemetry is read off the UI thread (a card answers slowly, and a recording's
+// telemetry takes hundreds of requests): the last recording's is dropped at once, and the
+// graph, the readout and the map follow when the read is in. A read that comes in after
+// another recording was opened, or after the readout was stopped, is dropped unseen.
+
+#include "TelemetrySource.h"
+
+#include <QBasicTimer>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class MainDlgControls;
+
+class TelemetryPresenter : public QObject {
+    Q_OBJECT
+public:
+    // frontPlaying says whether the front recording plays now (the ticks do nothing else);
+    // displayInterval is the family's tick in ms. Source and controls outlive the presenter.
+    TelemetryPresenter(TelemetrySource& source, const MainDlgControls& controls, int displayInterval,
+                       std::function<bool()> frontPlaying);
+
+    // 0 km/h, 1 mph, -1 unknown (no card read).
+    int CardSpeedUnit() const { return m_cardSpeedUnit; }
+    void SetCardSpeedUnit(int unit) { m_cardSpeedUnit = unit; }
+    // The speed label's text while nothing plays: "0 Km/h" for km/h, else "0 Mi/h".
+    void ShowIdleSpeed();
+
+    // Before a recording opens: no tick, HDOP and satellites at their idle texts.
+    void ResetForOpen();
+    // Starts reading the recording's telemetry (a recording without any leaves the samples
+    // empty); the samples held so far are dropped now.
+    void Read(const QString& path);
+    // A read is under way.
+    bool IsReading() const { return m_reading; }
+    // Once the recording plays: the ticks run when it has GPS fixes (once they are read).
+    void Start();
+    // No tick, and a read under way is dropped when it comes in.
+    void Stop();
+    // Timer 258 every milliseconds, whatever the recording has.
+    void StartTimer(int milliseconds);
+    bool IsRunning() const { return m_displayTimer.isActive(); }
+
+    // The graph's cursor at the sample of play position on the position bar (not moved while
+    // the bar has no length).
+    void MoveGraphCursor(std::int64_t position);
+    // The cursor where a released position bar put the recording of this duration.
+    void PlaceGraphCursorForSeek(std::int64_t position, std::int64_t duration);
+
+    // One tick: the labels and the map marker of the moment.
+    void UpdateDisplay();
+
+signals:
+    // The position of the moment (NMEA ddmm.mmmm, negative for south and west).
+    void positionFix(double longitude, double latitude);
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    TelemetrySource& m_source;
+    const MainDlgControls& m_controls;
+    int m_displayInterval;
+    std::function<bool()> m_frontPlaying;
+    void TakeRead(const TelemetrySource::Fresh& fresh);
+    // The graph draws the samples the source holds.
+    void UpdateGraphLayout();
+
+    int m_cardSpeedUnit = -1;
+    QBasicTimer m_displayTimer; // 258
+    bool m_started = false;     // the recording plays: the ticks may run
+    bool m_reading = false;
+    unsigned m_readNumber = 0;  // counts reads and stops: a read that finds it moved on is stale
+};

@@ -1,0 +1,22 @@
+#pragma once
+// A line of text over a video view, for what the view cannot show (a recording that cannot
+// be played). It follows the view's size, lets the mouse through to the view, and draws
+// over the view's idle picture.
+
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+class ViewNotice {
+public:
+    // Made on view, hidden.
+    void Attach(QWidget* view);
+    void Show(const QString& text);
+    void Hide();
+    bool IsShown() const;
+    QString Text() const;
+
+private:
+    QLabel* m_label = nullptr; // owned by the view
+};

@@ -1,0 +1,85 @@
+// The telemetry of a recording read off the UI thread, in the window with fake players over a
+// sample card: nothing of a recording's telemetry shows before its read is in, the graph and
+// the readout follow once it is, and a read that comes in after the next recording opened
+// (or after the window is gone) is dropped unseen.
+
+#include "MainWindowFixture.h"
+#include "SampleCardFixture.h"
+
+#include "app/SkinLabel.h"
+#include "platform/WindowMessages.h"
+#include "player/RecordingList.h"
+
+#include <QFileInfo>
+#include <QTest>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TelemetryRead : public SampleCardTest {
+protected:
+    void SetUp() override
+    {
+        SampleCardTest::SetUp();
+        if (!CardReady())
+            return;
+        m_window = MakeWindow(GetParam().model, &m_players);
+        ASSERT_TRUE(m_window);
+        m_window->show();
+        ASSERT_TRUE(m_window->LoadRecordingFolder(CardFolder(QStringLiteral("DCIM"))));
+        ASSERT_TRUE(List()->RowIsFront(0));
+        m_players.front->duration = 4000;
+    }
+    CRecordingList* List() const { return m_window->RecordingList(); }
+    QString Satellites() const { return m_window->Label(IDC_SATELLITE_LABEL)->GetWindowText(); }
+    // Waits until every read started so far is done and handed to the window.
+    static void AwaitAllReads()
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(50);
+    }
+
+    Players m_players;
+    std::unique_ptr<CMainDlgBase> m_window;
+};
+
+} // namespace
+
+TEST_P(TelemetryRead, TheReadoutFollowsOnceTheReadIsInAndAStaleReadIsDropped)
+{
+    // Nothing of the recording's telemetry shows while it is read.
+    ASSERT_TRUE(m_window->OpenRecording(List()->RowPath(0), true));
+    EXPECT_TRUE(m_window->IsReadingTelemetry());
+    EXPECT_TRUE(m_window->Reader().m_gsensorSamples.empty());
+    EXPECT_FALSE(m_window->IsTimerActive(IDT_TELEMETRY_DISPLAY));
+
+    // Once it is in: the graph's samples, the readout's timer, and the readout of the moment.
+    QTRY_VERIFY(!m_window->IsReadingTelemetry());
+    EXPECT_FALSE(m_window->Reader().m_gsensorSamples.empty());
+    EXPECT_TRUE(m_window->IsTimerActive(IDT_TELEMETRY_DISPLAY));
+    m_players.front->position = 2000;
+    emit m_players.front->TimeChanged(2000); // the newer engine reports it, the older one is polled
+    QTRY_VERIFY_WITH_TIMEOUT(Satellites() != QLatin1String("0"), 10000);
+
+    // The next recording, without telemetry, opened before the last one's read is in: the
+    // stale read is dropped when it comes in.
+    RecordingFolder other;
+    const QString empty = QStringLiteral("alwa_20250301_090000_F.") + QFileInfo(List()->RowPath(0)).suffix();
+    ASSERT_TRUE(other.Write({empty}));
+    m_window->OpenRecording(List()->RowPath(0), true);
+    m_window->OpenRecording(other.Path(empty), true);
+    AwaitAllReads();
+    EXPECT_FALSE(m_window->IsReadingTelemetry());
+    EXPECT_TRUE(m_window->Reader().m_gsensorSamples.empty());
+    EXPECT_FALSE(m_window->IsTimerActive(IDT_TELEMETRY_DISPLAY));
+    EXPECT_EQ(Satellites(), QStringLiteral("0"));
+
+    // A window closed while a read is under way leaves it nothing to hand its result to.
+    m_window->OpenRecording(List()->RowPath(0), true);
+    m_window.reset();
+    AwaitAllReads();
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, TelemetryRead, kBothFamilies, FamilyName);
