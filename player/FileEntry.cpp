@@ -220,6 +220,11 @@ bool CFileEntry::ScanFolder(bool recursive, const CFileFilter* filter, const QSt
         if (!AttributesOf(dirfd(listing.get()), *entry, &scratch.m_findData.dwFileAttributes))
             continue;
         scratch.m_findData.cFileName = QFile::decodeName(entry->d_name);
+        // A name that is not in the file-name encoding decodes with stand-in characters and
+        // its path would name nothing: neither a row that never plays nor a descent into it.
+        if (scratch.m_findData.cFileName.contains(QChar::ReplacementCharacter)
+            && QFile::encodeName(scratch.m_findData.cFileName) != entry->d_name)
+            continue;
         const bool descend = scratch.IsFolder() && !scratch.IsLink();
         if (filter && filter->Matches(&scratch)) {
             if (recursive && descend)
