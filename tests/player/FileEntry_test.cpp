@@ -154,6 +154,17 @@ TEST_F(FileEntryTest, NamesThatAreNotUtf8AreLeftOutNotListedUnreachable)
         EXPECT_TRUE(QFile::exists(Path(path))) << path.toStdString();
 }
 
+// Only files and folders are listed: a pipe named like a recording would make the first read
+// of it wait for a writer forever, and the window with it.
+TEST_F(FileEntryTest, PipesAndLinksToThemAreNotListed)
+{
+    Touch("card/a.avi");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("card/pipe.avi")).constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link(Path("card/pipe.avi"), Path("card/to-pipe.avi")));
+    ASSERT_TRUE(QFile::link(Path("card/a.avi"), Path("card/to-file.avi")));
+    EXPECT_EQ(ScanRelative("card"), (QStringList {"card/a.avi", "card/to-file.avi"}));
+}
+
 TEST_F(FileEntryTest, SecondScanStartsAfresh)
 {
     Touch("card/a.avi");
