@@ -29,7 +29,8 @@ std::uint32_t AttributesOf(const QFileInfo& info)
 // The attributes of one listed entry. The listing's own entry type is enough for files and
 // folders; the file system is asked only when the listing gives no type and for links, whose
 // target decides. False for a link whose target is gone (it names nothing that could be
-// played or copied) and for an entry that vanished meanwhile.
+// played or copied), for an entry that vanished meanwhile, and for whatever is neither a file
+// nor a folder: opening a pipe, for one, waits for a writer that never comes.
 bool AttributesOf(int folder, const dirent& entry, std::uint32_t* attributes)
 {
     unsigned char type = entry.d_type;
@@ -37,14 +38,15 @@ bool AttributesOf(int folder, const dirent& entry, std::uint32_t* attributes)
         struct stat status;
         if (fstatat(folder, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
             return false;
-        type = S_ISLNK(status.st_mode) ? DT_LNK : S_ISDIR(status.st_mode) ? DT_DIR : DT_REG;
+        type = S_ISLNK(status.st_mode) ? DT_LNK : S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
     }
-    if (type != DT_LNK) {
+    if (type == DT_REG || type == DT_DIR) {
         *attributes = type == DT_DIR ? FILE_ATTRIBUTE_DIRECTORY : 0;
         return true;
     }
     struct stat target;
-    if (fstatat(folder, entry.d_name, &target, 0) != 0)
+    if (type != DT_LNK || fstatat(folder, entry.d_name, &target, 0) != 0
+        || !(S_ISDIR(target.st_mode) || S_ISREG(target.st_mode)))
         return false;
     *attributes = FILE_ATTRIBUTE_REPARSE_POINT | (S_ISDIR(target.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : 0);
     return true;
@@ -220,6 +222,11 @@ bool CFileEntry::ScanFolder(bool recursive, const CFileFilter* filter, const QSt
         if (!AttributesOf(dirfd(listing.get()), *entry, &scratch.m_findData.dwFileAttributes))
             continue;
         scratch.m_findData.cFileName = QFile::decodeName(entry->d_name);
+        // A name that is not in the file-name encoding decodes with stand-in characters and
+        // its path would name nothing: neither a row that never plays nor a descent into it.
+        if (scratch.m_findData.cFileName.contains(QChar::ReplacementCharacter)
+            && QFile::encodeName(scratch.m_findData.cFileName) != entry->d_name)
+            continue;
         const bool descend = scratch.IsFolder() && !scratch.IsLink();
         if (filter && filter->Matches(&scratch)) {
             if (recursive && descend)

@@ -12,6 +12,9 @@
 //
 // A scan never follows a link to a folder: a link can point back up the tree, and the card
 // holds no links of its own. Links to files are taken like files. Hidden entries are listed.
+// Names that are not in the file-name encoding (UTF-8) are left out with all below them: no
+// path the program builds from them could open them again.
+// Only files and folders (and links to them) are listed: pipes, sockets and devices are not.
 
 #include "player/FileFilter.h"
 

@@ -11,6 +11,10 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 class FileEntryTest : public ::testing::Test {
@@ -114,6 +118,51 @@ TEST_F(FileEntryTest, LinksToFoldersAreNotFollowedSoACycleEnds)
     ASSERT_TRUE(QFile::link(Path("outside/b.avi"), Path("card/link.avi"))); // a file
     ASSERT_TRUE(QFile::link(Path("gone.avi"), Path("card/dangling.avi")));
     EXPECT_EQ(ScanRelative("card"), (QStringList {"card/DCIM/a.avi", "card/link.avi"}));
+}
+
+// Names are bytes on Linux: a card written by another system can hold names that are not
+// UTF-8. Such a name cannot be spelt as a path the program could open again, so the scan
+// leaves it out (with what lies below it) rather than list a recording that never plays.
+TEST_F(FileEntryTest, NamesThatAreNotUtf8AreLeftOutNotListedUnreachable)
+{
+    Touch("card/DCIM/a.avi");
+    const QByteArray card = QFile::encodeName(Path("card"));
+    const QByteArray folders[] = {card + "/caf\xe9", card + "/ok"};
+    const QByteArray files[] = {card + "/DCIM/b\xe9.avi", card + "/caf\xe9/c.avi", card + "/ok/d\xff\xfe.avi", card + "/ok/e.avi"};
+    // QTemporaryDir cannot spell these names either, so they go by their bytes.
+    struct RemoveByBytes {
+        const QByteArray (&folders)[2];
+        const QByteArray (&files)[4];
+        ~RemoveByBytes()
+        {
+            for (const QByteArray& file : files)
+                ::unlink(file.constData());
+            for (const QByteArray& folder : folders)
+                ::rmdir(folder.constData());
+        }
+    } cleanup {folders, files};
+    for (const QByteArray& folder : folders)
+        ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    for (const QByteArray& file : files) {
+        const int fd = ::open(file.constData(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0) << file.constData();
+        ::close(fd);
+    }
+    const QStringList listed = ScanRelative("card");
+    EXPECT_EQ(listed, (QStringList {"card/DCIM/a.avi", "card/ok/e.avi"}));
+    for (const QString& path : listed)
+        EXPECT_TRUE(QFile::exists(Path(path))) << path.toStdString();
+}
+
+// Only files and folders are listed: a pipe named like a recording would make the first read
+// of it wait for a writer forever, and the window with it.
+TEST_F(FileEntryTest, PipesAndLinksToThemAreNotListed)
+{
+    Touch("card/a.avi");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("card/pipe.avi")).constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link(Path("card/pipe.avi"), Path("card/to-pipe.avi")));
+    ASSERT_TRUE(QFile::link(Path("card/a.avi"), Path("card/to-file.avi")));
+    EXPECT_EQ(ScanRelative("card"), (QStringList {"card/a.avi", "card/to-file.avi"}));
 }
 
 TEST_F(FileEntryTest, SecondScanStartsAfresh)
