@@ -4,8 +4,8 @@
 
 #include "playback/ReadAheadSource.h"
 
-#include "tests/support/recordings/AviRecordingWriter.h"
-#include "tests/support/recordings/TelemetryPayloads.h"
+#include "tools/recordings/AviRecordingWriter.h"
+#include "tools/recordings/TelemetryPayloads.h"
 
 #include <QFile>
 #include <QTemporaryDir>

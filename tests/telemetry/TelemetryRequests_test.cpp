@@ -6,9 +6,9 @@
 #include "playback/telemetry/AviTelemetryReader.h"
 #include "playback/telemetry/Mp4TelemetryReader.h"
 
-#include "tests/support/recordings/AviRecordingWriter.h"
-#include "tests/support/recordings/Mp4RecordingWriter.h"
-#include "tests/support/recordings/TelemetryPayloads.h"
+#include "tools/recordings/AviRecordingWriter.h"
+#include "tools/recordings/Mp4RecordingWriter.h"
+#include "tools/recordings/TelemetryPayloads.h"
 
 #include <QBuffer>
 
