@@ -4,6 +4,7 @@
 #include "app/SkinImage.h"
 #include "app/StringTable.h"
 #include "platform/RecorderModels.h"
+#include "platform/ui/CjkTextFallback.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -263,6 +264,7 @@ bool EnsureSkinFontFace()
 {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return false;
+    PreferCompactCjkFallback();
     static bool checked = false;
     static bool available = false;
     if (checked)

@@ -24,6 +24,8 @@ packages=(
   dosfstools mtools
   # map page without a Google key (OpenStreetMap through Leaflet); PDF checks of printing
   libjs-leaflet poppler-utils
+  # Korean and Chinese texts: a fallback face that fits controls sized for Tahoma
+  fonts-wqy-microhei libfontconfig-dev
 )
 
 missing=()
