@@ -264,7 +264,6 @@ bool EnsureSkinFontFace()
 {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return false;
-    PreferCompactCjkFallback();
     static bool checked = false;
     static bool available = false;
     if (checked)
@@ -277,6 +276,8 @@ bool EnsureSkinFontFace()
             QFontDatabase::addApplicationFont(QString::fromLatin1(kWineFontFolder) + QLatin1Char('/') + QLatin1String(file));
         available = QFontDatabase::families().contains(face, Qt::CaseInsensitive);
     }
+    if (available)
+        PreferCompactCjkFallback();
     return available;
 }
 

@@ -7,6 +7,7 @@
 // fonts-wqy-microhei), preferred right after Tahoma.
 //
 // Takes effect for texts laid out after the call; called before the first dialog or skin font
-// is made. Safe to call again. Returns whether the preference is in place (false without
-// fontconfig's current configuration, where the system's own fallback stays).
+// is made, once Tahoma is known. Safe to call again. Returns whether the preference is in
+// place (false without Tahoma or without fontconfig's current configuration, where the
+// system's own fallback stays).
 bool PreferCompactCjkFallback();
