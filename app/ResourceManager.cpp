@@ -4,6 +4,7 @@
 #include "app/SkinImage.h"
 #include "app/StringTable.h"
 #include "platform/RecorderModels.h"
+#include "platform/ui/CjkTextFallback.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -275,6 +276,8 @@ bool EnsureSkinFontFace()
             QFontDatabase::addApplicationFont(QString::fromLatin1(kWineFontFolder) + QLatin1Char('/') + QLatin1String(file));
         available = QFontDatabase::families().contains(face, Qt::CaseInsensitive);
     }
+    if (available)
+        PreferCompactCjkFallback();
     return available;
 }
 

@@ -27,6 +27,8 @@ packages=(
   libjs-leaflet poppler-utils
   # benchmarks over storage that answers like an SD card (a FUSE pass-through)
   libfuse3-dev fuse3
+  # Korean and Chinese texts: a fallback face that fits controls sized for Tahoma
+  fonts-wqy-microhei libfontconfig-dev
 )
 
 missing=()

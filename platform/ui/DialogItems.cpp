@@ -1,5 +1,6 @@
 #include "DialogItems.h"
 
+#include "DialogButtonStyle.h"
 #include "DialogCheckBox.h"
 #include "DialogRadioButton.h"
 #include "WinUser.h"
@@ -9,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,8 +23,11 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QSlider>
+#include <QStyle>
 #include <QTabBar>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -50,6 +55,84 @@ Qt::Alignment TextAlignment(std::uint32_t style)
     else if (style & DlgStyle::RightText)
         horizontal = Qt::AlignRight;
     return horizontal | ((style & DlgStyle::VCenter) ? Qt::AlignVCenter : Qt::AlignTop);
+}
+
+// Where the ink of a one-line text ends: a last glyph's advance may reach past it, and only
+// cut ink is a fault.
+int InkRight(const QString& text, const QFont& font)
+{
+    return text.isEmpty() ? 0 : QFontMetrics(font).tightBoundingRect(text).right() + 1;
+}
+
+// The room a check box or radio button leaves its caption, and the caption's width.
+struct CaptionFit {
+    int room = 0;
+    int needed = 0;
+};
+
+CaptionFit ButtonCaptionFit(const QAbstractButton& button)
+{
+    const bool radio = qobject_cast<const QRadioButton*>(&button) != nullptr;
+    const QStyle* style = button.style();
+    const int indicator = style->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, nullptr, &button);
+    const int gap = style->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing, nullptr, &button);
+    QString caption = button.text();
+    caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    const int text = InkRight(caption, button.font());
+    return { button.width() - indicator - gap, text };
+}
+
+// How much wider than today a control must be to show its whole text; 0 when it shows it.
+int MissingWidth(const QWidget& control)
+{
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&control)) {
+        if (!qobject_cast<const QRadioButton*>(button) && !qobject_cast<const QCheckBox*>(button))
+            return 0;
+        const CaptionFit fit = ButtonCaptionFit(*button);
+        return std::max(0, fit.needed - fit.room);
+    }
+    const auto* label = qobject_cast<const QLabel*>(&control);
+    if (!label || label->text().isEmpty() || !label->pixmap().isNull() || !(label->alignment() & Qt::AlignLeft))
+        return 0;
+    const int oneLine = InkRight(label->text(), label->font()) + 2 * label->margin();
+    if (oneLine <= label->width())
+        return 0;
+    // A wrapping static may take more lines as long as they fit its height.
+    if (label->wordWrap() && label->heightForWidth(label->width()) <= label->height())
+        return 0;
+    return oneLine - label->width();
+}
+
+// The free columns beside a control: how far it may grow to the left and to the right without
+// covering a visible sibling or crossing a frame line.
+struct FreeRoom {
+    int left;
+    int right;
+};
+
+FreeRoom FreeRoomBeside(const QWidget& control, const QWidget& host)
+{
+    const QRect place = control.geometry();
+    FreeRoom room { 0, host.width() - 1 };
+    for (const QObject* child : host.children()) {
+        const auto* other = qobject_cast<const QWidget*>(child);
+        if (!other || other == &control || !other->isVisibleTo(&host))
+            continue;
+        const QRect frame = other->geometry();
+        if (qobject_cast<const QGroupBox*>(other) && frame.contains(place)) {
+            room.left = std::max(room.left, frame.left() + 3); // inside its frame line
+            room.right = std::min(room.right, frame.right() - 3);
+            continue;
+        }
+        const bool sameRows = frame.top() <= place.bottom() && frame.bottom() >= place.top();
+        if (!sameRows || frame.intersects(place))
+            continue;
+        if (frame.left() > place.left())
+            room.right = std::min(room.right, frame.left() - 1);
+        else
+            room.left = std::max(room.left, frame.right() + 1);
+    }
+    return room;
 }
 
 } // namespace
@@ -92,6 +175,8 @@ void DialogItems::SetDlgItemText(int id, const QString& text)
             combo->setEditText(text);
     } else
         item->setProperty("text", text);
+    // A text set once the dialog is up gets the same room as the texts it started with.
+    FitTextToFreeRoom(*item);
 }
 
 QString DialogItems::GetDlgItemText(int id) const
@@ -166,6 +251,33 @@ void DialogItems::MoveDlgItemPixels(int id, const QRect& pixels)
 {
     if (QWidget* item = GetDlgItem(id))
         item->setGeometry(pixels);
+}
+
+void DialogItems::FitTextsToFreeRoom(QWidget* host)
+{
+    m_fitHost = host;
+    for (const QPointer<QWidget>& item : std::as_const(m_items))
+        if (item)
+            FitTextToFreeRoom(*item);
+}
+
+void DialogItems::FitTextToFreeRoom(QWidget& item) const
+{
+    if (!m_fitHost || !item.isVisibleTo(m_fitHost) || item.parentWidget() != m_fitHost)
+        return;
+    const int missing = MissingWidth(item);
+    if (missing == 0)
+        return;
+    const FreeRoom room = FreeRoomBeside(item, *m_fitHost);
+    const QRect place = item.geometry();
+    QRect fitted = place;
+    fitted.setRight(std::max(place.right(), std::min(place.right() + missing, room.right)));
+    // A static text that still lacks room may start earlier; a button keeps its indicator's place.
+    const int stillMissing = missing - (fitted.right() - place.right());
+    if (stillMissing > 0 && qobject_cast<QLabel*>(&item))
+        fitted.setLeft(std::min(place.left(), std::max(place.left() - stillMissing, room.left)));
+    if (fitted != place)
+        item.setGeometry(fitted);
 }
 
 void DialogItems::ApplyLayoutRules(const std::vector<LayoutRule>& rules, int model, int variant)
@@ -256,10 +368,18 @@ QWidget* DialogItems::CreateControl(QWidget* host, const DialogControl& control)
         button->setDefault(control.kind == ControlKind::DefPushButton);
         return button;
     }
-    case ControlKind::CheckBox: return new DialogCheckBox(control.text, false, host);
-    case ControlKind::AutoCheckBox: return new DialogCheckBox(control.text, true, host);
-    case ControlKind::RadioButton: return new DialogRadioButton(control.text, false, host);
-    case ControlKind::AutoRadioButton: return new DialogRadioButton(control.text, true, host);
+    case ControlKind::CheckBox:
+    case ControlKind::AutoCheckBox: {
+        auto* box = new DialogCheckBox(control.text, control.kind == ControlKind::AutoCheckBox, host);
+        box->setStyle(DialogButtonStyle::Instance());
+        return box;
+    }
+    case ControlKind::RadioButton:
+    case ControlKind::AutoRadioButton: {
+        auto* radio = new DialogRadioButton(control.text, control.kind == ControlKind::AutoRadioButton, host);
+        radio->setStyle(DialogButtonStyle::Instance());
+        return radio;
+    }
     case ControlKind::GroupBox: {
         auto* box = new QGroupBox(control.text, host);
         box->setFocusPolicy(Qt::NoFocus);

@@ -75,6 +75,12 @@ public:
     void MoveDlgItem(int id, const DlgRect& dialogUnits);
     void MoveDlgItemPixels(int id, const QRect& pixels);
 
+    // Widens each check box, radio button and left-aligned static that cuts its text in the
+    // current language to the width the text needs, as far as the free room to its right goes
+    // (up to the next visible control, the inner edge of its frame, or the host's edge). A text
+    // that fits keeps its template place exactly. Texts set later are fitted as they are set.
+    void FitTextsToFreeRoom(QWidget* host);
+
     // Runs the rules in table order; rules whose model/variant masks and condition match act on
     // every existing control of their id range.
     void ApplyLayoutRules(const std::vector<LayoutRule>& rules, int model, int variant = 0);
@@ -90,9 +96,11 @@ protected:
 private:
     QWidget* CreateControl(QWidget* host, const DialogControl& control);
     void ConnectCommands(QWidget* host, QWidget* widget, const DialogControl& control);
+    void FitTextToFreeRoom(QWidget& item) const;
 
     DialogTemplate m_template;
     QHash<int, QPointer<QWidget>> m_items;
     std::vector<QMetaObject::Connection> m_connections;
     bool m_built = false;
+    QPointer<QWidget> m_fitHost; // set once the texts are fitted
 };

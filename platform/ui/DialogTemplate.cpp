@@ -1,5 +1,7 @@
 #include "DialogTemplate.h"
 
+#include "CjkTextFallback.h"
+
 int DialogMulDiv(int value, int numerator, int denominator)
 {
     if (denominator == 0)
@@ -37,6 +39,7 @@ QSize MapDialogSize(int cx, int cy)
 
 QFont DialogFont()
 {
+    PreferCompactCjkFallback();
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(11);
     return font;

@@ -23,6 +23,7 @@ void TemplateDialog::Initialise(QWidget* owner)
         setFixedSize(BuildControls(this));
         m_created = true;
         OnInitDialog();
+        FitTextsToFreeRoom(this);
     }
 }
 

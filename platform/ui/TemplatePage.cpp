@@ -16,6 +16,7 @@ bool TemplatePage::Create(QWidget* parent)
     resize(BuildControls(this));
     m_created = true;
     OnInitDialog();
+    FitTextsToFreeRoom(this);
     if (parent && parent->isVisible())
         show();
     return true;
