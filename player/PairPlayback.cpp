@@ -59,7 +59,9 @@ bool PairPlayback::Open(const QString& requestedPath, bool isFront,
     QString path = requestedPath;
     QString partner = PartnerRecordingPath(path, isFront);
     m_pairState = isFront ? PAIR_FRONT_ONLY : PAIR_REAR_ONLY;
-    if (!partner.isEmpty() && QFileInfo::exists(partner)) {
+    // Only a file is a partner: a folder by its name is no recording, and opening a named pipe
+    // would wait for a writer that never comes.
+    if (!partner.isEmpty() && QFileInfo(partner).isFile()) {
         if (!isFront)
             std::swap(path, partner);
         m_pairState = PAIR_BOTH;

@@ -7,10 +7,15 @@
 
 #include "player/PairPlayback.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,7 +35,12 @@ public: // the cases' steps reach the players
         m_rear = rear.get();
         m_playback->SetPlayers(std::move(front), std::move(rear));
         ASSERT_TRUE(m_folder.Write({QStringLiteral("alwa_20250301_081500_F.avi"), QStringLiteral("alwa_20250301_081500_R.avi"),
-                                    QStringLiteral("alwa_20250301_081600_F.avi"), QStringLiteral("evnt_20250301_081700_R.avi")}));
+                                    QStringLiteral("alwa_20250301_081600_F.avi"), QStringLiteral("evnt_20250301_081700_R.avi"),
+                                    QStringLiteral("alwa_20250301_081800_F.avi"), QStringLiteral("alwa_20250301_081900_F.avi")}));
+        // Things on a card that only bear a partner's name: a folder and a named pipe.
+        ASSERT_TRUE(QDir().mkpath(Path("alwa_20250301_081800_R.avi")));
+        const QByteArray pipe = QFile::encodeName(Path("alwa_20250301_081900_R.avi"));
+        ASSERT_TRUE(QFileInfo::exists(Path("alwa_20250301_081900_R.avi")) || ::mkfifo(pipe.constData(), 0600) == 0);
     }
     QString Path(const char* name) const { return m_folder.Path(QString::fromLatin1(name)); }
     bool OpenPair() { return m_playback->Open(Path("alwa_20250301_081500_F.avi"), true); }
@@ -61,6 +71,8 @@ TEST_F(PairPlaybackCore, OpensThePairByThePartnersNameAndTellsTheFrontFileBefore
         {"rear with partner", "alwa_20250301_081500_R.avi", false, PAIR_BOTH, "alwa_20250301_081500_F.avi", "alwa_20250301_081500_R.avi"},
         {"front alone", "alwa_20250301_081600_F.avi", true, PAIR_FRONT_ONLY, "alwa_20250301_081600_F.avi", nullptr},
         {"rear alone", "evnt_20250301_081700_R.avi", false, PAIR_REAR_ONLY, "evnt_20250301_081700_R.avi", nullptr},
+        {"a folder by the partner's name", "alwa_20250301_081800_F.avi", true, PAIR_FRONT_ONLY, "alwa_20250301_081800_F.avi", nullptr},
+        {"a pipe by the partner's name", "alwa_20250301_081900_F.avi", true, PAIR_FRONT_ONLY, "alwa_20250301_081900_F.avi", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
