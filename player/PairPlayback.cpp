@@ -17,6 +17,8 @@ constexpr std::int64_t kJumpMs = 10000;       // Rewind and FastForward
 constexpr std::int64_t kStepMs = 3000;        // Left and Right
 constexpr std::int64_t kEndWindowMs = 200;    // a reported time this close to the length is the end
 constexpr std::int64_t kEngineStopWindowMs = 1000; // paused by itself this close to the end
+// Paused by itself for this many watches in a row (a second), wherever it is, it is at the end.
+constexpr int kSelfPausedWatchesAtAnEnd = 1000 / kPositionTimerInterval;
 } // namespace
 
 const EngineTiming EngineTiming::kPolled {false, false, 1000, true, -1};
@@ -116,6 +118,7 @@ void PairPlayback::HaltPlayers()
     // recording's: the next one would otherwise end as soon as it starts.
     DropEventsOnTheirWay();
     m_endSignalled = false;
+    m_selfPausedWatches = 0;
 }
 
 void PairPlayback::DropEventsOnTheirWay()
@@ -295,13 +298,22 @@ void PairPlayback::WatchForEngineStop()
     // 500 ms), so the time rule alone may never see the end. Paused without the user
     // pausing, close to a known length, it is at the end. Halted by itself before it ever
     // knew a length, it found nothing it could play in the file.
-    if (m_userPaused)
+    // A recording cut short (the card pulled while it was written, a file copied in part)
+    // holds less than its header's length: the engine pauses for good where its pictures end,
+    // far from that length. A pause of its own that lasts is that end; a pause for a moment
+    // (around a step's jump) is not.
+    if (m_userPaused) {
+        m_selfPausedWatches = 0;
         return;
+    }
     const MediaState state = m_frontPlayer->State();
     const std::int64_t length = m_frontPlayer->Duration();
+    m_selfPausedWatches = state == MediaState::Paused ? m_selfPausedWatches + 1 : 0;
+    const bool pausedAtAnEnd = m_frontPlayer->Position() > length - kEngineStopWindowMs
+        || m_selfPausedWatches >= kSelfPausedWatchesAtAnEnd;
     if (length <= 0 && state != MediaState::Playing)
         Fail();
-    else if (state == MediaState::Paused && length > 0 && m_frontPlayer->Position() > length - kEngineStopWindowMs)
+    else if (state == MediaState::Paused && length > 0 && pausedAtAnEnd)
         SignalEnd();
 }
 

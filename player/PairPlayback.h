@@ -120,6 +120,7 @@ private:
     bool m_doubleRate = false;
     bool m_userPaused = false;      // the user paused the open recording (the engine did not stop by itself)
     bool m_endSignalled = false;    // the open recording's end was signalled (once per recording)
+    int m_selfPausedWatches = 0;    // watches in a row that found the engine paused by itself
     bool m_firstOpenVolumeSet = false;
     QBasicTimer m_positionTimer;    // 257
 };

@@ -177,6 +177,7 @@ TEST_F(PairPlaybackCore, TheEndIsSignalledOnceARecordingWhicheverWayTheEngineTel
         const EngineTiming* timing;
         std::function<void(PairPlaybackCore&)> tell;
         int ends;
+        int waitMs = 300; // the position timer watches every 200 ms
     };
     const Case cases[] = {
         {"engine's end", &EngineTiming::kPolled, [](PairPlaybackCore& t) { t.m_front->ReachEnd(); t.m_front->ReachEnd(); }, 1},
@@ -197,6 +198,23 @@ TEST_F(PairPlaybackCore, TheEndIsSignalledOnceARecordingWhicheverWayTheEngineTel
              t.m_front->position = 2753;
              t.m_front->state = MediaState::Paused;
          }, 1},
+        {"engine paused itself for good far before the length: a recording cut short", &EngineTiming::kTimeEvents,
+         [](PairPlaybackCore& t) {
+             t.m_front->position = 900;
+             t.m_front->state = MediaState::Paused;
+         }, 1, 1400},
+        {"engine paused itself for a moment far before the length", &EngineTiming::kTimeEvents,
+         [](PairPlaybackCore& t) {
+             t.m_front->position = 900;
+             t.m_front->state = MediaState::Paused;
+             QTest::qWait(450);
+             t.m_front->state = MediaState::Playing;
+         }, 0, 1400},
+        {"user paused far before the length", &EngineTiming::kTimeEvents,
+         [](PairPlaybackCore& t) {
+             t.m_front->position = 900;
+             t.m_playback->SetPlaying(false);
+         }, 0, 1400},
         {"user paused near the end", &EngineTiming::kTimeEvents,
          [](PairPlaybackCore& t) {
              t.m_front->position = 2729;
@@ -215,7 +233,7 @@ TEST_F(PairPlaybackCore, TheEndIsSignalledOnceARecordingWhicheverWayTheEngineTel
         ASSERT_TRUE(OpenPair());
         QSignalSpy ended(m_playback.get(), &PairPlayback::ended);
         c.tell(*this);
-        QTest::qWait(300); // the position timer watches every 200 ms
+        QTest::qWait(c.waitMs);
         EXPECT_EQ(ended.size(), c.ends);
     }
 }
