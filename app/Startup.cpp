@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "SingleInstanceGuard.h"
+#include "TerminationSignals.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -25,6 +26,7 @@ int TavoMain(int argc, char** argv, const MainWindowFactory& createMainWindow)
         std::fprintf(stderr, "tavo: %s; starting without the single-instance check\n", qPrintable(guard.ErrorText()));
 
     QApplication app(argc, argv);
+    EndEventLoopOnTerminationSignals(&app);
     // The command line carries no options.
     return Run(createMainWindow);
 }

@@ -25,6 +25,8 @@
 
 #include <functional>
 
+#include <csignal>
+
 namespace {
 
 // Stands in for the main window: closing it ends the program with 1, as Close does.
@@ -176,6 +178,32 @@ TEST_F(StartupProgram, SecondStartReturnsZeroAtOnceWhileTheFirstRuns)
     EXPECT_EQ(m_second.exitCode(), 0);
     EXPECT_TRUE(m_second.readAllStandardError().isEmpty()); // silently
     EXPECT_EQ(m_first.state(), QProcess::Running);
+}
+
+TEST_F(StartupProgram, TheSessionsEndEndsTheProgramAsCloseDoes)
+{
+    struct Case {
+        const char* name;
+        int signalNumber;
+    };
+    const Case cases[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreModel("K250");
+        Start(m_first);
+        // The launch counter is written once the main routine runs, after the handlers.
+        ASSERT_TRUE(WaitFor([&] {
+            QFile ini(IniPath());
+            return ini.open(QIODevice::ReadOnly) && ini.readAll().contains("ramdom=");
+        }));
+        ::kill(static_cast<pid_t>(m_first.processId()), c.signalNumber);
+        ASSERT_TRUE(m_first.waitForFinished(20000));
+        // Left through the event loop, not killed on the spot: what it removes as it ends
+        // (its map folder among them) is gone.
+        EXPECT_EQ(m_first.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(m_first.exitCode(), 128 + c.signalNumber);
+        EXPECT_TRUE(QDir(m_runtime.path()).entryList({QStringLiteral("tavo-map-*")}, QDir::Dirs).isEmpty());
+    }
 }
 
 TEST_F(StartupProgram, StartsWithoutTheCheckWhenNoLockCanBeMade)
