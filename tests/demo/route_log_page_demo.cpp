@@ -9,6 +9,8 @@
 //   ... --model 2 --save docs/settings-route-log-older.png
 //   ... --model 14 --obd 1 --save docs/settings-obd-log.png
 
+#include "SettingsDemoStart.h"
+
 #include "app/ResourceManager.h"
 #include "settings/pages/logs/LogPage.h"
 #include "tests/card/log_fixture.h"
@@ -70,19 +72,10 @@ QByteArray ObdDrive(int count, bool mp4Layout)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    auto option = [&](const char* name, const QString& fallback = QString()) {
-        const int at = int(args.indexOf(QLatin1String(name)));
-        return at >= 0 && at + 1 < args.size() ? args[at + 1] : fallback;
-    };
-    const int model = option("--model", QStringLiteral("13")).toInt();
-    const int obdMode = option("--obd", QStringLiteral("0")).toInt();
-    const int language = option("--language", QStringLiteral("1")).toInt();
-
-    SkinLoadOptions load;
-    load.catalogFolders = {QStringLiteral(TAVO_SOURCE_DIR "/res/lang")};
-    load.pauseAfterText = [] {};
-    LoadSkinResourcesForFamily(model >= 10 ? SkinFamilyMp4 : SkinFamilyAvi, language, load);
+    const SettingsDemoStart start = StartSettingsDemo(13);
+    const int model = start.model;
+    const int obdMode = start.obdMode;
+    const int language = start.language;
 
     // The record size is the one of the page the model's dialog makes: ask a dialog without a
     // card (its tab is never shown, so it warns of nothing), then put the log on the card.
@@ -111,7 +104,7 @@ int main(int argc, char** argv)
     std::printf("dialog %dx%d, page at %d,%d %dx%d\n", dialog->width(), dialog->height(), page->x(), page->y(),
         page->width(), page->height());
 
-    const QString save = option("--save");
+    const QString save = start.Option("--save");
     if (!save.isEmpty()) {
         QTimer::singleShot(800, dialog.get(), [&] {
             const bool saved = dialog->grab().save(save);
@@ -119,7 +112,7 @@ int main(int argc, char** argv)
             app.exit(saved ? 0 : 1);
         });
     }
-    if (const QString after = option("--quit-after"); !after.isEmpty())
+    if (const QString after = start.Option("--quit-after"); !after.isEmpty())
         QTimer::singleShot(after.toInt() * 1000, &app, &QApplication::quit);
     return app.exec();
 }

@@ -15,6 +15,8 @@
 //   ... --model 16 --tab additional --save docs/settings-additional-compact.png
 //   ... --model 16 --tab adas --unit 1 --save docs/settings-adas-mph.png
 
+#include "SettingsDemoStart.h"
+
 #include "app/ResourceManager.h"
 #include "card/ConfigField.h"
 #include "settings/dialog/DeviceSettingsMessages.h"
@@ -47,31 +49,22 @@ PageRole RoleNamed(const QString& name)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    auto option = [&](const char* name, const QString& fallback = QString()) {
-        const int at = int(args.indexOf(QLatin1String(name)));
-        return at >= 0 && at + 1 < args.size() ? args[at + 1] : fallback;
-    };
-    const int model = option("--model", QStringLiteral("2")).toInt();
-    const int obdMode = option("--obd", QStringLiteral("0")).toInt();
-    const int language = option("--language", QStringLiteral("1")).toInt();
-
-    SkinLoadOptions load;
-    load.catalogFolders = { QStringLiteral(TAVO_SOURCE_DIR "/res/lang") };
-    load.pauseAfterText = [] {};
-    LoadSkinResourcesForFamily(model >= 10 ? SkinFamilyMp4 : SkinFamilyAvi, language, load);
+    const SettingsDemoStart start = StartSettingsDemo(2);
+    const int model = start.model;
+    const int obdMode = start.obdMode;
+    const int language = start.language;
 
     // Also keeps external.bin out of the user's settings folder.
     auto dialog = MakeSettingsDialog(model, obdMode, [] { return QList<RemovableDrive> {}; }, language);
     dialog->Create(nullptr);
 
-    if (!option("--front-mask").isEmpty() || !option("--rear-mask").isEmpty()) {
-        dialog->Records().SetValue(ConfigField::FrontMotionArea, option("--front-mask", QStringLiteral("96")).toUInt());
-        dialog->Records().SetValue(ConfigField::RearMotionArea, option("--rear-mask", QStringLiteral("96")).toUInt());
+    if (!start.Option("--front-mask").isEmpty() || !start.Option("--rear-mask").isEmpty()) {
+        dialog->Records().SetValue(ConfigField::FrontMotionArea, start.Option("--front-mask", QStringLiteral("96")).toUInt());
+        dialog->Records().SetValue(ConfigField::RearMotionArea, start.Option("--rear-mask", QStringLiteral("96")).toUInt());
         if (auto* motion = dynamic_cast<CMotionPage*>(dialog->Page(PageRole::MotionOrParking)))
             motion->LoadMotionAreas();
     }
-    if (option("--unit") == QLatin1String("1")) {
+    if (start.Option("--unit") == QLatin1String("1")) {
         dialog->Records().SetValue(ConfigField::Mp4LdwsSpeed, 50);
         dialog->Records().SetValue(ConfigField::Mp4FcwsSpeed, 30);
         if (auto* adas = dynamic_cast<CSettingsPage*>(dialog->Page(PageRole::Adas)))
@@ -79,14 +72,14 @@ int main(int argc, char** argv)
         dialog->Records().SetValue(ConfigField::SpeedUnit, 1);
         dialog->SendToDialog(WM_USER_SPEED_UNIT_CHANGED, 1);
     }
-    const PageRole role = RoleNamed(option("--tab", QStringLiteral("video")));
+    const PageRole role = RoleNamed(start.Option("--tab", QStringLiteral("video")));
     const std::vector<PageSlot>& pages = dialog->Pages().pages;
     for (int tab = 0; tab < int(pages.size()) && tab < dialog->Tabs()->count(); ++tab)
         if (pages[tab].role == role)
             dialog->Tabs()->setCurrentIndex(tab);
     dialog->show();
 
-    const QString save = option("--save");
+    const QString save = start.Option("--save");
     if (!save.isEmpty()) {
         QTimer::singleShot(800, dialog.get(), [&] {
             const bool saved = dialog->grab().save(save);
