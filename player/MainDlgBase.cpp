@@ -12,6 +12,7 @@
 #include "card/ConfigCardStore.h"
 #include "card/ConfigField.h"
 #include "dialogs/DeviceTimeDlg.h"
+#include "platform/RecorderModels.h"
 #include "platform/WindowMessages.h"
 #include "platform/ui/MessageBox.h"
 
@@ -135,11 +136,13 @@ CRecordingList* CMainDlgBase::RecordingList() const
     return Item<CRecordingList>(IDC_RECORDING_LIST);
 }
 
-int CMainDlgBase::ModelImageId(SkinFamily family, int model)
+int CMainDlgBase::ModelImageId(int model)
 {
-    if (model < 0)
+    // The skin holds the models' pictures in the order of their rows.
+    const RecorderModelInfo* info = FindRecorderModel(model);
+    if (!info)
         return SKINIMG_CONTROLPANEL;
-    return SKINIMG_MODEL_FIRST + model - (family == SkinFamilyMp4 ? 5 : 0);
+    return SKINIMG_MODEL_FIRST + static_cast<int>(info - RecorderModels().data());
 }
 
 QString CMainDlgBase::MakeVersionText(const QString& productVersion)
@@ -565,7 +568,7 @@ bool CMainDlgBase::event(QEvent* event)
 void CMainDlgBase::paintEvent(QPaintEvent*)
 {
     QPainter dc(this);
-    CSkinImage* modelPicture = GetImage(ModelImageId(Family(), m_start.model));
+    CSkinImage* modelPicture = GetImage(ModelImageId(m_start.model));
     if (m_pictures.NoDrag() == 0) {
         if (CSkinImage* background = GetImage(SKINIMG_BACKGROUND))
             background->Draw(&dc, 0, 0, 0);

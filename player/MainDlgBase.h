@@ -191,9 +191,9 @@ public:
     void OnMinimize();
     void OnClose();
 
-    // Skin image of the model picture: 13 + model (older), 13 + model - 5 (newer); no model
-    // draws the control band (12).
-    static int ModelImageId(SkinFamily family, int model);
+    // Skin image of the model picture (the skin's model pictures follow the model rows); no
+    // model draws the control band (12).
+    static int ModelImageId(int model);
     // "[Ver 0.8.2.0]" for a version of one to four dot-separated numbers; empty otherwise.
     static QString MakeVersionText(const QString& productVersion);
     // The Model command's warning: text 375 cut to what the message holds (255 characters).

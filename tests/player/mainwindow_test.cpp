@@ -148,7 +148,7 @@ TEST(MainWindowPainting, ModelPictureIdFollowsTheFamily)
         {SkinFamilyMp4, ModelK220, 18}, {SkinFamilyMp4, ModelK300, 27},
     };
     for (const auto& [family, model, id] : cases)
-        EXPECT_EQ(CMainDlgBase::ModelImageId(family, model), id) << model;
+        EXPECT_EQ(CMainDlgBase::ModelImageId(model), id) << family << " " << model;
 }
 
 TEST(MainWindowVersion, OnlyAWellFormedVersionIsShown)

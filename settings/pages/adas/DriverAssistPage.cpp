@@ -2,6 +2,7 @@
 
 #include "app/ResourceManager.h"
 #include "card/ConfigField.h"
+#include "platform/RecorderModels.h"
 #include "platform/ui/WinUser.h"
 
 #include <QComboBox>
@@ -71,9 +72,9 @@ void CDriverAssistPage::CorrectStoredValues()
 {
     ConfigRecordView& records = *Context().records;
     if (m_kind != AdasPageKind::Radios) {
-        // The card's defaults leave this record field of models 13, 14 and 19 unset: the image
-        // holds the recorder's value.
-        if (Family() == PageFamily::Newer && (Model() == 13 || Model() == 14 || Model() == 19))
+        // The card's defaults of some models leave this record field unset: the image holds the
+        // recorder's value.
+        if (Family() == PageFamily::Newer && ModelHas(Model(), &RecorderModelInfo::vibratorLeftInImage))
             records.SetValue(Mp4Vibrator, records.Image().U32(Mp4Vibrator));
         if (records.Value(Mp4Vibrator) == kVibratorNeverSet)
             records.SetValue(Mp4Vibrator, kVibratorHighLevel);
