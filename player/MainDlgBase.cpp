@@ -10,7 +10,6 @@
 #include "app/SkinImage.h"
 #include "app/XTrackBarCtrl.h"
 #include "card/ConfigCardStore.h"
-#include "card/ConfigField.h"
 #include "dialogs/DeviceTimeDlg.h"
 #include "platform/RecorderModels.h"
 #include "platform/WindowMessages.h"
@@ -37,7 +36,7 @@ constexpr int kCannotPlayText = 12022;
 // A wheel turn over the right panel never zooms (right and bottom edges excluded).
 constexpr QRect kWheelFreeRect {680, 85, 322, 236};
 
-int DefaultCardSpeedUnit(const MainWindowStart& start)
+SpeedUnit DefaultCardSpeedUnit(const MainWindowStart& start)
 {
     ConfigCardStore store(start.model, start.language, QByteArray());
     return CMainDlgBase::CardSpeedUnitOf(store);
@@ -158,12 +157,11 @@ QString CMainDlgBase::ModelChangedText()
     return GetText(kModelWarningTextId).left(kMaxMessageLength);
 }
 
-int CMainDlgBase::CardSpeedUnitOf(ConfigCardStore& store)
+SpeedUnit CMainDlgBase::CardSpeedUnitOf(ConfigCardStore& store)
 {
     if (!store.FindConfigCard(true) || !store.ImageReadFromCard())
-        return -1;
-    const std::uint32_t unit = store.CurrentImage().U32(ConfigField::SpeedUnit);
-    return unit <= 1 ? static_cast<int>(unit) : -1;
+        return SpeedUnit::Unknown;
+    return SpeedUnitOf(store.CurrentImage());
 }
 
 // --- Recording ---------------------------------------------------------------------------

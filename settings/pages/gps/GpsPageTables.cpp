@@ -69,7 +69,7 @@ std::vector<SettingBinding> GpsBindings(PageFamily family)
 {
     using namespace ConfigField;
     std::vector<SettingBinding> bindings {
-        Radio(3502, 3509, WeeklyAlarm), Radio(3510, 3511, SpeedUnit), OnOffRadios(3528, 3529, SpeedDisplay),
+        Radio(3502, 3509, WeeklyAlarm), Radio(3510, 3511, ConfigField::SpeedUnit), OnOffRadios(3528, 3529, SpeedDisplay),
         // The older recorders read summer time as on only for exactly 1.
         Radio(3519, 3526, DrivingInfoSaving),
         family == PageFamily::Older ? StrictCheck(3513, SummerTime) : Check(3513, SummerTime),

@@ -106,7 +106,7 @@ std::vector<SettingBinding> ObdBindings(PageFamily family)
 {
     using namespace ConfigField;
     return {
-        Radio(3902, 3909, WeeklyAlarm), Radio(3910, 3911, SpeedUnit), OnOffRadios(3925, 3926, SpeedDisplay),
+        Radio(3902, 3909, WeeklyAlarm), Radio(3910, 3911, ConfigField::SpeedUnit), OnOffRadios(3925, 3926, SpeedDisplay),
         // The older recorders read summer time as on only for exactly 1.
         family == PageFamily::Older ? StrictCheck(3913, SummerTime) : Check(3913, SummerTime),
         StrictCheck(3931, ExternalPower), TimeZoneList(3915),
