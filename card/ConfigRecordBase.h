@@ -154,7 +154,7 @@ struct ConfigRecordBase {
         f(SpeedDisplay, speedDisplay);
         f(PlatePresent, platePresent);
         f(PlateNumber, plateNumber);
-        f(SpeedUnit, speedUnit);
+        f(ConfigField::SpeedUnit, speedUnit); // named in full: ::SpeedUnit is the unit type
         f(TimeZone, timeZone);
         f(SummerTime, summerTime);
         f(WeeklyAlarm, weeklyAlarm);

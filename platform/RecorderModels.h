@@ -93,7 +93,24 @@ struct RecorderModelInfo {
     bool fineQualityDefaults;  // template 130: video quality 2 and FVSA sensitivity 1
     bool mphForEnglish;        // template 130: mph when the UI is English
     bool strongVibrator;       // template 130: vibrator 2
-    bool vibratorOff;          // template 137: vibrator off
+    bool vibratorOff;          // template 137: no vibrator: written off, and its setting hidden
+    // What the settings pages show.
+    bool hasVideoQuality;          // the quality row (without it brightness is on top, WDR beside it)
+    bool qualityChangeNeedsFormat; // the card must be formatted after a quality change
+    bool formatsAfterSaving;       // ... in the recorder, after the settings are saved
+    bool hasRearTinting;           // older page: the rear tint
+    bool hasRearMirror;            // the rear reverse
+    bool hasViewingAngle;
+    bool hasRecordingChannels;
+    bool rearLedFollowsChannels;   // the rear security LED goes off with the rear camera
+    bool rearLedOwnField;          // the rear security LED has a field of its own (1 is on)
+    bool hasPreEvent;              // older page: the pre-event recording
+    bool hasMotionAreas;           // parking page: the motion area groups and lamps
+    bool fewerObdSaveRates;        // one or two driving-information saves a second, in their own words
+    bool ownScreenSaverWording;    // the screen saver's "Customize" in the first newer recorders' words
+    bool voiceLanguagesForKorean;  // a Korean UI still offers the voice language
+    bool koreanSafeDriving;        // the Korean safe-driving assistant on the GPS page
+    bool vibratorLeftInImage;      // the card's defaults leave the vibrator record unset
 };
 
 // Every model in value order (0-4, then 10-19).
@@ -106,6 +123,8 @@ const RecorderModelInfo* FindRecorderModel(int model);
 const RecorderModelInfo* FindRecorderModelByIniName(const QString& text);
 // The models that have a capability, as a ModelMask.
 std::uint32_t ModelsWhere(bool RecorderModelInfo::*capability);
+// The models that lack it.
+std::uint32_t ModelsWithout(bool RecorderModelInfo::*capability);
 // A capability of a model; false for a value that is no model.
 bool ModelHas(int model, bool RecorderModelInfo::*capability);
 // The first prefix the model's recorder writes for a kind; nullptr when it writes none.

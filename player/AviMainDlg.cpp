@@ -48,7 +48,7 @@ std::unique_ptr<CMediaPlayer> CAviMainDlg::CreateFamilyPlayer(CVideoPanel* view,
 void CAviMainDlg::AfterDeviceSettings(const DeviceSettingsOutcome& outcome)
 {
     // Only a card file that was read and saved tells the card's unit; anything else keeps it.
-    if (outcome.saved && outcome.cardImageRead && (outcome.speedUnit == 0 || outcome.speedUnit == 1))
+    if (outcome.saved && outcome.cardImageRead && outcome.speedUnit != SpeedUnit::Unknown)
         Telemetry().SetCardSpeedUnit(outcome.speedUnit);
     if (!FrontPlayer() || FrontPlayer()->State() != MediaState::Playing)
         Telemetry().ShowIdleSpeed(); // while a recording plays the readout writes the label

@@ -4,6 +4,8 @@
 // routine hands it in with SetDeviceSettingsRunner; until then Configuration only says that the
 // editor is not available.
 
+#include "card/SpeedUnit.h"
+
 #include <QString>
 
 #include <functional>
@@ -20,7 +22,7 @@ struct DeviceSettingsRequest {
 struct DeviceSettingsOutcome {
     bool saved = false;        // Save wrote config.bin to the card
     bool cardImageRead = false; // a config.bin was really read from the card
-    int speedUnit = -1;        // image +164 after the dialog; -1 when unknown
+    SpeedUnit speedUnit = SpeedUnit::Unknown; // image +164 after the dialog
 };
 
 using DeviceSettingsRunner = std::function<DeviceSettingsOutcome(QWidget* parent, const DeviceSettingsRequest& request)>;

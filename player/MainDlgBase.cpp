@@ -10,8 +10,8 @@
 #include "app/SkinImage.h"
 #include "app/XTrackBarCtrl.h"
 #include "card/ConfigCardStore.h"
-#include "card/ConfigField.h"
 #include "dialogs/DeviceTimeDlg.h"
+#include "platform/RecorderModels.h"
 #include "platform/WindowMessages.h"
 #include "platform/ui/MessageBox.h"
 
@@ -36,7 +36,7 @@ constexpr int kCannotPlayText = 12022;
 // A wheel turn over the right panel never zooms (right and bottom edges excluded).
 constexpr QRect kWheelFreeRect {680, 85, 322, 236};
 
-int DefaultCardSpeedUnit(const MainWindowStart& start)
+SpeedUnit DefaultCardSpeedUnit(const MainWindowStart& start)
 {
     ConfigCardStore store(start.model, start.language, QByteArray());
     return CMainDlgBase::CardSpeedUnitOf(store);
@@ -135,11 +135,13 @@ CRecordingList* CMainDlgBase::RecordingList() const
     return Item<CRecordingList>(IDC_RECORDING_LIST);
 }
 
-int CMainDlgBase::ModelImageId(SkinFamily family, int model)
+int CMainDlgBase::ModelImageId(int model)
 {
-    if (model < 0)
+    // The skin holds the models' pictures in the order of their rows.
+    const RecorderModelInfo* info = FindRecorderModel(model);
+    if (!info)
         return SKINIMG_CONTROLPANEL;
-    return SKINIMG_MODEL_FIRST + model - (family == SkinFamilyMp4 ? 5 : 0);
+    return SKINIMG_MODEL_FIRST + static_cast<int>(info - RecorderModels().data());
 }
 
 QString CMainDlgBase::MakeVersionText(const QString& productVersion)
@@ -155,12 +157,11 @@ QString CMainDlgBase::ModelChangedText()
     return GetText(kModelWarningTextId).left(kMaxMessageLength);
 }
 
-int CMainDlgBase::CardSpeedUnitOf(ConfigCardStore& store)
+SpeedUnit CMainDlgBase::CardSpeedUnitOf(ConfigCardStore& store)
 {
     if (!store.FindConfigCard(true) || !store.ImageReadFromCard())
-        return -1;
-    const std::uint32_t unit = store.CurrentImage().U32(ConfigField::SpeedUnit);
-    return unit <= 1 ? static_cast<int>(unit) : -1;
+        return SpeedUnit::Unknown;
+    return SpeedUnitOf(store.CurrentImage());
 }
 
 // --- Recording ---------------------------------------------------------------------------
@@ -565,7 +566,7 @@ bool CMainDlgBase::event(QEvent* event)
 void CMainDlgBase::paintEvent(QPaintEvent*)
 {
     QPainter dc(this);
-    CSkinImage* modelPicture = GetImage(ModelImageId(Family(), m_start.model));
+    CSkinImage* modelPicture = GetImage(ModelImageId(m_start.model));
     if (m_pictures.NoDrag() == 0) {
         if (CSkinImage* background = GetImage(SKINIMG_BACKGROUND))
             background->Draw(&dc, 0, 0, 0);

@@ -56,7 +56,7 @@ using MediaPlayerFactory = std::function<std::unique_ptr<CMediaPlayer>(CVideoPan
 // What a main window may be given besides its start values; the defaults are the program's.
 struct MainDlgOptions {
     MediaPlayerFactory createPlayer;                // empty: the family's engine
-    std::function<int(const MainWindowStart&)> lookUpCardSpeedUnit; // empty: the card on the removable drives
+    std::function<SpeedUnit(const MainWindowStart&)> lookUpCardSpeedUnit; // empty: the card on the removable drives
     SkinLoadOptions skinLoad;                       // how the skin's texts are loaded
     std::function<MapPageOptions()> mapPage;        // empty: the user's map options
     SnapshotTargetChooser snapshotTarget;           // empty: the file or folder dialog
@@ -81,8 +81,8 @@ public:
     // --- What the window was started with and what it knows. ---
     const MainWindowStart& Start() const { return m_start; }
     SkinFamily Family() const { return m_layout.family; }
-    // 0 km/h, 1 mph, -1 unknown (no card read).
-    int CardSpeedUnit() const { return m_telemetry.CardSpeedUnit(); }
+    // Unknown while no card was read.
+    SpeedUnit CardSpeedUnit() const { return m_telemetry.CardSpeedUnit(); }
     const QString& VersionText() const { return m_versionText; }
 
     // --- Recording. ---
@@ -191,17 +191,17 @@ public:
     void OnMinimize();
     void OnClose();
 
-    // Skin image of the model picture: 13 + model (older), 13 + model - 5 (newer); no model
-    // draws the control band (12).
-    static int ModelImageId(SkinFamily family, int model);
+    // Skin image of the model picture (the skin's model pictures follow the model rows); no
+    // model draws the control band (12).
+    static int ModelImageId(int model);
     // "[Ver 0.8.2.0]" for a version of one to four dot-separated numbers; empty otherwise.
     static QString MakeVersionText(const QString& productVersion);
     // The Model command's warning: text 375 cut to what the message holds (255 characters).
     static QString ModelChangedText();
     // The card's speed unit as the start-up lookup takes it from the store's drives (a store of
     // the window's model, so of its family's config.bin size): only from a config.bin that was
-    // really read, and only 0 or 1; -1 otherwise.
-    static int CardSpeedUnitOf(ConfigCardStore& store);
+    // really read; unknown otherwise.
+    static SpeedUnit CardSpeedUnitOf(ConfigCardStore& store);
 
 protected:
     // layout: the family's table and timing its engine's, which outlive the window;

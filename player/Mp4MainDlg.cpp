@@ -3,9 +3,12 @@
 #include "Mp4VideoView.h"
 #include "VlcMediaPlayer.h"
 
+#include "platform/RecorderModels.h"
+
 CMp4MainDlg::CMp4MainDlg(const MainWindowStart& start, MainDlgOptions options)
     : CMainDlgBase(start, std::move(options), Layout(), EngineTiming::kTimeEvents,
-                   std::make_unique<Mp4TelemetrySource>(start.model >= ModelK270))
+                   std::make_unique<Mp4TelemetrySource>(
+                       ModelHas(start.model, &RecorderModelInfo::telemetryTrackHasExtraBox)))
 {
 }
 

@@ -20,7 +20,7 @@ TelemetryPresenter::TelemetryPresenter(TelemetrySource& source, const MainDlgCon
 
 void TelemetryPresenter::ShowIdleSpeed()
 {
-    m_controls.SetLabelText(IDC_SPEED_LABEL, m_cardSpeedUnit == 0 ? QStringLiteral("0 Km/h") : QStringLiteral("0 Mi/h"));
+    m_controls.SetLabelText(IDC_SPEED_LABEL, m_cardSpeedUnit == SpeedUnit::Kmh ? QStringLiteral("0 Km/h") : QStringLiteral("0 Mi/h"));
 }
 
 void TelemetryPresenter::ResetForOpen()

@@ -11,6 +11,8 @@
 
 #include "TelemetrySource.h"
 
+#include "card/SpeedUnit.h"
+
 #include <QBasicTimer>
 #include <QObject>
 #include <QString>
@@ -28,9 +30,9 @@ public:
     TelemetryPresenter(TelemetrySource& source, const MainDlgControls& controls, int displayInterval,
                        std::function<bool()> frontPlaying);
 
-    // 0 km/h, 1 mph, -1 unknown (no card read).
-    int CardSpeedUnit() const { return m_cardSpeedUnit; }
-    void SetCardSpeedUnit(int unit) { m_cardSpeedUnit = unit; }
+    // Unknown while no card was read.
+    SpeedUnit CardSpeedUnit() const { return m_cardSpeedUnit; }
+    void SetCardSpeedUnit(SpeedUnit unit) { m_cardSpeedUnit = unit; }
     // The speed label's text while nothing plays: "0 Km/h" for km/h, else "0 Mi/h".
     void ShowIdleSpeed();
 
@@ -74,7 +76,7 @@ private:
     // The graph draws the samples the source holds.
     void UpdateGraphLayout();
 
-    int m_cardSpeedUnit = -1;
+    SpeedUnit m_cardSpeedUnit = SpeedUnit::Unknown;
     QBasicTimer m_displayTimer; // 258
     bool m_started = false;     // the recording plays: the ticks may run
     bool m_reading = false;

@@ -33,26 +33,32 @@ QString TelemetryReadout::MphText(std::int64_t value)
     return QStringLiteral("%1 Mi/h").arg(value);
 }
 
-QString TelemetryReadout::AviSpeedText(std::uint32_t speed, char recordUnit, int cardSpeedUnit)
+QString TelemetryReadout::AviSpeedText(std::uint32_t speed, char recordUnit, SpeedUnit cardSpeedUnit)
 {
     // The recorder's field is printed as a signed int, as it always was.
     const std::int64_t raw = static_cast<std::int32_t>(speed);
-    if (cardSpeedUnit == 0)
-        return KmhText(recordUnit == '1' ? Truncate(double(speed) * kMphToKmh) : raw);
-    if (cardSpeedUnit == 1)
-        return MphText(recordUnit == '9' ? Truncate(double(speed) * kKmhToMph) : raw);
-    return recordUnit == '1' ? MphText(raw) : KmhText(raw);
+    const SpeedUnit recorded = SpeedUnitOfRecord(recordUnit);
+    switch (cardSpeedUnit) {
+    case SpeedUnit::Kmh:
+        return KmhText(recorded == SpeedUnit::Mph ? Truncate(double(speed) * kMphToKmh) : raw);
+    case SpeedUnit::Mph:
+        return MphText(recorded == SpeedUnit::Kmh ? Truncate(double(speed) * kKmhToMph) : raw);
+    case SpeedUnit::Unknown:
+        break;
+    }
+    return recorded == SpeedUnit::Mph ? MphText(raw) : KmhText(raw);
 }
 
 QString TelemetryReadout::Mp4NumericSpeedText(double speed, char unit)
 {
-    return unit == '1' ? MphText(Truncate(speed)) : KmhText(Truncate(speed));
+    return SpeedUnitOfRecord(unit) == SpeedUnit::Mph ? MphText(Truncate(speed)) : KmhText(Truncate(speed));
 }
 
 QString TelemetryReadout::Mp4NmeaSpeedText(double knots, char unit)
 {
     // The product is taken in single precision before it is cut.
-    return unit == '1' ? MphText(Truncate(float(knots * kKnotsToMph))) : KmhText(Truncate(float(knots * kKnotsToKmh)));
+    return SpeedUnitOfRecord(unit) == SpeedUnit::Mph ? MphText(Truncate(float(knots * kKnotsToMph)))
+                                                     : KmhText(Truncate(float(knots * kKnotsToKmh)));
 }
 
 QString TelemetryReadout::HdopText(double hdop)
@@ -93,7 +99,7 @@ std::optional<QPointF> TelemetryReadout::SignedPosition(double longitude, double
 }
 
 TelemetryReadout::Values TelemetryReadout::AviValues(const CAviTelemetryReader& reader, std::int64_t position,
-                                                     std::int64_t maximum, unsigned cursor, int cardSpeedUnit)
+                                                     std::int64_t maximum, unsigned cursor, SpeedUnit cardSpeedUnit)
 {
     Values values;
     if (reader.m_gpsRecords.empty() || maximum == 0 || cursor == 0 || cursor - 1 >= reader.m_gpsRecords.size())

@@ -2,6 +2,8 @@
 // The texts of the live readout under the videos (speed, HDOP, satellites in use) and the
 // arithmetic that picks the telemetry sample of the play position.
 
+#include "card/SpeedUnit.h"
+
 #include <QPointF>
 #include <QString>
 
@@ -26,15 +28,14 @@ public:
     // graph's cursor: the GPS record of the moment is the one before the cursor (none while
     // the cursor is at 0), the GPS sample the one at SampleIndex.
     static Values AviValues(const CAviTelemetryReader& reader, std::int64_t position, std::int64_t maximum,
-                            unsigned cursor, int cardSpeedUnit);
+                            unsigned cursor, SpeedUnit cardSpeedUnit);
     // HDOP and satellites only while the position is before the end.
     static Values Mp4Values(const CMp4TelemetryReader& reader, std::int64_t position, std::int64_t maximum,
                             unsigned cursor);
 
     // Older family: the record's speed in its own unit ('9' km/h, '1' mph) shown in the
-    // card's unit (0 km/h, 1 mph); without a card read (-1, or any other value) each record
-    // shows in its own unit.
-    static QString AviSpeedText(std::uint32_t speed, char recordUnit, int cardSpeedUnit);
+    // card's unit; without a card's unit each record shows in its own unit (km/h unless mph).
+    static QString AviSpeedText(std::uint32_t speed, char recordUnit, SpeedUnit cardSpeedUnit);
     // Newer family, numeric fix: the stored speed in the record's unit ('1' mph, else km/h).
     static QString Mp4NumericSpeedText(double speed, char unit);
     // Newer family, NMEA text: speed in knots, shown in the record's unit ('1' mph, else km/h).

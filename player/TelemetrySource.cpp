@@ -15,7 +15,7 @@ bool AviTelemetrySource::HasGps() const
 }
 
 TelemetryReadout::Values AviTelemetrySource::ReadoutAt(std::int64_t position, std::int64_t maximum, unsigned cursor,
-                                                       int cardSpeedUnit) const
+                                                       SpeedUnit cardSpeedUnit) const
 {
     return TelemetryReadout::AviValues(m_reader, position, maximum, cursor, cardSpeedUnit);
 }
@@ -35,7 +35,7 @@ bool Mp4TelemetrySource::HasGps() const
 }
 
 TelemetryReadout::Values Mp4TelemetrySource::ReadoutAt(std::int64_t position, std::int64_t maximum, unsigned cursor,
-                                                       int) const
+                                                       SpeedUnit) const
 {
     return TelemetryReadout::Mp4Values(m_reader, position, maximum, cursor);
 }

@@ -38,7 +38,7 @@ public:
     // What the readout shows for play position p of a position bar up to maximum, with the
     // graph's cursor at sample cursor; cardSpeedUnit as TelemetryReadout takes it.
     virtual TelemetryReadout::Values ReadoutAt(std::int64_t position, std::int64_t maximum, unsigned cursor,
-                                               int cardSpeedUnit) const = 0;
+                                               SpeedUnit cardSpeedUnit) const = 0;
     virtual CTelemetryReaderBase& Reader() = 0;
     virtual const CTelemetryReaderBase& Reader() const = 0;
 
@@ -70,7 +70,7 @@ public:
     ReadFunction Reading() const override;
     bool HasGps() const override;
     TelemetryReadout::Values ReadoutAt(std::int64_t position, std::int64_t maximum, unsigned cursor,
-                                       int cardSpeedUnit) const override;
+                                       SpeedUnit cardSpeedUnit) const override;
 };
 
 // The records of the models from K270 on carry one more track box.
@@ -81,7 +81,7 @@ public:
     bool HasGps() const override;
     // The record's own unit decides; the card's is not used.
     TelemetryReadout::Values ReadoutAt(std::int64_t position, std::int64_t maximum, unsigned cursor,
-                                       int cardSpeedUnit) const override;
+                                       SpeedUnit cardSpeedUnit) const override;
 
 private:
     bool m_extraTrakBox;

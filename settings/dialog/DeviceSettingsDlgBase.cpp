@@ -76,9 +76,9 @@ TemplatePage* CDeviceSettingsDlgBase::Page(PageRole role) const
     return nullptr;
 }
 
-int CDeviceSettingsDlgBase::SpeedUnit() const
+SpeedUnit CDeviceSettingsDlgBase::EditedSpeedUnit() const
 {
-    return m_store.CurrentImage().U32(ConfigField::SpeedUnit) == 1 ? 1 : 0;
+    return ::EditedSpeedUnit(SpeedUnitOf(m_store.CurrentImage()));
 }
 
 bool CDeviceSettingsDlgBase::OnInitDialog()
@@ -355,7 +355,7 @@ void CDeviceSettingsDlgBase::OnSpeedUnitChanged(std::uint32_t unit)
 {
     // The GPS page has stored the unit; the ADAS page shows and converts its speeds.
     if (auto* adas = dynamic_cast<SpeedUnitFollower*>(Page(PageRole::Adas)))
-        adas->FollowSpeedUnit(unit == 1 ? 1 : 0);
+        adas->FollowSpeedUnit(SpeedUnitOfWord(unit));
 }
 
 void CDeviceSettingsDlgBase::OnChannelsChanged(std::uint32_t channels)

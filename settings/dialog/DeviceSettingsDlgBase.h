@@ -41,8 +41,8 @@ public:
 
     bool Saved() const { return m_saved; }
     bool CardImageRead() const { return m_cardImageRead; }
-    // The speed unit of the image (+164): 1 mph, 0 km/h.
-    int SpeedUnit() const;
+    // The unit the editor shows the image's speeds in (+164; an unknown unit as km/h).
+    SpeedUnit EditedSpeedUnit() const;
 
     void SendToDialog(int message, std::uint32_t wParam) override;
 

@@ -21,6 +21,6 @@ DeviceSettingsOutcome RunDeviceSettingsDialog(QWidget* parent, const DeviceSetti
     DeviceSettingsOutcome outcome;
     outcome.saved = dialog->Saved();
     outcome.cardImageRead = dialog->CardImageRead();
-    outcome.speedUnit = dialog->SpeedUnit();
+    outcome.speedUnit = dialog->EditedSpeedUnit();
     return outcome;
 }

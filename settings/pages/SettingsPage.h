@@ -27,7 +27,7 @@
 //     and check boxes ControlKind::CheckBox (non-automatic: the binding's handler checks them).
 //  3. Texts: std::vector<PageText>{{3200, 14100}, ...}; ids missing from the catalogs read empty.
 //     Fonts: std::vector<FontRange>{{firstId, lastId}} (optionally with model/family masks).
-//  4. Layout: std::vector<LayoutRule>; use ModelMask({...}) and FamilyBits({PageFamily::...});
+//  4. Layout: std::vector<LayoutRule>; use ModelsWhere(&RecorderModelInfo::...) and FamilyBits({PageFamily::...});
 //     AppendPlace(rules, models, families, {{id, {x, y, cx, cy}}, ...}) moves a whole group.
 //  5. Bindings: std::vector<SettingBinding>{ Radio(first, last, offset), Choice(first, last,
 //     offset, {values...}[, fallbackId]), Check(id, offset), StrictCheck(id, offset) (checked

@@ -49,10 +49,28 @@ TEST(RecorderModels, CapabilitiesNameTheModelsTheirListsNamed)
         {"mph for English", &Info::mphForEnglish, ModelMask({10, 11})},
         {"strong vibrator", &Info::strongVibrator, ModelMask({12, 15})},
         {"vibrator off", &Info::vibratorOff, ModelMask({17})},
+        {"video quality row", &Info::hasVideoQuality, kEveryModel & ~ModelMask({10, 11})},
+        {"format after a quality change", &Info::qualityChangeNeedsFormat,
+         ModelMask({1, 2, 3, 12, 13, 14, 15, 16, 17, 18, 19})},
+        {"format after saving", &Info::formatsAfterSaving, ModelMask({12})},
+        {"rear tinting", &Info::hasRearTinting, kEveryModel & ~ModelMask({4})},
+        {"rear mirror", &Info::hasRearMirror, kEveryModel & ~ModelMask({4, 17})},
+        {"viewing angle", &Info::hasViewingAngle, ModelMask({13, 14, 15, 16, 18})},
+        {"recording channels", &Info::hasRecordingChannels, ModelMask({12, 13, 14, 15, 16, 17, 18})},
+        {"rear LED follows the channels", &Info::rearLedFollowsChannels, ModelMask({12, 15, 16, 17, 18})},
+        {"rear LED's own field", &Info::rearLedOwnField, ModelMask({17})},
+        {"pre-event", &Info::hasPreEvent, ModelMask({0})},
+        {"motion areas", &Info::hasMotionAreas, kEveryModel & ~ModelMask({10, 11})},
+        {"fewer OBD save rates", &Info::fewerObdSaveRates, ModelMask({10, 11})},
+        {"own screen-saver wording", &Info::ownScreenSaverWording, ModelMask({10, 11})},
+        {"voice languages for Korean", &Info::voiceLanguagesForKorean, ModelMask({2, 3, 4, 13})},
+        {"Korean safe-driving service", &Info::koreanSafeDriving, ModelMask({12, 15})},
+        {"vibrator left in the image", &Info::vibratorLeftInImage, ModelMask({13, 14, 19})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.capability);
         EXPECT_EQ(ModelsWhere(c.flag), c.models);
+        EXPECT_EQ(ModelsWithout(c.flag), kEveryModel & ~c.models);
         for (int model = -1; model <= 20; ++model)
             EXPECT_EQ(ModelHas(model, c.flag), (ModelBit(model) & c.models) != 0 && model >= 0) << model;
     }

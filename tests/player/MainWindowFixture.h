@@ -49,7 +49,7 @@ inline MainWindowStart StartOf(int model, int language = LanguageEnglish)
 // The window of the model's family (Window<CAviMainDlg> or Window<CMp4MainDlg>), built; empty
 // when it could not be built. The card's speed unit is cardSpeedUnit.
 template <template <class> class Window = PlainWindow>
-std::unique_ptr<CMainDlgBase> MakeTestMainWindow(int model, MainDlgOptions options, int cardSpeedUnit = -1)
+std::unique_ptr<CMainDlgBase> MakeTestMainWindow(int model, MainDlgOptions options, SpeedUnit cardSpeedUnit = SpeedUnit::Unknown)
 {
     const MainWindowStart start = StartOf(model);
     options.lookUpCardSpeedUnit = [cardSpeedUnit](const MainWindowStart&) { return cardSpeedUnit; };
@@ -78,7 +78,7 @@ inline MainDlgOptions FakeOptions(Players* players)
 
 // A probed window with fake players; adjust may change the options before the window is made
 // (dialog stand-ins and the like).
-inline std::unique_ptr<CMainDlgBase> MakeWindow(int model, Players* players, int cardSpeedUnit = -1,
+inline std::unique_ptr<CMainDlgBase> MakeWindow(int model, Players* players, SpeedUnit cardSpeedUnit = SpeedUnit::Unknown,
                                                 const std::function<void(MainDlgOptions&)>& adjust = {})
 {
     MainDlgOptions options = FakeOptions(players);

@@ -11,20 +11,22 @@ namespace {
 
 TEST(TelemetryReadoutTest, OlderFamilySpeedByCardUnit)
 {
+    using enum SpeedUnit;
     struct Case {
         std::uint32_t speed;
         char unit;
-        int card;
+        SpeedUnit card;
         const char* text;
     } cases[] = {
-        {100, '9', 1, "62 Mi/h"}, {50, '1', 0, "80 Km/h"}, {100, '9', 0, "100 Km/h"}, {50, '1', 1, "50 Mi/h"},
-        {100, 'x', 0, "100 Km/h"}, {100, 'x', 1, "100 Mi/h"},
-        {100, '9', -1, "100 Km/h"}, {50, '1', -1, "50 Mi/h"}, {70, 'x', -1, "70 Km/h"}, {70, '1', 7, "70 Mi/h"},
-        {0xFFFFFFFFu, '1', 0, "2147483647 Km/h"}, // a garbled record stays inside the printed range
+        {100, '9', Mph, "62 Mi/h"}, {50, '1', Kmh, "80 Km/h"}, {100, '9', Kmh, "100 Km/h"}, {50, '1', Mph, "50 Mi/h"},
+        {100, 'x', Kmh, "100 Km/h"}, {100, 'x', Mph, "100 Mi/h"},
+        {100, '9', Unknown, "100 Km/h"}, {50, '1', Unknown, "50 Mi/h"}, {70, 'x', Unknown, "70 Km/h"},
+        {70, '1', SpeedUnitOfWord(7), "70 Mi/h"},
+        {0xFFFFFFFFu, '1', Kmh, "2147483647 Km/h"}, // a garbled record stays inside the printed range
     };
     for (const Case& c : cases)
         EXPECT_EQ(TelemetryReadout::AviSpeedText(c.speed, c.unit, c.card), QString::fromLatin1(c.text))
-            << c.speed << " " << c.unit << " " << c.card;
+            << c.speed << " " << c.unit << " " << int(c.card);
 }
 
 TEST(TelemetryReadoutTest, NewerFamilySpeedAndLabels)
@@ -80,7 +82,7 @@ TEST(TelemetryReadoutTest, OlderFamilyTakesTheRecordBeforeTheCursorAndTheSampleO
         reader.m_gpsSamples.push_back(Fix(0.9 + i, 7 + i, i == 2 ? 'S' : 'N', i == 2 ? 'W' : 'E'));
     }
     // Cursor 2: record 1 (101 km/h, shown in mph); position at the end: sample 2, south-west.
-    const TelemetryReadout::Values values = TelemetryReadout::AviValues(reader, 3000, 3000, 2, 1);
+    const TelemetryReadout::Values values = TelemetryReadout::AviValues(reader, 3000, 3000, 2, SpeedUnit::Mph);
     EXPECT_EQ(values.speed, QStringLiteral("62 Mi/h"));
     EXPECT_EQ(values.hdop, QStringLiteral("2.9"));
     EXPECT_EQ(values.satellites, QStringLiteral("9"));
@@ -89,11 +91,11 @@ TEST(TelemetryReadoutTest, OlderFamilyTakesTheRecordBeforeTheCursorAndTheSampleO
     // Nothing without a moment to show: cursor at 0 or past the records, no range, an empty record.
     const std::tuple<std::int64_t, unsigned> nothing[] = {{3000, 0}, {3000, 4}, {0, 2}};
     for (const auto& [maximum, cursor] : nothing) {
-        const TelemetryReadout::Values none = TelemetryReadout::AviValues(reader, 0, maximum, cursor, 1);
+        const TelemetryReadout::Values none = TelemetryReadout::AviValues(reader, 0, maximum, cursor, SpeedUnit::Mph);
         EXPECT_FALSE(none.speed || none.hdop || none.position) << maximum << " " << cursor;
     }
     reader.m_gpsRecords[0]->time = 0;
-    EXPECT_FALSE(TelemetryReadout::AviValues(reader, 0, 3000, 1, 1).speed);
+    EXPECT_FALSE(TelemetryReadout::AviValues(reader, 0, 3000, 1, SpeedUnit::Mph).speed);
 }
 
 TEST(TelemetryReadoutTest, NewerFamilyReadsTextOrNumericFixesAndStopsHdopAtTheEnd)

@@ -148,7 +148,7 @@ TEST(MainWindowPainting, ModelPictureIdFollowsTheFamily)
         {SkinFamilyMp4, ModelK220, 18}, {SkinFamilyMp4, ModelK300, 27},
     };
     for (const auto& [family, model, id] : cases)
-        EXPECT_EQ(CMainDlgBase::ModelImageId(family, model), id) << model;
+        EXPECT_EQ(CMainDlgBase::ModelImageId(model), id) << family << " " << model;
 }
 
 TEST(MainWindowVersion, OnlyAWellFormedVersionIsShown)
@@ -204,21 +204,21 @@ TEST_F(MainWindow, ConfigurationTakesTheUnitOnlyFromASavedCardImage)
     struct Case {
         int model;
         DeviceSettingsOutcome outcome;
-        int unitAfter;
+        SpeedUnit unitAfter;
         QString labelAfter;
     };
     // Both windows start with a card in mph.
     const Case cases[] = {
-        {ModelK240, {false, false, 0}, 1, QStringLiteral("0 Mi/h")}, // cancelled
-        {ModelK240, {false, true, 0}, 1, QStringLiteral("0 Mi/h")},  // card read, not saved
-        {ModelK240, {true, false, 0}, 1, QStringLiteral("0 Mi/h")},  // saved without a card's file
-        {ModelK240, {true, true, 7}, 1, QStringLiteral("0 Mi/h")},   // garbage unit
-        {ModelK240, {true, true, 0}, 0, QStringLiteral("0 Km/h")},
-        {ModelK280, {true, true, 0}, 1, QStringLiteral("0 Mi/h")},   // the newer family reads nothing back
+        {ModelK240, {false, false, SpeedUnit::Kmh}, SpeedUnit::Mph, QStringLiteral("0 Mi/h")}, // cancelled
+        {ModelK240, {false, true, SpeedUnit::Kmh}, SpeedUnit::Mph, QStringLiteral("0 Mi/h")},  // card read, not saved
+        {ModelK240, {true, false, SpeedUnit::Kmh}, SpeedUnit::Mph, QStringLiteral("0 Mi/h")},  // saved without a card's file
+        {ModelK240, {true, true, SpeedUnit::Unknown}, SpeedUnit::Mph, QStringLiteral("0 Mi/h")}, // garbage unit
+        {ModelK240, {true, true, SpeedUnit::Kmh}, SpeedUnit::Kmh, QStringLiteral("0 Km/h")},
+        {ModelK280, {true, true, SpeedUnit::Kmh}, SpeedUnit::Mph, QStringLiteral("0 Mi/h")}, // the newer family reads nothing back
     };
     for (const Case& c : cases) {
         Players players;
-        auto window = MakeWindow(c.model, &players, 1);
+        auto window = MakeWindow(c.model, &players, SpeedUnit::Mph);
         DeviceSettingsRequest seen;
         const DeviceSettingsOutcome outcome = c.outcome;
         DeviceSettingsRunner previous = SetDeviceSettingsRunner([&seen, outcome](QWidget*, const DeviceSettingsRequest& request) {
@@ -324,20 +324,20 @@ TEST_F(MainWindow, TheStartUpSpeedUnitComesOnlyFromACardFileThatWasRead)
         ASSERT_TRUE(maker.WriteImage(configPath).ok);
     };
 
-    EXPECT_EQ(unitFound(ModelK240), -1); // no card file
+    EXPECT_EQ(unitFound(ModelK240), SpeedUnit::Unknown); // no card file
     writeCard(ModelK240, 0);
-    EXPECT_EQ(unitFound(ModelK240), 0);
+    EXPECT_EQ(unitFound(ModelK240), SpeedUnit::Kmh);
     writeCard(ModelK240, 1);
-    EXPECT_EQ(unitFound(ModelK240), 1);
-    EXPECT_EQ(unitFound(ModelK300), -1); // the newer family's size is another
+    EXPECT_EQ(unitFound(ModelK240), SpeedUnit::Mph);
+    EXPECT_EQ(unitFound(ModelK300), SpeedUnit::Unknown); // the newer family's size is another
     writeCard(ModelK240, 9);
-    EXPECT_EQ(unitFound(ModelK240), -1); // no unit the viewer knows
+    EXPECT_EQ(unitFound(ModelK240), SpeedUnit::Unknown); // no unit the viewer knows
     // A file of the right size that does not read (wrong model code, garbage): unknown.
     QFile garbage(configPath);
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
     garbage.write(QByteArray(428, '\x5A'));
     garbage.close();
-    EXPECT_EQ(unitFound(ModelK240), -1);
+    EXPECT_EQ(unitFound(ModelK240), SpeedUnit::Unknown);
 }
 
 TEST_F(MainWindow, DraggingTheSurfaceMovesTheWindow)

@@ -49,7 +49,7 @@ protected:
     {
         MainDlgOptions options;
         options.createPlayer = [](CVideoPanel*, bool) { return std::make_unique<FakeMediaPlayer>(); };
-        options.lookUpCardSpeedUnit = [](const MainWindowStart&) { return -1; };
+        options.lookUpCardSpeedUnit = [](const MainWindowStart&) { return SpeedUnit::Unknown; };
         options.skinLoad.pauseAfterText = [] {};
         options.mapPage = [this] { return StubOptions(); };
         MainWindowStart start;

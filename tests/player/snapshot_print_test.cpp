@@ -26,7 +26,7 @@ class SnapshotPrint : public TempConfigHome {
 protected:
     void Make(int model, const std::function<void(MainDlgOptions&)>& adjust)
     {
-        window = MakeWindow(model, &players, -1, adjust);
+        window = MakeWindow(model, &players, SpeedUnit::Unknown, adjust);
         players.front->videoSize = {1920, 1080};
         players.rear->videoSize = {1280, 720};
     }

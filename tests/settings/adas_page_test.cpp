@@ -88,7 +88,7 @@ protected:
     // The GPS page's unit radios: the unit is stored, then the dialog is told.
     static void ChangeUnit(CDeviceSettingsDlgBase& dialog, std::uint32_t unit)
     {
-        dialog.Records().SetValue(SpeedUnit, unit);
+        dialog.Records().SetValue(ConfigField::SpeedUnit, unit);
         dialog.SendToDialog(WM_USER_SPEED_UNIT_CHANGED, unit);
     }
 
@@ -116,7 +116,7 @@ TEST_F(AdasPageTest, SpeedListsStoreTheEntryOfTheUnitShown)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "model " << c.model << " list " << c.listId << " pos " << c.position);
         auto dialog = OpenWithCard(c.model, [&](ConfigImage& image) {
-            image.SetU32(SpeedUnit, c.unit);
+            image.SetU32(ConfigField::SpeedUnit, c.unit);
             image.SetU8(c.offset, 77);
         });
         EXPECT_EQ(Adas(*dialog).Item<QComboBox>(c.listId)->count(), 11);
@@ -130,7 +130,7 @@ TEST_F(AdasPageTest, FcwsRadiosOfTheVibratorPageFollowTheUnit)
 {
     for (std::uint32_t unit : { 0u, 1u }) {
         SCOPED_TRACE(unit);
-        auto dialog = OpenWithCard(14, [&](ConfigImage& image) { image.SetU32(SpeedUnit, unit); });
+        auto dialog = OpenWithCard(14, [&](ConfigImage& image) { image.SetU32(ConfigField::SpeedUnit, unit); });
         Click(*dialog, 4218);
         ExpectStored(*dialog, Mp4FcwsSpeed, unit == 1 ? 45 : 70);
         Click(*dialog, 4219);
@@ -145,7 +145,7 @@ TEST_F(AdasPageTest, FcwsRadiosOfTheVibratorPageFollowTheUnit)
 TEST_F(AdasPageTest, RadioPageWorksInKmhAndShowsAbsentSpeedsAtItsDefaults)
 {
     auto dialog = OpenWithCard(11, [](ConfigImage& image) {
-        image.SetU32(SpeedUnit, 1);
+        image.SetU32(ConfigField::SpeedUnit, 1);
         image.SetU8(Mp4LdwsSpeed, 40);
         image.SetU8(Mp4FcwsSpeed, 60);
         image.SetU8(Mp4VehicleType, 3);
@@ -228,7 +228,7 @@ TEST_F(AdasPageTest, SavedCardHoldsTheConvertedSpeed)
     ASSERT_TRUE(dialog->Saved());
     const QByteArray saved = card.Read();
     EXPECT_EQ(std::uint8_t(saved[Mp4LdwsSpeed]), 30);
-    EXPECT_EQ(std::uint8_t(saved[SpeedUnit]), 1);
+    EXPECT_EQ(std::uint8_t(saved[ConfigField::SpeedUnit]), 1);
 }
 
 TEST_F(AdasPageTest, GeometryEditsShowWholeCentimetresAndRewriteTheFields)

@@ -69,14 +69,14 @@ TEST(DriverAssistValueLists, LookupsOfStoredSpeeds)
         EXPECT_EQ(c.list.Find(c.stored), c.position) << c.stored;
 }
 
-// Both units of a speed setting have one entry per choice; unit 1 is mph, any other km/h.
+// Both units of a speed setting have one entry per choice; an unknown unit is km/h.
 TEST(DriverAssistValueLists, UnitPairs)
 {
     for (const SpeedValueLists* pair : {&LdwsSpeedLists, &FcwsSpeedLists}) {
         EXPECT_EQ(pair->kmh.Count(), pair->mph.Count());
-        EXPECT_EQ(&pair->ForUnit(1), &pair->mph);
-        for (int unit : {0, 2, -1, 255})
-            EXPECT_EQ(&pair->ForUnit(unit), &pair->kmh) << unit;
+        EXPECT_EQ(&pair->ForUnit(SpeedUnit::Mph), &pair->mph);
+        for (SpeedUnit unit : {SpeedUnit::Kmh, SpeedUnit::Unknown})
+            EXPECT_EQ(&pair->ForUnit(unit), &pair->kmh) << int(unit);
     }
     EXPECT_EQ(&FcwsSpeedLists.mph, &FcwsSpeedMphValues);
     EXPECT_EQ(&LdwsSpeedLists.kmh, &LdwsSpeedKmhValues);
@@ -104,8 +104,8 @@ TEST(DriverAssistValueLists, HeadwayFactorMatchesExactly)
 TEST(DriverAssistOptions, SpeedTexts)
 {
     GetResourceManager()->SetText(353, QStringLiteral("          Not Use"));
-    const QStringList kmh = DriverAssistOptions::SpeedTexts(0);
-    const QStringList mph = DriverAssistOptions::SpeedTexts(1);
+    const QStringList kmh = DriverAssistOptions::SpeedTexts(SpeedUnit::Kmh);
+    const QStringList mph = DriverAssistOptions::SpeedTexts(SpeedUnit::Mph);
     ASSERT_EQ(kmh.size(), 11);
     ASSERT_EQ(mph.size(), 11);
     EXPECT_EQ(kmh.first(), "          Not Use");
@@ -117,11 +117,11 @@ TEST(DriverAssistOptions, SpeedTexts)
     EXPECT_EQ(mph[10], "           60Mi/h");
     for (const QString& text : kmh + mph)
         EXPECT_EQ(text.size(), 17) << text.toStdString();
-    // A unit other than 1 is km/h.
-    EXPECT_EQ(DriverAssistOptions::SpeedTexts(7), kmh);
+    // An unknown unit is km/h.
+    EXPECT_EQ(DriverAssistOptions::SpeedTexts(SpeedUnit::Unknown), kmh);
     // The first entry is whatever the language gives UI text 353.
     GetResourceManager()->SetText(353, QStringLiteral("              Off"));
-    EXPECT_EQ(DriverAssistOptions::SpeedTexts(1).first(), "              Off");
+    EXPECT_EQ(DriverAssistOptions::SpeedTexts(SpeedUnit::Mph).first(), "              Off");
 }
 
 TEST(DriverAssistOptions, FixedListTexts)

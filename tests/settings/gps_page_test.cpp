@@ -41,13 +41,13 @@ TEST(GpsPage, SpeedUnitTellsTheNewerDialogsOncePerClick)
         StandalonePage gps(*dialog, c.className, c.model);
         ASSERT_NE(gps.page, nullptr);
         Click(gps.page.get(), 3511); // "Mph"
-        EXPECT_EQ(dialog->Store().CurrentImage().U32(SpeedUnit), 1u);
-        EXPECT_EQ(dialog->Records().Value(SpeedUnit), 1u);
+        EXPECT_EQ(dialog->Store().CurrentImage().U32(ConfigField::SpeedUnit), 1u);
+        EXPECT_EQ(dialog->Records().Value(ConfigField::SpeedUnit), 1u);
         using Sent = std::vector<std::pair<int, std::uint32_t>>;
         const Sent expected = c.tells ? Sent { { WM_USER_SPEED_UNIT_CHANGED, 1u } } : Sent {};
         EXPECT_EQ(gps.host.sent, expected);
         Click(gps.page.get(), 3510);
-        EXPECT_EQ(dialog->Store().CurrentImage().U32(SpeedUnit), 0u);
+        EXPECT_EQ(dialog->Store().CurrentImage().U32(ConfigField::SpeedUnit), 0u);
         EXPECT_EQ(gps.host.sent.size(), c.tells ? 2u : 0u);
     }
 }

@@ -38,6 +38,6 @@ TEST(RunDeviceSettingsDialog, PicksTheTemplateAndReportsACancel)
         const DeviceSettingsOutcome outcome = RunDeviceSettingsDialog(nullptr, request);
         EXPECT_EQ(shownTemplate, c.templateId);
         EXPECT_FALSE(outcome.saved);
-        EXPECT_TRUE(outcome.speedUnit == 0 || outcome.speedUnit == 1);
+        EXPECT_NE(outcome.speedUnit, SpeedUnit::Unknown);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/ResourceManager.h"
 #include "card/ConfigField.h"
+#include "platform/RecorderModels.h"
 #include "platform/ui/WinUser.h"
 
 #include <QComboBox>
@@ -35,12 +36,12 @@ CDriverAssistPage::CDriverAssistPage(AdasPageKind kind, const PageContext& conte
 {
 }
 
-int CDriverAssistPage::ImageSpeedUnit() const
+::SpeedUnit CDriverAssistPage::ImageSpeedUnit() const
 {
     // The first page works in km/h whatever the recorder shows.
     if (m_kind == AdasPageKind::Radios || !Context().records)
-        return 0;
-    return Context().records->Image().U32(ConfigField::SpeedUnit) == 1 ? 1 : 0;
+        return ::SpeedUnit::Kmh;
+    return EditedSpeedUnit(SpeedUnitOf(Context().records->Image()));
 }
 
 void CDriverAssistPage::RefreshFromRecord()
@@ -61,19 +62,19 @@ void CDriverAssistPage::ApplySpeedCaptions()
 {
     if (m_kind == AdasPageKind::Radios)
         return;
-    const int first = m_speedUnit == 1 ? kFcwsMphTexts : kFcwsKmhTexts;
+    const int first = m_speedUnit == ::SpeedUnit::Mph ? kFcwsMphTexts : kFcwsKmhTexts;
     for (int i = 0; i < 5; ++i)
         SetDlgItemText(kFirstFcwsSpeedCaption + i, GetText(first + i));
-    SetDlgItemText(kHighSpeedRadio, GetText(m_speedUnit == 1 ? kHighSpeedMphText : kHighSpeedKmhText));
+    SetDlgItemText(kHighSpeedRadio, GetText(m_speedUnit == ::SpeedUnit::Mph ? kHighSpeedMphText : kHighSpeedKmhText));
 }
 
 void CDriverAssistPage::CorrectStoredValues()
 {
     ConfigRecordView& records = *Context().records;
     if (m_kind != AdasPageKind::Radios) {
-        // The card's defaults leave this record field of models 13, 14 and 19 unset: the image
-        // holds the recorder's value.
-        if (Family() == PageFamily::Newer && (Model() == 13 || Model() == 14 || Model() == 19))
+        // The card's defaults of some models leave this record field unset: the image holds the
+        // recorder's value.
+        if (Family() == PageFamily::Newer && ModelHas(Model(), &RecorderModelInfo::vibratorLeftInImage))
             records.SetValue(Mp4Vibrator, records.Image().U32(Mp4Vibrator));
         if (records.Value(Mp4Vibrator) == kVibratorNeverSet)
             records.SetValue(Mp4Vibrator, kVibratorHighLevel);
@@ -111,9 +112,9 @@ void CDriverAssistPage::StoreSpeed(const AdasSpeedControl& speed, int position)
     StoreValue(speed.offset, std::uint32_t(values.At(position)));
 }
 
-void CDriverAssistPage::FollowSpeedUnit(int unit)
+void CDriverAssistPage::FollowSpeedUnit(::SpeedUnit unit)
 {
-    unit = unit == 1 ? 1 : 0;
+    unit = EditedSpeedUnit(unit);
     // The stored speeds are in the unit the page shows: the unit already shown changes nothing.
     if (m_kind == AdasPageKind::Radios || unit == m_speedUnit)
         return;

@@ -41,11 +41,8 @@ public:
     CDriverAssistPage(AdasPageKind kind, const PageContext& context);
 
     AdasPageKind Kind() const { return m_kind; }
-    // The unit the speed controls show and the stored speeds are in: 1 mph, 0 km/h.
-    int SpeedUnit() const { return m_speedUnit; }
-
     void RefreshFromRecord() override;
-    void FollowSpeedUnit(int unit) override;
+    void FollowSpeedUnit(SpeedUnit unit) override;
 
 protected:
     bool OnCommand(int id, int notifyCode) override;
@@ -54,13 +51,13 @@ protected:
     void FillExtraControls() override;
 
 private:
-    int ImageSpeedUnit() const;
+    SpeedUnit ImageSpeedUnit() const;
     void ApplySpeedCaptions();
     void FillSpeedControls();
     void StoreSpeed(const AdasSpeedControl& speed, int position);
 
     AdasPageKind m_kind;
     std::vector<AdasSpeedControl> m_speeds;
-    int m_speedUnit = 0;
+    SpeedUnit m_speedUnit = SpeedUnit::Kmh; // the unit the speed controls show and the stored speeds are in
     bool m_filledOnce = false;
 };

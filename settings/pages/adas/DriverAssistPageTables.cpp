@@ -4,6 +4,7 @@
 #include "settings/pages/adas/DriverAssistPage.h"
 
 #include "card/ConfigField.h"
+#include "platform/RecorderModels.h"
 #include "settings/pages/PageControls.h"
 #include "settings/pages/adas/CentimetreSpinBox.h"
 
@@ -153,7 +154,7 @@ std::vector<LayoutRule> AdasLayout(AdasPageKind kind)
     std::vector<LayoutRule> rules;
     const std::uint32_t families = AllVariants;
     if (kind == AdasPageKind::Geometry) {
-        AppendRule(rules, ModelMask({ 17 }), families, A::Hide, 4235, 4239);
+        AppendRule(rules, ModelsWhere(&RecorderModelInfo::vibratorOff), families, A::Hide, 4235, 4239);
         return rules;
     }
     if (kind == AdasPageKind::Radios)

@@ -41,10 +41,10 @@ const ValueList<float> HeadwayFactorValues(kHeadwayFactor, int(std::size(kHeadwa
 
 namespace DriverAssistOptions {
 
-QStringList SpeedTexts(int speedUnit)
+QStringList SpeedTexts(SpeedUnit speedUnit)
 {
     const SpeedValueList& speeds = LdwsSpeedLists.ForUnit(speedUnit);
-    const char* unit = speedUnit == 1 ? "Mi/h" : "km/h";
+    const char* unit = speedUnit == SpeedUnit::Mph ? "Mi/h" : "km/h";
     QStringList entries{GetText(kNotUseTextId)};
     for (int position = 1; position < speeds.Count(); ++position)
         entries.append(QString::asprintf("%13d%s", speeds.At(position), unit));

@@ -8,6 +8,8 @@
 // the unit in the image's speed-unit field (+164) at the time of the lookup or the choice:
 // 1 is mph, any other value km/h.
 
+#include "card/SpeedUnit.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -47,8 +49,8 @@ struct SpeedValueLists {
     const SpeedValueList& kmh;
     const SpeedValueList& mph;
 
-    // The list of the image's speed-unit field: 1 mph, anything else km/h.
-    const SpeedValueList& ForUnit(int speedUnit) const { return speedUnit == 1 ? mph : kmh; }
+    // The list of a unit; an unknown unit is km/h.
+    const SpeedValueList& ForUnit(SpeedUnit speedUnit) const { return speedUnit == SpeedUnit::Mph ? mph : kmh; }
 };
 
 // Speed radios of the first ADAS page, km/h in every unit.
@@ -70,7 +72,7 @@ namespace DriverAssistOptions {
 
 // A speed list's entries in the unit: UI text 353 ("Not Use") first, then the ten speeds
 // right-aligned in 17 characters ("           10km/h", "           45Mi/h").
-QStringList SpeedTexts(int speedUnit);
+QStringList SpeedTexts(SpeedUnit speedUnit);
 // LDWS sensitivity: "1" to "21", right-aligned in 12 characters (21 entries).
 QStringList LdwsSensitivityTexts();
 // FCWS sensitivity: "2.0" to "4.0" after 10 spaces (21 entries).

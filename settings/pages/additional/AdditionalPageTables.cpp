@@ -4,6 +4,7 @@
 #include "settings/pages/additional/AdditionalTemplateControls.h"
 
 #include "card/ConfigField.h"
+#include "platform/RecorderModels.h"
 
 namespace {
 
@@ -62,6 +63,12 @@ DialogTemplate AdditionalTemplate()
     } };
 }
 
+// The models whose Wi-Fi is on this page (the compact pages hold the others').
+std::uint32_t WifiModelsOfThisPage()
+{
+    return ModelsWhere(&RecorderModelInfo::hasWifi) & ~ModelsWhere(&RecorderModelInfo::compactSettingsPages);
+}
+
 std::vector<PageText> AdditionalTexts(int model)
 {
     return {
@@ -69,7 +76,7 @@ std::vector<PageText> AdditionalTexts(int model)
         { 3409, 15206 }, { 3410, 15207 }, { 3411, 15208 }, { 3412, 15209 }, { 3413, 15210 }, { 3414, 15211 },
         { 3415, 15212 }, { 3416, 15213 }, { 3421, 15214 }, { 3422, 15215 }, { 3423, 15216 }, { 3424, 15217 },
         { 3425, 15218 }, { 3426, 15219 }, { 3427, 15220 }, { 3428, 15221 }, { 3429, 15222 },
-        { 3430, model == 10 || model == 11 ? 15224 : 15223 },
+        { 3430, ModelHas(model, &RecorderModelInfo::ownScreenSaverWording) ? 15224 : 15223 },
         { 3431, 15225 }, { 3432, 15226 }, { 3433, 15227 }, { 3434, 15228 }, { 3435, 15229 }, { 3437, 15230 },
         { 3438, 15231 }, { 3439, 15232 }, { 3440, 15233 }, { 3445, 15234 }, { 3446, 15235 }, { 3447, 15236 },
         { 3448, 15237 }, { 3449, 15238 }, { 3450, 15239 }, { 3453, 15240 }, { 3454, 15241 }, { 3455, 15242 },
@@ -84,13 +91,10 @@ std::vector<LayoutRule> AdditionalLayout()
     const std::uint32_t older = FamilyBit(PageFamily::Older);
     const std::uint32_t newer = FamilyBit(PageFamily::Newer);
     std::vector<LayoutRule> rules;
-    // Wi-Fi: older models 0 and 1, newer model 19.
-    const std::pair<std::uint32_t, std::uint32_t> wifiModels[] = { { older, ModelMask({ 0, 1 }) },
-        { newer, ModelMask({ 19 }) } };
-    for (const auto& [family, models] : wifiModels) {
-        AppendRule(rules, ~models, family, A::Hide, 3448, 3452);
-        AppendRule(rules, ~models, family, A::Hide, 3459, 3460);
-    }
+    // Wi-Fi, of the models whose Wi-Fi is on this page.
+    const std::uint32_t noWifi = ~WifiModelsOfThisPage();
+    AppendRule(rules, noWifi, older | newer, A::Hide, 3448, 3452);
+    AppendRule(rules, noWifi, older | newer, A::Hide, 3459, 3460);
     // The newer recorders have no night IR filter, no AE-at-night choice and no rear camera
     // setting for parking.
     AppendRule(rules, AllModels, newer, A::Hide, 3461, 3463);
@@ -117,8 +121,8 @@ std::vector<SettingBinding> AdditionalBindings(PageFamily family, int model)
     };
     if (family == PageFamily::Older)
         bindings.push_back(Radio(3462, 3463, AviNightIrFilter));
-    // Wi-Fi: every older page (Save checks models 0 and 1) and the newer model 19.
-    if (family == PageFamily::Older || model == 19)
+    // Wi-Fi: every older page (Save checks the models' Wi-Fi) and the newer ones with Wi-Fi.
+    if (family == PageFamily::Older || (ModelBit(model) & WifiModelsOfThisPage()))
         AppendWifiBindings(bindings, family);
     return bindings;
 }

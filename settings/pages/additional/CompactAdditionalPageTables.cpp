@@ -5,6 +5,7 @@
 #include "settings/pages/additional/AdditionalTemplateControls.h"
 
 #include "card/ConfigField.h"
+#include "platform/RecorderModels.h"
 
 namespace {
 
@@ -43,18 +44,15 @@ const std::vector<PageText> kCompactAdditionalTexts {
 std::vector<LayoutRule> CompactAdditionalLayout()
 {
     std::vector<LayoutRule> rules;
-    const std::pair<PageFamily, std::uint32_t> layoutModels[] = {
-        { PageFamily::Newer, ModelMask({ 12, 16, 17, 18 }) },
-        { PageFamily::NewerV2, ModelMask({ 15, 16, 17, 18 }) },
-    };
-    for (const auto& [family, models] : layoutModels) {
-        // A taller Automatic Formatting group beside the Wi-Fi start mode.
-        AppendPlace(rules, models, FamilyBit(family), {
-            { 3453, { 7, 84, 183, 78 } }, { 3454, { 16, 105, 46, 10 } }, { 3455, { 75, 105, 50, 10 } },
-            { 3456, { 138, 105, 49, 10 } }, { 3457, { 75, 133, 54, 10 } }, { 3458, { 138, 133, 49, 10 } },
-        });
-        AppendRule(rules, ~models, FamilyBit(family), LayoutAction::Hide, 3464, 3466);
-    }
+    // Every model of the compact pages has a Wi-Fi start mode: a taller Automatic Formatting
+    // group beside it.
+    const std::uint32_t models = ModelsWhere(&RecorderModelInfo::compactSettingsPages);
+    const std::uint32_t families = FamilyBits({ PageFamily::Newer, PageFamily::NewerV2 });
+    AppendPlace(rules, models, families, {
+        { 3453, { 7, 84, 183, 78 } }, { 3454, { 16, 105, 46, 10 } }, { 3455, { 75, 105, 50, 10 } },
+        { 3456, { 138, 105, 49, 10 } }, { 3457, { 75, 133, 54, 10 } }, { 3458, { 138, 133, 49, 10 } },
+    });
+    AppendRule(rules, ~models, families, LayoutAction::Hide, 3464, 3466);
     return rules;
 }
 

@@ -4,6 +4,7 @@
 #include "settings/pages/audio/AudioPage.h"
 
 #include "card/ConfigField.h"
+#include "platform/RecorderModels.h"
 #include "settings/pages/PageControls.h"
 
 #include <iterator>
@@ -17,22 +18,42 @@ constexpr int kFirstLanguage = 3612; // the radio of voice language code 0
 constexpr int kLastLanguage = 3632; // code 20
 constexpr int kLastCompactLanguage = 3619; // Japanese, code 7
 
+// Whether a Korean UI shows the voice languages.
+enum class KoreanVoiceLanguages {
+    ByModel, // only a few models speak other languages than Korean to a Korean user
+    Shown,
+    Hidden,
+};
+
 // What tells the page classes apart.
 struct AudioPageRow {
     AudioPageKind kind;
     int templateId;
-    std::uint32_t languagesHiddenForKorean; // models whose Korean UI shows no voice language
+    KoreanVoiceLanguages korean;
     FontRange skinFont;
 };
 
 const AudioPageRow kAudioPages[] = {
-    // Of the older recorders only 2-4 speak other languages than Korean to a Korean user.
-    { AudioPageKind::Avi, 185, AllModels & ~ModelMask({ 2, 3, 4 }), { 3600, 3632 } },
-    { AudioPageKind::Mp4, 192, AllModels & ~ModelMask({ 13 }), { 3600, 3632 } },
+    { AudioPageKind::Avi, 185, KoreanVoiceLanguages::ByModel, { 3600, 3632 } },
+    { AudioPageKind::Mp4, 192, KoreanVoiceLanguages::ByModel, { 3600, 3632 } },
     // The language radios keep the template's font.
-    { AudioPageKind::Mp4MultiLanguage, 380, 0, { 3600, 3611 } },
-    { AudioPageKind::Mp4MultiLanguageV2, 380, AllModels, { 3601, 3632 } },
+    { AudioPageKind::Mp4MultiLanguage, 380, KoreanVoiceLanguages::Shown, { 3600, 3611 } },
+    { AudioPageKind::Mp4MultiLanguageV2, 380, KoreanVoiceLanguages::Hidden, { 3601, 3632 } },
 };
+
+// The models whose Korean UI shows no voice language.
+std::uint32_t LanguagesHiddenForKorean(KoreanVoiceLanguages korean)
+{
+    switch (korean) {
+    case KoreanVoiceLanguages::ByModel:
+        return AllModels & ~ModelsWhere(&RecorderModelInfo::voiceLanguagesForKorean);
+    case KoreanVoiceLanguages::Shown:
+        return 0;
+    case KoreanVoiceLanguages::Hidden:
+        break;
+    }
+    return AllModels;
+}
 
 const AudioPageRow& RowOf(AudioPageKind kind)
 {
@@ -126,8 +147,8 @@ std::vector<LayoutRule> AudioLayout(const AudioPageRow& row, int uiLanguage)
 {
     // The stored language stays and its radio is still checked while the group is hidden.
     std::vector<LayoutRule> rules;
-    if (uiLanguage == kKorean && row.languagesHiddenForKorean)
-        AppendRule(rules, row.languagesHiddenForKorean, AllVariants, LayoutAction::Hide, 3611, kLastLanguage);
+    if (uiLanguage == kKorean && row.korean != KoreanVoiceLanguages::Shown)
+        AppendRule(rules, LanguagesHiddenForKorean(row.korean), AllVariants, LayoutAction::Hide, 3611, kLastLanguage);
     return rules;
 }
 

@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "card/ConfigConversion.h"
 #include "card/ConfigField.h"
+#include "platform/RecorderModels.h"
 #include "platform/ui/WinUser.h"
 #include "settings/pages/basic/BasicPageLists.h"
 
@@ -33,8 +34,7 @@ CBasicPage::CBasicPage(const PageContext& context)
 
 int CBasicPage::RearLedOffset() const
 {
-    return Family() == PageFamily::NewerV2 && Model() == 17 ? ConfigField::Mp4RearSecurityLedK270X
-                                                            : ConfigField::RearSecurityLed;
+    return RearLedHasOwnField(Context()) ? ConfigField::Mp4RearSecurityLedK270X : ConfigField::RearSecurityLed;
 }
 
 void CBasicPage::RefreshFromRecord()
@@ -72,7 +72,7 @@ void CBasicPage::FillExtraControls()
 
 bool CBasicPage::RearLedFollowsChannels() const
 {
-    return Family() == PageFamily::NewerV2 || (Family() == PageFamily::Newer && Model() == 12);
+    return ModelHas(Model(), &RecorderModelInfo::rearLedFollowsChannels);
 }
 
 void CBasicPage::EnableCutOffLists()

@@ -7,6 +7,10 @@
 #include "settings/pages/SettingsPage.h"
 
 PageDescription BasicPageDescription(const PageContext& context);
+// The template-137 page of a model whose rear security LED has a field of its own.
+bool RearLedHasOwnField(const PageContext& context);
+// The older page of a model with the pre-event setting.
+bool HasPreEvent(const PageContext& context);
 
 class CBasicPage : public CSettingsPage {
     Q_OBJECT

@@ -4,6 +4,7 @@
 
 #include "card/ConfigField.h"
 #include "card/ConfigSaveChecks.h"
+#include "platform/RecorderModels.h"
 #include "settings/pages/PageControls.h"
 #include "settings/pages/basic/BasicPageLists.h"
 
@@ -78,7 +79,7 @@ std::vector<PageText> BasicTexts(const PageContext& context)
     std::vector<PageText> texts {
         { 3209, 14100 }, { 3213, 14101 }, { 3214, 14102 }, { 3218, 14103 }, { 3219, 14104 }, { 3229, 14105 },
         { 3233, 14106 }, { 3237, 14107 }, { 3238, 14108 }, { 3239, 14109 }, { 3242, 14110 }, { 3243, 14111 },
-        { 3271, context.family == PageFamily::NewerV2 && context.model == 17 ? 14140 : 14112 }, { 3241, 14113 },
+        { 3271, RearLedHasOwnField(context) ? 14140 : 14112 }, { 3241, 14113 },
     };
     for (int i = 0; i < 9; ++i)
         texts.push_back({ 3253 + i, 14114 + i });
@@ -86,8 +87,7 @@ std::vector<PageText> BasicTexts(const PageContext& context)
         { 3262, 14123 }, { 3267, 14124 }, { 3268, 14125 }, { 3269, 14126 }, { 3270, 14127 }, { 3263, 14128 },
         { 3265, 14129 }, { 3189, 14130 },
     });
-    // Only model 0 has the pre-event setting.
-    if (context.family == PageFamily::Older && context.model == 0)
+    if (HasPreEvent(context))
         texts.insert(texts.end(), { { 3272, 14131 }, { 3273, 14132 }, { 3274, 14133 } });
     return texts;
 }
@@ -96,7 +96,8 @@ std::vector<LayoutRule> BasicLayout(const PageContext& context)
 {
     std::vector<LayoutRule> rules;
     // Without the pre-event group the plate takes its place.
-    const std::uint32_t noPreEvent = context.family == PageFamily::Older ? AllModels & ~ModelBit(0) : AllModels;
+    const std::uint32_t noPreEvent =
+        context.family == PageFamily::Older ? AllModels & ~ModelsWhere(&RecorderModelInfo::hasPreEvent) : AllModels;
     AppendRule(rules, noPreEvent, AllVariants, LayoutAction::Hide, 3272, 3274);
     AppendPlace(rules, noPreEvent, AllVariants, { { 3239, { 241, 144, 89, 9 } }, { 3240, { 332, 143, 56, 12 } } });
     // The OBD module reports the battery itself: no cut-off voltage settings.
@@ -161,9 +162,8 @@ std::vector<SettingBinding> BasicBindings(const PageContext& context)
         Choice(3244, 3252, ParkingStandbyTime, std::vector<std::uint32_t>(seconds.begin(), seconds.end()), 3245),
         Check(3242, GSensor),
         InvertedCheck(3243, FrontSecurityLed),
-        // Model 17's own LED field and the external power count as on only for exactly 1.
-        context.family == PageFamily::NewerV2 && context.model == 17 ? StrictCheck(3271, Mp4RearSecurityLedK270X)
-                                                                     : InvertedCheck(3271, RearSecurityLed),
+        // The rear LED's own field and the external power count as on only for exactly 1.
+        RearLedHasOwnField(context) ? StrictCheck(3271, Mp4RearSecurityLedK270X) : InvertedCheck(3271, RearSecurityLed),
         StrictCheck(3267, ExternalPower),
         MappedList(3264, CutOffVoltage, CutOffVoltageTexts, CutOffVoltageShown, StoreCutOffVoltage),
         // An unlisted timer shows the first entry.
@@ -179,6 +179,16 @@ std::vector<SettingBinding> BasicBindings(const PageContext& context)
 }
 
 } // namespace
+
+bool RearLedHasOwnField(const PageContext& context)
+{
+    return context.family == PageFamily::NewerV2 && ModelHas(context.model, &RecorderModelInfo::rearLedOwnField);
+}
+
+bool HasPreEvent(const PageContext& context)
+{
+    return context.family == PageFamily::Older && ModelHas(context.model, &RecorderModelInfo::hasPreEvent);
+}
 
 PageDescription BasicPageDescription(const PageContext& context)
 {

@@ -3,6 +3,7 @@
 #include "settings/pages/gps/GpsPage.h"
 
 #include "card/ConfigField.h"
+#include "platform/RecorderModels.h"
 #include "settings/pages/PageControls.h"
 #include "settings/pages/gps/TimeZoneList.h"
 
@@ -56,10 +57,10 @@ std::vector<PageText> GpsTexts()
 
 std::vector<LayoutRule> GpsLayout(const PageContext& context)
 {
-    // The safe-driving assistant is a Korean service of models 12 and 15.
+    // The safe-driving assistant is a Korean service of a few models.
     std::vector<LayoutRule> rules;
     const bool koreanService = context.family != PageFamily::Older && context.uiLanguage == 0;
-    const std::uint32_t shown = koreanService ? ModelMask({ 12, 15 }) : 0u;
+    const std::uint32_t shown = koreanService ? ModelsWhere(&RecorderModelInfo::koreanSafeDriving) : 0u;
     AppendRule(rules, AllModels & ~shown, AllVariants, LayoutAction::Hide, 3535, 3538);
     return rules;
 }
@@ -68,7 +69,7 @@ std::vector<SettingBinding> GpsBindings(PageFamily family)
 {
     using namespace ConfigField;
     std::vector<SettingBinding> bindings {
-        Radio(3502, 3509, WeeklyAlarm), Radio(3510, 3511, SpeedUnit), OnOffRadios(3528, 3529, SpeedDisplay),
+        Radio(3502, 3509, WeeklyAlarm), Radio(3510, 3511, ConfigField::SpeedUnit), OnOffRadios(3528, 3529, SpeedDisplay),
         // The older recorders read summer time as on only for exactly 1.
         Radio(3519, 3526, DrivingInfoSaving),
         family == PageFamily::Older ? StrictCheck(3513, SummerTime) : Check(3513, SummerTime),

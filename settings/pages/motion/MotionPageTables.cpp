@@ -3,6 +3,7 @@
 #include "settings/pages/motion/MotionPage.h"
 
 #include "card/ConfigField.h"
+#include "platform/RecorderModels.h"
 #include "settings/pages/PageControls.h"
 
 namespace {
@@ -128,12 +129,13 @@ std::vector<LayoutRule> MotionLayout(bool parking, int uiLanguage)
     using A = LayoutAction;
     std::vector<LayoutRule> rules;
     if (parking) {
-        // From model 12 night vision is on the Video page, and the front bottom row is unused.
-        const std::uint32_t laterModels = ModelMask({ 12, 13, 14, 15, 16, 17, 18, 19 });
+        // From the later generation on night vision is on the Video page, and the front bottom
+        // row is unused.
+        const std::uint32_t laterModels = ModelsWhere(&RecorderModelInfo::laterGeneration);
         AppendRule(rules, laterModels, AllVariants, A::Hide, 4057, 4059);
         AppendRule(rules, laterModels, AllVariants, A::Disable, 4034, 4037);
-        // Models 10 and 11 have no motion areas: both area groups and every lamp go.
-        AppendRule(rules, ModelMask({ 10, 11 }), AllVariants, A::Hide, 4027, 4053);
+        // Without motion areas both area groups and every lamp go.
+        AppendRule(rules, ModelsWithout(&RecorderModelInfo::hasMotionAreas), AllVariants, A::Hide, 4027, 4053);
     }
     AppendLanguagePlaces(rules, parking, uiLanguage);
     return rules;

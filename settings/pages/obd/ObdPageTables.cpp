@@ -3,6 +3,7 @@
 #include "settings/pages/obd/ObdPage.h"
 
 #include "card/ConfigField.h"
+#include "platform/RecorderModels.h"
 #include "settings/pages/PageControls.h"
 #include "settings/pages/gps/TimeZoneList.h"
 
@@ -57,8 +58,8 @@ std::vector<PageText> ObdTexts(const PageContext& context)
     for (int id = 3900; id <= 3914; ++id)
         texts.push_back({ id, 15600 + id - 3900 });
     texts.insert(texts.end(), { { 3916, 15615 }, { 3917, 15616 } });
-    // Models 10 and 11 save once or twice a second, and say so in their own words.
-    if (context.model == 10 || context.model == 11)
+    // Some save only once or twice a second, and say so in their own words.
+    if (ModelHas(context.model, &RecorderModelInfo::fewerObdSaveRates))
         texts.insert(texts.end(), { { 3918, 15618 }, { 3919, 15619 }, { 3920, 15620 } });
     else
         texts.push_back({ 3918, 15617 });
@@ -73,7 +74,7 @@ std::vector<PageText> ObdTexts(const PageContext& context)
 std::vector<LayoutRule> ObdLayout()
 {
     std::vector<LayoutRule> rules;
-    AppendRule(rules, ModelMask({ 10, 11 }), AllVariants, LayoutAction::Hide, 3921, 3922);
+    AppendRule(rules, ModelsWhere(&RecorderModelInfo::fewerObdSaveRates), AllVariants, LayoutAction::Hide, 3921, 3922);
     return rules;
 }
 
@@ -105,7 +106,7 @@ std::vector<SettingBinding> ObdBindings(PageFamily family)
 {
     using namespace ConfigField;
     return {
-        Radio(3902, 3909, WeeklyAlarm), Radio(3910, 3911, SpeedUnit), OnOffRadios(3925, 3926, SpeedDisplay),
+        Radio(3902, 3909, WeeklyAlarm), Radio(3910, 3911, ConfigField::SpeedUnit), OnOffRadios(3925, 3926, SpeedDisplay),
         // The older recorders read summer time as on only for exactly 1.
         family == PageFamily::Older ? StrictCheck(3913, SummerTime) : Check(3913, SummerTime),
         StrictCheck(3931, ExternalPower), TimeZoneList(3915),

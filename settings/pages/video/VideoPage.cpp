@@ -1,10 +1,11 @@
 #include "settings/pages/video/VideoPage.h"
 
 #include "card/ConfigField.h"
+#include "platform/RecorderModels.h"
 #include "settings/dialog/DeviceSettingsMessages.h"
 
 namespace {
-constexpr int kQualityTextModel12 = 376; // model 12: save first, then format in the recorder
+constexpr int kQualityTextFormatAfterSaving = 376; // save first, then format in the recorder
 constexpr int kQualityText = 377;
 constexpr int kChannelsText = 380;
 } // namespace
@@ -25,17 +26,17 @@ void CVideoPage::AfterStore(const SettingBinding& binding, std::uint32_t value)
 
 void CVideoPage::ShowQualityWarning()
 {
-    // Older recorders 1-3 and every newer recorder from 12 on need the card formatted after a
-    // quality change; the others re-split the card themselves.
-    const bool warn = Family() == PageFamily::Older ? (Model() >= 1 && Model() <= 3) : Model() >= 12;
-    if (warn)
-        Warn(Model() == 12 ? kQualityTextModel12 : kQualityText);
+    // Some recorders need the card formatted after a quality change; the others re-split the
+    // card themselves.
+    if (ModelHas(Model(), &RecorderModelInfo::qualityChangeNeedsFormat))
+        Warn(ModelHas(Model(), &RecorderModelInfo::formatsAfterSaving) ? kQualityTextFormatAfterSaving
+                                                                       : kQualityText);
 }
 
 void CVideoPage::OnRecordingChannels(std::uint32_t value)
 {
-    // The dialog turns the rear security LED off with the rear camera; models 13 and 14 keep it.
-    if (Host() && (Family() == PageFamily::NewerV2 || Model() == 12))
+    // The dialog turns the rear security LED off with the rear camera where the LED follows it.
+    if (Host() && ModelHas(Model(), &RecorderModelInfo::rearLedFollowsChannels))
         Host()->SendToDialog(WM_USER_CHANNELS_CHANGED, value);
     Warn(kChannelsText);
 }

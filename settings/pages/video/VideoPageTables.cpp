@@ -3,6 +3,7 @@
 #include "settings/pages/video/VideoPage.h"
 
 #include "card/ConfigField.h"
+#include "platform/RecorderModels.h"
 #include "settings/pages/PageControls.h"
 
 namespace {
@@ -74,9 +75,12 @@ std::vector<LayoutRule> VideoLayout()
     const std::uint32_t v1 = FamilyBit(PageFamily::Newer);
     const std::uint32_t v2 = FamilyBit(PageFamily::NewerV2);
     const std::uint32_t all = older | newer;
-    const std::uint32_t compactModels = ModelMask({ 10, 11 });
-    const std::uint32_t qualityModels = ModelMask({ 0, 1, 2, 3, 4, 12, 13, 14, 15, 16, 17, 18, 19 });
-    const std::uint32_t laterModels = ModelMask({ 12, 13, 14, 15, 16, 17, 18, 19 });
+    using Model = RecorderModelInfo;
+    const std::uint32_t qualityModels = ModelsWhere(&Model::hasVideoQuality);
+    const std::uint32_t compactModels = ModelsWithout(&Model::hasVideoQuality);
+    const std::uint32_t laterModels = ModelsWhere(&Model::laterGeneration);
+    const std::uint32_t noRearMirror = ModelsWithout(&Model::hasRearMirror);
+    const std::uint32_t channelModels = ModelsWhere(&Model::hasRecordingChannels);
     std::vector<LayoutRule> rules;
 
     // What a family never shows.
@@ -84,7 +88,7 @@ std::vector<LayoutRule> VideoLayout()
     AppendRule(rules, AllModels, newer, A::Hide, 3125, 3133);
     AppendRule(rules, AllModels, newer, A::Hide, 4060, 4065);
 
-    // Models 10 and 11: brightness on top, WDR and rear reverse below it, no quality row.
+    // Without the quality row: brightness on top, WDR and rear reverse below it.
     AppendRule(rules, compactModels, v1, A::Hide, 3190, 3197);
     AppendPlace(rules, compactModels, v1, {
         { 3134, { 8, 63, 186, 31 } }, { 3135, { 20, 76, 48, 10 } }, { 3136, { 128, 76, 44, 10 } },
@@ -112,27 +116,29 @@ std::vector<LayoutRule> VideoLayout()
         { 3130, { 198, 101, 186, 45 } }, { 3131, { 213, 114, 84, 10 } }, { 3132, { 309, 114, 73, 10 } },
         { 3133, { 213, 131, 85, 10 } },
         { 3122, { 198, 150, 186, 31 } }, { 3123, { 211, 163, 48, 10 } }, { 3124, { 309, 163, 32, 10 } } });
-    AppendRule(rules, ModelMask({ 4 }), older, A::Hide, 3130, 3133);
-    AppendRule(rules, ModelMask({ 4 }), older, A::Hide, 3122, 3124);
+    AppendRule(rules, ModelsWithout(&Model::hasRearTinting), older, A::Hide, 3130, 3133);
+    AppendRule(rules, noRearMirror, older, A::Hide, 3122, 3124);
     AppendRule(rules, AllModels, older, A::Hide, 3134, 3136);
     AppendRule(rules, AllModels, older, A::Hide, 4057, 4062);
 
-    // Newer family from model 12: night vision left and rear reverse right below the brightness.
+    // Newer family from the later generation on: night vision left and rear reverse right below the brightness.
     AppendPlace(rules, laterModels, newer, {
         { 3122, { 198, 101, 186, 31 } }, { 3123, { 211, 114, 48, 10 } }, { 3124, { 309, 114, 32, 10 } } });
-    AppendRule(rules, ModelMask({ 17 }), v2, A::Hide, 3122, 3124);
+    AppendRule(rules, noRearMirror, v2, A::Hide, 3122, 3124);
     AppendPlace(rules, laterModels, newer, {
         { 4057, { 8, 101, 186, 31 } }, { 4058, { 20, 114, 48, 10 } }, { 4059, { 128, 114, 44, 10 } } });
     AppendRule(rules, laterModels, newer, A::Hide, 3134, 3136);
 
-    // Channels and viewing angle.
-    const std::uint32_t rightChannels = ModelMask({ 13, 14, 15, 16, 18 });
-    AppendRule(rules, ModelMask({ 12, 13, 14, 15, 16, 17, 18 }), newer, A::Show, 4063, 4065);
-    AppendPlace(rules, ModelMask({ 12 }), v1, {
+    // Channels and viewing angle: the channels go right of the angle, left without it, and up
+    // into the rear reverse's place without that.
+    const std::uint32_t rightChannels = ModelsWhere(&Model::hasViewingAngle);
+    const std::uint32_t channelsWithoutAngle = channelModels & ~rightChannels;
+    AppendRule(rules, channelModels, newer, A::Show, 4063, 4065);
+    AppendPlace(rules, channelsWithoutAngle & ~noRearMirror, v1, {
         { 4063, { 8, 139, 186, 31 } }, { 4064, { 20, 152, 48, 10 } }, { 4065, { 128, 152, 48, 10 } } });
     AppendPlace(rules, rightChannels, newer, {
         { 4063, { 198, 139, 186, 31 } }, { 4064, { 211, 152, 48, 10 } }, { 4065, { 309, 152, 48, 10 } } });
-    AppendPlace(rules, ModelMask({ 17 }), v2, {
+    AppendPlace(rules, channelsWithoutAngle & noRearMirror, v2, {
         { 4063, { 198, 101, 186, 31 } }, { 4064, { 211, 114, 48, 10 } }, { 4065, { 309, 114, 48, 10 } } });
     AppendRule(rules, rightChannels, newer, A::Show, 4060, 4062);
     AppendPlace(rules, rightChannels, newer, {
@@ -153,8 +159,9 @@ std::vector<SettingBinding> VideoBindings(PageFamily family)
     const bool v2 = family == PageFamily::NewerV2;
     bindings.insert(bindings.end(), {
         Radio(3135, 3136, Mp4Wdr), Radio(4058, 4059, Mp4NightVision),
-        Radio(4061, 4062, Mp4ViewingAngle, v2 ? AllModels : ModelMask({ 13, 14 })),
-        Radio(4064, 4065, Mp4RecordingChannels, v2 ? AllModels : ModelMask({ 12, 13, 14 })),
+        Radio(4061, 4062, Mp4ViewingAngle, v2 ? AllModels : ModelsWhere(&RecorderModelInfo::hasViewingAngle)),
+        Radio(4064, 4065, Mp4RecordingChannels,
+              v2 ? AllModels : ModelsWhere(&RecorderModelInfo::hasRecordingChannels)),
     });
     return bindings;
 }
@@ -165,7 +172,7 @@ std::vector<FontRange> VideoFonts()
     return {
         { 3100, 3136, AllModels, AllVariants },
         { 4057, 4059, AllModels, FamilyBit(PageFamily::NewerV2) },
-        { 4057, 4059, ModelMask({ 12, 13, 14, 19 }), FamilyBit(PageFamily::Newer) },
+        { 4057, 4059, ModelsWhere(&RecorderModelInfo::laterGeneration), FamilyBit(PageFamily::Newer) },
     };
 }
 
