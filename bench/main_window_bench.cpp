@@ -55,7 +55,7 @@ std::unique_ptr<CMainDlgBase> MakeWindow(const QString& family)
     start.language = LanguageEnglish;
     start.family = family == "mp4" ? 1 : 0;
     MainDlgOptions options;
-    options.lookUpCardSpeedUnit = [](const MainWindowStart&) { return -1; };
+    options.lookUpCardSpeedUnit = [](const MainWindowStart&) { return SpeedUnit::Unknown; };
     std::unique_ptr<CMainDlgBase> window;
     if (start.family == 1)
         window = std::make_unique<CMp4MainDlg>(start, options);
