@@ -187,6 +187,11 @@ TEST_F(StartupProgram, TheSessionsEndEndsTheProgramAsCloseDoes)
         int signalNumber;
     };
     const Case cases[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}};
+    // Under the leak checker a program that ends normally is checked as it ends, and GLib's
+    // one-time allocations would change its exit code; the program's own objects are checked
+    // by the suites that run them in-process.
+    const QString sanitizerOptions = m_env.value(QStringLiteral("ASAN_OPTIONS"));
+    m_env.insert(QStringLiteral("ASAN_OPTIONS"), sanitizerOptions + (sanitizerOptions.isEmpty() ? "" : ":") + "detect_leaks=0");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StoreModel("K250");
