@@ -309,11 +309,10 @@ void PairPlayback::WatchForEngineStop()
     const MediaState state = m_frontPlayer->State();
     const std::int64_t length = m_frontPlayer->Duration();
     m_selfPausedWatches = state == MediaState::Paused ? m_selfPausedWatches + 1 : 0;
-    const bool pausedAtAnEnd = m_frontPlayer->Position() > length - kEngineStopWindowMs
-        || m_selfPausedWatches >= kSelfPausedWatchesAtAnEnd;
     if (length <= 0 && state != MediaState::Playing)
         Fail();
-    else if (state == MediaState::Paused && length > 0 && pausedAtAnEnd)
+    else if (state == MediaState::Paused && length > 0
+             && (m_selfPausedWatches >= kSelfPausedWatchesAtAnEnd || m_frontPlayer->Position() > length - kEngineStopWindowMs))
         SignalEnd();
 }
 

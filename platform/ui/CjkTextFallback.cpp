@@ -8,10 +8,14 @@
 
 bool PreferCompactCjkFallback()
 {
+    // Every dialog asks; the font list is looked at only until the rule is in place.
+    static bool inPlace = false;
+    if (inPlace)
+        return true;
     // Without Tahoma the rule would make the fallback face the face of every Tahoma text.
     if (!QFontDatabase::families().contains(QStringLiteral("Tahoma"), Qt::CaseInsensitive))
         return false;
-    static const bool inPlace = [] {
+    inPlace = [] {
         // Right after Tahoma, so it is the first face asked for a glyph Tahoma lacks.
         const QByteArray rule = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>"
             "<match target=\"pattern\"><test name=\"family\"><string>Tahoma</string></test>"
