@@ -512,7 +512,8 @@ HRESULT CDirectShowPlayer::SetRate(double rate)
         return E_FAIL;
     if (!(rate > 0.0) || rate > 16.0)
         return E_INVALIDARG;
-    if (m_source && GST_STATE(m_graph) >= GST_STATE_PAUSED) {
+    // The same rate again changes nothing: no flushing seek that would stall the picture.
+    if (m_source && rate != m_rate && GST_STATE(m_graph) >= GST_STATE_PAUSED) {
         gint64 ns = 0;
         if (!gst_element_query_position(m_graph, GST_FORMAT_TIME, &ns) || ns < 0)
             ns = 0;

@@ -1,6 +1,7 @@
 #include "DirectShowMediaPlayer.h"
 
 #include <QFileInfo>
+#include <QtConcurrent>
 #include <QtMath>
 
 namespace {
@@ -10,48 +11,151 @@ constexpr std::int64_t kUnitsPerMs = 10000; // the engine counts 100-ns units
 CDirectShowMediaPlayer::CDirectShowMediaPlayer(CVideoPanel* view, bool withAudio, QObject* parent)
     : CMediaPlayer(parent), m_player(view)
 {
+    m_openThread.setMaxThreadCount(1);
+    connect(&m_openWatcher, &QFutureWatcher<HRESULT>::finished, this, &CDirectShowMediaPlayer::FinishOpening);
     m_player.SetEventWindow(this, WM_USER_MEDIA_EVENT);
-    m_player.BuildGraph(withAudio); // a player without graph just fails to open recordings
+    m_hasGraph = SUCCEEDED(m_player.BuildGraph(withAudio)); // without one it fails to open recordings
 }
 
 CDirectShowMediaPlayer::~CDirectShowMediaPlayer()
 {
     DetachEvents();
-    Close();
+    m_openThread.waitForDone(); // the engine is ours again
+    m_player.Stop();
+    m_player.RemoveSource();
     m_player.Close();
+}
+
+// --- Opening -----------------------------------------------------------------------------
+
+CDirectShowMediaPlayer::Opening* CDirectShowMediaPlayer::Asked()
+{
+    if (m_next)
+        return &*m_next;
+    return m_opening ? &*m_opening : nullptr;
 }
 
 bool CDirectShowMediaPlayer::Open(const QString& path, bool withAudio)
 {
-    const bool opened = SUCCEEDED(m_player.OpenFile(path, withAudio));
-    if (opened)
+    Opening request;
+    request.path = path;
+    request.withAudio = withAudio;
+    if (m_opening) {
+        // The one on its way is dropped when it arrives; only the last one handed over opens.
+        m_next = std::move(request);
+        return true;
+    }
+    if (!m_hasGraph)
+        return false;
+    m_opening = std::move(request);
+    StartOpening();
+    return true;
+}
+
+void CDirectShowMediaPlayer::StartOpening()
+{
+    const QString path = m_opening->path;
+    const bool withAudio = m_opening->withAudio;
+    m_openWatcher.setFuture(QtConcurrent::run(&m_openThread, [this, path, withAudio] { return m_player.OpenFile(path, withAudio); }));
+}
+
+void CDirectShowMediaPlayer::FinishOpening()
+{
+    if (!m_opening || !m_openWatcher.isFinished())
+        return;
+    const HRESULT result = m_openWatcher.result();
+    const Opening done = std::move(*m_opening);
+    m_opening.reset();
+    if (m_next) {
+        m_opening = std::move(m_next);
+        m_next.reset();
+        StartOpening();
+        return;
+    }
+    if (done.closed) {
+        Close();
+    } else if (FAILED(result)) {
+        emit OpenFailed();
+    } else {
+        ApplyWhatWasAsked(done);
         emit Opened();
-    return opened;
+    }
+    if (m_graphEventsWaiting) {
+        m_graphEventsWaiting = false;
+        m_player.ProcessGraphEvents();
+    }
+}
+
+void CDirectShowMediaPlayer::ApplyWhatWasAsked(const Opening& asked)
+{
+    // The engine is open and stopped at the start, its first picture shown.
+    if (asked.volume)
+        m_player.SetVolume(VolumeForLevel(*asked.volume));
+    if (asked.mute)
+        m_player.SetMute(*asked.mute);
+    if (asked.rate)
+        m_player.SetRate(*asked.rate);
+    const bool started = asked.wanted == MediaState::Playing || asked.wanted == MediaState::Paused;
+    if (started)
+        m_player.Play();
+    // A running engine moves without waiting for the picture there; one at the start already is.
+    if (asked.position && *asked.position > 0)
+        m_player.SetPosition(*asked.position * kUnitsPerMs);
+    if (asked.wanted == MediaState::Paused)
+        m_player.Pause();
 }
 
 void CDirectShowMediaPlayer::Close()
 {
+    if (m_opening) {
+        m_next.reset();
+        m_opening->closed = true; // closed as soon as it is open
+        return;
+    }
     m_player.Stop();
     m_player.RemoveSource();
 }
 
+// --- Transport ---------------------------------------------------------------------------
+// While a recording opens, what is asked is kept for it, and answered as the engine would.
+
 bool CDirectShowMediaPlayer::Play()
 {
+    if (Opening* asked = Asked()) {
+        if (asked->closed)
+            return false;
+        asked->wanted = MediaState::Playing;
+        return true;
+    }
     return SUCCEEDED(m_player.Play());
 }
 
 bool CDirectShowMediaPlayer::Pause()
 {
+    if (Opening* asked = Asked()) {
+        if (asked->wanted != MediaState::Playing)
+            return false;
+        asked->wanted = MediaState::Paused;
+        return true;
+    }
     return SUCCEEDED(m_player.Pause());
 }
 
 bool CDirectShowMediaPlayer::Stop()
 {
+    if (Opening* asked = Asked()) {
+        if (asked->wanted != MediaState::Playing && asked->wanted != MediaState::Paused)
+            return false;
+        asked->wanted = MediaState::Stopped;
+        return true;
+    }
     return SUCCEEDED(m_player.Stop());
 }
 
 MediaState CDirectShowMediaPlayer::State()
 {
+    if (const Opening* asked = Asked())
+        return asked->closed ? MediaState::Stopped : asked->wanted;
     switch (m_player.GetState()) {
     case PLAYER_RUNNING: return MediaState::Playing;
     case PLAYER_PAUSED: return MediaState::Paused;
@@ -63,23 +167,37 @@ MediaState CDirectShowMediaPlayer::State()
 
 std::int64_t CDirectShowMediaPlayer::Duration()
 {
+    if (Asked())
+        return -1; // not known before the recording is open
     LONGLONG duration = 0;
     return SUCCEEDED(m_player.GetDuration(&duration)) ? duration / kUnitsPerMs : -1;
 }
 
 std::int64_t CDirectShowMediaPlayer::Position()
 {
+    if (const Opening* asked = Asked())
+        return asked->position.value_or(0);
     LONGLONG position = 0;
     return SUCCEEDED(m_player.GetCurrentPosition(&position)) ? position / kUnitsPerMs : -1;
 }
 
 bool CDirectShowMediaPlayer::Seek(std::int64_t ms)
 {
+    if (Opening* asked = Asked()) {
+        asked->position = std::max<std::int64_t>(0, ms);
+        return true;
+    }
     return SUCCEEDED(m_player.SetPosition(ms * kUnitsPerMs));
 }
 
 bool CDirectShowMediaPlayer::SetRate(double rate)
 {
+    if (Opening* asked = Asked()) {
+        if (!(rate > 0.0) || rate > 16.0)
+            return false; // the engine's own limits
+        asked->rate = rate;
+        return true;
+    }
     return SUCCEEDED(m_player.SetRate(rate));
 }
 
@@ -90,18 +208,30 @@ long CDirectShowMediaPlayer::VolumeForLevel(int level)
 
 bool CDirectShowMediaPlayer::SetVolume(int level)
 {
+    if (Opening* asked = Asked()) {
+        asked->volume = level;
+        return true;
+    }
     return SUCCEEDED(m_player.SetVolume(VolumeForLevel(level)));
 }
 
 bool CDirectShowMediaPlayer::SetMute(bool mute)
 {
+    if (Opening* asked = Asked()) {
+        asked->mute = mute;
+        return true;
+    }
     return SUCCEEDED(m_player.SetMute(mute));
 }
+
+// --- The picture -------------------------------------------------------------------------
+// The renderer is shared with the pipeline's threads already; only its size waits for the
+// recording, since until then it is the last recording's.
 
 QSize CDirectShowMediaPlayer::NativeVideoSize()
 {
     std::int32_t width = 0, height = 0;
-    if (FAILED(m_player.GetNativeVideoSize(&width, &height)))
+    if (Asked() || FAILED(m_player.GetNativeVideoSize(&width, &height)))
         return {};
     return {width, height};
 }
@@ -124,6 +254,8 @@ QImage CDirectShowMediaPlayer::Snapshot()
 
 bool CDirectShowMediaPlayer::SaveSnapshot(const QString& target)
 {
+    if (Asked())
+        return false; // no picture of this recording yet
     // The player answers S_OK also when its decoder had no picture yet and wrote nothing.
     constexpr qint64 kBmpHeaderSize = 54;
     return m_player.SaveSnapshot(target) == S_OK && QFileInfo(target).size() > kBmpHeaderSize;
@@ -138,7 +270,10 @@ bool CDirectShowMediaPlayer::event(QEvent* event)
 {
     switch (static_cast<int>(event->type())) {
     case WM_USER_MEDIA_EVENT:
-        m_player.ProcessGraphEvents(); // posts WM_APP_PLAYBACK_ENDED here at the end
+        if (m_opening)
+            m_graphEventsWaiting = true; // the engine is the opening thread's until it is open
+        else
+            m_player.ProcessGraphEvents(); // posts WM_APP_PLAYBACK_ENDED here at the end
         return true;
     case WM_APP_PLAYBACK_ENDED:
         emit Ended();

@@ -3,10 +3,22 @@
 // into one video view. The player's graph events are drained here, on the UI thread, as soon
 // as they are announced, so a player whose end nobody acts on (the rear view's) never lets
 // them pile up.
+//
+// Opening a recording waits for the file's streams and its first picture, which on an SD card
+// takes a good part of a second; so the player opens on a thread of its own, and the window
+// keeps running. What the window asks meanwhile (play or pause, a position, rate, volume,
+// mute) is kept and applied once the recording is open, and the player answers as if it had
+// been: its state is the one asked for, its length still unknown. Opened tells that the
+// recording is in; OpenFailed that it could not be opened after all.
 
 #include "MediaPlayer.h"
 
 #include "playback/DirectShowPlayer.h"
+
+#include <QFutureWatcher>
+#include <QThreadPool>
+
+#include <optional>
 
 class CDirectShowMediaPlayer : public CMediaPlayer {
     Q_OBJECT
@@ -15,6 +27,7 @@ public:
     CDirectShowMediaPlayer(CVideoPanel* view, bool withAudio, QObject* parent = nullptr);
     ~CDirectShowMediaPlayer() override;
 
+    // Hands the recording over and returns at once; false only when the player has no graph.
     bool Open(const QString& path, bool withAudio) override;
     void Close() override;
     bool Play() override;
@@ -43,5 +56,29 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // A recording to open and what was asked of the player since it was handed over.
+    struct Opening {
+        QString path;
+        bool withAudio = false;
+        MediaState wanted = MediaState::Stopped;
+        std::optional<std::int64_t> position;
+        std::optional<double> rate;
+        std::optional<int> volume;
+        std::optional<bool> mute;
+        bool closed = false; // closed before it was open: it stays closed
+    };
+
+    // The recording the window handed over last, while it or one before it is opening.
+    Opening* Asked();
+    void StartOpening();
+    void FinishOpening();
+    void ApplyWhatWasAsked(const Opening& asked);
+
     CDirectShowPlayer m_player;
+    bool m_hasGraph = false;
+    QThreadPool m_openThread;            // one thread: a player opens one recording at a time
+    QFutureWatcher<HRESULT> m_openWatcher;
+    std::optional<Opening> m_opening;    // the recording on its way, with what was asked meanwhile
+    std::optional<Opening> m_next;       // handed over while another was still opening
+    bool m_graphEventsWaiting = false;   // announced while opening; drained once open
 };

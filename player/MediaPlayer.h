@@ -28,7 +28,8 @@ public:
     ~CMediaPlayer() override = default;
 
     // Opens a recording, replacing the open one; stopped afterwards. Without audio the
-    // recording plays muted.
+    // recording plays muted. An engine may open it after returning: then what is asked until
+    // Opened or OpenFailed is applied once it is open.
     virtual bool Open(const QString& path, bool withAudio) = 0;
     // Stops and forgets the open recording.
     virtual void Close() = 0;
@@ -62,8 +63,12 @@ public:
     virtual void DetachEvents() = 0;
 
 signals:
-    // A recording was handed to the engine and is loading.
+    // A recording was handed to the engine and is loading (or, for an engine that opens on a
+    // thread of its own, is open).
     void Opened();
+    // The recording handed to Open could not be opened after all (an engine that opens on a
+    // thread of its own finds out only then); nothing is open.
+    void OpenFailed();
     // The open recording played to its end (once per recording).
     void Ended();
     // The engine reports the play position (the newer family's engine does, several times a

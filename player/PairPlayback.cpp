@@ -37,9 +37,10 @@ void PairPlayback::SetPlayers(std::unique_ptr<CMediaPlayer> front, std::unique_p
     m_rearPlayer = std::move(rear);
     connect(m_frontPlayer.get(), &CMediaPlayer::Ended, this, &PairPlayback::OnFrontEnded);
     connect(m_frontPlayer.get(), &CMediaPlayer::TimeChanged, this, &PairPlayback::OnFrontTimeChanged);
-    connect(m_frontPlayer.get(), &CMediaPlayer::Opened, this, [this] {
-        if (m_timing.reportsTime)
-            SetSeekable(true); // such an engine opens asynchronously
+    connect(m_frontPlayer.get(), &CMediaPlayer::Opened, this, &PairPlayback::OnFrontOpened);
+    connect(m_frontPlayer.get(), &CMediaPlayer::OpenFailed, this, [this] {
+        if (m_awaitingFront)
+            Fail();
     });
 }
 
@@ -87,11 +88,22 @@ bool PairPlayback::Open(const QString& requestedPath, bool isFront,
             m_rearPlayer->SetMute(true);
         }
     }
-    if (opened)
+    if (opened) {
+        m_awaitingFront = true;
         Start();
-    else
+    } else {
         Fail();
+    }
     return opened;
+}
+
+void PairPlayback::OnFrontOpened()
+{
+    // An engine that opens after Open returned knows the recording's length only now.
+    if (!m_awaitingFront)
+        return; // a recording halted before it was in
+    m_awaitingFront = false;
+    SetSeekable(true);
 }
 
 void PairPlayback::Halt()
@@ -104,6 +116,7 @@ void PairPlayback::Halt()
 
 void PairPlayback::HaltPlayers()
 {
+    m_awaitingFront = false;
     for (CMediaPlayer* player : {m_frontPlayer.get(), m_rearPlayer.get()}) {
         if (!player)
             continue;
@@ -320,6 +333,7 @@ void PairPlayback::Fail()
 {
     // Nothing of the last recording stays in either view, and nothing the engine still had
     // on its way (its opening) makes the closed recording seekable again.
+    m_awaitingFront = false;
     m_frontPlayer->Close();
     m_rearPlayer->Close();
     DropEventsOnTheirWay();

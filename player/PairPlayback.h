@@ -107,6 +107,7 @@ private:
     void ApplyRate();
     void SetSeekable(bool seekable);
     void SeekTo(std::int64_t ms);
+    void OnFrontOpened();
     void OnFrontTimeChanged(std::int64_t ms);
     void OnFrontEnded();
     void WatchForEngineStop();
@@ -122,5 +123,6 @@ private:
     bool m_endSignalled = false;    // the open recording's end was signalled (once per recording)
     int m_selfPausedWatches = 0;    // watches in a row that found the engine paused by itself
     bool m_firstOpenVolumeSet = false;
+    bool m_awaitingFront = false;   // the front recording was handed over and is not in yet
     QBasicTimer m_positionTimer;    // 257
 };

@@ -270,3 +270,44 @@ TEST_F(PairPlaybackCore, ThePositionFollowsThePlayingFrontRecordingAndReleaseEnd
         EXPECT_FALSE(m_playback->IsPositionTimerActive());
     }
 }
+
+TEST_F(PairPlaybackCore, AnEngineThatOpensLaterIsFollowedWhenItAnswers)
+{
+    for (const Timing& t : kTimings) {
+        SCOPED_TRACE(t.name);
+        Make(*t.timing);
+        QSignalSpy seekable(m_playback.get(), &PairPlayback::seekableChanged);
+        QSignalSpy failed(m_playback.get(), &PairPlayback::failed);
+
+        // In: the length it knows now makes the bar.
+        ASSERT_TRUE(OpenPair());
+        m_front->duration = 42000;
+        seekable.clear();
+        emit m_front->Opened();
+        ASSERT_EQ(seekable.count(), 1);
+        EXPECT_EQ(seekable.last().at(0).toBool(), true);
+        EXPECT_EQ(seekable.last().at(1).value<std::int64_t>(), 42000);
+
+        // The rear recording failing leaves the front one playing.
+        emit m_rear->OpenFailed();
+        EXPECT_EQ(failed.count(), 0);
+        EXPECT_EQ(m_front->state, MediaState::Playing);
+
+        // Failing after Open returned: both players closed, the window told once.
+        ASSERT_TRUE(OpenPair());
+        emit m_front->OpenFailed();
+        EXPECT_EQ(failed.count(), 1);
+        EXPECT_EQ(m_front->state, MediaState::NoMedia);
+        EXPECT_EQ(m_rear->state, MediaState::NoMedia);
+        EXPECT_EQ(seekable.last().at(0).toBool(), false);
+
+        // A recording halted before it was in neither becomes seekable nor fails the pair.
+        ASSERT_TRUE(OpenPair());
+        ASSERT_TRUE(m_playback->Open(QString(), true));
+        seekable.clear();
+        emit m_front->Opened();
+        emit m_front->OpenFailed();
+        EXPECT_EQ(seekable.count(), 0);
+        EXPECT_EQ(failed.count(), 1);
+    }
+}
