@@ -1,5 +1,7 @@
 #include "DirectShowMediaPlayer.h"
 
+#include "playback/VideoPanel.h"
+
 #include <QFileInfo>
 #include <QtConcurrent>
 #include <QtMath>
@@ -9,7 +11,7 @@ constexpr std::int64_t kUnitsPerMs = 10000; // the engine counts 100-ns units
 }
 
 CDirectShowMediaPlayer::CDirectShowMediaPlayer(CVideoPanel* view, bool withAudio, QObject* parent)
-    : CMediaPlayer(parent), m_player(view)
+    : CMediaPlayer(parent), m_view(view), m_player(view)
 {
     m_openThread.setMaxThreadCount(1);
     connect(&m_openWatcher, &QFutureWatcher<HRESULT>::finished, this, &CDirectShowMediaPlayer::FinishOpening);
@@ -238,6 +240,13 @@ QSize CDirectShowMediaPlayer::NativeVideoSize()
 
 bool CDirectShowMediaPlayer::SetPicture(const RECT* source, const RECT* destination)
 {
+    // While opening the renderer still holds the last recording's picture: the view only takes
+    // the placement, for the first picture of this one.
+    if (Asked()) {
+        if (m_view)
+            m_view->SetVideoPosition(source, destination);
+        return m_view != nullptr;
+    }
     return SUCCEEDED(m_player.SetVideoPosition(source, destination));
 }
 

@@ -16,6 +16,7 @@
 #include "playback/DirectShowPlayer.h"
 
 #include <QFutureWatcher>
+#include <QPointer>
 #include <QThreadPool>
 
 #include <optional>
@@ -74,6 +75,7 @@ private:
     void FinishOpening();
     void ApplyWhatWasAsked(const Opening& asked);
 
+    QPointer<CVideoPanel> m_view;
     CDirectShowPlayer m_player;
     bool m_hasGraph = false;
     QThreadPool m_openThread;            // one thread: a player opens one recording at a time

@@ -54,7 +54,7 @@ std::int64_t PairPlayback::Duration() const
 bool PairPlayback::Open(const QString& requestedPath, bool isFront,
                         const std::function<void(const QString& frontPath)>& beforeOpening)
 {
-    Halt();
+    Halt(!requestedPath.isEmpty());
     if (requestedPath.isEmpty() || !m_frontPlayer)
         return requestedPath.isEmpty();
 
@@ -106,15 +106,15 @@ void PairPlayback::OnFrontOpened()
     SetSeekable(true);
 }
 
-void PairPlayback::Halt()
+void PairPlayback::Halt(bool reopening)
 {
     m_doubleRate = false;
-    HaltPlayers();
+    HaltPlayers(reopening);
     ApplyRate();
     SetSeekable(false);
 }
 
-void PairPlayback::HaltPlayers()
+void PairPlayback::HaltPlayers(bool reopening)
 {
     m_awaitingFront = false;
     for (CMediaPlayer* player : {m_frontPlayer.get(), m_rearPlayer.get()}) {
@@ -124,7 +124,10 @@ void PairPlayback::HaltPlayers()
             player->Stop();
         else
             player->Pause();
-        player->Seek(0);
+        // A player about to open the next recording starts that one at 0: going back first
+        // would only flush the engine for a picture nobody sees.
+        if (!reopening)
+            player->Seek(0);
         player->SetMute(false);
     }
     // What the halted recording still had on its way (its time, its end) is not this

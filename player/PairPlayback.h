@@ -100,8 +100,8 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    void Halt();
-    void HaltPlayers();
+    void Halt(bool reopening);
+    void HaltPlayers(bool reopening);
     void DropEventsOnTheirWay();
     void Start();
     void ApplyRate();
