@@ -2,8 +2,8 @@
 //  - PageDown to the first new picture on both views: median (and spread) of 10 switches on a
 //    card of 11 one-minute pairs, on the local disk and on storage that answers like an SD card
 //    (slow_card_fs: every read request waits 0.5 ms or 2 ms, one request at a time), with the
-//    longest the event loop went without running a 10 ms timer during a switch and the card's
-//    read requests per switch;
+//    longest the event loop went without running a 10 ms timer during a switch, the time until
+//    the new recording's telemetry is shown, and the card's read requests per switch;
 //  - CPU of front 1080p + rear 720p playing in the window for 60 s at rate 1 and 2, with the
 //    pictures shown and lost, to set beside players_bench's figures for the bare players on
 //    the same files (players_bench --only gst,vlc).
@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -72,6 +73,25 @@ std::uint64_t Presented(const CVideoViewBase* view)
 {
     return view->FrameSink()->Stats().presented;
 }
+
+// Whether a view presented a picture after its player opened a new recording.
+class NewPictures {
+public:
+    NewPictures(CMediaPlayer* player, const CVideoViewBase* view) : m_view(view)
+    {
+        m_opened = QObject::connect(player, &CMediaPlayer::Opened, [this] {
+            if (!m_openedAt)
+                m_openedAt = Presented(m_view);
+        });
+    }
+    ~NewPictures() { QObject::disconnect(m_opened); }
+    bool Arrived() const { return m_openedAt && Presented(m_view) > *m_openedAt; }
+
+private:
+    const CVideoViewBase* m_view;
+    QMetaObject::Connection m_opened;
+    std::optional<std::uint64_t> m_openedAt;
+};
 
 // Opens the first pair of the card's listed family the way a double-click does.
 bool OpenFirstPair(CMainDlgBase& window, const QString& card)
@@ -146,7 +166,7 @@ int RunSwitches(const QString& family, int switches, const QString& card)
     Spin(1500);
     CRecordingList* list = window->RecordingList();
     CTimerGaps gaps;
-    QList<double> times, stalls, requests;
+    QList<double> times, telemetryTimes, stalls, requests;
     for (int i = 0; i < switches; ++i) {
         const qint64 requestsBefore = CardRequests(card);
         QElapsedTimer clock;
@@ -157,12 +177,21 @@ int RunSwitches(const QString& family, int switches, const QString& card)
         QCoreApplication::sendEvent(list, &press);
         if (list->CurrentRow() == row)
             break; // the end of the list
-        // Pictures presented after the key was handled belong to the new pair: the old one
-        // was halted inside it.
-        const std::uint64_t front = Presented(window->FrontView()), rear = Presented(window->RearView());
-        while ((Presented(window->FrontView()) == front || Presented(window->RearView()) == rear) && clock.elapsed() < 20000)
+        // A picture presented once a player has told that its new recording is in belongs to
+        // that recording (the last one's may still arrive a moment after the key: the players
+        // open on threads of their own). Counted from the opening, which comes before the
+        // first picture or, for the older family, with it: then the next picture counts.
+        NewPictures front(window->FrontPlayer(), window->FrontView()), rear(window->RearPlayer(), window->RearView());
+        double picturesMs = 0, telemetryMs = 0;
+        while ((picturesMs == 0 || telemetryMs == 0) && clock.elapsed() < 20000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        times << clock.nsecsElapsed() / 1e6;
+            if (picturesMs == 0 && front.Arrived() && rear.Arrived())
+                picturesMs = clock.nsecsElapsed() / 1e6;
+            if (telemetryMs == 0 && !window->IsReadingTelemetry()) // read, and handed to the graph, readout and map
+                telemetryMs = clock.nsecsElapsed() / 1e6;
+        }
+        times << (picturesMs == 0 ? clock.nsecsElapsed() / 1e6 : picturesMs);
+        telemetryTimes << (telemetryMs == 0 ? clock.nsecsElapsed() / 1e6 : telemetryMs);
         stalls << gaps.Stop();
         requests << double(CardRequests(card) - requestsBefore);
         Spin(700); // let it play a little, as a viewer would
@@ -170,10 +199,11 @@ int RunSwitches(const QString& family, int switches, const QString& card)
     if (times.isEmpty())
         return 1;
     std::printf("RESULT switches=%lld median=%.1f min=%.1f max=%.1f  longest-stall median=%.1f max=%.1f  "
-                "card-requests median=%.0f\n",
+                "telemetry-shown median=%.1f max=%.1f  card-requests median=%.0f\n",
                 static_cast<long long>(times.size()), Median(times), *std::min_element(times.begin(), times.end()),
                 *std::max_element(times.begin(), times.end()), Median(stalls),
-                *std::max_element(stalls.begin(), stalls.end()), Median(requests));
+                *std::max_element(stalls.begin(), stalls.end()), Median(telemetryTimes),
+                *std::max_element(telemetryTimes.begin(), telemetryTimes.end()), Median(requests));
     return 0;
 }
 
