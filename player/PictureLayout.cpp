@@ -82,7 +82,10 @@ void PictureLayout::FitPicturesToViews()
 {
     FitPicture(1, FitWidth(1));
     FitPicture(2, FitWidth(2));
-    ShowZoomText(LargePicture());
+    // A picture whose size is not known yet (its player still opens it) gets its zoom shown
+    // once it is, by FitNewlyKnownPictures.
+    if (!ZoomOf(LargePicture()).VideoSize().isEmpty())
+        ShowZoomText(LargePicture());
     UpdateSourceRects(0);
 }
 

@@ -88,6 +88,17 @@ TEST_F(PictureLayoutWindow, ZoomNeedsAKnownPictureSizeAndNeverShrinksAPictureTha
     EXPECT_EQ(window->FrontZoom().Zoom(), fit);
 }
 
+TEST_F(PictureLayoutWindow, APictureSizeKnownOnlyOnceThePlayerOpenedIsFittedThen)
+{
+    // The older player opens on a thread of its own: the size comes a moment after the pair
+    // started. The label keeps what it showed rather than a zoom of nothing.
+    OpenPair(ModelK240, {}, {});
+    EXPECT_EQ(ZoomLabel(), QStringLiteral("1.0x"));
+    players.front->videoSize = {1920, 1080};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ZoomLabel() == QStringLiteral("0.34x"); }, 5000)) << ZoomLabel().toStdString();
+    EXPECT_EQ(window->FrontZoom().FitFactor(), 0.33645832538604736);
+}
+
 TEST_F(PictureLayoutWindow, DraggingAZoomedPictureMovesItUpToItsBorder)
 {
     OpenPair(ModelK240, {1920, 1080}, {1280, 720});
