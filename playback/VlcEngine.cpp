@@ -1,10 +1,13 @@
 #include "playback/VlcEngine.h"
 
 #include "playback/VideoPanel.h"
+#include "playback/VlcFileSource.h"
 #include "playback/VlcVideoOutput.h"
 
+#include <QDir>
 #include <QMutex>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -12,6 +15,21 @@ namespace {
 // The events the window's callbacks take, in the order they are attached.
 constexpr libvlc_event_e kEvents[] = {libvlc_MediaPlayerTimeChanged, libvlc_MediaPlayerEndReached,
                                       libvlc_MediaPlayerOpening, libvlc_MediaPlayerPlaying, libvlc_MediaPlayerVout};
+
+// A card answers each read request in 0.5-2 ms, one at a time, and the library's file access
+// asks for every sample on its own (about a hundred requests to a recording's first picture).
+// Read through callbacks, a recording gets the library's prefetch filter, which leaves local
+// files alone, and that gathers them into few larger requests; its own defaults would read
+// 16 MiB ahead, so it keeps only what the next pictures need.
+constexpr const char* kReadAheadOptions[] = {
+    ":prefetch-buffer-size=256",      // KiB held ahead
+    ":prefetch-read-size=131072",     // bytes asked for in one request
+    ":prefetch-seek-threshold=65536", // a shorter jump forward is read through, not sought
+};
+
+// The library names a media made from callbacks "imem://", which the "$N" of the snapshot
+// prefix writes as this; for a media of a path it writes the file's name.
+const QString kCallbackMediaSnapshotName = QStringLiteral("imem___");
 
 QMutex g_optionsMutex;
 std::vector<std::string>& ExtraOptions()
@@ -63,6 +81,7 @@ CVlcEngine::~CVlcEngine()
         libvlc_media_release(m_media);
     if (m_player)
         libvlc_media_player_release(m_player);
+    m_source.reset(); // the player that read it is gone
     if (m_instance)
         libvlc_release(m_instance);
     m_videoOutput.reset(); // after the player: its video thread used it
@@ -116,15 +135,19 @@ bool CVlcEngine::SetMedia(const char* utf8Path)
 {
     if (!m_instance || !m_player || !utf8Path)
         return false;
-    libvlc_media_t* media = libvlc_media_new_path(m_instance, utf8Path);
+    auto source = std::make_unique<CVlcFileSource>(utf8Path);
+    libvlc_media_t* media = source->NewMedia(m_instance);
     if (!media) {
         SetMediaFailed();
         return false;
     }
-    libvlc_media_player_set_media(m_player, media);
+    for (const char* option : kReadAheadOptions)
+        libvlc_media_add_option(media, option);
+    libvlc_media_player_set_media(m_player, media); // has closed the previous media's streams
     if (m_media)
         libvlc_media_release(m_media);
     m_media = media;
+    m_source = std::move(source);
     m_mediaFailed = false;
     return true;
 }
@@ -138,6 +161,7 @@ void CVlcEngine::SetMediaFailed()
     if (m_media)
         libvlc_media_release(m_media);
     m_media = nullptr;
+    m_source.reset();
     m_mediaFailed = true;
 }
 
@@ -209,7 +233,26 @@ int CVlcEngine::GetVideoSize(unsigned* width, unsigned* height)
 
 int CVlcEngine::TakeSnapshot(const char* utf8Path, unsigned width, unsigned height)
 {
-    return m_player && utf8Path ? libvlc_video_take_snapshot(m_player, 0, utf8Path, width, height) : -1;
+    // Given a path that is no folder, the library would write a file of that name.
+    if (!m_player || !utf8Path || !QFileInfo(QString::fromUtf8(utf8Path)).isDir())
+        return -1;
+    // The library names the file itself and does not say whether it could write it: look for
+    // a file that was not in the folder before.
+    const QDir folder(QString::fromUtf8(utf8Path));
+    const QStringList before = folder.entryList(QDir::Files);
+    if (libvlc_video_take_snapshot(m_player, 0, utf8Path, width, height) != 0)
+        return -1;
+    const QStringList after = folder.entryList(QDir::Files);
+    const auto written = std::find_if(after.begin(), after.end(), [&](const QString& name) { return !before.contains(name); });
+    if (written == after.end())
+        return -1;
+    // Named as the library names the snapshot of a media of a path; QFile::rename never
+    // replaces an existing file.
+    if (m_source && written->startsWith(kCallbackMediaSnapshotName)) {
+        const QString fileName = QFileInfo(QString::fromStdString(m_source->Path())).fileName();
+        QFile::rename(folder.filePath(*written), folder.filePath(fileName + written->mid(kCallbackMediaSnapshotName.size())));
+    }
+    return 0;
 }
 
 float CVlcEngine::GetScale()
@@ -233,6 +276,11 @@ int CVlcEngine::SetVideoFilter(const char* name, bool enable)
 int CVlcEngine::SetAudioTrack(int track)
 {
     return m_player ? libvlc_audio_set_track(m_player, track) : -1;
+}
+
+int CVlcEngine::Reads() const
+{
+    return m_source ? m_source->Reads() : 0;
 }
 
 bool CVlcEngine::GetPictureStatistics(int* displayed, int* lost)

@@ -15,6 +15,7 @@
 #include <vector>
 
 class CVideoPanel;
+class CVlcFileSource;
 class CVlcVideoOutput;
 
 class CVlcEngine {
@@ -33,7 +34,8 @@ public:
     void SetHwnd(CVideoPanel* window);
     // A null callback detaches the events; no callback runs after that returns.
     void AttachEvents(libvlc_callback_t callback, void* userData);
-    // False when the library could not make a media of the path (nothing plays then).
+    // False when the library could not make a media of the path (nothing plays then). The
+    // library reads the file through a CVlcFileSource, whose read requests Reads() counts.
     bool SetMedia(const char* utf8Path);
     // Drops the media after a failed open: nothing plays and the state reads libvlc_Error.
     void SetMediaFailed();
@@ -49,6 +51,7 @@ public:
     libvlc_state_t GetMediaState();
     int IsSeekable();
     int GetVideoSize(unsigned* width, unsigned* height);
+    // Into the folder utf8Path, named "<file name>-<date>.png"; -1 when no new file appeared.
     int TakeSnapshot(const char* utf8Path, unsigned width, unsigned height);
     float GetScale();
     int SetRate(float rate);
@@ -58,11 +61,14 @@ public:
 
     // Pictures shown and lost by the library's video output, from its media statistics.
     bool GetPictureStatistics(int* displayed, int* lost);
+    // Read requests made on the current media's file so far (0 without media).
+    int Reads() const;
 
 private:
     libvlc_instance_t* m_instance = nullptr;
     libvlc_media_player_t* m_player = nullptr;
     libvlc_media_t* m_media = nullptr;
+    std::unique_ptr<CVlcFileSource> m_source; // what m_media reads; goes when the player let it go
     libvlc_event_manager_t* m_eventManager = nullptr;
     libvlc_callback_t m_callback = nullptr;
 

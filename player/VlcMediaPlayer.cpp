@@ -4,10 +4,6 @@
 
 #include "platform/WindowMessages.h"
 
-#include <QDir>
-
-#include <algorithm>
-
 CVlcMediaPlayer::CVlcMediaPlayer(CVideoPanel* view, QObject* parent)
     : CMediaPlayer(parent), m_view(view)
 {
@@ -184,16 +180,7 @@ QImage CVlcMediaPlayer::Snapshot()
 
 bool CVlcMediaPlayer::SaveSnapshot(const QString& target)
 {
-    // The library names the file itself and does not say whether it could write it: look
-    // for a file that was not in the folder before.
-    const QDir folder(target);
-    if (!folder.exists())
-        return false;
-    const QStringList before = folder.entryList(QDir::Files);
-    if (m_player.SaveSnapshot(target) != 0)
-        return false;
-    const QStringList after = QDir(target).entryList(QDir::Files);
-    return std::any_of(after.begin(), after.end(), [&](const QString& name) { return !before.contains(name); });
+    return m_player.SaveSnapshot(target) == 0;
 }
 
 void CVlcMediaPlayer::DetachEvents()
