@@ -1,7 +1,6 @@
 #include "playback/VlcEngine.h"
 
 #include "playback/VideoPanel.h"
-#include "playback/VlcFileSource.h"
 #include "playback/VlcVideoOutput.h"
 
 #include <QDir>
@@ -278,9 +277,9 @@ int CVlcEngine::SetAudioTrack(int track)
     return m_player ? libvlc_audio_set_track(m_player, track) : -1;
 }
 
-int CVlcEngine::Reads() const
+CVlcFileSource::Served CVlcEngine::Reads() const
 {
-    return m_source ? m_source->Reads() : 0;
+    return m_source ? m_source->Reads() : CVlcFileSource::Served {};
 }
 
 bool CVlcEngine::GetPictureStatistics(int* displayed, int* lost)

@@ -5,6 +5,8 @@
 // every later call then does nothing and reports failure where it has a result.
 // Times and lengths are milliseconds.
 
+#include "playback/VlcFileSource.h"
+
 #include <vlc/vlc.h>
 
 #include <QPointer>
@@ -15,7 +17,6 @@
 #include <vector>
 
 class CVideoPanel;
-class CVlcFileSource;
 class CVlcVideoOutput;
 
 class CVlcEngine {
@@ -35,7 +36,7 @@ public:
     // A null callback detaches the events; no callback runs after that returns.
     void AttachEvents(libvlc_callback_t callback, void* userData);
     // False when the library could not make a media of the path (nothing plays then). The
-    // library reads the file through a CVlcFileSource, whose read requests Reads() counts.
+    // library reads the file through a CVlcFileSource, whose read requests Reads() tells.
     bool SetMedia(const char* utf8Path);
     // Drops the media after a failed open: nothing plays and the state reads libvlc_Error.
     void SetMediaFailed();
@@ -61,8 +62,8 @@ public:
 
     // Pictures shown and lost by the library's video output, from its media statistics.
     bool GetPictureStatistics(int* displayed, int* lost);
-    // Read requests made on the current media's file so far (0 without media).
-    int Reads() const;
+    // Read requests made on the current media's file so far (none without media).
+    CVlcFileSource::Served Reads() const;
 
 private:
     libvlc_instance_t* m_instance = nullptr;

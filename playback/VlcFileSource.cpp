@@ -12,7 +12,7 @@ namespace {
 struct Stream {
     int fd = -1;
     std::uint64_t offset = 0;
-    std::atomic<int>* reads = nullptr;
+    CVlcFileSource* source = nullptr;
 };
 
 } // namespace
@@ -34,7 +34,7 @@ int CVlcFileSource::Open(void* source, void** stream, std::uint64_t* size)
         ::close(fd);
         return -1;
     }
-    *stream = new Stream {fd, 0, &self->m_reads};
+    *stream = new Stream {fd, 0, self};
     *size = std::uint64_t(status.st_size);
     return 0;
 }
@@ -42,7 +42,11 @@ int CVlcFileSource::Open(void* source, void** stream, std::uint64_t* size)
 ssize_t CVlcFileSource::Read(void* opened, unsigned char* buffer, size_t length)
 {
     auto* stream = static_cast<Stream*>(opened);
-    ++*stream->reads;
+    CVlcFileSource& source = *stream->source;
+    ++source.m_reads;
+    std::size_t largest = source.m_largest.load();
+    while (length > largest && !source.m_largest.compare_exchange_weak(largest, length)) {
+    }
     ssize_t got;
     do
         got = ::pread(stream->fd, buffer, length, off_t(stream->offset));
@@ -50,6 +54,7 @@ ssize_t CVlcFileSource::Read(void* opened, unsigned char* buffer, size_t length)
     if (got < 0)
         return -1; // the library ends the stream with an error
     stream->offset += std::uint64_t(got);
+    source.m_bytes += got;
     return got;
 }
 

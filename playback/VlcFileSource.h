@@ -11,6 +11,7 @@
 #include <vlc/vlc.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -24,8 +25,15 @@ public:
     libvlc_media_t* NewMedia(libvlc_instance_t* instance);
 
     const std::string& Path() const { return m_path; }
-    // Read requests made on the file so far, over all streams.
-    int Reads() const { return m_reads.load(); }
+
+    // Read requests made on the file so far, over all streams: their count, the bytes they
+    // returned, and the largest request.
+    struct Served {
+        int reads = 0;
+        std::int64_t bytes = 0;
+        std::size_t largest = 0;
+    };
+    Served Reads() const { return {m_reads.load(), m_bytes.load(), m_largest.load()}; }
 
 private:
     static int Open(void* source, void** stream, std::uint64_t* size);
@@ -35,4 +43,6 @@ private:
 
     const std::string m_path;
     std::atomic<int> m_reads {0};
+    std::atomic<std::int64_t> m_bytes {0};
+    std::atomic<std::size_t> m_largest {0};
 };

@@ -171,17 +171,20 @@ TEST_F(VlcPlayerTest, SnapshotIsNamedAfterTheFileAndGoesOnlyIntoAFolder)
     EXPECT_EQ(player->SaveSnapshot(dir.filePath("no/such/folder")), -1);
 }
 
-// The library reads the recording through our file source, in few requests: on a card each
-// one costs 0.5-2 ms.
-TEST_F(VlcPlayerTest, ReadsTheRecordingInFewRequestsAndPlaysItAgainAfterAStop)
+// The library reads the recording through our file source, in requests of 128 KiB where it
+// can: on a card each request costs 0.5-2 ms. Read sample by sample they would ask for a few
+// KB each; with the read-ahead's own defaults it would ask for the whole file at once.
+TEST_F(VlcPlayerTest, ReadsTheRecordingInLargeRequestsAndPlaysItAgainAfterAStop)
 {
     ASSERT_EQ(player->OpenFile(clips::LongMp4WithAudio(), true), 0);
-    EXPECT_EQ(player->Engine()->Reads(), 0);
+    EXPECT_EQ(player->Engine()->Reads().reads, 0);
     ASSERT_EQ(player->Play(), 0);
     ASSERT_TRUE(clips::WaitUntil([&] { return panel.HasPicture(); }));
-    const int reads = player->Engine()->Reads();
-    EXPECT_GE(reads, 1);
-    EXPECT_LE(reads, 20); // one request per sample would be hundreds
+    const CVlcFileSource::Served served = player->Engine()->Reads();
+    const int reads = served.reads;
+    ASSERT_GE(reads, 1);
+    EXPECT_GT(served.bytes, 128 * 1024);
+    EXPECT_EQ(served.largest, 128u * 1024);
     EXPECT_TRUE(clips::WaitUntil([&] { return std::abs(player->GetLength() - 12000) < 200; })) << player->GetLength();
     EXPECT_EQ(player->IsSeekable(), 1);
 
@@ -192,7 +195,7 @@ TEST_F(VlcPlayerTest, ReadsTheRecordingInFewRequestsAndPlaysItAgainAfterAStop)
     ASSERT_EQ(player->Play(), 0);
     ASSERT_TRUE(WaitForState(libvlc_Playing));
     EXPECT_TRUE(clips::WaitUntil([&] { return panel.HasPicture(); }));
-    EXPECT_GT(player->Engine()->Reads(), reads);
+    EXPECT_GT(player->Engine()->Reads().reads, reads);
 }
 
 TEST_F(VlcPlayerTest, FileGoneBeforeItPlaysEndsWithoutAPicture)
@@ -205,7 +208,7 @@ TEST_F(VlcPlayerTest, FileGoneBeforeItPlaysEndsWithoutAPicture)
     ASSERT_EQ(player->Play(), 0);
     // As for any recording the library cannot open: it gives up and reports the end.
     EXPECT_TRUE(WaitForState(libvlc_Ended)) << player->GetState();
-    EXPECT_EQ(player->Engine()->Reads(), 0);
+    EXPECT_EQ(player->Engine()->Reads().reads, 0);
     EXPECT_FALSE(panel.HasPicture());
 }
 
