@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -65,10 +66,12 @@ CVlcEngine::CVlcEngine()
         m_player = libvlc_media_player_new(m_instance);
     if (m_player)
         m_eventManager = libvlc_media_player_event_manager(m_player);
+    m_calls.setMaxThreadCount(1);
 }
 
 CVlcEngine::~CVlcEngine()
 {
+    m_calls.waitForDone();
     if (m_player) {
         libvlc_media_player_stop(m_player); // joins the library's threads: no callback after this
         // Events go before the player, so no callback reaches a holder that is going away.
@@ -107,7 +110,7 @@ void CVlcEngine::SetHwnd(CVideoPanel* window)
             libvlc_media_tracks_release(tracks, count);
         libvlc_media_release(media);
         return size;
-    });
+    }, [this] { return m_haltsDone.load() == m_haltsAsked.load(); });
     output->Install(m_player);
     if (m_videoOutput)
         m_retiredOutputs.push_back(std::move(m_videoOutput));
@@ -142,98 +145,152 @@ bool CVlcEngine::SetMedia(const char* utf8Path)
     }
     for (const char* option : kReadAheadOptions)
         libvlc_media_add_option(media, option);
-    libvlc_media_player_set_media(m_player, media); // has closed the previous media's streams
-    if (m_media)
-        libvlc_media_release(m_media);
+    libvlc_media_t* previous = m_media;
+    std::shared_ptr<CVlcFileSource> previousSource = std::move(m_source);
+    PostHalt([player = m_player, media, previous, previousSource]() mutable {
+        libvlc_media_player_set_media(player, media); // has closed the previous media's streams
+        if (previous)
+            libvlc_media_release(previous);
+        previousSource.reset();
+    });
     m_media = media;
     m_source = std::move(source);
     m_mediaFailed = false;
+    m_stopAsked = false;
     return true;
 }
 
 void CVlcEngine::SetMediaFailed()
 {
+    libvlc_media_t* previous = m_media;
+    std::shared_ptr<CVlcFileSource> previousSource = std::move(m_source);
     if (m_player) {
-        libvlc_media_player_stop(m_player);
-        libvlc_media_player_set_media(m_player, nullptr);
+        PostHalt([player = m_player, previous, previousSource]() mutable {
+            libvlc_media_player_stop(player);
+            libvlc_media_player_set_media(player, nullptr);
+            if (previous)
+                libvlc_media_release(previous);
+            previousSource.reset();
+        });
+    } else if (previous) {
+        libvlc_media_release(previous);
     }
-    if (m_media)
-        libvlc_media_release(m_media);
     m_media = nullptr;
-    m_source.reset();
     m_mediaFailed = true;
+}
+
+void CVlcEngine::Post(std::function<void()> call)
+{
+    ++m_waiting;
+    m_calls.start([this, call = std::move(call)] {
+        call();
+        --m_waiting;
+    });
+}
+
+int CVlcEngine::Run(const std::function<int()>& call)
+{
+    if (Idle())
+        return call();
+    Post([call] { call(); });
+    return 0;
+}
+
+void CVlcEngine::PostHalt(std::function<void()> call)
+{
+    ++m_haltsAsked;
+    Post([this, call = std::move(call)] {
+        call();
+        ++m_haltsDone;
+    });
 }
 
 int CVlcEngine::Play()
 {
-    return m_player ? libvlc_media_player_play(m_player) : -1;
+    if (!m_player || !m_media)
+        return -1;
+    m_stopAsked = false;
+    return Run([player = m_player] { return libvlc_media_player_play(player); });
 }
 
 void CVlcEngine::Pause()
 {
     if (m_player)
-        libvlc_media_player_pause(m_player);
+        Run([player = m_player] {
+            libvlc_media_player_pause(player);
+            return 0;
+        });
 }
 
 void CVlcEngine::Stop()
 {
-    if (m_player)
-        libvlc_media_player_stop(m_player);
+    if (!m_player)
+        return;
+    m_stopAsked = true;
+    PostHalt([player = m_player] { libvlc_media_player_stop(player); });
 }
 
 std::int64_t CVlcEngine::GetLength()
 {
-    return m_player ? libvlc_media_player_get_length(m_player) : -1;
+    return m_player && Idle() ? libvlc_media_player_get_length(m_player) : -1;
 }
 
 std::int64_t CVlcEngine::GetTime()
 {
-    return m_player ? libvlc_media_player_get_time(m_player) : -1;
+    return m_player && Idle() ? libvlc_media_player_get_time(m_player) : -1;
 }
 
 void CVlcEngine::SetTime(std::int64_t ms)
 {
     if (m_player)
-        libvlc_media_player_set_time(m_player, ms);
+        Run([player = m_player, ms] {
+            libvlc_media_player_set_time(player, ms);
+            return 0;
+        });
 }
 
 void CVlcEngine::SetMute(bool mute)
 {
     if (m_player)
-        libvlc_audio_set_mute(m_player, mute ? 1 : 0);
+        Run([player = m_player, mute] {
+            libvlc_audio_set_mute(player, mute ? 1 : 0);
+            return 0;
+        });
 }
 
 int CVlcEngine::GetVolume()
 {
-    return m_player ? libvlc_audio_get_volume(m_player) : -1;
+    return m_player && Idle() ? libvlc_audio_get_volume(m_player) : -1;
 }
 
 int CVlcEngine::SetVolume(int percent)
 {
-    return m_player ? libvlc_audio_set_volume(m_player, percent) : -1;
+    return m_player ? Run([player = m_player, percent] { return libvlc_audio_set_volume(player, percent); }) : -1;
 }
 
 libvlc_state_t CVlcEngine::GetMediaState()
 {
     if (!m_media)
         return m_mediaFailed ? libvlc_Error : libvlc_NothingSpecial;
+    if (m_stopAsked && !Idle())
+        return libvlc_Stopped;
     return libvlc_media_get_state(m_media);
 }
 
 int CVlcEngine::IsSeekable()
 {
-    return m_player ? libvlc_media_player_is_seekable(m_player) : 0;
+    return m_player && Idle() ? libvlc_media_player_is_seekable(m_player) : 0;
 }
 
 int CVlcEngine::GetVideoSize(unsigned* width, unsigned* height)
 {
-    return m_player ? libvlc_video_get_size(m_player, 0, width, height) : -1;
+    return m_player && Idle() ? libvlc_video_get_size(m_player, 0, width, height) : -1;
 }
 
 int CVlcEngine::TakeSnapshot(const char* utf8Path, unsigned width, unsigned height)
 {
     // Given a path that is no folder, the library would write a file of that name.
-    if (!m_player || !utf8Path || !QFileInfo(QString::fromUtf8(utf8Path)).isDir())
+    if (!m_player || !Idle() || !utf8Path || !QFileInfo(QString::fromUtf8(utf8Path)).isDir())
         return -1;
     // The library names the file itself and does not say whether it could write it: look for
     // a file that was not in the folder before.
@@ -256,12 +313,12 @@ int CVlcEngine::TakeSnapshot(const char* utf8Path, unsigned width, unsigned heig
 
 float CVlcEngine::GetScale()
 {
-    return m_player ? libvlc_video_get_scale(m_player) : 0.0f;
+    return m_player && Idle() ? libvlc_video_get_scale(m_player) : 0.0f;
 }
 
 int CVlcEngine::SetRate(float rate)
 {
-    return m_player ? libvlc_media_player_set_rate(m_player, rate) : -1;
+    return m_player ? Run([player = m_player, rate] { return libvlc_media_player_set_rate(player, rate); }) : -1;
 }
 
 int CVlcEngine::SetVideoFilter(const char* name, bool enable)
@@ -274,7 +331,7 @@ int CVlcEngine::SetVideoFilter(const char* name, bool enable)
 
 int CVlcEngine::SetAudioTrack(int track)
 {
-    return m_player ? libvlc_audio_set_track(m_player, track) : -1;
+    return m_player ? Run([player = m_player, track] { return libvlc_audio_set_track(player, track); }) : -1;
 }
 
 CVlcFileSource::Served CVlcEngine::Reads() const
