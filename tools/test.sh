@@ -15,13 +15,13 @@ bash tools/build.sh sanitize
 # The widget suites (settings editor, dialogs, main window, skin controls) under the same
 # sanitizers. Leaks are reported except those inside the web engine, fontconfig and libudev
 # (tools/lsan.supp). Left out: the programs this flavour does not build (playback's real media
-# among them); the main-window tests that play real recordings through GStreamer and libVLC
-# (their media libraries' own allocations and audio probing are not ours to judge; the release
-# run below plays them); and the map tests whose page load trips a new/delete size mismatch
-# inside Chromium itself.
+# among them); the main-window and newer-family player tests that play real recordings
+# through GStreamer and libVLC (their media libraries' own allocations and audio probing are
+# not ours to judge; the release run below plays them); and the map tests whose page load
+# trips a new/delete size mismatch inside Chromium itself.
 bash tools/build.sh sanitize-gui
 lsan_options="suppressions=$PWD/tools/lsan.supp"
-real_media='MainWindowPlayback\.|SnapshotPrint\.TheOlderFamilysSnapshot|SnapshotPrint\.TheNewerFamilysSnapshot|SnapshotPrint\.PrintingARealRecording'
+real_media='MainWindowPlayback\.|VlcMediaPlayerTest\.|SnapshotPrint\.TheOlderFamilysSnapshot|SnapshotPrint\.TheNewerFamilysSnapshot|SnapshotPrint\.PrintingARealRecording'
 (cd build/sanitize-gui && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=$lsan_options UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs" \
     -E "_NOT_BUILT\$|$real_media|^MapPanelWindow\\.TheLoadedPageReceivesPositionsAndTheFirstPointFlag\$|^LoadedMapPanel\\.")
