@@ -3,15 +3,33 @@
 #include "playback/VideoPanel.h"
 #include "playback/VlcVideoOutput.h"
 
+#include <QDir>
 #include <QMutex>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
 // The events the window's callbacks take, in the order they are attached.
 constexpr libvlc_event_e kEvents[] = {libvlc_MediaPlayerTimeChanged, libvlc_MediaPlayerEndReached,
                                       libvlc_MediaPlayerOpening, libvlc_MediaPlayerPlaying, libvlc_MediaPlayerVout};
+
+// A card answers each read request in 0.5-2 ms, one at a time, and the library's file access
+// asks for every sample on its own (about a hundred requests to a recording's first picture).
+// Read through callbacks, a recording gets the library's prefetch filter, which leaves local
+// files alone, and that gathers them into few larger requests; its own defaults would read
+// 16 MiB ahead, so it keeps only what the next pictures need.
+constexpr const char* kReadAheadOptions[] = {
+    ":prefetch-buffer-size=256",      // KiB held ahead
+    ":prefetch-read-size=131072",     // bytes asked for in one request
+    ":prefetch-seek-threshold=65536", // a shorter jump forward is read through, not sought
+};
+
+// The library names a media made from callbacks "imem://", which the "$N" of the snapshot
+// prefix writes as this; for a media of a path it writes the file's name.
+const QString kCallbackMediaSnapshotName = QStringLiteral("imem___");
 
 QMutex g_optionsMutex;
 std::vector<std::string>& ExtraOptions()
@@ -48,10 +66,12 @@ CVlcEngine::CVlcEngine()
         m_player = libvlc_media_player_new(m_instance);
     if (m_player)
         m_eventManager = libvlc_media_player_event_manager(m_player);
+    m_calls.setMaxThreadCount(1);
 }
 
 CVlcEngine::~CVlcEngine()
 {
+    m_calls.waitForDone();
     if (m_player) {
         libvlc_media_player_stop(m_player); // joins the library's threads: no callback after this
         // Events go before the player, so no callback reaches a holder that is going away.
@@ -63,6 +83,7 @@ CVlcEngine::~CVlcEngine()
         libvlc_media_release(m_media);
     if (m_player)
         libvlc_media_player_release(m_player);
+    m_source.reset(); // the player that read it is gone
     if (m_instance)
         libvlc_release(m_instance);
     m_videoOutput.reset(); // after the player: its video thread used it
@@ -89,7 +110,7 @@ void CVlcEngine::SetHwnd(CVideoPanel* window)
             libvlc_media_tracks_release(tracks, count);
         libvlc_media_release(media);
         return size;
-    });
+    }, [this] { return m_haltsDone.load() == m_haltsAsked.load(); });
     output->Install(m_player);
     if (m_videoOutput)
         m_retiredOutputs.push_back(std::move(m_videoOutput));
@@ -116,110 +137,188 @@ bool CVlcEngine::SetMedia(const char* utf8Path)
 {
     if (!m_instance || !m_player || !utf8Path)
         return false;
-    libvlc_media_t* media = libvlc_media_new_path(m_instance, utf8Path);
+    auto source = std::make_unique<CVlcFileSource>(utf8Path);
+    libvlc_media_t* media = source->NewMedia(m_instance);
     if (!media) {
         SetMediaFailed();
         return false;
     }
-    libvlc_media_player_set_media(m_player, media);
-    if (m_media)
-        libvlc_media_release(m_media);
+    for (const char* option : kReadAheadOptions)
+        libvlc_media_add_option(media, option);
+    libvlc_media_t* previous = m_media;
+    std::shared_ptr<CVlcFileSource> previousSource = std::move(m_source);
+    PostHalt([player = m_player, media, previous, previousSource]() mutable {
+        libvlc_media_player_set_media(player, media); // has closed the previous media's streams
+        if (previous)
+            libvlc_media_release(previous);
+        previousSource.reset();
+    });
     m_media = media;
+    m_source = std::move(source);
     m_mediaFailed = false;
+    m_stopAsked = false;
     return true;
 }
 
 void CVlcEngine::SetMediaFailed()
 {
+    libvlc_media_t* previous = m_media;
+    std::shared_ptr<CVlcFileSource> previousSource = std::move(m_source);
     if (m_player) {
-        libvlc_media_player_stop(m_player);
-        libvlc_media_player_set_media(m_player, nullptr);
+        PostHalt([player = m_player, previous, previousSource]() mutable {
+            libvlc_media_player_stop(player);
+            libvlc_media_player_set_media(player, nullptr);
+            if (previous)
+                libvlc_media_release(previous);
+            previousSource.reset();
+        });
+    } else if (previous) {
+        libvlc_media_release(previous);
     }
-    if (m_media)
-        libvlc_media_release(m_media);
     m_media = nullptr;
     m_mediaFailed = true;
 }
 
+void CVlcEngine::Post(std::function<void()> call)
+{
+    ++m_waiting;
+    m_calls.start([this, call = std::move(call)] {
+        call();
+        --m_waiting;
+    });
+}
+
+int CVlcEngine::Run(const std::function<int()>& call)
+{
+    if (Idle())
+        return call();
+    Post([call] { call(); });
+    return 0;
+}
+
+void CVlcEngine::PostHalt(std::function<void()> call)
+{
+    ++m_haltsAsked;
+    Post([this, call = std::move(call)] {
+        call();
+        ++m_haltsDone;
+    });
+}
+
 int CVlcEngine::Play()
 {
-    return m_player ? libvlc_media_player_play(m_player) : -1;
+    if (!m_player || !m_media)
+        return -1;
+    m_stopAsked = false;
+    return Run([player = m_player] { return libvlc_media_player_play(player); });
 }
 
 void CVlcEngine::Pause()
 {
     if (m_player)
-        libvlc_media_player_pause(m_player);
+        Run([player = m_player] {
+            libvlc_media_player_pause(player);
+            return 0;
+        });
 }
 
 void CVlcEngine::Stop()
 {
-    if (m_player)
-        libvlc_media_player_stop(m_player);
+    if (!m_player)
+        return;
+    m_stopAsked = true;
+    PostHalt([player = m_player] { libvlc_media_player_stop(player); });
 }
 
 std::int64_t CVlcEngine::GetLength()
 {
-    return m_player ? libvlc_media_player_get_length(m_player) : -1;
+    return m_player && Idle() ? libvlc_media_player_get_length(m_player) : -1;
 }
 
 std::int64_t CVlcEngine::GetTime()
 {
-    return m_player ? libvlc_media_player_get_time(m_player) : -1;
+    return m_player && Idle() ? libvlc_media_player_get_time(m_player) : -1;
 }
 
 void CVlcEngine::SetTime(std::int64_t ms)
 {
     if (m_player)
-        libvlc_media_player_set_time(m_player, ms);
+        Run([player = m_player, ms] {
+            libvlc_media_player_set_time(player, ms);
+            return 0;
+        });
 }
 
 void CVlcEngine::SetMute(bool mute)
 {
     if (m_player)
-        libvlc_audio_set_mute(m_player, mute ? 1 : 0);
+        Run([player = m_player, mute] {
+            libvlc_audio_set_mute(player, mute ? 1 : 0);
+            return 0;
+        });
 }
 
 int CVlcEngine::GetVolume()
 {
-    return m_player ? libvlc_audio_get_volume(m_player) : -1;
+    return m_player && Idle() ? libvlc_audio_get_volume(m_player) : -1;
 }
 
 int CVlcEngine::SetVolume(int percent)
 {
-    return m_player ? libvlc_audio_set_volume(m_player, percent) : -1;
+    return m_player ? Run([player = m_player, percent] { return libvlc_audio_set_volume(player, percent); }) : -1;
 }
 
 libvlc_state_t CVlcEngine::GetMediaState()
 {
     if (!m_media)
         return m_mediaFailed ? libvlc_Error : libvlc_NothingSpecial;
+    if (m_stopAsked && !Idle())
+        return libvlc_Stopped;
     return libvlc_media_get_state(m_media);
 }
 
 int CVlcEngine::IsSeekable()
 {
-    return m_player ? libvlc_media_player_is_seekable(m_player) : 0;
+    return m_player && Idle() ? libvlc_media_player_is_seekable(m_player) : 0;
 }
 
 int CVlcEngine::GetVideoSize(unsigned* width, unsigned* height)
 {
-    return m_player ? libvlc_video_get_size(m_player, 0, width, height) : -1;
+    return m_player && Idle() ? libvlc_video_get_size(m_player, 0, width, height) : -1;
 }
 
 int CVlcEngine::TakeSnapshot(const char* utf8Path, unsigned width, unsigned height)
 {
-    return m_player && utf8Path ? libvlc_video_take_snapshot(m_player, 0, utf8Path, width, height) : -1;
+    // Given a path that is no folder, the library would write a file of that name.
+    if (!m_player || !Idle() || !utf8Path || !QFileInfo(QString::fromUtf8(utf8Path)).isDir())
+        return -1;
+    // The library names the file itself and does not say whether it could write it: look for
+    // a file that was not in the folder before.
+    const QDir folder(QString::fromUtf8(utf8Path));
+    const QStringList before = folder.entryList(QDir::Files);
+    if (libvlc_video_take_snapshot(m_player, 0, utf8Path, width, height) != 0)
+        return -1;
+    const QStringList after = folder.entryList(QDir::Files);
+    const auto written = std::find_if(after.begin(), after.end(), [&](const QString& name) { return !before.contains(name); });
+    if (written == after.end())
+        return -1;
+    // Named as the library names the snapshot of a media of a path; QFile::rename never
+    // replaces an existing file.
+    if (m_source && written->startsWith(kCallbackMediaSnapshotName)) {
+        const QString fileName = QFileInfo(QString::fromStdString(m_source->Path())).fileName();
+        QFile::rename(folder.filePath(*written), folder.filePath(fileName + written->mid(kCallbackMediaSnapshotName.size())));
+    }
+    return 0;
 }
 
 float CVlcEngine::GetScale()
 {
-    return m_player ? libvlc_video_get_scale(m_player) : 0.0f;
+    return m_player && Idle() ? libvlc_video_get_scale(m_player) : 0.0f;
 }
 
 int CVlcEngine::SetRate(float rate)
 {
-    return m_player ? libvlc_media_player_set_rate(m_player, rate) : -1;
+    return m_player ? Run([player = m_player, rate] { return libvlc_media_player_set_rate(player, rate); }) : -1;
 }
 
 int CVlcEngine::SetVideoFilter(const char* name, bool enable)
@@ -232,7 +331,12 @@ int CVlcEngine::SetVideoFilter(const char* name, bool enable)
 
 int CVlcEngine::SetAudioTrack(int track)
 {
-    return m_player ? libvlc_audio_set_track(m_player, track) : -1;
+    return m_player ? Run([player = m_player, track] { return libvlc_audio_set_track(player, track); }) : -1;
+}
+
+CVlcFileSource::Served CVlcEngine::Reads() const
+{
+    return m_source ? m_source->Reads() : CVlcFileSource::Served {};
 }
 
 bool CVlcEngine::GetPictureStatistics(int* displayed, int* lost)

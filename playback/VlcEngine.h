@@ -4,12 +4,24 @@
 // player's event manager. Creation can fail (for example without the library's plug-ins);
 // every later call then does nothing and reports failure where it has a result.
 // Times and lengths are milliseconds.
+//
+// Stopping the library's player, and giving it another media, wait for its threads to end
+// (20-50 ms): so the calls that change the player run in order on a thread of the engine's
+// own. A quick call runs at once when nothing waits before it; otherwise it follows the
+// others and reports success. While calls wait, the questions about the player (time,
+// length, size...) answer as for a player without recording, and the state of a stopped
+// player reads libvlc_Stopped, rather than wait for them.
+
+#include "playback/VlcFileSource.h"
 
 #include <vlc/vlc.h>
 
 #include <QPointer>
+#include <QThreadPool>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,7 +45,8 @@ public:
     void SetHwnd(CVideoPanel* window);
     // A null callback detaches the events; no callback runs after that returns.
     void AttachEvents(libvlc_callback_t callback, void* userData);
-    // False when the library could not make a media of the path (nothing plays then).
+    // False when the library could not make a media of the path (nothing plays then). The
+    // library reads the file through a CVlcFileSource, whose read requests Reads() tells.
     bool SetMedia(const char* utf8Path);
     // Drops the media after a failed open: nothing plays and the state reads libvlc_Error.
     void SetMediaFailed();
@@ -49,6 +62,7 @@ public:
     libvlc_state_t GetMediaState();
     int IsSeekable();
     int GetVideoSize(unsigned* width, unsigned* height);
+    // Into the folder utf8Path, named "<file name>-<date>.png"; -1 when no new file appeared.
     int TakeSnapshot(const char* utf8Path, unsigned width, unsigned height);
     float GetScale();
     int SetRate(float rate);
@@ -58,11 +72,28 @@ public:
 
     // Pictures shown and lost by the library's video output, from its media statistics.
     bool GetPictureStatistics(int* displayed, int* lost);
+    // Read requests made on the current media's file so far (none without media).
+    CVlcFileSource::Served Reads() const;
+
+    // Stops and media changes asked for, and those the library has carried out (from any
+    // thread). When they differ, whatever the library reports comes from a recording the
+    // caller has already halted.
+    unsigned HaltsAsked() const { return m_haltsAsked.load(); }
+    unsigned HaltsDone() const { return m_haltsDone.load(); }
 
 private:
+    // Runs a call that changes the player after those waiting before it.
+    void Post(std::function<void()> call);
+    // Runs a quick call at once when nothing waits, else posts it and answers 0.
+    int Run(const std::function<int()>& call);
+    // Posts a call that halts what the player plays.
+    void PostHalt(std::function<void()> call);
+    bool Idle() const { return m_waiting.load() == 0; }
+
     libvlc_instance_t* m_instance = nullptr;
     libvlc_media_player_t* m_player = nullptr;
     libvlc_media_t* m_media = nullptr;
+    std::shared_ptr<CVlcFileSource> m_source; // what m_media reads; goes when the player let it go
     libvlc_event_manager_t* m_eventManager = nullptr;
     libvlc_callback_t m_callback = nullptr;
 
@@ -73,4 +104,10 @@ private:
     // Outputs replaced by a later SetHwnd: the library may still be drawing through them
     // until the player goes, so they go with it.
     std::vector<std::unique_ptr<CVlcVideoOutput>> m_retiredOutputs;
+
+    bool m_stopAsked = false; // Stop was the last word on playing
+    std::atomic<unsigned> m_haltsAsked {0};
+    std::atomic<unsigned> m_haltsDone {0};
+    std::atomic<int> m_waiting {0}; // calls posted and not finished
+    QThreadPool m_calls;          // one thread: the calls, in order
 };

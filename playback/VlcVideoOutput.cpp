@@ -39,8 +39,9 @@ struct CVlcVideoOutput::Slot {
     }
 };
 
-CVlcVideoOutput::CVlcVideoOutput(std::shared_ptr<CVideoFrameSink> sink, std::function<QSize()> nativeSize)
-    : m_sink(std::move(sink)), m_nativeSize(std::move(nativeSize))
+CVlcVideoOutput::CVlcVideoOutput(std::shared_ptr<CVideoFrameSink> sink, std::function<QSize()> nativeSize,
+                                 std::function<bool()> showing)
+    : m_sink(std::move(sink)), m_nativeSize(std::move(nativeSize)), m_showing(std::move(showing))
 {
     // The conversion uses GStreamer's video library, which wants its types registered.
     gst_init_check(nullptr, nullptr, nullptr);
@@ -161,6 +162,6 @@ void CVlcVideoOutput::Display(void* opaque, void* picture)
         frame.covers = slot->covers;
         frame.videoSize = self->m_videoSize;
     }
-    if (!frame.isNull())
+    if (!frame.isNull() && (!self->m_showing || self->m_showing()))
         self->m_sink->Present(std::move(frame));
 }

@@ -22,8 +22,10 @@
 class CVlcVideoOutput {
 public:
     // nativeSize tells the picture's own size, as the container gives it (the decoder's
-    // buffers may be taller, rounded up to whole macroblocks).
-    CVlcVideoOutput(std::shared_ptr<CVideoFrameSink> sink, std::function<QSize()> nativeSize);
+    // buffers may be taller, rounded up to whole macroblocks). While showing (when given)
+    // answers false, the pictures are dropped: they belong to a recording already halted.
+    CVlcVideoOutput(std::shared_ptr<CVideoFrameSink> sink, std::function<QSize()> nativeSize,
+                    std::function<bool()> showing = {});
     ~CVlcVideoOutput();
     CVlcVideoOutput(const CVlcVideoOutput&) = delete;
     CVlcVideoOutput& operator=(const CVlcVideoOutput&) = delete;
@@ -49,6 +51,7 @@ private:
 
     std::shared_ptr<CVideoFrameSink> m_sink;
     std::function<QSize()> m_nativeSize;
+    std::function<bool()> m_showing;
     std::mutex m_mutex; // the library's video threads only; never held by the UI thread
     std::vector<std::unique_ptr<Slot>> m_slots;
     GstVideoInfo m_layout {};

@@ -1,12 +1,9 @@
 #include "VlcMediaPlayer.h"
 
 #include "playback/VideoPanel.h"
+#include "playback/VlcEngine.h"
 
 #include "platform/WindowMessages.h"
-
-#include <QDir>
-
-#include <algorithm>
 
 CVlcMediaPlayer::CVlcMediaPlayer(CVideoPanel* view, QObject* parent)
     : CMediaPlayer(parent), m_view(view)
@@ -22,11 +19,20 @@ CVlcMediaPlayer::~CVlcMediaPlayer()
     m_player.StopMedia();
 }
 
+namespace {
+// An event's message carries its type and the count of halts the library had carried out
+// when it came: one from before the last halt asked for is of a recording already halted.
+constexpr int kHaltsShift = 32;
+static_assert(sizeof(WPARAM) * 8 >= 2 * kHaltsShift, "the message holds the type and the halts");
+} // namespace
+
 void CVlcMediaPlayer::OnLibraryEvent(const libvlc_event_t* event, void* self)
 {
     // The library's thread: hand the event over and return at once.
+    auto* player = static_cast<CVlcMediaPlayer*>(self);
     const LPARAM time = event->type == libvlc_MediaPlayerTimeChanged ? event->u.media_player_time_changed.new_time : 0;
-    PostMessage(static_cast<CVlcMediaPlayer*>(self), WM_USER_MEDIA_EVENT, static_cast<WPARAM>(event->type), time);
+    const WPARAM halts = player->m_player.Engine()->HaltsDone();
+    PostMessage(player, WM_USER_MEDIA_EVENT, static_cast<std::uint32_t>(event->type) | halts << kHaltsShift, time);
 }
 
 bool CVlcMediaPlayer::event(QEvent* event)
@@ -34,7 +40,9 @@ bool CVlcMediaPlayer::event(QEvent* event)
     if (static_cast<int>(event->type()) != WM_USER_MEDIA_EVENT)
         return CMediaPlayer::event(event);
     const auto* message = static_cast<WindowMessageEvent*>(event);
-    switch (static_cast<int>(message->wParam())) {
+    if (message->wParam() >> kHaltsShift != m_player.Engine()->HaltsAsked())
+        return true;
+    switch (static_cast<int>(message->wParam() & 0xffffffffu)) {
     case libvlc_MediaPlayerOpening:
         m_mediaLoaded = true;
         emit Opened();
@@ -184,16 +192,7 @@ QImage CVlcMediaPlayer::Snapshot()
 
 bool CVlcMediaPlayer::SaveSnapshot(const QString& target)
 {
-    // The library names the file itself and does not say whether it could write it: look
-    // for a file that was not in the folder before.
-    const QDir folder(target);
-    if (!folder.exists())
-        return false;
-    const QStringList before = folder.entryList(QDir::Files);
-    if (m_player.SaveSnapshot(target) != 0)
-        return false;
-    const QStringList after = QDir(target).entryList(QDir::Files);
-    return std::any_of(after.begin(), after.end(), [&](const QString& name) { return !before.contains(name); });
+    return m_player.SaveSnapshot(target) == 0;
 }
 
 void CVlcMediaPlayer::DetachEvents()

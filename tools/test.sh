@@ -17,11 +17,11 @@ bash tools/build.sh sanitize
 # (tools/lsan.supp). Left out: the programs this flavour does not build (playback's real media
 # among them); the main-window and player tests that play real recordings through GStreamer
 # and libVLC (their media libraries' own allocations and audio probing are not ours to judge;
-# the release run below plays them); and the map tests whose page load trips a new/delete size mismatch
-# inside Chromium itself.
+# the release run below plays them); and the map tests whose page load trips a new/delete
+# size mismatch inside Chromium itself.
 bash tools/build.sh sanitize-gui
 lsan_options="suppressions=$PWD/tools/lsan.supp"
-real_media='MainWindowPlayback\.|OpeningPlayer\.|SnapshotPrint\.TheOlderFamilysSnapshot|SnapshotPrint\.TheNewerFamilysSnapshot|SnapshotPrint\.PrintingARealRecording'
+real_media='MainWindowPlayback\.|OpeningPlayer\.|VlcMediaPlayerTest\.|SnapshotPrint\.TheOlderFamilysSnapshot|SnapshotPrint\.TheNewerFamilysSnapshot|SnapshotPrint\.PrintingARealRecording'
 (cd build/sanitize-gui && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=$lsan_options UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs" \
     -E "_NOT_BUILT\$|$real_media|^MapPanelWindow\\.TheLoadedPageReceivesPositionsAndTheFirstPointFlag\$|^LoadedMapPanel\\.")

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdlib>
 
 namespace {
 
@@ -141,6 +143,87 @@ TEST_F(VlcPlayerTest, SnapshotFileAppearsInTheFolder)
         return files.size() == 1 && QFileInfo(dir.filePath(files[0])).size() > 1000;
     })) << files.join(' ').toStdString();
     EXPECT_TRUE(files[0].startsWith("av.mp4-")) << files[0].toStdString(); // "$N-$A": media name, then date
+}
+
+TEST_F(VlcPlayerTest, SnapshotIsNamedAfterTheFileAndGoesOnlyIntoAFolder)
+{
+    QTemporaryDir dir;
+    const QString name = QString::fromUtf8("주행_20250101_120000_F.mp4");
+    const QString path = dir.filePath(name);
+    ASSERT_TRUE(QFile::copy(clips::LongMp4WithAudio(), path));
+    const QString shots = dir.filePath("shots");
+    ASSERT_TRUE(QDir().mkpath(shots));
+    ASSERT_EQ(player->OpenFile(path, true), 0);
+    ASSERT_EQ(player->Play(), 0);
+    ASSERT_TRUE(clips::WaitUntil([&] { return panel.HasPicture(); }));
+
+    ASSERT_EQ(player->SaveSnapshot(shots), 0);
+    const QStringList files = QDir(shots).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files[0].startsWith(name + "-")) << files[0].toStdString();
+    EXPECT_TRUE(files[0].endsWith(".png")) << files[0].toStdString();
+    EXPECT_EQ(QImage(QDir(shots).filePath(files[0])).size(), QSize(320, 240));
+
+    // Given a path that is no folder, nothing is written and the snapshot fails.
+    const QString notAFolder = dir.filePath("shot.png");
+    EXPECT_EQ(player->SaveSnapshot(notAFolder), -1);
+    EXPECT_FALSE(QFile::exists(notAFolder));
+    EXPECT_EQ(player->SaveSnapshot(dir.filePath("no/such/folder")), -1);
+}
+
+// The library reads the recording through our file source, in requests of 128 KiB where it
+// can: on a card each request costs 0.5-2 ms. Read sample by sample they would ask for a few
+// KB each; with the read-ahead's own defaults it would ask for the whole file at once.
+TEST_F(VlcPlayerTest, ReadsTheRecordingInLargeRequestsAndPlaysItAgainAfterAStop)
+{
+    ASSERT_EQ(player->OpenFile(clips::LongMp4WithAudio(), true), 0);
+    EXPECT_EQ(player->Engine()->Reads().reads, 0);
+    ASSERT_EQ(player->Play(), 0);
+    ASSERT_TRUE(clips::WaitUntil([&] { return panel.HasPicture(); }));
+    const CVlcFileSource::Served served = player->Engine()->Reads();
+    const int reads = served.reads;
+    ASSERT_GE(reads, 1);
+    EXPECT_GT(served.bytes, 128 * 1024);
+    EXPECT_EQ(served.largest, 128u * 1024);
+    EXPECT_TRUE(clips::WaitUntil([&] { return std::abs(player->GetLength() - 12000) < 200; })) << player->GetLength();
+    EXPECT_EQ(player->IsSeekable(), 1);
+
+    // Stopped, the library closes the file and opens it again for the next play.
+    EXPECT_EQ(player->StopMedia(), 0);
+    ASSERT_TRUE(WaitForState(libvlc_Stopped));
+    panel.ClearPicture();
+    ASSERT_EQ(player->Play(), 0);
+    ASSERT_TRUE(WaitForState(libvlc_Playing));
+    EXPECT_TRUE(clips::WaitUntil([&] { return panel.HasPicture(); }));
+    EXPECT_GT(player->Engine()->Reads().reads, reads);
+}
+
+TEST_F(VlcPlayerTest, FileGoneBeforeItPlaysEndsWithoutAPicture)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pulled.mp4");
+    ASSERT_TRUE(QFile::copy(clips::Mp4WithAudio(), path));
+    ASSERT_EQ(player->OpenFile(path, true), 0);
+    ASSERT_TRUE(QFile::remove(path)); // the card was pulled out after the list was read
+    ASSERT_EQ(player->Play(), 0);
+    // As for any recording the library cannot open: it gives up and reports the end.
+    EXPECT_TRUE(WaitForState(libvlc_Ended)) << player->GetState();
+    EXPECT_EQ(player->Engine()->Reads().reads, 0);
+    EXPECT_FALSE(panel.HasPicture());
+}
+
+// A card pulled out: the reads find nothing more, and the player pauses there as at the end.
+TEST_F(VlcPlayerTest, FileCutShortWhilePlayingStopsThere)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cut.mp4");
+    ASSERT_TRUE(QFile::copy(clips::LongMp4WithAudio(), path));
+    ASSERT_EQ(player->OpenFile(path, true), 0);
+    ASSERT_EQ(player->Play(), 0);
+    ASSERT_TRUE(clips::WaitUntil([&] { return panel.HasPicture(); }));
+    ASSERT_TRUE(QFile::resize(path, 0)); // what is left to read is gone
+    ASSERT_TRUE(WaitForState(libvlc_Paused, 20000)) << player->GetState();
+    EXPECT_LT(player->GetTime(), 11000); // long before the recording's own end
 }
 
 TEST_F(VlcPlayerTest, MissingFileFailsAtOnceAndNothingPlays)

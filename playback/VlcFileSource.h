@@ -1,0 +1,48 @@
+#pragma once
+// One recording file read for the media library through its media callbacks, so that the
+// library's read-ahead applies to it (see CVlcEngine::SetMedia). Each time the library opens
+// the media it gets a stream of its own (descriptor and offset), which it reads and seeks on
+// one of its threads and hands back through close. A read error (EIO when the card is pulled
+// out) ends the stream as an error.
+//
+// The source must outlive every stream: the library may open the media until the player that
+// was given it has let it go (a new media set, or stopped before it is released).
+
+#include <vlc/vlc.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class CVlcFileSource {
+public:
+    explicit CVlcFileSource(std::string utf8Path) : m_path(std::move(utf8Path)) {}
+    CVlcFileSource(const CVlcFileSource&) = delete;
+    CVlcFileSource& operator=(const CVlcFileSource&) = delete;
+
+    // A media that reads this file through the callbacks below; null when the library refuses.
+    libvlc_media_t* NewMedia(libvlc_instance_t* instance);
+
+    const std::string& Path() const { return m_path; }
+
+    // Read requests made on the file so far, over all streams: their count, the bytes they
+    // returned, and the largest request.
+    struct Served {
+        int reads = 0;
+        std::int64_t bytes = 0;
+        std::size_t largest = 0;
+    };
+    Served Reads() const { return {m_reads.load(), m_bytes.load(), m_largest.load()}; }
+
+private:
+    static int Open(void* source, void** stream, std::uint64_t* size);
+    static ssize_t Read(void* stream, unsigned char* buffer, size_t length);
+    static int Seek(void* stream, std::uint64_t offset);
+    static void Close(void* stream);
+
+    const std::string m_path;
+    std::atomic<int> m_reads {0};
+    std::atomic<std::int64_t> m_bytes {0};
+    std::atomic<std::size_t> m_largest {0};
+};
