@@ -10,8 +10,11 @@ void ViewNotice::Attach(QWidget* view)
     m_label->setWordWrap(true);
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_label->setStyleSheet(QStringLiteral("color: white; background: transparent; font-weight: bold;"));
+    // Below the idle picture's camera sign and its name, which it would otherwise cross.
     auto* layout = new QVBoxLayout(view);
+    layout->addStretch(17);
     layout->addWidget(m_label);
+    layout->addStretch(3);
     m_label->hide();
 }
 

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -403,6 +404,11 @@ TEST_F(Transport, ARecordingThatCannotBePlayedClosesBothPlayersAndSaysSoInTheWin
         const ViewNotice& notice = m_window->CannotPlayNotice();
         QTRY_VERIFY(notice.IsShown());
         EXPECT_EQ(notice.Text(), QStringLiteral("This recording cannot be played."));
+        // Under the idle picture's sign and name (down to three quarters of its height).
+        const auto* label = m_window->FrontView()->findChild<QLabel*>();
+        ASSERT_TRUE(label);
+        EXPECT_GT(label->geometry().top(), m_window->FrontView()->height() * 3 / 4) << label->geometry().top();
+        EXPECT_LE(label->geometry().bottom(), m_window->FrontView()->height());
         EXPECT_EQ(m_players.front->State(), MediaState::NoMedia);
         EXPECT_EQ(m_players.rear->State(), MediaState::NoMedia); // no picture of the last pair stays
         EXPECT_TRUE(m_window->FrontView()->ShowsIdlePicture());
