@@ -44,10 +44,12 @@ public:
     // The engine's state follows each command at once (the buttons can be read off it).
     bool StateFollowsCommands() const { return !m_timing.reportsTime; }
 
-    // Halts what played (rate 1, both players at 0 and unmuted, nothing seekable, no end on
-    // its way) and opens path's pair; an empty path only halts. beforeOpening gets the front
-    // file once the pair is chosen, before the players open it. When the front player opens
-    // its file the pair starts playing. False when the front player could not open it.
+    // Halts what played (rate 1, both players unmuted, nothing seekable, no end on its way;
+    // back at 0 when it only halts) and opens path's pair; an empty path only halts.
+    // beforeOpening gets the front file once the pair is chosen, before the players open it.
+    // When the front player takes its file the pair starts playing. False when the front
+    // player refused it at once; a player that opens on a thread of its own and fails there
+    // makes the pair signal failed later.
     bool Open(const QString& path, bool isFront, const std::function<void(const QString& frontPath)>& beforeOpening = {});
 
     // Play (true) or Pause of both players (the rear only with a pair); true when the pair is
