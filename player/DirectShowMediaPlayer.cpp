@@ -23,9 +23,7 @@ CDirectShowMediaPlayer::~CDirectShowMediaPlayer()
 {
     DetachEvents();
     m_openThread.waitForDone(); // the engine is ours again
-    m_player.Stop();
-    m_player.RemoveSource();
-    m_player.Close();
+    m_player.Close();           // stops, lets the source go and releases the graph
 }
 
 // --- Opening -----------------------------------------------------------------------------

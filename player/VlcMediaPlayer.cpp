@@ -23,6 +23,7 @@ namespace {
 // An event's message carries its type and the count of halts the library had carried out
 // when it came: one from before the last halt asked for is of a recording already halted.
 constexpr int kHaltsShift = 32;
+constexpr WPARAM kTypeMask = (WPARAM(1) << kHaltsShift) - 1;
 static_assert(sizeof(WPARAM) * 8 >= 2 * kHaltsShift, "the message holds the type and the halts");
 } // namespace
 
@@ -42,7 +43,7 @@ bool CVlcMediaPlayer::event(QEvent* event)
     const auto* message = static_cast<WindowMessageEvent*>(event);
     if (message->wParam() >> kHaltsShift != m_player.Engine()->HaltsAsked())
         return true;
-    switch (static_cast<int>(message->wParam() & 0xffffffffu)) {
+    switch (static_cast<int>(message->wParam() & kTypeMask)) {
     case libvlc_MediaPlayerOpening:
         m_mediaLoaded = true;
         emit Opened();
