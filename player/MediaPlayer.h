@@ -71,6 +71,9 @@ signals:
     void OpenFailed();
     // The open recording played to its end (once per recording).
     void Ended();
+    // The open recording could not be read any further (the card failed or was pulled while
+    // it played, or the engine reported an error after Opened); the player has stopped.
+    void ReadFailed();
     // The engine reports the play position (the newer family's engine does, several times a
     // second while playing; the older family's player is polled with Position()).
     void TimeChanged(std::int64_t ms);
