@@ -5,12 +5,19 @@
 // request after 0.5 ms and 2 ms, timed (median of the runs). slow_card_fs has no bandwidth
 // limit: the time a 25 MB/s card adds is estimated from the bytes read.
 //
+// Then quick switches as PageDown held down makes them: 30 reads asked of the window's
+// telemetry read thread 100 ms apart (the two recordings in turn) on a card answering after
+// 2 ms and 20 ms: how long after the last one was asked for its result is in, and what the
+// card served in that time (a stale read stops within one request).
+//
 //   telemetry_read_bench [runs]
 
 #include "SlowCard.h"
 
 #include "playback/telemetry/AviTelemetryReader.h"
 #include "playback/telemetry/Mp4TelemetryReader.h"
+#include "player/TelemetryReadThread.h"
+#include "player/TelemetrySource.h"
 
 #include "tools/recordings/AviRecordingWriter.h"
 #include "tools/recordings/Mp4RecordingWriter.h"
@@ -19,8 +26,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -141,16 +151,65 @@ struct Family {
     std::function<bool(const QString&)> write;
     std::function<HRESULT(QIODevice&)> readFrom;
     std::function<HRESULT(const QString&)> read;
+    const TelemetrySource& source;
 };
+
+const AviTelemetrySource kAviSource;
+const Mp4TelemetrySource kMp4Source(false);
 
 const Family kFamilies[] = {
     {"older (AVI)", "alwa_20240517_120000_F.avi", WriteAvi,
      [](QIODevice& d) { return CAviTelemetryReader().ReadFrom(d); },
-     [](const QString& p) { return CAviTelemetryReader().Read(p); }},
+     [](const QString& p) { return CAviTelemetryReader().Read(p); }, kAviSource},
     {"newer (MP4)", "alwa_20240517_120000_F.mp4", WriteMp4,
      [](QIODevice& d) { return CMp4TelemetryReader().ReadFrom(d, false); },
-     [](const QString& p) { return CMp4TelemetryReader().Read(p, false); }},
+     [](const QString& p) { return CMp4TelemetryReader().Read(p, false); }, kMp4Source},
 };
+
+void RunEventsFor(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// `switches` reads asked for 100 ms apart, the families' recordings in turn; the time from the
+// last one asked for to its result, and the requests the card served in that time.
+void SwitchBurst(CSlowCard& card, int switches, double cardMs)
+{
+    QObject receiver;
+    TelemetryReadThread thread(&receiver);
+    int handedBack = 0;
+    bool lastIn = false;
+    QElapsedTimer sinceLast;
+    CSlowCard::Served before;
+    for (int i = 0; i < switches; ++i) {
+        const bool last = i == switches - 1;
+        const Family& family = kFamilies[i % 2];
+        if (last) {
+            before = card.Requests();
+            sinceLast.start();
+        }
+        thread.Read(family.source.Reading(), card.Path() + '/' + family.fileName,
+                    [&, last](const TelemetrySource::Fresh&) {
+                        ++handedBack;
+                        lastIn = last;
+                    });
+        if (!last)
+            RunEventsFor(100);
+    }
+    while (!lastIn) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    const double ms = double(sinceLast.nsecsElapsed()) / 1e6;
+    const CSlowCard::Served served = card.Requests() - before;
+    std::printf("%d switches 100 ms apart on a %.0f ms card: the last read in %.0f ms after it was asked "
+                "for (with 25 MB/s about %.0f ms); %lld requests, %.0f KiB after it was asked for; %d "
+                "result(s) handed back\n",
+                switches, cardMs, ms, ms + 1000.0 * double(served.bytes) / kCardBytesPerSecond, served.reads,
+                double(served.bytes) / 1024, handedBack);
+}
 
 double Median(std::vector<double> v)
 {
@@ -208,6 +267,12 @@ int main(int argc, char** argv)
                         family.name, delayUs / 1000.0, runs, median, served.reads, double(served.bytes) / 1024,
                         median + 1000.0 * double(served.bytes) / kCardBytesPerSecond);
         }
+    }
+    for (const int delayUs : {2000, 20000}) {
+        CSlowCard card(dir.path(), delayUs);
+        if (card.Path().isEmpty())
+            break;
+        SwitchBurst(card, 30, delayUs / 1000.0);
     }
     return 0;
 }
