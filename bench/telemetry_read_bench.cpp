@@ -166,6 +166,16 @@ const Family kFamilies[] = {
      [](const QString& p) { return CMp4TelemetryReader().Read(p, false); }, kMp4Source},
 };
 
+// The resident memory of this process, in MiB.
+double ResidentMiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> pages = statm.readAll().split(' ');
+    return pages.size() > 1 ? double(pages[1].toLongLong()) * 4096 / (1024 * 1024) : 0;
+}
+
 void RunEventsFor(int milliseconds)
 {
     QEventLoop loop;
@@ -177,6 +187,7 @@ void RunEventsFor(int milliseconds)
 // last one asked for to its result, and the requests the card served in that time.
 void SwitchBurst(CSlowCard& card, int switches, double cardMs)
 {
+    const double residentBefore = ResidentMiB();
     QObject receiver;
     TelemetryReadThread thread(&receiver);
     int handedBack = 0;
@@ -206,9 +217,9 @@ void SwitchBurst(CSlowCard& card, int switches, double cardMs)
     const CSlowCard::Served served = card.Requests() - before;
     std::printf("%d switches 100 ms apart on a %.0f ms card: the last read in %.0f ms after it was asked "
                 "for (with 25 MB/s about %.0f ms); %lld requests, %.0f KiB after it was asked for; %d "
-                "result(s) handed back\n",
+                "result(s) handed back; resident memory %.1f MiB before, %.1f MiB after\n",
                 switches, cardMs, ms, ms + 1000.0 * double(served.bytes) / kCardBytesPerSecond, served.reads,
-                double(served.bytes) / 1024, handedBack);
+                double(served.bytes) / 1024, handedBack, residentBefore, ResidentMiB());
 }
 
 double Median(std::vector<double> v)
