@@ -21,9 +21,9 @@ struct TelemetryReadThread::Shared {
     std::mutex mutex;
     std::condition_variable wake;
     std::optional<Job> waiting;
-    std::stop_source running; // of the read under way
-    bool busy = false;        // a read is under way
-    QObject* receiver;        // null once the owner is gone
+    std::stop_source running;    // of the read under way
+    bool busy = false;           // a read is under way
+    QObject* receiver = nullptr; // null once the owner is gone
 };
 
 TelemetryReadThread::TelemetryReadThread(QObject* receiver) : m_shared(std::make_shared<Shared>())
