@@ -3,6 +3,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -67,9 +68,11 @@ std::int64_t CTelemetryReaderBase::DeviceRequests::ReadAt(std::int64_t pos, void
     auto* out = static_cast<char*>(buffer);
     std::int64_t done = 0;
     while (done < size && !Stopped()) {
+        const auto asked = std::chrono::steady_clock::now();
         const qint64 n = m_device.read(out + done, std::min(size - done, kLargestRequest));
         if (n <= 0)
             break;
+        NoteAnswer(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - asked).count(), n);
         done += n;
     }
     return done;
@@ -78,6 +81,26 @@ std::int64_t CTelemetryReaderBase::DeviceRequests::ReadAt(std::int64_t pos, void
 std::int64_t CTelemetryReaderBase::DeviceRequests::DeviceSize() const
 {
     return m_device.size();
+}
+
+void CTelemetryReaderBase::DeviceRequests::NoteAnswer(std::int64_t elapsedNs, std::int64_t bytes)
+{
+    m_recentAnswersNs[m_answers++ % m_recentAnswersNs.size()] =
+        std::max<std::int64_t>(0, elapsedNs - bytes * 1'000'000'000 / kCardBytesPerSecond);
+}
+
+std::int64_t CTelemetryReaderBase::DeviceRequests::BytesWorthARequest() const
+{
+    std::int64_t answerNs = kCardAnswerMicroseconds * 1'000;
+    if (m_answers > 0) {
+        // The middle answer: one that waited behind the players' requests, or one the page
+        // cache gave at once, does not swing it.
+        std::array<std::int64_t, 5> recent = m_recentAnswersNs;
+        const std::size_t n = std::min(m_answers, recent.size());
+        std::nth_element(recent.begin(), recent.begin() + n / 2, recent.begin() + n);
+        answerNs = std::max(answerNs, recent[n / 2]);
+    }
+    return std::min(kLargestRequest, answerNs * kCardBytesPerSecond / 1'000'000'000);
 }
 
 std::int64_t CTelemetryReaderBase::TableReader::ReadAt(std::int64_t pos, void* buffer, std::int64_t size)
@@ -118,9 +141,10 @@ void CTelemetryReaderBase::RecordReader::Fetch()
     m_wanted.clear();
     m_wanted.shrink_to_fit();
     // Pieces close together share a request.
+    // What a request is worth is asked anew for every piece, as the card's answers come in.
     std::size_t first = 0;
     for (std::size_t i = 1; i <= m_pieces.size(); ++i) {
-        if (i < m_pieces.size() && m_pieces[i].start - m_pieces[i - 1].end < kJoinedGap
+        if (i < m_pieces.size() && m_pieces[i].start - m_pieces[i - 1].end < m_requests.BytesWorthARequest()
             && m_pieces[i].end - m_pieces[first].start <= DeviceRequests::kLargestRequest)
             continue;
         ReadPieces(first, i);

@@ -7,6 +7,7 @@
 #include "GpsSample.h"
 #include "NmeaParser.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <stop_token>
@@ -59,11 +60,21 @@ protected:
     // request first asks `stop`, and once a stop is requested no request is made and reads
     // give 0 bytes. No request reads more than kLargestRequest bytes, so a stopped read ends
     // within one request of the stop.
+    //
+    // Each request is timed, so that the walk knows what a request costs on this device now:
+    // the middle one of the last few answers, less the time their bytes take at the card speed
+    // we plan for. Recent answers, not the quickest: the header and index the player has just
+    // read come from memory and say nothing of the card.
     class DeviceRequests {
     public:
         // 1 MiB takes a 25 MB/s card some 40 ms: a stop is heard that soon, and a request this
         // size costs little more than its bytes.
         static constexpr std::int64_t kLargestRequest = 1024 * 1024;
+        // The card we plan for reads some 25 MB/s and answers a request in about 1 ms (an SD
+        // card of the common speed classes in a USB reader). The transfer rate is not measured:
+        // a record walk sees too few large requests to tell it from the answer time.
+        static constexpr std::int64_t kCardBytesPerSecond = 25'000'000;
+        static constexpr std::int64_t kCardAnswerMicroseconds = 1'000;
 
         DeviceRequests(QIODevice& device, std::stop_token stop) : m_device(device), m_stop(std::move(stop)) {}
         // Reads up to size bytes at pos; the count that arrived (0 when pos lies beyond the
@@ -72,9 +83,18 @@ protected:
         std::int64_t DeviceSize() const;
         bool Stopped() const { return m_stop.stop_requested(); }
 
+        // Bytes that take the card as long to read as one answer: reading through a shorter gap
+        // costs less than a request of its own. The planned card's (25,000 bytes) unless the
+        // recent answers were slower, up to kLargestRequest.
+        std::int64_t BytesWorthARequest() const;
+
     private:
+        void NoteAnswer(std::int64_t elapsedNs, std::int64_t bytes);
+
         QIODevice& m_device;
         std::stop_token m_stop;
+        std::array<std::int64_t, 5> m_recentAnswersNs {};
+        std::size_t m_answers = 0; // timed so far; the last ones are in m_recentAnswersNs
     };
 
     // ReadAt for tables and headers walked front to back (the AVI index, the MP4 boxes and
@@ -107,15 +127,11 @@ protected:
     class RecordReader {
     public:
         // Reading through a gap costs its bytes at the card's speed; skipping it costs a request
-        // of its own, that is the card's answer time. The card we plan for reads some 25 MB/s
-        // and answers a request in about 1 ms (an SD card of the common speed classes in a USB
-        // reader): 25,000 bytes take it as long as one answer. Records less than that apart are
-        // read together, records further apart each in a request of their own. A request
-        // joining records reads at most kLargestRequest bytes.
-        static constexpr std::int64_t kCardBytesPerSecond = 25'000'000;
-        static constexpr std::int64_t kCardAnswerMicroseconds = 1'000;
-        static constexpr std::int64_t kJoinedGap = kCardBytesPerSecond / 1'000'000 * kCardAnswerMicroseconds;
-
+        // of its own, that is the card's answer time. Records less than BytesWorthARequest
+        // apart are read together, records further apart each in a request of their own: on a
+        // card that answers slowly the walk reads through the video between records rather
+        // than wait for hundreds of answers. A request joining records reads at most
+        // kLargestRequest bytes.
         explicit RecordReader(DeviceRequests& requests) : m_requests(requests) {}
         void Want(std::int64_t pos, std::int64_t size);
         void Fetch();

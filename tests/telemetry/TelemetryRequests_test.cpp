@@ -18,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 using namespace recordings;
@@ -59,6 +61,22 @@ protected:
 
 private:
     std::size_t m_stopAfter;
+};
+
+// A card that takes answerMs over every request, as a slow card in a busy reader does.
+class SlowCountingDevice : public CountingDevice {
+public:
+    SlowCountingDevice(const QByteArray& bytes, int answerMs) : CountingDevice(bytes), m_answerMs(answerMs) {}
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_answerMs));
+        return CountingDevice::readData(data, maxSize);
+    }
+
+private:
+    int m_answerMs;
 };
 
 constexpr int kRecords = 120; // twelve seconds, a G-sensor record every 100 ms
@@ -269,4 +287,20 @@ TEST(TelemetryRequests, AReadStoppedBeforeItStartsOpensNothing)
     // A missing file would fail as E_FAIL if it were opened.
     EXPECT_EQ(CAviTelemetryReader().Read(missing, stop.get_token()), E_ABORT);
     EXPECT_EQ(CMp4TelemetryReader().Read(missing, false, stop.get_token()), E_ABORT);
+}
+
+TEST(TelemetryRequests, OnACardThatAnswersSlowlyRecordsFarApartShareRequests)
+{
+    // 20 ms an answer is worth some 500 KB at the planned card speed: reading the 120 KB of
+    // video between two records costs less than waiting for a request of their own.
+    for (const FamilyCase& family : kFamilyCases) {
+        SCOPED_TRACE(family.name);
+        SlowCountingDevice device(family.make(40'000), 20);
+        const std::vector<float> x = family.read(device);
+        ASSERT_EQ(x.size(), std::size_t(kRecords));
+        for (int i = 0; i < kRecords; ++i)
+            EXPECT_EQ(x[std::size_t(i)], float(i + 1)) << i;
+        ASSERT_GT(device.requests.size(), family.headerRequests);
+        EXPECT_LE(device.requests.size() - family.headerRequests, std::size_t(kRecords / 4));
+    }
 }
