@@ -1,32 +1,51 @@
-// Time to read the telemetry of a 3-minute older-family recording (1800 G-sensor and 180 GPS
-// records among 400 MB of video chunks), beside the time to read the same file end to end
-// with a warm cache. Median of repeated runs. The file is generated in /tmp and removed.
+// What reading the telemetry of a one-minute recording asks of the card, for both families:
+// a recording of about 32 MB (30 pictures a second, a G-sensor record every 100 ms, a GPS fix
+// every second) is read with the family's reader, counting the read requests and the bytes
+// they bring; then, when slow_card_fs can mount, the same read over a card answering each
+// request after 0.5 ms and 2 ms, timed (median of the runs). slow_card_fs has no bandwidth
+// limit: the time a 25 MB/s card adds is estimated from the bytes read.
+//
+// Then quick switches as PageDown held down makes them: 30 reads asked of the window's
+// telemetry read thread 100 ms apart (the two recordings in turn) on a card answering after
+// 2 ms and 20 ms: how long after the last one was asked for its result is in, and what the
+// card served in that time (a stale read stops within one request).
 //
 //   telemetry_read_bench [runs]
 
+#include "SlowCard.h"
+
 #include "playback/telemetry/AviTelemetryReader.h"
+#include "playback/telemetry/Mp4TelemetryReader.h"
+#include "player/TelemetryReadThread.h"
+#include "player/TelemetrySource.h"
 
 #include "tools/recordings/AviRecordingWriter.h"
+#include "tools/recordings/Mp4RecordingWriter.h"
 #include "tools/recordings/NmeaSentences.h"
 #include "tools/recordings/TelemetryPayloads.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 using namespace recordings;
 
 namespace {
 
-constexpr int kSeconds = 180;
+constexpr int kSeconds = 60;
 constexpr int kFps = 30;
-constexpr qint64 kOtherBytes = 400LL * 1024 * 1024;
+constexpr qint64 kRecordingBytes = 32LL * 1024 * 1024;
+constexpr double kCardBytesPerSecond = 25e6;
 
 QByteArray GpsText(int second)
 {
@@ -42,17 +61,30 @@ QByteArray GpsText(int second)
     return NmeaLines({NmeaRmc(fix), NmeaGga(fix), NmeaGsa({4, 5, 9, 12, 24, 25}, 0.8)});
 }
 
-bool WriteRecording(const QString& path)
+// One shared coded picture (a NAL unit in Annex B form): the writers keep references, not
+// 32 MB of copies.
+QByteArray Picture()
+{
+    QByteArray frame(int(kRecordingBytes / (kSeconds * kFps)), '\x55');
+    for (qsizetype i = 0; i < frame.size(); ++i)
+        frame[i] = char(((i * 2654435761u) >> 24) | 1); // never a start code
+    return QByteArray("\0\0\0\1\x41", 5) + frame;
+}
+
+// A minute of pictures, into the writer of either family.
+template <class Writer>
+void AddPictures(Writer& writer)
+{
+    writer.SetVideoFormat({1920, 1080, kFps});
+    const QByteArray frame = Picture();
+    for (int i = 0; i < kSeconds * kFps; ++i)
+        writer.AddVideoFrame(frame, i % kFps == 0);
+}
+
+bool WriteAvi(const QString& path)
 {
     AviRecordingWriter avi;
-    avi.SetVideoFormat({1920, 1080, kFps});
-    const int frames = kSeconds * kFps;
-    // One shared frame body: the writer keeps references, not 400 MB of copies.
-    QByteArray frame(int(kOtherBytes / frames), '\0');
-    for (qsizetype i = 0; i < frame.size(); ++i)
-        frame[i] = char((i * 2654435761u) >> 24);
-    for (int i = 0; i < frames; ++i)
-        avi.AddVideoFrame(frame, i % kFps == 0);
+    AddPictures(avi);
     for (int i = 1; i <= kSeconds * 10; ++i) {
         const quint32 t = quint32(i * 100);
         avi.AddTelemetryChunk(t, MakeAviGSensorRecord(t, i % 50, -256 + i % 7, 256));
@@ -69,6 +101,127 @@ bool WriteRecording(const QString& path)
     return avi.WriteFile(path);
 }
 
+bool WriteMp4(const QString& path)
+{
+    Mp4RecordingWriter mp4;
+    AddPictures(mp4);
+    for (int i = 1; i <= kSeconds * 10; ++i) {
+        Mp4TelemetryFields f;
+        f.timeMs = i * 100;
+        f.x = i % 50;
+        f.nmeaSpeedUnit = '9';
+        if (i % 10 == 0)
+            f.nmea = NmeaLines({NmeaRmc(NmeaFix {})});
+        mp4.AddTelemetryRecord(i * 100, MakeMp4TelemetryRecord(f));
+    }
+    return mp4.WriteFile(path);
+}
+
+// A file whose read requests are counted: each readData is one request to the storage.
+class CountedFile : public QIODevice {
+public:
+    explicit CountedFile(const QString& path) : m_file(path)
+    {
+        if (m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    qint64 size() const override { return m_file.size(); }
+    qint64 requests = 0;
+    qint64 bytes = 0;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        ++requests;
+        if (!m_file.seek(pos()))
+            return -1;
+        const qint64 n = m_file.read(data, maxSize);
+        bytes += std::max<qint64>(n, 0);
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QFile m_file;
+};
+
+struct Family {
+    const char* name;
+    const char* fileName;
+    std::function<bool(const QString&)> write;
+    std::function<HRESULT(QIODevice&)> readFrom;
+    std::function<HRESULT(const QString&)> read;
+    const TelemetrySource& source;
+};
+
+const AviTelemetrySource kAviSource;
+const Mp4TelemetrySource kMp4Source(false);
+
+const Family kFamilies[] = {
+    {"older (AVI)", "alwa_20240517_120000_F.avi", WriteAvi,
+     [](QIODevice& d) { return CAviTelemetryReader().ReadFrom(d); },
+     [](const QString& p) { return CAviTelemetryReader().Read(p); }, kAviSource},
+    {"newer (MP4)", "alwa_20240517_120000_F.mp4", WriteMp4,
+     [](QIODevice& d) { return CMp4TelemetryReader().ReadFrom(d, false); },
+     [](const QString& p) { return CMp4TelemetryReader().Read(p, false); }, kMp4Source},
+};
+
+// The resident memory of this process, in MiB.
+double ResidentMiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> pages = statm.readAll().split(' ');
+    return pages.size() > 1 ? double(pages[1].toLongLong()) * 4096 / (1024 * 1024) : 0;
+}
+
+void RunEventsFor(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// `switches` reads asked for 100 ms apart, the families' recordings in turn; the time from the
+// last one asked for to its result, and the requests the card served in that time.
+void SwitchBurst(CSlowCard& card, int switches, double cardMs)
+{
+    const double residentBefore = ResidentMiB();
+    QObject receiver;
+    TelemetryReadThread thread(&receiver);
+    int handedBack = 0;
+    bool lastIn = false;
+    QElapsedTimer sinceLast;
+    CSlowCard::Served before;
+    for (int i = 0; i < switches; ++i) {
+        const bool last = i == switches - 1;
+        const Family& family = kFamilies[i % 2];
+        if (last) {
+            before = card.Requests();
+            sinceLast.start();
+        }
+        thread.Read(family.source.Reading(), card.Path() + '/' + family.fileName,
+                    [&, last](const TelemetrySource::Fresh&) {
+                        ++handedBack;
+                        lastIn = last;
+                    });
+        if (!last)
+            RunEventsFor(100);
+    }
+    while (!lastIn) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    const double ms = double(sinceLast.nsecsElapsed()) / 1e6;
+    const CSlowCard::Served served = card.Requests() - before;
+    std::printf("%d switches 100 ms apart on a %.0f ms card: the last read in %.0f ms after it was asked "
+                "for (with 25 MB/s about %.0f ms); %lld requests, %.0f KiB after it was asked for; %d "
+                "result(s) handed back; resident memory %.1f MiB before, %.1f MiB after\n",
+                switches, cardMs, ms, ms + 1000.0 * double(served.bytes) / kCardBytesPerSecond, served.reads,
+                double(served.bytes) / 1024, handedBack, residentBefore, ResidentMiB());
+}
+
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -76,63 +229,61 @@ double Median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-qint64 ReadWhole(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    std::vector<char> block(1 << 20);
-    qint64 total = 0;
-    for (qint64 n; (n = file.read(block.data(), qint64(block.size()))) > 0;)
-        total += n;
-    return total;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    QCoreApplication app(argc, argv); // the slow card's server is found beside the program
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     QTemporaryDir dir("/tmp/tavo_bench_XXXXXX");
     if (!dir.isValid())
         return 1;
-    const QString path = dir.filePath("alwa_20240517_120000_F.avi");
-    QElapsedTimer timer;
-    timer.start();
-    if (!WriteRecording(path)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return 1;
-    }
-    const double writeMs = double(timer.nsecsElapsed()) / 1e6;
-    const qint64 size = QFileInfo(path).size();
-
-    std::vector<double> telemetryMs, wholeMs;
-    size_t gsensor = 0, gps = 0, paired = 0;
-    ReadWhole(path); // warm the cache
-    for (int i = 0; i < runs; ++i) {
-        CAviTelemetryReader reader;
-        timer.restart();
-        const HRESULT hr = reader.Read(path);
-        telemetryMs.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (hr != S_OK)
+    for (const Family& family : kFamilies) {
+        const QString path = dir.filePath(family.fileName);
+        if (!family.write(path)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;
-        gsensor = reader.m_gsensorRecords.size();
-        gps = reader.m_gpsSamples.size();
-        paired = reader.m_gpsRecords.size();
-
-        timer.restart();
-        if (ReadWhole(path) != size)
+        }
+        CountedFile counted(path);
+        if (family.readFrom(counted) != S_OK)
             return 1;
-        wholeMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        std::printf("%s, one minute, %.1f MiB: %lld requests, %.0f KiB read; on a 25 MB/s card the bytes "
+                    "alone take %.0f ms\n",
+                    family.name, double(counted.size()) / (1024 * 1024), counted.requests,
+                    double(counted.bytes) / 1024, 1000.0 * double(counted.bytes) / kCardBytesPerSecond);
     }
 
-    const double tMed = Median(telemetryMs), wMed = Median(wholeMs);
-    std::printf("recording: %.1f MiB, %zu G-sensor records, %zu GPS samples, %zu paired GPS records "
-                "(written in %.0f ms)\n",
-                double(size) / (1024 * 1024), gsensor, gps, paired, writeMs);
-    std::printf("telemetry read (CAviTelemetryReader::Read), median of %d: %.2f ms\n", runs, tMed);
-    std::printf("whole file read (1 MiB blocks, warm cache), median of %d: %.2f ms (%.0f MiB/s)\n", runs, wMed,
-                double(size) / (1024 * 1024) / (wMed / 1000));
-    std::printf("ratio: telemetry read takes %.2f%% of a whole-file read\n", 100.0 * tMed / wMed);
+    for (const int delayUs : {500, 2000}) {
+        CSlowCard card(dir.path(), delayUs);
+        if (card.Path().isEmpty()) {
+            std::printf("slow_card_fs could not mount: no card timings\n");
+            break;
+        }
+        for (const Family& family : kFamilies) {
+            const QString path = card.Path() + '/' + family.fileName;
+            std::vector<double> ms;
+            CSlowCard::Served served;
+            for (int i = 0; i < runs; ++i) {
+                const CSlowCard::Served before = card.Requests();
+                QElapsedTimer timer;
+                timer.start();
+                if (family.read(path) != S_OK)
+                    return 1;
+                ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+                served = card.Requests() - before;
+            }
+            const double median = Median(ms);
+            std::printf("%s on a %.1f ms card, median of %d: %.0f ms, %lld requests, %.0f KiB; "
+                        "with 25 MB/s about %.0f ms\n",
+                        family.name, delayUs / 1000.0, runs, median, served.reads, double(served.bytes) / 1024,
+                        median + 1000.0 * double(served.bytes) / kCardBytesPerSecond);
+        }
+    }
+    for (const int delayUs : {2000, 20000}) {
+        CSlowCard card(dir.path(), delayUs);
+        if (card.Path().isEmpty())
+            break;
+        SwitchBurst(card, 30, delayUs / 1000.0);
+    }
     return 0;
 }

@@ -19,8 +19,6 @@ constexpr long EC_USERABORT = 0x02;
 constexpr long EC_ERRORABORT = 0x03;
 constexpr long EC_VIDEO_SIZE_CHANGED = 0x0A;
 
-constexpr HRESULT E_ABORT = static_cast<HRESULT>(0x80004004u);
-
 class CMediaEventQueue {
 public:
     // Events beyond this many stay undelivered: a player whose events nobody drains must not

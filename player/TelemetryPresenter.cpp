@@ -5,9 +5,7 @@
 
 #include "app/XTrackBarCtrl.h"
 
-#include <QFutureWatcher>
 #include <QTimerEvent>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -36,14 +34,11 @@ void TelemetryPresenter::Read(const QString& path)
     UpdateGraphLayout(); // no samples until the read is in
     const unsigned number = ++m_readNumber;
     m_reading = true;
-    auto* watcher = new QFutureWatcher<TelemetrySource::Fresh>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, number] {
-        watcher->deleteLater();
-        if (number == m_readNumber)
-            TakeRead(watcher->result());
-    });
     // The reading function holds nothing of the window: a read may finish after it is gone.
-    watcher->setFuture(QtConcurrent::run(m_source.Reading(), path));
+    m_readThread.Read(m_source.Reading(), path, [this, number](const TelemetrySource::Fresh& fresh) {
+        if (number == m_readNumber)
+            TakeRead(fresh);
+    });
 }
 
 void TelemetryPresenter::TakeRead(const TelemetrySource::Fresh& fresh)
@@ -68,6 +63,7 @@ void TelemetryPresenter::Stop()
     m_started = false;
     m_reading = false;
     ++m_readNumber;
+    m_readThread.Cancel();
 }
 
 void TelemetryPresenter::StartTimer(int milliseconds)

@@ -4,11 +4,14 @@
 // the position of the moment; the G-sensor graph's cursor follows the play position. While
 // nothing plays the speed label shows 0 in the card's unit.
 //
-// The telemetry is read off the UI thread (a card answers slowly, and a recording's
-// telemetry takes hundreds of requests): the last recording's is dropped at once, and the
-// graph, the readout and the map follow when the read is in. A read that comes in after
-// another recording was opened, or after the readout was stopped, is dropped unseen.
+// The telemetry is read on the presenter's own read thread, never on the UI thread (a card
+// answers slowly, a recording's telemetry takes hundreds of requests, and a card may stop
+// answering): the last recording's is dropped at once, and the graph, the readout and the map
+// follow when the read is in. Opening another recording or stopping the readout stops the
+// read under way before its next request, and a read that comes in after either is dropped
+// unseen.
 
+#include "TelemetryReadThread.h"
 #include "TelemetrySource.h"
 
 #include "card/SpeedUnit.h"
@@ -45,7 +48,7 @@ public:
     bool IsReading() const { return m_reading; }
     // Once the recording plays: the ticks run when it has GPS fixes (once they are read).
     void Start();
-    // No tick, and a read under way is dropped when it comes in.
+    // No tick, and a read under way is stopped (and dropped should it still come in).
     void Stop();
     // Timer 258 every milliseconds, whatever the recording has.
     void StartTimer(int milliseconds);
@@ -81,4 +84,5 @@ private:
     bool m_started = false;     // the recording plays: the ticks may run
     bool m_reading = false;
     unsigned m_readNumber = 0;  // counts reads and stops: a read that finds it moved on is stale
+    TelemetryReadThread m_readThread {this}; // last: it goes first and hands nothing back after
 };

@@ -2,9 +2,9 @@
 
 TelemetrySource::ReadFunction AviTelemetrySource::Reading() const
 {
-    return [](const QString& path) -> Fresh {
+    return [](const QString& path, std::stop_token stop) -> Fresh {
         auto reader = std::make_shared<CAviTelemetryReader>();
-        reader->Read(path); // a recording without telemetry leaves the vectors empty
+        reader->Read(path, std::move(stop)); // a recording without telemetry leaves the vectors empty
         return reader;
     };
 }
@@ -22,9 +22,9 @@ TelemetryReadout::Values AviTelemetrySource::ReadoutAt(std::int64_t position, st
 
 TelemetrySource::ReadFunction Mp4TelemetrySource::Reading() const
 {
-    return [extraTrakBox = m_extraTrakBox](const QString& path) -> Fresh {
+    return [extraTrakBox = m_extraTrakBox](const QString& path, std::stop_token stop) -> Fresh {
         auto reader = std::make_shared<CMp4TelemetryReader>();
-        reader->Read(path, extraTrakBox);
+        reader->Read(path, extraTrakBox, std::move(stop));
         return reader;
     };
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The telemetry of the open recording as the family's recorder writes it: the older family's
 // AVI chunks or the newer family's MP4 track. A recording is read into a fresh reader by a
-// reading function that touches nothing of the source, so that it can run off the UI thread
-// and outlive the window; the source then takes what was read in place of what it held. It
+// reading function that touches nothing of the source, so that it can run on the presenter's
+// read thread and outlive the window; the source then takes what was read in place of what it
+// held. It
 // tells whether it has GPS fixes, gives the G-sensor samples the graph draws and what the
 // live readout shows at a moment.
 
@@ -16,13 +17,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 class TelemetrySource {
 public:
     // A recording's telemetry as read, in the family's reader.
     using Fresh = std::shared_ptr<CTelemetryReaderBase>;
-    using ReadFunction = std::function<Fresh(const QString& path)>;
+    // A stop ends the read before its next request to the card; what it read is then of no use.
+    using ReadFunction = std::function<Fresh(const QString& path, std::stop_token stop)>;
 
     virtual ~TelemetrySource() = default;
 

@@ -23,25 +23,34 @@ std::uint32_t Le32(const unsigned char* p)
 
 } // namespace
 
-HRESULT CAviTelemetryReader::Read(const QString& path)
+HRESULT CAviTelemetryReader::Read(const QString& path, std::stop_token stop)
 {
+    if (stop.stop_requested())
+        return E_ABORT;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return E_FAIL;
-    return ReadFrom(file);
+    return ReadFrom(file, std::move(stop));
 }
 
-HRESULT CAviTelemetryReader::ReadFrom(QIODevice& device)
+HRESULT CAviTelemetryReader::ReadFrom(QIODevice& device, std::stop_token stop)
+{
+    DeviceRequests requests(device, std::move(stop));
+    const HRESULT result = Walk(requests);
+    return requests.Stopped() ? E_ABORT : result;
+}
+
+HRESULT CAviTelemetryReader::Walk(DeviceRequests& requests)
 {
     unsigned char head[12];
-    if (ReadAt(device, 0, head, 12) != 12 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "AVI ", 4) != 0)
+    if (requests.ReadAt(0, head, 12) != 12 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "AVI ", 4) != 0)
         return E_FAIL;
     const std::int64_t riffEnd = std::int64_t(Le32(head + 4)) + 8;
-    const std::int64_t fileSize = device.size();
+    const std::int64_t fileSize = requests.DeviceSize();
 
     // A file too short to hold the list size has no index to walk: no telemetry.
     unsigned char moviSize[4];
-    if (ReadAt(device, AVI_MOVI_SIZE_OFFSET, moviSize, 4) != 4)
+    if (requests.ReadAt(AVI_MOVI_SIZE_OFFSET, moviSize, 4) != 4)
         return S_OK;
     const std::int64_t indexStart = kIndexEntriesOffset + Le32(moviSize);
 
@@ -53,7 +62,7 @@ HRESULT CAviTelemetryReader::ReadFrom(QIODevice& device)
     };
     std::vector<Listed> listed;
     // An entry starting at or before the RIFF end is read whole: the index is read up to there.
-    TableReader index(device, std::min(fileSize, riffEnd + 16));
+    TableReader index(requests, std::min(fileSize, riffEnd + 16));
     std::int64_t consumed = 0;
     for (;;) {
         const std::int64_t entry = indexStart + consumed;
@@ -82,7 +91,7 @@ HRESULT CAviTelemetryReader::ReadFrom(QIODevice& device)
             break;
     }
 
-    RecordReader records(device);
+    RecordReader records(requests);
     for (const Listed& record : listed)
         records.Want(record.data, record.gps ? sizeof(AviGpsRecord) : sizeof(AviGSensorRecord));
     records.Fetch();

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 class QIODevice;
@@ -25,11 +26,12 @@ constexpr std::int64_t AVI_MOVI_SIZE_OFFSET = 14136;
 class CAviTelemetryReader : public CTelemetryReaderBase {
 public:
     // S_OK when the index walk ran (also when it found nothing); E_FAIL when the file cannot
-    // be opened or does not start with a RIFF "AVI " header (nothing is added then). Appends to
-    // the vectors: call ClearRecords and Reset first.
-    HRESULT Read(const QString& path);
+    // be opened or does not start with a RIFF "AVI " header (nothing is added then); E_ABORT
+    // when `stop` was requested before the read was done (what it added is incomplete). Appends
+    // to the vectors: call ClearRecords and Reset first.
+    HRESULT Read(const QString& path, std::stop_token stop = {});
     // The same on an open, seekable device.
-    HRESULT ReadFrom(QIODevice& device);
+    HRESULT ReadFrom(QIODevice& device, std::stop_token stop = {});
 
     // Appends the sample built from the record's x, y and z; the size is not used.
     bool AddGSensorRecord(const AviGSensorRecord* record, int size);
@@ -45,5 +47,6 @@ public:
     std::vector<std::unique_ptr<AviGpsRecord>> m_gpsRecords;
 
 private:
+    HRESULT Walk(DeviceRequests& requests);
     void PairGpsRecords(std::vector<std::unique_ptr<AviGpsRecord>> gpsRecords);
 };

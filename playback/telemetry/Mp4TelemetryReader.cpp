@@ -34,21 +34,30 @@ constexpr std::int64_t kBoxBlockSize = 64 * 1024;
 
 } // namespace
 
-HRESULT CMp4TelemetryReader::Read(const QString& path, bool extraTrakBox)
+HRESULT CMp4TelemetryReader::Read(const QString& path, bool extraTrakBox, std::stop_token stop)
 {
+    if (stop.stop_requested())
+        return E_ABORT;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return E_FAIL;
-    return ReadFrom(file, extraTrakBox);
+    return ReadFrom(file, extraTrakBox, std::move(stop));
 }
 
-HRESULT CMp4TelemetryReader::ReadFrom(QIODevice& device, bool extraTrakBox)
+HRESULT CMp4TelemetryReader::ReadFrom(QIODevice& device, bool extraTrakBox, std::stop_token stop)
+{
+    DeviceRequests requests(device, std::move(stop));
+    const HRESULT result = Walk(requests, extraTrakBox);
+    return requests.Stopped() ? E_ABORT : result;
+}
+
+HRESULT CMp4TelemetryReader::Walk(DeviceRequests& requests, bool extraTrakBox)
 {
     // The box walk: every read is of 4 bytes, and a short one fails the whole read. Box sizes
     // are added to their box's start unchanged; only the types named here are compared. The
     // boxes walked lie close together at the front of the file: they are read in blocks.
-    const std::int64_t fileSize = device.size();
-    TableReader boxes(device, fileSize, kBoxBlockSize);
+    const std::int64_t fileSize = requests.DeviceSize();
+    TableReader boxes(requests, fileSize, kBoxBlockSize);
     bool ok = true;
     auto word = [&](std::int64_t pos) -> std::uint32_t {
         unsigned char b[4] = {};
@@ -93,7 +102,7 @@ HRESULT CMp4TelemetryReader::ReadFrom(QIODevice& device, bool extraTrakBox)
     // record overlaps a record kept before (a recorder's chunks never share bytes). The table
     // is read whole, the records in file order, then taken in the table's order.
     const std::int64_t table = stco + 16;
-    TableReader offsets(device, std::min(fileSize, table + 4 * std::int64_t(count)));
+    TableReader offsets(requests, std::min(fileSize, table + 4 * std::int64_t(count)));
     std::vector<std::int64_t> listed;
     for (std::uint32_t i = 0; i < count; ++i) {
         unsigned char entry[4];
@@ -101,7 +110,7 @@ HRESULT CMp4TelemetryReader::ReadFrom(QIODevice& device, bool extraTrakBox)
             break;
         listed.push_back(std::int64_t(Be32(entry)) + kRecordOffsetInChunk);
     }
-    RecordReader records(device);
+    RecordReader records(requests);
     for (const std::int64_t at : listed)
         records.Want(at, sizeof(Mp4TelemetryRecord));
     records.Fetch();

@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 class QIODevice;
@@ -33,11 +34,12 @@ class CMp4TelemetryReader : public CTelemetryReaderBase {
 public:
     // S_OK when the box path was found and the chunks were walked (also when no record could
     // be read); E_FAIL when the file cannot be opened or the path is not as expected (nothing
-    // is added then). extraTrakBox: the telemetry track has one more box after its header.
-    // Appends to the vectors: call ClearRecords and Reset first.
-    HRESULT Read(const QString& path, bool extraTrakBox);
+    // is added then); E_ABORT when `stop` was requested before the read was done (what it
+    // added is incomplete). extraTrakBox: the telemetry track has one more box after its
+    // header. Appends to the vectors: call ClearRecords and Reset first.
+    HRESULT Read(const QString& path, bool extraTrakBox, std::stop_token stop = {});
     // The same on an open, seekable device.
-    HRESULT ReadFrom(QIODevice& device, bool extraTrakBox);
+    HRESULT ReadFrom(QIODevice& device, bool extraTrakBox, std::stop_token stop = {});
 
     // Appends the sample built from block[0..2]; the size is not used.
     bool AddGSensorRecord(const std::int32_t* block, int size);
@@ -53,5 +55,6 @@ public:
     std::int32_t m_numericGps = 0;
 
 private:
+    HRESULT Walk(DeviceRequests& requests, bool extraTrakBox);
     void AddRecord(const Mp4TelemetryRecord& record);
 };

@@ -3,6 +3,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -60,19 +61,46 @@ bool CTelemetryReaderBase::ReadRanges::IsFree(std::int64_t start, std::int64_t s
     return after == m_ends.begin() || std::prev(after)->second <= start;
 }
 
-std::int64_t CTelemetryReaderBase::ReadAt(QIODevice& device, std::int64_t pos, void* buffer, std::int64_t size)
+std::int64_t CTelemetryReaderBase::DeviceRequests::ReadAt(std::int64_t pos, void* buffer, std::int64_t size)
 {
-    if (pos < 0 || !device.seek(pos))
+    if (pos < 0 || Stopped() || !m_device.seek(pos))
         return 0;
     auto* out = static_cast<char*>(buffer);
     std::int64_t done = 0;
-    while (done < size) {
-        const qint64 n = device.read(out + done, size - done);
+    while (done < size && !Stopped()) {
+        const auto asked = std::chrono::steady_clock::now();
+        const qint64 n = m_device.read(out + done, std::min(size - done, kLargestRequest));
         if (n <= 0)
             break;
+        NoteAnswer(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - asked).count(), n);
         done += n;
     }
     return done;
+}
+
+std::int64_t CTelemetryReaderBase::DeviceRequests::DeviceSize() const
+{
+    return m_device.size();
+}
+
+void CTelemetryReaderBase::DeviceRequests::NoteAnswer(std::int64_t elapsedNs, std::int64_t bytes)
+{
+    m_recentAnswersNs[m_answers++ % m_recentAnswersNs.size()] =
+        std::max<std::int64_t>(0, elapsedNs - bytes * 1'000'000'000 / kCardBytesPerSecond);
+}
+
+std::int64_t CTelemetryReaderBase::DeviceRequests::BytesWorthARequest() const
+{
+    std::int64_t answerNs = kCardAnswerMicroseconds * 1'000;
+    if (m_answers > 0) {
+        // The middle answer: one that waited behind the players' requests, or one the page
+        // cache gave at once, does not swing it.
+        std::array<std::int64_t, 5> recent = m_recentAnswersNs;
+        const std::size_t n = std::min(m_answers, recent.size());
+        std::nth_element(recent.begin(), recent.begin() + n / 2, recent.begin() + n);
+        answerNs = std::max(answerNs, recent[n / 2]);
+    }
+    return std::min(kLargestRequest, answerNs * kCardBytesPerSecond / 1'000'000'000);
 }
 
 std::int64_t CTelemetryReaderBase::TableReader::ReadAt(std::int64_t pos, void* buffer, std::int64_t size)
@@ -81,7 +109,7 @@ std::int64_t CTelemetryReaderBase::TableReader::ReadAt(std::int64_t pos, void* b
     if (pos < m_blockStart || pos + size > blockEnd()) {
         // Refill from pos; a block that ends short marks the end of the device.
         m_block.resize(std::size_t(std::max(size, std::min(m_blockSize, m_end - pos))));
-        const std::int64_t got = CTelemetryReaderBase::ReadAt(m_device, pos, m_block.data(), std::int64_t(m_block.size()));
+        const std::int64_t got = m_requests.ReadAt(pos, m_block.data(), std::int64_t(m_block.size()));
         m_block.resize(std::size_t(got));
         m_blockStart = pos;
     }
@@ -99,7 +127,7 @@ void CTelemetryReaderBase::RecordReader::Want(std::int64_t pos, std::int64_t siz
 void CTelemetryReaderBase::RecordReader::Fetch()
 {
     // The wanted bytes as pieces, each record whole in one; nothing lies beyond the device's end.
-    const std::int64_t deviceEnd = m_device.size();
+    const std::int64_t deviceEnd = m_requests.DeviceSize();
     std::sort(m_wanted.begin(), m_wanted.end());
     for (const auto& [from, to] : m_wanted) {
         const std::int64_t end = std::min(to, deviceEnd);
@@ -113,10 +141,11 @@ void CTelemetryReaderBase::RecordReader::Fetch()
     m_wanted.clear();
     m_wanted.shrink_to_fit();
     // Pieces close together share a request.
+    // What a request is worth is asked anew for every piece, as the card's answers come in.
     std::size_t first = 0;
     for (std::size_t i = 1; i <= m_pieces.size(); ++i) {
-        if (i < m_pieces.size() && m_pieces[i].start - m_pieces[i - 1].end <= kJoinedGap
-            && m_pieces[i].end - m_pieces[first].start <= kLargestRead)
+        if (i < m_pieces.size() && m_pieces[i].start - m_pieces[i - 1].end < m_requests.BytesWorthARequest()
+            && m_pieces[i].end - m_pieces[first].start <= DeviceRequests::kLargestRequest)
             continue;
         ReadPieces(first, i);
         first = i;
@@ -130,13 +159,12 @@ void CTelemetryReaderBase::RecordReader::ReadPieces(std::size_t first, std::size
     if (last - first == 1) {
         Piece& piece = m_pieces[first];
         piece.bytes.resize(std::size_t(piece.end - piece.start));
-        piece.bytes.resize(std::size_t(CTelemetryReaderBase::ReadAt(m_device, piece.start, piece.bytes.data(),
-                                                                     piece.end - piece.start)));
+        piece.bytes.resize(std::size_t(m_requests.ReadAt(piece.start, piece.bytes.data(), piece.end - piece.start)));
         return;
     }
     const std::int64_t start = m_pieces[first].start;
     std::vector<char> block(std::size_t(m_pieces[last - 1].end - start));
-    const std::int64_t arrived = start + CTelemetryReaderBase::ReadAt(m_device, start, block.data(), std::int64_t(block.size()));
+    const std::int64_t arrived = start + m_requests.ReadAt(start, block.data(), std::int64_t(block.size()));
     for (std::size_t i = first; i < last; ++i) {
         Piece& piece = m_pieces[i];
         const std::int64_t end = std::clamp(arrived, piece.start, piece.end);

@@ -7,8 +7,10 @@
 #include "GpsSample.h"
 #include "NmeaParser.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
+#include <stop_token>
 #include <vector>
 
 class QIODevice;
@@ -53,27 +55,65 @@ protected:
         std::map<std::int64_t, std::int64_t> m_ends; // start -> end of each range taken
     };
 
-    // Reads up to size bytes at pos of a random-access device; the count that arrived (0 when
-    // pos lies beyond the end).
-    static std::int64_t ReadAt(QIODevice& device, std::int64_t pos, void* buffer, std::int64_t size);
+    // The read requests of one read. A card takes its time over every request and may stop
+    // answering, and a read may no longer be wanted (another recording was opened): each
+    // request first asks `stop`, and once a stop is requested no request is made and reads
+    // give 0 bytes. No request reads more than kLargestRequest bytes, so a stopped read ends
+    // within one request of the stop.
+    //
+    // Each request is timed, so that the walk knows what a request costs on this device now:
+    // the middle one of the last few answers, less the time their bytes take at the card speed
+    // we plan for. Recent answers, not the quickest: the header and index the player has just
+    // read come from memory and say nothing of the card.
+    class DeviceRequests {
+    public:
+        // 1 MiB takes a 25 MB/s card some 40 ms: a stop is heard that soon, and a request this
+        // size costs little more than its bytes.
+        static constexpr std::int64_t kLargestRequest = 1024 * 1024;
+        // The card we plan for reads some 25 MB/s and answers a request in about 1 ms (an SD
+        // card of the common speed classes in a USB reader). The transfer rate is not measured:
+        // a record walk sees too few large requests to tell it from the answer time.
+        static constexpr std::int64_t kCardBytesPerSecond = 25'000'000;
+        static constexpr std::int64_t kCardAnswerMicroseconds = 1'000;
+
+        DeviceRequests(QIODevice& device, std::stop_token stop) : m_device(device), m_stop(std::move(stop)) {}
+        // Reads up to size bytes at pos; the count that arrived (0 when pos lies beyond the
+        // end, short when the read was stopped on the way).
+        std::int64_t ReadAt(std::int64_t pos, void* buffer, std::int64_t size);
+        std::int64_t DeviceSize() const;
+        bool Stopped() const { return m_stop.stop_requested(); }
+
+        // Bytes that take the card as long to read as one answer: reading through a shorter gap
+        // costs less than a request of its own. The planned card's (25,000 bytes) unless the
+        // recent answers were slower, up to kLargestRequest.
+        std::int64_t BytesWorthARequest() const;
+
+    private:
+        void NoteAnswer(std::int64_t elapsedNs, std::int64_t bytes);
+
+        QIODevice& m_device;
+        std::stop_token m_stop;
+        std::array<std::int64_t, 5> m_recentAnswersNs {};
+        std::size_t m_answers = 0; // timed so far; the last ones are in m_recentAnswersNs
+    };
 
     // ReadAt for tables and headers walked front to back (the AVI index, the MP4 boxes and
     // chunk offsets): serves small reads from one block read ahead, instead of a request per
     // entry. A block runs from the first byte not held up to blockSize bytes, but not past
-    // `end` (the end of the table), so a table no larger than blockSize is read in one request.
+    // `end` (the end of the table), so a table no larger than blockSize is read in one go.
     // A read that reaches past `end` still gets its bytes: `end` only limits reading ahead.
     class TableReader {
     public:
         static constexpr std::int64_t kLargestBlock = 4 * 1024 * 1024;
 
-        TableReader(QIODevice& device, std::int64_t end, std::int64_t blockSize = kLargestBlock)
-            : m_device(device), m_end(end), m_blockSize(blockSize)
+        TableReader(DeviceRequests& requests, std::int64_t end, std::int64_t blockSize = kLargestBlock)
+            : m_requests(requests), m_end(end), m_blockSize(blockSize)
         {
         }
         std::int64_t ReadAt(std::int64_t pos, void* buffer, std::int64_t size);
 
     private:
-        QIODevice& m_device;
+        DeviceRequests& m_requests;
         std::int64_t m_end;
         std::int64_t m_blockSize;
         std::vector<char> m_block;
@@ -86,18 +126,17 @@ protected:
     // however many records name it), so what is kept never exceeds the file.
     class RecordReader {
     public:
-        // Records at most this far apart share a request: a card (UHS-I: some 90 MB/s, and
-        // 0.5 to 1 ms to answer a request) reads 64 KB in about the time it takes to answer one
-        // request, so reading through a gap this size costs no more than a request of its own.
-        // A request joining records reads at most kLargestRead bytes.
-        static constexpr std::int64_t kJoinedGap = 64 * 1024;
-        static constexpr std::int64_t kLargestRead = 1024 * 1024;
-
-        explicit RecordReader(QIODevice& device) : m_device(device) {}
+        // Reading through a gap costs its bytes at the card's speed; skipping it costs a request
+        // of its own, that is the card's answer time. Records less than BytesWorthARequest
+        // apart are read together, records further apart each in a request of their own: on a
+        // card that answers slowly the walk reads through the video between records rather
+        // than wait for hundreds of answers. A request joining records reads at most
+        // kLargestRequest bytes.
+        explicit RecordReader(DeviceRequests& requests) : m_requests(requests) {}
         void Want(std::int64_t pos, std::int64_t size);
         void Fetch();
         // The bytes of a wanted record as a read at pos would give them: the count that
-        // arrived (short at the end of the file, 0 beyond it).
+        // arrived (short at the end of the file, 0 beyond it or when the read was stopped).
         std::int64_t ReadAt(std::int64_t pos, void* buffer, std::int64_t size) const;
 
     private:
@@ -109,7 +148,7 @@ protected:
         };
         void ReadPieces(std::size_t first, std::size_t last);
 
-        QIODevice& m_device;
+        DeviceRequests& m_requests;
         std::vector<std::pair<std::int64_t, std::int64_t>> m_wanted; // start, end
         std::vector<Piece> m_pieces; // in file order, apart from each other
     };

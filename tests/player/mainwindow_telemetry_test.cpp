@@ -12,7 +12,6 @@
 
 #include <QFileInfo>
 #include <QTest>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -34,10 +33,11 @@ protected:
     }
     CRecordingList* List() const { return m_window->RecordingList(); }
     QString Satellites() const { return m_window->Label(IDC_SATELLITE_LABEL)->GetWindowText(); }
-    // Waits until every read started so far is done and handed to the window.
-    static void AwaitAllReads()
+    // Waits until the newest read is handed to the window, and a while for any other to come.
+    void AwaitAllReads() const
     {
-        QThreadPool::globalInstance()->waitForDone();
+        if (m_window)
+            QTRY_VERIFY(!m_window->IsReadingTelemetry());
         QTest::qWait(50);
     }
 

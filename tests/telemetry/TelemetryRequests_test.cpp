@@ -1,7 +1,8 @@
 // What the telemetry readers ask of the storage: on a card every read request costs a wait, so
 // the index or chunk table comes in one request and records close together share one, read in
-// file order; records far apart are read apart rather than reading the video between them. The
-// samples still come in the order the index or table lists the records.
+// file order; records further apart than a request is worth are read apart rather than reading
+// the video between them. The samples still come in the order the index or table lists the
+// records. A read that is no longer wanted makes no request after it is stopped.
 
 #include "playback/telemetry/AviTelemetryReader.h"
 #include "playback/telemetry/Mp4TelemetryReader.h"
@@ -12,36 +13,77 @@
 
 #include <QBuffer>
 
+#include <stop_token>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 using namespace recordings;
 
 namespace {
 
-// A recording in memory that notes where each read request starts.
+// A recording in memory that notes where each read request starts and how many bytes it
+// brought; it asks the read to stop after a number of requests, if told to.
 class CountingDevice : public QBuffer {
 public:
-    explicit CountingDevice(const QByteArray& bytes)
+    explicit CountingDevice(const QByteArray& bytes, std::size_t stopAfter = SIZE_MAX) : m_stopAfter(stopAfter)
     {
         setData(bytes);
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
     std::vector<qint64> requests;
+    std::vector<qint64> requestBytes;
+    std::stop_source stop;
+
+    qint64 BytesRead(std::size_t fromRequest = 0) const
+    {
+        qint64 total = 0;
+        for (std::size_t i = fromRequest; i < requestBytes.size(); ++i)
+            total += requestBytes[i];
+        return total;
+    }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override
     {
         requests.push_back(pos());
-        return QBuffer::readData(data, maxSize);
+        const qint64 n = QBuffer::readData(data, maxSize);
+        requestBytes.push_back(n);
+        if (requests.size() >= m_stopAfter)
+            stop.request_stop();
+        return n;
     }
+
+private:
+    std::size_t m_stopAfter;
+};
+
+// A card that takes answerMs over every request, as a slow card in a busy reader does.
+class SlowCountingDevice : public CountingDevice {
+public:
+    SlowCountingDevice(const QByteArray& bytes, int answerMs) : CountingDevice(bytes), m_answerMs(answerMs) {}
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_answerMs));
+        return CountingDevice::readData(data, maxSize);
+    }
+
+private:
+    int m_answerMs;
 };
 
 constexpr int kRecords = 120; // twelve seconds, a G-sensor record every 100 ms
 constexpr int kFps = 30;
+// Records are placed half way between two pictures' times, so that three pictures lie between
+// any two records, the last two included.
+constexpr int kBetweenPictures = 50;
 
 // A coded picture of about `bytes` (one NAL unit in Annex B form).
 QByteArray Frame(int bytes)
@@ -58,12 +100,12 @@ QByteArray AviRecording(int frameBytes)
     for (int i = 0; i < kRecords * kFps / 10; ++i)
         avi.AddVideoFrame(Frame(frameBytes), i % kFps == 0);
     for (int i = 1; i <= kRecords; ++i) {
-        avi.AddTelemetryChunk(i * 100, MakeAviGSensorRecord(quint32(i * 100), i, -i, 256));
+        avi.AddTelemetryChunk(i * 100 - kBetweenPictures, MakeAviGSensorRecord(quint32(i * 100), i, -i, 256));
         if (i % 10 == 0) {
             AviGpsFields gps;
             gps.timeMs = quint32(i * 100);
             gps.nmea = "$GPGSV,1,1,00*79\r\n";
-            avi.AddTelemetryChunk(i * 100, MakeAviGpsRecord(gps));
+            avi.AddTelemetryChunk(i * 100 - kBetweenPictures, MakeAviGpsRecord(gps));
         }
     }
     return avi.ToBytes();
@@ -80,7 +122,7 @@ QByteArray Mp4Recording(int frameBytes, bool ascending)
         Mp4TelemetryFields f;
         f.timeMs = i * 100;
         f.x = i;
-        mp4.AddTelemetryRecord(i * 100, MakeMp4TelemetryRecord(f));
+        mp4.AddTelemetryRecord(i * 100 - kBetweenPictures, MakeMp4TelemetryRecord(f));
     }
     return mp4.ToBytes();
 }
@@ -154,3 +196,111 @@ TEST(TelemetryRequests, TableListingRecordsBackwardsGivesSamplesInItsOrder)
 }
 
 } // namespace
+
+namespace {
+
+// The file bytes between one record's end and the next record's start, for pictures of
+// frameBytes: three pictures (each with its chunk or length header) every 100 ms.
+struct GapCase {
+    const char* name;
+    int frameBytes;
+    bool joined; // records share requests across the gap
+};
+
+// About 3 KB, just under and just over what a request costs on the card we plan for, and far
+// more.
+const GapCase kGapCases[] = {
+    {"3 KB gaps", 1000, true},
+    {"24 KB gaps", 8000, true},
+    {"25.5 KB gaps", 8500, false},
+    {"120 KB gaps", 40'000, false},
+};
+
+struct FamilyCase {
+    const char* name;
+    std::function<QByteArray(int frameBytes)> make;
+    std::function<std::vector<float>(CountingDevice&)> read;
+    std::function<HRESULT(CountingDevice&)> readStopping; // heeding the device's stop
+    std::size_t headerRequests;
+    std::int64_t recordBytes; // all records' bytes, with their chunk headers
+};
+
+const FamilyCase kFamilyCases[] = {
+    {"avi", [](int frameBytes) { return AviRecording(frameBytes); }, ReadAvi,
+     [](CountingDevice& d) { return CAviTelemetryReader().ReadFrom(d, d.stop.get_token()); }, 3,
+     kRecords * 24 + (kRecords / 10) * (552 + 8)},
+    {"mp4", [](int frameBytes) { return Mp4Recording(frameBytes, true); }, ReadMp4,
+     [](CountingDevice& d) { return CMp4TelemetryReader().ReadFrom(d, false, d.stop.get_token()); }, 2,
+     kRecords * 216},
+};
+
+} // namespace
+
+TEST(TelemetryRequests, RecordsShareARequestOnlyAcrossGapsCheaperThanARequest)
+{
+    for (const FamilyCase& family : kFamilyCases) {
+        for (const GapCase& gap : kGapCases) {
+            SCOPED_TRACE(std::string(family.name) + ", " + gap.name);
+            CountingDevice device(family.make(gap.frameBytes));
+            const std::vector<float> x = family.read(device);
+            // The same samples however the records were read.
+            ASSERT_EQ(x.size(), std::size_t(kRecords));
+            for (int i = 0; i < kRecords; ++i)
+                EXPECT_EQ(x[std::size_t(i)], float(i + 1)) << i;
+
+            ASSERT_GT(device.requests.size(), family.headerRequests);
+            const std::size_t recordRequests = device.requests.size() - family.headerRequests;
+            const qint64 recordBytesRead = device.BytesRead(family.headerRequests);
+            if (gap.joined) {
+                // Ten records or more to a request.
+                EXPECT_LE(recordRequests, std::size_t(kRecords / 10));
+            } else {
+                // Nothing between the records is read: a request per record (a GPS record
+                // shares one with the G-sensor record just before it), and no more bytes than
+                // the records and the chunk header between two that lie side by side.
+                EXPECT_EQ(recordRequests, std::size_t(kRecords));
+                EXPECT_LE(recordBytesRead, family.recordBytes);
+            }
+        }
+    }
+}
+
+TEST(TelemetryRequests, AStoppedReadMakesNoFurtherRequest)
+{
+    const std::size_t stopAfter[] = {1, 2, 3, 4, 10, 50};
+    for (const FamilyCase& family : kFamilyCases) {
+        const QByteArray recording = family.make(40'000); // a request per record
+        for (const std::size_t n : stopAfter) {
+            SCOPED_TRACE(std::string(family.name) + ", stop after request " + std::to_string(n));
+            CountingDevice device(recording, n);
+            EXPECT_EQ(family.readStopping(device), E_ABORT);
+            EXPECT_EQ(device.requests.size(), n);
+        }
+    }
+}
+
+TEST(TelemetryRequests, AReadStoppedBeforeItStartsOpensNothing)
+{
+    std::stop_source stop;
+    stop.request_stop();
+    const QString missing = QStringLiteral("/nonexistent/alwa_20240517_120000_F.avi");
+    // A missing file would fail as E_FAIL if it were opened.
+    EXPECT_EQ(CAviTelemetryReader().Read(missing, stop.get_token()), E_ABORT);
+    EXPECT_EQ(CMp4TelemetryReader().Read(missing, false, stop.get_token()), E_ABORT);
+}
+
+TEST(TelemetryRequests, OnACardThatAnswersSlowlyRecordsFarApartShareRequests)
+{
+    // 20 ms an answer is worth some 500 KB at the planned card speed: reading the 120 KB of
+    // video between two records costs less than waiting for a request of their own.
+    for (const FamilyCase& family : kFamilyCases) {
+        SCOPED_TRACE(family.name);
+        SlowCountingDevice device(family.make(40'000), 20);
+        const std::vector<float> x = family.read(device);
+        ASSERT_EQ(x.size(), std::size_t(kRecords));
+        for (int i = 0; i < kRecords; ++i)
+            EXPECT_EQ(x[std::size_t(i)], float(i + 1)) << i;
+        ASSERT_GT(device.requests.size(), family.headerRequests);
+        EXPECT_LE(device.requests.size() - family.headerRequests, std::size_t(kRecords / 4));
+    }
+}

@@ -1,0 +1,146 @@
+// The window's telemetry read thread over reads that block the way a slow or silent card does:
+// asking for a read never waits for the one under way, only the newest read is handed back,
+// and the thread's owner can go while a read hangs.
+
+#include "player/TelemetryReadThread.h"
+
+#include <QObject>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+
+namespace {
+
+// A card whose reads of "blocked" hang until the gate opens (or, when it heeds stops, until
+// the read is stopped); the other paths read at once. A read's result holds as many G-sensor
+// samples as its path has characters.
+class GatedCard {
+public:
+    void HearNoStops() { m_heedsStops = false; }
+
+    TelemetrySource::ReadFunction Reading()
+    {
+        return [this, alive = m_alive](const QString& path, std::stop_token stop) -> TelemetrySource::Fresh {
+            std::unique_lock lock(m_mutex);
+            m_read.append(path);
+            m_changed.notify_all();
+            if (path == QLatin1String("blocked")) {
+                const auto open = [this] { return m_open; };
+                if (m_heedsStops)
+                    m_changed.wait(lock, stop, open);
+                else
+                    m_changed.wait(lock, open);
+                m_stopped = stop.stop_requested();
+            }
+            auto fresh = std::make_shared<CAviTelemetryReader>();
+            fresh->m_gsensorSamples.resize(std::size_t(path.size()));
+            return fresh;
+        };
+    }
+    void AwaitRead(const QString& path)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_read.contains(path); });
+    }
+    void Open()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+    QStringList Read()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_read;
+    }
+    bool Stopped()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_stopped;
+    }
+    // Whether a read function handed out is still held somewhere.
+    bool Held() const { return m_alive.use_count() > 1; }
+
+private:
+    bool m_heedsStops = true;
+    std::mutex m_mutex;
+    std::condition_variable_any m_changed;
+    QStringList m_read;
+    bool m_open = false;
+    bool m_stopped = false;
+    std::shared_ptr<int> m_alive = std::make_shared<int>();
+};
+
+class TelemetryReadThreadTest : public ::testing::Test {
+protected:
+    void Read(const QString& path)
+    {
+        m_thread->Read(m_card.Reading(), path, [this](const TelemetrySource::Fresh& fresh) {
+            m_delivered.push_back(fresh->m_gsensorSamples.size());
+        });
+    }
+    // A read of "blocked" that the card has begun and does not answer.
+    void StartHangingRead()
+    {
+        Read(QStringLiteral("blocked"));
+        m_card.AwaitRead(QStringLiteral("blocked"));
+    }
+
+    GatedCard m_card;
+    QObject m_receiver;
+    std::unique_ptr<TelemetryReadThread> m_thread = std::make_unique<TelemetryReadThread>(&m_receiver);
+    std::vector<std::size_t> m_delivered; // the sizes of the results handed back, in order
+};
+
+} // namespace
+
+TEST_F(TelemetryReadThreadTest, AReadAskedForWhileOneHangsReplacesTheWaitingOneAndOnlyTheNewestComesBack)
+{
+    StartHangingRead();
+    // Neither call waits for the hanging read: the card only answers when it is stopped.
+    Read(QStringLiteral("first"));
+    Read(QStringLiteral("second!"));
+    QTRY_COMPARE(m_delivered.size(), 1u);
+    EXPECT_EQ(m_delivered.front(), 7u);
+    EXPECT_TRUE(m_card.Stopped());
+    EXPECT_EQ(m_card.Read(), QStringList({"blocked", "second!"})); // "first" was replaced unread
+    QTest::qWait(50);
+    EXPECT_EQ(m_delivered.size(), 1u);
+}
+
+TEST_F(TelemetryReadThreadTest, ACancelledReadHandsNothingBackAndTheNextOneDoes)
+{
+    StartHangingRead();
+    m_thread->Cancel();
+    QTRY_VERIFY(m_card.Stopped());
+    Read(QStringLiteral("next"));
+    QTRY_COMPARE(m_delivered.size(), 1u);
+    EXPECT_EQ(m_delivered.front(), 4u);
+}
+
+TEST_F(TelemetryReadThreadTest, GoingWhileAReadHangsOnASilentCardReturnsAndTheThreadLetsGoOnceTheCardAnswers)
+{
+    m_card.HearNoStops(); // a card that stopped answering
+    StartHangingRead();
+    m_thread.reset(); // would hang here for good if it waited for the read
+    EXPECT_TRUE(m_card.Held());
+
+    m_card.Open();
+    QTRY_VERIFY(!m_card.Held()); // the thread ended and let go of the read
+    QTest::qWait(50);
+    EXPECT_TRUE(m_delivered.empty());
+}
+
+TEST_F(TelemetryReadThreadTest, GoingWhileIdleEndsTheThread)
+{
+    Read(QStringLiteral("read"));
+    QTRY_COMPARE(m_delivered.size(), 1u);
+    m_thread.reset();
+    EXPECT_FALSE(m_card.Held());
+}
