@@ -16,7 +16,7 @@
 // --storage lists where the switch card is read from: "local", or a request time in
 // microseconds for the card-like storage; --mb-per-s is that storage's transfer rate. Without cards it makes them with tavo_samplecard
 // (built beside it; kept in /tmp for the next run); the playing card is the one players_bench
-// makes, so both benchmarks play the same files. It starts its own Xvfb (display :78); each run
+// makes, so both benchmarks play the same files. It starts its own Xvfb (on the first free display from :78); each run
 // is a child process of its own.
 
 #include "PlaybackBenchSupport.h"
@@ -231,12 +231,27 @@ int RunCpu(const QString& family, double rate, int wallMs, const QString& card)
     return 0;
 }
 
-QString RunChild(const QStringList& args)
+// Starts Xvfb on the first display from :78 that no other server holds; the display's name,
+// empty when none started.
+QString StartXvfb(QProcess& xvfb)
+{
+    for (int number = 78; number < 178; ++number) {
+        if (QFile::exists(QString("/tmp/.X%1-lock").arg(number)))
+            continue;
+        const QString display = QString(":%1").arg(number);
+        xvfb.start("Xvfb", {display, "-ac", "-nolisten", "tcp", "-screen", "0", "1920x1080x24"});
+        if (xvfb.waitForStarted() && !xvfb.waitForFinished(1500)) // one that lost the display ends at once
+            return display;
+    }
+    return QString();
+}
+
+QString RunChild(const QString& display, const QStringList& args)
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DISPLAY", ":78");
+    env.insert("DISPLAY", display);
     env.insert("GST_AUDIOSINK", "fakesink");
     env.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
     child.setProcessEnvironment(env);
@@ -286,12 +301,11 @@ int Orchestrate(const QStringList& args)
         return 1;
     }
     QProcess xvfb;
-    xvfb.start("Xvfb", {":78", "-ac", "-nolisten", "tcp", "-screen", "0", "1920x1080x24"});
-    if (!xvfb.waitForStarted()) {
+    const QString display = StartXvfb(xvfb);
+    if (display.isEmpty()) {
         std::fprintf(stderr, "Xvfb is needed\n");
         return 1;
     }
-    Spin(1500);
     for (const QString& storage : storages) {
         std::unique_ptr<CSlowCard> slowCard;
         QString folder = switchCard;
@@ -306,7 +320,7 @@ int Orchestrate(const QStringList& args)
         const QString where = storage == "local" ? QString("local disk") : QString("card, %1 ms a request + %2 MB/s").arg(storage.toInt() / 1000.0).arg(megabytesPerSecond);
         for (const char* family : {"avi", "mp4"}) {
             std::printf("%s PageDown to new pictures on both views, %s: %s\n", family, qPrintable(where),
-                        qPrintable(RunChild({"--switch", family, QString::number(switches), folder})));
+                        qPrintable(RunChild(display, {"--switch", family, QString::number(switches), folder})));
             std::fflush(stdout);
         }
     }
@@ -314,7 +328,7 @@ int Orchestrate(const QStringList& args)
         for (const double rate : {1.0, 2.0}) {
             if (!cpu)
                 break;
-            const QString result = RunChild({"--cpu", family, QString::number(rate), QString::number(int(seconds * 1000 / rate)), card});
+            const QString result = RunChild(display, {"--cpu", family, QString::number(rate), QString::number(int(seconds * 1000 / rate)), card});
             const auto m = QRegularExpression("cpu=(\\S+) seconds=(\\S+)").match(result);
             const double percent = m.hasMatch() ? 100.0 * m.captured(1).toDouble() / m.captured(2).toDouble() : 0.0;
             std::printf("%s rate %g in the main window: cpu %.1f%%  %s\n", family, rate, percent, qPrintable(result));
