@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -20,6 +21,11 @@ struct BusCase {
     double bytesPerSecond;
     std::vector<Request> requests;
 };
+
+void PrintTo(const BusCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CardBusTest : public testing::TestWithParam<BusCase> {};
 

@@ -3,14 +3,15 @@
 # Xvfb on a card of one-minute recordings served by slow_card_fs, and is driven with xdotool.
 #
 #   bench/real_card_run.sh [--build build/release] [--model K240] [--out /tmp/real_card_run]
-#                          [--only burst,stopped,strace]
+#                          [--only burst,burst_close,stopped,strace]
 #
 # Three runs, each with a fresh program and card mount:
 #  burst    on a card answering every request in 20 ms + 25 MB/s: open the first pair, play it,
 #           then 30 PageDowns 100 ms apart. Bytes the card served after the last key (and when its
 #           reads fell back to the playing rate), when the last pair's G-sensor graph was drawn
 #           (screenshots), resident memory playing one pair and after the burst, Close to the end
-#           of the process.
+#           of the process once the reads have settled.
+#  burst_close  the same burst, and Close 2 s after the last key: to the end of the process.
 #  stopped  on a 0.5 ms + 25 MB/s card: play the first pair, stop the card, PageDown. The longest
 #           the UI thread stayed out of its event loop's wait (sampled from /proc every 10 ms),
 #           a screenshot 5 s after the key (is a message shown?), Close to the end of the process
@@ -25,14 +26,14 @@ set -euo pipefail
 build=build/release
 model=K240
 out=/tmp/real_card_run
-only=burst,stopped,strace
+only=burst,burst_close,stopped,strace
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=$2; shift 2 ;;
     --model) model=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
-    *) sed -n '2,23p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,24p' "$0" >&2; exit 2 ;;
   esac
 done
 cd "$(dirname "$0")/.."
@@ -225,7 +226,21 @@ run_burst() {
   report "card reads back to the playing rate after (s)" "${settled_ms:+$(awk -v m="$settled_ms" 'BEGIN { printf "%.1f", m / 1000 }')}"
   report "last pair's graph drawn after (s)" "${graph_ms:+$(awk -v m="$graph_ms" 'BEGIN { printf "%.1f", m / 1000 }')}"
   report "RSS after the burst (MiB)" "$(rss_mib)"
-  report "Close after the burst (ms)" "$(close_ms 60)"
+  report "Close once the reads settled (ms)" "$(close_ms 60)"
+  end_program
+  unmount_card
+}
+
+# The same burst, and Close 2 s after the last key, while stale reads may still run.
+run_burst_close() {
+  mount_card 20000
+  start_tavo
+  open_first_pair burst-close
+  sleep 6
+  find_window && xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key --delay 100 --repeat 30 Next
+  sleep 2
+  report "Close 2 s after the burst (ms)" "$(close_ms 60)"
   end_program
   unmount_card
 }
@@ -281,7 +296,7 @@ for run in ${only//,/ }; do
 done
 printf '%s, one-minute pairs (%s)\n' "$model" "$(git rev-parse --short HEAD 2>/dev/null || echo '?')"
 for key in "RSS playing one pair (MiB)" "bytes read after the last key (MB)" "card reads back to the playing rate after (s)" \
-  "last pair's graph drawn after (s)" "RSS after the burst (MiB)" "Close after the burst (ms)" \
+  "last pair's graph drawn after (s)" "RSS after the burst (MiB)" "Close once the reads settled (ms)" "Close 2 s after the burst (ms)" \
   "stopped card: longest UI-thread stall (ms)" "stopped card: Close (ms)" "UI-thread file-system calls on the card"; do
   [ -n "${figure[$key]+set}" ] && printf '  %-48s %s\n' "$key" "${figure[$key]:-not seen}"
 done
