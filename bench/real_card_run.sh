@@ -261,7 +261,8 @@ run_stopped() {
   shot stopped-5s-after-pagedown
   touch "$work/stalls.done"
   wait "$sampler" || true
-  report "stopped card: longest UI-thread stall (ms)" "$(cat "$work/stall")"
+  report "stopped card: longest UI-thread stall in 5 s (ms)" "$(cat "$work/stall")"
+  report "stopped card: 5 s after PageDown (a message?)" "$out/stopped-5s-after-pagedown.png"
   report "stopped card: Close (ms)" "$(close_ms 30)"
   end_program
   unmount_card
@@ -297,7 +298,8 @@ done
 printf '%s, one-minute pairs (%s)\n' "$model" "$(git rev-parse --short HEAD 2>/dev/null || echo '?')"
 for key in "RSS playing one pair (MiB)" "bytes read after the last key (MB)" "card reads back to the playing rate after (s)" \
   "last pair's graph drawn after (s)" "RSS after the burst (MiB)" "Close once the reads settled (ms)" "Close 2 s after the burst (ms)" \
-  "stopped card: longest UI-thread stall (ms)" "stopped card: Close (ms)" "UI-thread file-system calls on the card"; do
+  "stopped card: longest UI-thread stall in 5 s (ms)" "stopped card: 5 s after PageDown (a message?)" \
+  "stopped card: Close (ms)" "UI-thread file-system calls on the card"; do
   [ -n "${figure[$key]+set}" ] && printf '  %-48s %s\n' "$key" "${figure[$key]:-not seen}"
 done
 echo "screenshots and the strace log: $out"
