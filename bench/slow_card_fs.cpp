@@ -14,7 +14,8 @@
 //
 // The file ".slowcard" at the root of the mount tells the read requests served so far and the
 // card's state, "reads <n> bytes <n> opens <n> state answering|stopped|pulled"; it is always
-// answered at once and is not counted itself.
+// answered at once and is not counted itself. While the card hangs, read it through a file kept
+// open from before: looking its name up again may wait behind the card's own look-ups.
 
 #define FUSE_USE_VERSION 312
 #include <fuse.h>
