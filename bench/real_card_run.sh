@@ -300,6 +300,6 @@ for key in "RSS playing one pair (MiB)" "bytes read after the last key (MB)" "ca
   "last pair's graph drawn after (s)" "RSS after the burst (MiB)" "Close once the reads settled (ms)" "Close 2 s after the burst (ms)" \
   "stopped card: longest UI-thread stall in 5 s (ms)" "stopped card: 5 s after PageDown (a message?)" \
   "stopped card: Close (ms)" "UI-thread file-system calls on the card"; do
-  [ -n "${figure[$key]+set}" ] && printf '  %-48s %s\n' "$key" "${figure[$key]:-not seen}"
+  [ -n "${figure[$key]+set}" ] && printf '  %-50s %s\n' "$key" "${figure[$key]:-not seen}"
 done
 echo "screenshots and the strace log: $out"
