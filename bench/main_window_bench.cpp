@@ -1,20 +1,22 @@
 // The main window with its real players under Xvfb, per family:
 //  - PageDown to the first new picture on both views: median (and spread) of 10 switches on a
 //    card of 11 one-minute pairs, on the local disk and on storage that answers like an SD card
-//    (slow_card_fs: every read request waits 0.5 ms or 2 ms, one request at a time), with the
-//    longest the event loop went without running a 10 ms timer during a switch, the time until
-//    the new recording's telemetry is shown, and the card's read requests per switch;
+//    (slow_card_fs: every read request waits 0.5 ms or 2 ms, then its bytes at 25 MB/s, one
+//    request at a time), with the longest the event loop went without running a 10 ms timer
+//    during a switch, the time until the new recording's telemetry is shown, and the card's
+//    read requests and bytes per switch (both recordings opening and the telemetry read, from
+//    the key until both pictures and the telemetry are shown);
 //  - CPU of front 1080p + rear 720p playing in the window for 60 s at rate 1 and 2, with the
 //    pictures shown and lost, to set beside players_bench's figures for the bare players on
 //    the same files (players_bench --only gst,vlc).
 //
 //   main_window_bench [--seconds 60] [--switches 10] [--card FOLDER] [--switch-card FOLDER]
-//                     [--storage local,500,2000] [--no-cpu]
+//                     [--storage local,500,2000] [--mb-per-s 25] [--no-cpu]
 //
 // --storage lists where the switch card is read from: "local", or a request time in
-// microseconds for the card-like storage. Without cards it makes them with tavo_samplecard
+// microseconds for the card-like storage; --mb-per-s is that storage's transfer rate. Without cards it makes them with tavo_samplecard
 // (built beside it; kept in /tmp for the next run); the playing card is the one players_bench
-// makes, so both benchmarks play the same files. It starts its own Xvfb (display :78); each run
+// makes, so both benchmarks play the same files. It starts its own Xvfb (on the first free display from :78); each run
 // is a child process of its own.
 
 #include "PlaybackBenchSupport.h"
@@ -143,15 +145,6 @@ private:
     bool m_measuring = false;
 };
 
-// Read requests the card has served so far, when it is card-like storage (else 0).
-qint64 CardRequests(const QString& card)
-{
-    QFile stats(card + "/.slowcard");
-    if (!stats.open(QIODevice::ReadOnly))
-        return 0;
-    return QRegularExpression("reads (\\d+)").match(QString::fromLatin1(stats.readAll())).captured(1).toLongLong();
-}
-
 double Median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -166,9 +159,10 @@ int RunSwitches(const QString& family, int switches, const QString& card)
     Spin(1500);
     CRecordingList* list = window->RecordingList();
     CTimerGaps gaps;
-    QList<double> times, telemetryTimes, stalls, requests;
+    const CSlowCardCounters counters(card); // read nothing on the local disk
+    QList<double> times, telemetryTimes, stalls, requests, megabytes;
     for (int i = 0; i < switches; ++i) {
-        const qint64 requestsBefore = CardRequests(card);
+        const SlowCardServed servedBefore = counters.Read();
         QElapsedTimer clock;
         clock.start();
         gaps.Start();
@@ -193,17 +187,20 @@ int RunSwitches(const QString& family, int switches, const QString& card)
         times << (picturesMs == 0 ? clock.nsecsElapsed() / 1e6 : picturesMs);
         telemetryTimes << (telemetryMs == 0 ? clock.nsecsElapsed() / 1e6 : telemetryMs);
         stalls << gaps.Stop();
-        requests << double(CardRequests(card) - requestsBefore);
+        const SlowCardServed served = counters.Read() - servedBefore;
+        requests << double(served.reads);
+        megabytes << served.bytes / 1e6;
         Spin(700); // let it play a little, as a viewer would
     }
     if (times.isEmpty())
         return 1;
     std::printf("RESULT switches=%lld median=%.1f min=%.1f max=%.1f  longest-stall median=%.1f max=%.1f  "
-                "telemetry-shown median=%.1f max=%.1f  card-requests median=%.0f\n",
+                "telemetry-shown median=%.1f max=%.1f  card-requests median=%.0f  card-MB median=%.1f max=%.1f\n",
                 static_cast<long long>(times.size()), Median(times), *std::min_element(times.begin(), times.end()),
                 *std::max_element(times.begin(), times.end()), Median(stalls),
                 *std::max_element(stalls.begin(), stalls.end()), Median(telemetryTimes),
-                *std::max_element(telemetryTimes.begin(), telemetryTimes.end()), Median(requests));
+                *std::max_element(telemetryTimes.begin(), telemetryTimes.end()), Median(requests), Median(megabytes),
+                *std::max_element(megabytes.begin(), megabytes.end()));
     return 0;
 }
 
@@ -234,12 +231,27 @@ int RunCpu(const QString& family, double rate, int wallMs, const QString& card)
     return 0;
 }
 
-QString RunChild(const QStringList& args)
+// Starts Xvfb on the first display from :78 that no other server holds; the display's name,
+// empty when none started.
+QString StartXvfb(QProcess& xvfb)
+{
+    for (int number = 78; number < 178; ++number) {
+        if (QFile::exists(QString("/tmp/.X%1-lock").arg(number)))
+            continue;
+        const QString display = QString(":%1").arg(number);
+        xvfb.start("Xvfb", {display, "-ac", "-nolisten", "tcp", "-screen", "0", "1920x1080x24"});
+        if (xvfb.waitForStarted() && !xvfb.waitForFinished(1500)) // one that lost the display ends at once
+            return display;
+    }
+    return QString();
+}
+
+QString RunChild(const QString& display, const QStringList& args)
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DISPLAY", ":78");
+    env.insert("DISPLAY", display);
     env.insert("GST_AUDIOSINK", "fakesink");
     env.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
     child.setProcessEnvironment(env);
@@ -261,6 +273,7 @@ int Orchestrate(const QStringList& args)
     bool cpu = true;
     QString card = "/tmp/tavo-players-bench-card", switchCard;
     QStringList storages {"local", "500", "2000"};
+    double megabytesPerSecond = CSlowCard::kMegabytesPerSecond;
     for (int i = 1; i < args.size(); ++i) {
         const QString value = args.value(i + 1);
         if (args[i] == "--seconds")
@@ -273,6 +286,8 @@ int Orchestrate(const QStringList& args)
             switchCard = value;
         else if (args[i] == "--storage")
             storages = value.split(',');
+        else if (args[i] == "--mb-per-s")
+            megabytesPerSecond = value.toDouble();
         else if (args[i] == "--no-cpu")
             cpu = false;
     }
@@ -286,27 +301,26 @@ int Orchestrate(const QStringList& args)
         return 1;
     }
     QProcess xvfb;
-    xvfb.start("Xvfb", {":78", "-ac", "-nolisten", "tcp", "-screen", "0", "1920x1080x24"});
-    if (!xvfb.waitForStarted()) {
+    const QString display = StartXvfb(xvfb);
+    if (display.isEmpty()) {
         std::fprintf(stderr, "Xvfb is needed\n");
         return 1;
     }
-    Spin(1500);
     for (const QString& storage : storages) {
         std::unique_ptr<CSlowCard> slowCard;
         QString folder = switchCard;
         if (storage != "local") {
-            slowCard = std::make_unique<CSlowCard>(switchCard, storage.toInt());
+            slowCard = std::make_unique<CSlowCard>(switchCard, storage.toInt(), megabytesPerSecond);
             folder = slowCard->Path();
             if (folder.isEmpty()) {
                 std::fprintf(stderr, "cannot mount the card-like storage (slow_card_fs, /dev/fuse, fusermount3)\n");
                 continue;
             }
         }
-        const QString where = storage == "local" ? QString("local disk") : QString("card, %1 ms a request").arg(storage.toInt() / 1000.0);
+        const QString where = storage == "local" ? QString("local disk") : QString("card, %1 ms a request + %2 MB/s").arg(storage.toInt() / 1000.0).arg(megabytesPerSecond);
         for (const char* family : {"avi", "mp4"}) {
             std::printf("%s PageDown to new pictures on both views, %s: %s\n", family, qPrintable(where),
-                        qPrintable(RunChild({"--switch", family, QString::number(switches), folder})));
+                        qPrintable(RunChild(display, {"--switch", family, QString::number(switches), folder})));
             std::fflush(stdout);
         }
     }
@@ -314,7 +328,7 @@ int Orchestrate(const QStringList& args)
         for (const double rate : {1.0, 2.0}) {
             if (!cpu)
                 break;
-            const QString result = RunChild({"--cpu", family, QString::number(rate), QString::number(int(seconds * 1000 / rate)), card});
+            const QString result = RunChild(display, {"--cpu", family, QString::number(rate), QString::number(int(seconds * 1000 / rate)), card});
             const auto m = QRegularExpression("cpu=(\\S+) seconds=(\\S+)").match(result);
             const double percent = m.hasMatch() ? 100.0 * m.captured(1).toDouble() / m.captured(2).toDouble() : 0.0;
             std::printf("%s rate %g in the main window: cpu %.1f%%  %s\n", family, rate, percent, qPrintable(result));

@@ -1,15 +1,26 @@
-// A folder served read-only through FUSE the way an SD card in a reader answers: one request at a
-// time, and every read request waits a set time before it is answered. The page cache is kept
-// out (each open is direct I/O), so every read call of a program is one request, as a program's
-// reads of a card cost one command each.
+// A folder served read-only through FUSE the way an SD card in a reader answers: its reads go
+// one at a time over one bus, each waiting the card's answer time and then its bytes at the
+// card's transfer rate. The page cache is kept out (each open is direct I/O), so every read call
+// of a program is one request, as a program's reads of a card cost one command each. File names
+// and attributes cost no time (a system keeps a card's directory in memory), but they wait too
+// while the card does not answer.
 //
-//   slow_card_fs [--delay-us 500] SOURCE MOUNTPOINT     (runs until fusermount3 -u MOUNTPOINT)
+//   slow_card_fs [--delay-us 500] [--mb-per-s 25] SOURCE MOUNTPOINT
+//                                          (runs until fusermount3 -u MOUNTPOINT; --mb-per-s 0: no limit)
 //
-// The file ".slowcard" at the root of the mount tells the requests served so far:
-// "reads <n> bytes <n> opens <n>" (it is not counted itself).
+// Signals make it fail as a card does: SIGUSR1 stops answering (every request hangs, as with a
+// card that has gone silent), SIGRTMIN pulls the card (every request fails with EIO, hanging
+// ones too), SIGUSR2 answers again.
+//
+// The file ".slowcard" at the root of the mount tells the read requests served so far and the
+// card's state, "reads <n> bytes <n> opens <n> state answering|stopped|pulled"; it is always
+// answered at once and is not counted itself. While the card hangs, read it through a file kept
+// open from before: looking its name up again may wait behind the card's own look-ups.
 
-#define FUSE_USE_VERSION 35
+#define FUSE_USE_VERSION 312
 #include <fuse.h>
+
+#include "CardBus.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -19,11 +30,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,16 +46,53 @@ namespace {
 constexpr const char* kStatsPath = "/.slowcard";
 constexpr std::size_t kStatsSize = 96; // the counters, padded with spaces to a fixed size
 
+enum CardState : int { Answering, Stopped, Pulled };
+constexpr const char* kStateNames[] = {"answering", "stopped", "pulled"};
+
 struct Card {
     std::string source;
-    long delayNs = 500'000;
-    unsigned long long reads = 0, bytes = 0, opens = 0;
+    long delayUs = 500;
+    double megabytesPerSecond = 25;
+    std::mutex busLock;
+    CCardBus* bus = nullptr;
+    std::atomic<unsigned long long> reads {0}, bytes {0}, opens {0};
 };
 
 Card& TheCard()
 {
     static Card card;
     return card;
+}
+
+// Set from the signal handlers, read by every request.
+std::atomic<int> g_state {Answering};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+void OnStateSignal(int signal)
+{
+    g_state = signal == SIGUSR1 ? Stopped : signal == SIGUSR2 ? Answering : Pulled;
+}
+
+std::int64_t Now()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+void SleepUntil(std::int64_t time)
+{
+    const timespec until {time_t(time / 1'000'000'000), long(time % 1'000'000'000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+}
+
+// Holds a request while the card is stopped; false when the card is pulled.
+bool CardAnswers()
+{
+    while (g_state == Stopped)
+        SleepUntil(Now() + 5'000'000);
+    return g_state != Pulled;
 }
 
 std::string SourcePath(const char* path)
@@ -53,18 +104,11 @@ std::string StatsText()
 {
     const Card& card = TheCard();
     char text[kStatsSize + 1];
-    std::snprintf(text, sizeof text, "reads %llu bytes %llu opens %llu", card.reads, card.bytes, card.opens);
+    std::snprintf(text, sizeof text, "reads %llu bytes %llu opens %llu state %s", card.reads.load(),
+                  card.bytes.load(), card.opens.load(), kStateNames[g_state.load()]);
     std::string padded(text);
     padded.resize(kStatsSize - 1, ' ');
     return padded + '\n';
-}
-
-// The card's answer time: the single request loop waits it out, so requests never overlap.
-void WaitLikeACard()
-{
-    timespec wait {TheCard().delayNs / 1'000'000'000, TheCard().delayNs % 1'000'000'000};
-    while (clock_nanosleep(CLOCK_MONOTONIC, 0, &wait, &wait) == EINTR) {
-    }
 }
 
 int GetAttr(const char* path, struct stat* st, fuse_file_info*)
@@ -76,11 +120,15 @@ int GetAttr(const char* path, struct stat* st, fuse_file_info*)
         st->st_size = kStatsSize;
         return 0;
     }
+    if (!CardAnswers())
+        return -EIO;
     return lstat(SourcePath(path).c_str(), st) == 0 ? 0 : -errno;
 }
 
 int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info*, fuse_readdir_flags)
 {
+    if (!CardAnswers())
+        return -EIO;
     DIR* dir = opendir(SourcePath(path).c_str());
     if (!dir)
         return -errno;
@@ -106,6 +154,8 @@ int Open(const char* path, fuse_file_info* fi)
         fi->fh = ~0ull;
         return 0;
     }
+    if (!CardAnswers())
+        return -EIO;
     const int fd = open(SourcePath(path).c_str(), O_RDONLY);
     if (fd < 0)
         return -errno;
@@ -114,17 +164,30 @@ int Open(const char* path, fuse_file_info* fi)
     return 0;
 }
 
+int ReadStats(char* buffer, size_t size, off_t offset)
+{
+    const std::string text = StatsText();
+    if (offset >= off_t(text.size()))
+        return 0;
+    const std::size_t n = std::min(size, text.size() - std::size_t(offset));
+    std::memcpy(buffer, text.data() + offset, n);
+    return int(n);
+}
+
 int Read(const char*, char* buffer, size_t size, off_t offset, fuse_file_info* fi)
 {
-    if (fi->fh == ~0ull) {
-        const std::string text = StatsText();
-        if (offset >= off_t(text.size()))
-            return 0;
-        const std::size_t n = std::min(size, text.size() - std::size_t(offset));
-        std::memcpy(buffer, text.data() + offset, n);
-        return int(n);
+    if (fi->fh == ~0ull)
+        return ReadStats(buffer, size, offset);
+    if (!CardAnswers())
+        return -EIO;
+    std::int64_t answered = 0;
+    {
+        const std::lock_guard<std::mutex> lock(TheCard().busLock);
+        answered = TheCard().bus->Take(Now(), size);
     }
-    WaitLikeACard();
+    SleepUntil(answered);
+    if (!CardAnswers()) // the card went away while this request was on the bus
+        return -EIO;
     const ssize_t n = pread(int(fi->fh), buffer, size, offset);
     if (n < 0)
         return -errno;
@@ -142,12 +205,40 @@ int Release(const char*, fuse_file_info* fi)
 
 int StatFs(const char* path, struct statvfs* st)
 {
+    if (!CardAnswers())
+        return -EIO;
     return statvfs(SourcePath(path).c_str(), st) == 0 ? 0 : -errno;
+}
+
+// Serves the mount until it is unmounted. Requests are taken on many threads, so that the
+// counters answer while the card hangs on many requests; the bus puts the card's reads one
+// after another.
+int Serve(const fuse_operations& operations, const std::string& mountPoint)
+{
+    std::vector<char*> options {const_cast<char*>("slow_card_fs"), const_cast<char*>("-o"),
+                                const_cast<char*>("ro,fsname=slowcard,subtype=slowcard")};
+    fuse_args args = FUSE_ARGS_INIT(int(options.size()), options.data());
+    fuse* fs = fuse_new(&args, &operations, sizeof operations, nullptr);
+    if (!fs)
+        return 1;
+    int result = 1;
+    if (fuse_mount(fs, mountPoint.c_str()) == 0) {
+        if (fuse_set_signal_handlers(fuse_get_session(fs)) == 0) {
+            fuse_loop_config* loop = fuse_loop_cfg_create();
+            fuse_loop_cfg_set_max_threads(loop, 200);
+            result = fuse_loop_mt(fs, loop) == 0 ? 0 : 1;
+            fuse_loop_cfg_destroy(loop);
+            fuse_remove_signal_handlers(fuse_get_session(fs));
+        }
+        fuse_unmount(fs);
+    }
+    fuse_destroy(fs);
+    return result;
 }
 
 int Usage(const char* program)
 {
-    std::fprintf(stderr, "usage: %s [--delay-us MICROSECONDS] SOURCE MOUNTPOINT\n", program);
+    std::fprintf(stderr, "usage: %s [--delay-us MICROSECONDS] [--mb-per-s MEGABYTES] SOURCE MOUNTPOINT\n", program);
     return 2;
 }
 
@@ -155,24 +246,31 @@ int Usage(const char* program)
 
 int main(int argc, char** argv)
 {
+    Card& card = TheCard();
     std::vector<std::string> folders;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--delay-us") == 0 && i + 1 < argc)
-            TheCard().delayNs = std::atol(argv[++i]) * 1000;
+            card.delayUs = std::atol(argv[++i]);
+        else if (std::strcmp(argv[i], "--mb-per-s") == 0 && i + 1 < argc)
+            card.megabytesPerSecond = std::atof(argv[++i]);
         else if (argv[i][0] == '-')
             return Usage(argv[0]);
         else
             folders.emplace_back(argv[i]);
     }
-    if (folders.size() != 2 || TheCard().delayNs < 0)
+    if (folders.size() != 2 || card.delayUs < 0 || card.megabytesPerSecond < 0)
         return Usage(argv[0]);
     char* source = realpath(folders[0].c_str(), nullptr);
     if (!source) {
         std::perror(folders[0].c_str());
         return 1;
     }
-    TheCard().source = source;
+    card.source = source;
     std::free(source);
+    CCardBus bus(std::int64_t(card.delayUs) * 1000, card.megabytesPerSecond * 1e6);
+    card.bus = &bus;
+    for (const int signal : {SIGUSR1, SIGUSR2, int(SIGRTMIN)})
+        std::signal(signal, OnStateSignal);
 
     fuse_operations operations {};
     operations.getattr = GetAttr;
@@ -181,9 +279,5 @@ int main(int argc, char** argv)
     operations.read = Read;
     operations.release = Release;
     operations.statfs = StatFs;
-    // In the foreground, one request at a time, read-only.
-    std::vector<char*> fuseArgs {argv[0], const_cast<char*>("-f"), const_cast<char*>("-s"), const_cast<char*>("-o"),
-                                 const_cast<char*>("ro,fsname=slowcard,subtype=slowcard"),
-                                 const_cast<char*>(folders[1].c_str())};
-    return fuse_main(int(fuseArgs.size()), fuseArgs.data(), &operations, nullptr);
+    return Serve(operations, folders[1]);
 }
