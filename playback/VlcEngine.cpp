@@ -1,6 +1,8 @@
 #include "playback/VlcEngine.h"
 
 #include "playback/VideoPanel.h"
+#include "playback/VlcLog.h"
+#include "playback/VlcSoundOutput.h"
 #include "playback/VlcVideoOutput.h"
 
 #include <QDir>
@@ -52,16 +54,27 @@ CVlcEngine::CVlcEngine()
     // the working directory. Its own configuration file is not read; nothing is drawn over
     // the video; a snapshot is not shown in it; the player pauses at the end of a recording;
     // snapshot files are named from the media name and the date.
+    // The library's console log stays silent ("--quiet") even before its messages are routed
+    // to ours (CVlcLog), which keeps only the errors, each kind once.
     std::vector<std::string> options {"-I", "dumy", "--ignore-config", "--no-video-title-show", "--no-snapshot-preview",
-                                      "--no-osd", "--play-and-pause", "--snapshot-prefix=$N-$A"};
+                                      "--no-osd", "--play-and-pause", "--snapshot-prefix=$N-$A", "--quiet"};
+    std::vector<std::string> extra;
     {
         QMutexLocker lock(&g_optionsMutex);
-        options.insert(options.end(), ExtraOptions().begin(), ExtraOptions().end());
+        extra = ExtraOptions();
     }
+    const bool soundOutputGiven = std::any_of(extra.begin(), extra.end(), [](const std::string& option) {
+        return option.rfind("--aout", 0) == 0;
+    });
+    if (!soundOutputGiven)
+        for (const std::string& option : CVlcSoundOutput::Options())
+            options.push_back(option);
+    options.insert(options.end(), extra.begin(), extra.end());
     std::vector<const char*> argv;
     for (const std::string& option : options)
         argv.push_back(option.c_str());
     m_instance = libvlc_new(int(argv.size()), argv.data());
+    CVlcLog::Process().Attach(m_instance);
     if (m_instance)
         m_player = libvlc_media_player_new(m_instance);
     if (m_player)
