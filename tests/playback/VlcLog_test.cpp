@@ -8,6 +8,7 @@
 #include "playback/VlcLog.h"
 #include "playback/VlcPlayer.h"
 #include "playback/VlcSoundOutput.h"
+#include "tests/support/ScopedVariable.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <optional>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -113,31 +113,6 @@ TEST(VlcLog, LongMessageIsCut)
     EXPECT_TRUE(capture.Messages().front().startsWith("tavo.playback | main: xxxx"));
 }
 
-// Sets an environment variable (or removes it, for nullopt) while it lives.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, std::optional<QByteArray> value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
-    {
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_old;
-};
-
 TEST(VlcSoundOutput, SoundServerAnswersOnlyWhenItTakesConnections)
 {
     enum class Server { None, LeftBehind, Listening };
@@ -156,8 +131,8 @@ TEST(VlcSoundOutput, SoundServerAnswersOnlyWhenItTakesConnections)
         QTemporaryDir runtime;
         ASSERT_TRUE(QDir(runtime.path()).mkdir("pulse"));
         const QString socketPath = runtime.filePath("pulse/native");
-        ScopedEnvironment noNamedServer("PULSE_SERVER", std::nullopt);
-        ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        ScopedVariable noNamedServer("PULSE_SERVER", nullptr);
+        ScopedVariable runtimeFolder("XDG_RUNTIME_DIR", qPrintable(runtime.path()));
         int server = -1;
         if (row.server != Server::None) {
             server = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -217,9 +192,9 @@ TEST(VlcPlayerWithoutSoundDevice, PlaysSilentlyAndWritesAlmostNothing)
     QFile emptyConfig(folder.filePath("asound.conf"));
     ASSERT_TRUE(emptyConfig.open(QIODevice::WriteOnly));
     emptyConfig.close();
-    ScopedEnvironment alsaConfig("ALSA_CONFIG_PATH", emptyConfig.fileName().toLocal8Bit());
-    ScopedEnvironment noNamedServer("PULSE_SERVER", std::nullopt);
-    ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", folder.path().toLocal8Bit());
+    ScopedVariable alsaConfig("ALSA_CONFIG_PATH", qPrintable(emptyConfig.fileName()));
+    ScopedVariable noNamedServer("PULSE_SERVER", nullptr);
+    ScopedVariable runtimeFolder("XDG_RUNTIME_DIR", qPrintable(folder.path()));
     const QString recording = clips::LongMp4WithAudio();
     ASSERT_FALSE(recording.isEmpty());
     CVlcEngine::SetExtraOptions({});
