@@ -5,11 +5,13 @@
 // own count, or from the newer family's file source on the local disk).
 //
 //   card_requests_bench [--card FOLDER] [--storage local,500,2000] [--opens 10]
-//                       [--audio own|dummy] [--family avi|mp4|both]
+//                       [--audio own|dummy] [--family avi|mp4|both] [--vlc-options "..."]
 //
 // --storage lists where the card is read from: "local", or a request time in microseconds for
 // the card-like storage (slow_card_fs). --audio own lets the newer family's players choose
-// their sound output as the program does; dummy gives them the tests' silent output. Without
+// their sound output as the program does; dummy gives them the tests' silent output.
+// --vlc-options adds options of the media library's own (space-separated) to its instances,
+// for trying them out. Without
 // --card it uses (and makes, with tavo_samplecard) the one-minute card of main_window_bench.
 // Runs on the offscreen platform.
 
@@ -30,6 +32,8 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -190,6 +194,7 @@ int main(int argc, char** argv)
     QString folder = OneMinuteCard();
     QStringList storages {"local", "500", "2000"};
     QString audio = "own", families = "both";
+    std::vector<std::string> vlcOptions;
     int opens = 10;
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == "--card")
@@ -202,6 +207,9 @@ int main(int argc, char** argv)
             audio = args[i + 1];
         else if (args[i] == "--family")
             families = args[i + 1];
+        else if (args[i] == "--vlc-options")
+            for (const QString& option : args[i + 1].split(' ', Qt::SkipEmptyParts))
+                vlcOptions.push_back(option.toStdString());
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -212,7 +220,8 @@ int main(int argc, char** argv)
         return 1;
     }
     if (audio == "dummy")
-        CVlcEngine::SetExtraOptions({"--aout=dummy", "--quiet"});
+        vlcOptions.insert(vlcOptions.begin(), "--aout=dummy");
+    CVlcEngine::SetExtraOptions(vlcOptions);
     for (const QString& storage : storages) {
         std::unique_ptr<CSlowCard> card;
         QString where = "local disk", path = folder;

@@ -29,6 +29,14 @@ constexpr const char* kReadAheadOptions[] = {
     ":prefetch-seek-threshold=65536", // a shorter jump forward is read through, not sought
 };
 
+// The video decoder's threads. By default the library starts up to six per player, each
+// decoding a picture of its own: every open starts them all before the first picture, every
+// stop ends them all, and with the front and rear players opening together (twelve threads)
+// on a busy machine a pair's first pictures came 100-150 ms later than with two. Two threads
+// per player still decode a recorder's 1080p at twice its rate without losing pictures, for
+// the same CPU time.
+constexpr const char* kDecoderThreads = "--avcodec-threads=2";
+
 // The library names a media made from callbacks "imem://", which the "$N" of the snapshot
 // prefix writes as this; for a media of a path it writes the file's name.
 const QString kCallbackMediaSnapshotName = QStringLiteral("imem___");
@@ -57,7 +65,8 @@ CVlcEngine::CVlcEngine()
     // The library's console log stays silent ("--quiet") even before its messages are routed
     // to ours (CVlcLog), which keeps only the errors, each kind once.
     std::vector<std::string> options {"-I", "dumy", "--ignore-config", "--no-video-title-show", "--no-snapshot-preview",
-                                      "--no-osd", "--play-and-pause", "--snapshot-prefix=$N-$A", "--quiet"};
+                                      "--no-osd", "--play-and-pause", "--snapshot-prefix=$N-$A", "--quiet",
+                                      kDecoderThreads};
     std::vector<std::string> extra;
     {
         QMutexLocker lock(&g_optionsMutex);
