@@ -32,9 +32,9 @@ constexpr const char* kReadAheadOptions[] = {
 // The video decoder's threads. By default the library starts up to six per player, each
 // decoding a picture of its own: every open starts them all before the first picture, every
 // stop ends them all, and with the front and rear players opening together (twelve threads)
-// on a busy machine a pair's first pictures came 100-150 ms later than with two. Two threads
-// per player still decode a recorder's 1080p at twice its rate without losing pictures, for
-// the same CPU time.
+// a pair's first pictures came 80-130 ms later than with two, more on a busy machine. Two
+// threads per player still decode a recorder's 1080p at twice its rate, for about the same
+// CPU time.
 constexpr const char* kDecoderThreads = "--avcodec-threads=2";
 
 // The library names a media made from callbacks "imem://", which the "$N" of the snapshot
