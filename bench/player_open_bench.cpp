@@ -3,7 +3,13 @@
 // turn) and play each a moment. Heap in use (mallinfo2), resident size and open descriptors
 // are printed before the first open, after the first ten pairs and at the end.
 //
+// With --stderr it measures instead what playing writes to the terminal: one pair plays for the
+// given seconds with the sound output the program chooses itself, and the bytes and lines the
+// player's process wrote to stderr are counted (and scaled to six minutes). --no-sound-device
+// hides the machine's sound devices from it: an empty ALSA configuration and no sound server.
+//
 //   player_open_bench [--pairs 200] [--card FOLDER] [--family avi|mp4|both]
+//                     [--stderr SECONDS [--no-sound-device]]
 //
 // Without --card it makes a small card with tavo_samplecard (built beside it). Each family runs
 // in a child process of its own, on the offscreen platform.
@@ -19,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <malloc.h>
 #include <unistd.h>
@@ -75,6 +82,39 @@ int Run(int pairs, const QList<QStringList>& recordings, const OpenPair& open)
     return 0;
 }
 
+// Plays the first pair for the given time, as the window plays it (the rear muted), with the
+// sound output the players choose themselves.
+int PlayWithOwnSound(const QString& family, int seconds, const QStringList& pair)
+{
+    CVideoPanel frontPanel, rearPanel;
+    frontPanel.resize(646, 363);
+    rearPanel.resize(326, 246);
+    if (family == "avi") {
+        CDirectShowPlayer front(&frontPanel), rear(&rearPanel);
+        if (front.BuildGraph(true) != S_OK || rear.BuildGraph(false) != S_OK || front.OpenFile(pair[0], true) != S_OK
+            || rear.OpenFile(pair[1], false) != S_OK)
+            return 1;
+        front.Play();
+        rear.Play();
+        Spin(seconds * 1000);
+        front.Close();
+        rear.Close();
+        return 0;
+    }
+    CVlcPlayer front, rear;
+    front.SetHwnd(&frontPanel);
+    rear.SetHwnd(&rearPanel);
+    if (front.OpenFile(pair[0], true) != 0 || rear.OpenFile(pair[1], false) != 0)
+        return 1;
+    rear.SetMute(true);
+    front.Play();
+    rear.Play();
+    Spin(seconds * 1000);
+    front.Stop();
+    rear.Stop();
+    return 0;
+}
+
 int RunFamily(const QString& family, int pairs, const QList<QStringList>& recordings)
 {
     CVideoPanel frontPanel, rearPanel;
@@ -115,9 +155,20 @@ QList<QStringList> Pairs(const QString& card, const QString& family)
     return pairs;
 }
 
+// The environment of a machine whose sound devices cannot be reached: ALSA reads an empty
+// configuration (so it knows no device) and no sound server is named or found.
+void HideSoundDevices(QProcessEnvironment& env, const QTemporaryDir& folder)
+{
+    QFile emptyConfig(folder.filePath("empty-alsa.conf"));
+    emptyConfig.open(QIODevice::WriteOnly);
+    env.insert("ALSA_CONFIG_PATH", emptyConfig.fileName());
+    env.remove("PULSE_SERVER");
+    env.insert("XDG_RUNTIME_DIR", folder.path());
+}
+
 int Orchestrate(const QStringList& args)
 {
-    int pairs = 200;
+    int pairs = 200, stderrSeconds = 0;
     QString card = "/tmp/tavo-player-open-bench-card";
     QString families = "both";
     for (int i = 1; i + 1 < args.size(); ++i) {
@@ -127,26 +178,53 @@ int Orchestrate(const QStringList& args)
             card = args[i + 1];
         else if (args[i] == "--family")
             families = args[i + 1];
+        else if (args[i] == "--stderr")
+            stderrSeconds = args[i + 1].toInt();
     }
-    if (!MakeSampleCard(card, {"--small", "--count", "2", "--seconds", "5"})) {
+    const bool noSoundDevice = args.contains("--no-sound-device");
+    // Playing for a while wants recordings longer than the small card's.
+    if (stderrSeconds > 0 && !args.contains("--card"))
+        card = OneMinuteCard();
+    if (!(stderrSeconds > 0 ? MakeOneMinuteCard(card) : MakeSampleCard(card, {"--small", "--count", "2", "--seconds", "5"}))) {
         std::fprintf(stderr, "cannot make the sample card (is tavo_samplecard built?)\n");
         return 1;
     }
+    QTemporaryDir soundless;
     int failed = 0;
     for (const QString family : {"avi", "mp4"}) {
         if (families != "both" && families != family)
             continue;
-        std::printf("%s: %d pairs opened in a row\n", qPrintable(family), pairs);
-        std::fflush(stdout);
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         if (!env.contains("QT_QPA_PLATFORM"))
             env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("GST_AUDIOSINK", "fakesink");
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {"--run", family, QString::number(pairs), card});
-        child.waitForFinished(-1);
+        if (stderrSeconds > 0) {
+            if (noSoundDevice)
+                HideSoundDevices(env, soundless);
+            child.setProcessEnvironment(env);
+            child.setProcessChannelMode(QProcess::SeparateChannels);
+            child.start(QCoreApplication::applicationFilePath(), {"--play", family, QString::number(stderrSeconds), card});
+            child.waitForFinished(-1);
+            const QByteArray written = child.readAllStandardError();
+            std::printf("%s: %d s played%s: %lld bytes, %lld lines on stderr (%.0f bytes in 6 minutes at that rate)\n",
+                        qPrintable(family), stderrSeconds, noSoundDevice ? " without sound device" : "",
+                        static_cast<long long>(written.size()), static_cast<long long>(written.count('\n')),
+                        written.size() * 360.0 / stderrSeconds);
+            constexpr int kLinesShown = 20;
+            const QList<QByteArray> lines = written.split('\n');
+            for (int line = 0; line < kLinesShown && line < lines.size(); ++line)
+                if (!lines[line].isEmpty())
+                    std::printf("    %s\n", lines[line].constData());
+            std::fflush(stdout);
+        } else {
+            std::printf("%s: %d pairs opened in a row\n", qPrintable(family), pairs);
+            std::fflush(stdout);
+            env.insert("GST_AUDIOSINK", "fakesink");
+            child.setProcessEnvironment(env);
+            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            child.start(QCoreApplication::applicationFilePath(), {"--run", family, QString::number(pairs), card});
+            child.waitForFinished(-1);
+        }
         failed += child.exitCode() != 0;
     }
     return failed ? 1 : 0;
@@ -157,13 +235,15 @@ int Orchestrate(const QStringList& args)
 int main(int argc, char** argv)
 {
     const QStringList args = CommandLine(argc, argv);
-    if (args.value(1) == "--run") {
+    if (args.value(1) == "--run" || args.value(1) == "--play") {
         QApplication app(argc, argv);
         const QList<QStringList> recordings = Pairs(args.value(4), args.value(2));
         if (recordings.isEmpty()) {
             std::fprintf(stderr, "no %s pairs in %s\n", qPrintable(args.value(2)), qPrintable(args.value(4)));
             return 1;
         }
+        if (args.value(1) == "--play")
+            return PlayWithOwnSound(args.value(2), args.value(3).toInt(), recordings.front());
         return RunFamily(args.value(2), args.value(3).toInt(), recordings);
     }
     QCoreApplication app(argc, argv);

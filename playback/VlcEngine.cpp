@@ -1,6 +1,8 @@
 #include "playback/VlcEngine.h"
 
 #include "playback/VideoPanel.h"
+#include "playback/VlcLog.h"
+#include "playback/VlcSoundOutput.h"
 #include "playback/VlcVideoOutput.h"
 
 #include <QDir>
@@ -27,6 +29,14 @@ constexpr const char* kReadAheadOptions[] = {
     ":prefetch-seek-threshold=65536", // a shorter jump forward is read through, not sought
 };
 
+// The video decoder's threads. By default the library starts up to six per player, each
+// decoding a picture of its own: every open starts them all before the first picture, every
+// stop ends them all, and with the front and rear players opening together (twelve threads)
+// a pair's first pictures came 80-130 ms later than with two, more on a busy machine. Two
+// threads per player still decode a recorder's 1080p at twice its rate, for about the same
+// CPU time.
+constexpr const char* kDecoderThreads = "--avcodec-threads=2";
+
 // The library names a media made from callbacks "imem://", which the "$N" of the snapshot
 // prefix writes as this; for a media of a path it writes the file's name.
 const QString kCallbackMediaSnapshotName = QStringLiteral("imem___");
@@ -52,16 +62,28 @@ CVlcEngine::CVlcEngine()
     // the working directory. Its own configuration file is not read; nothing is drawn over
     // the video; a snapshot is not shown in it; the player pauses at the end of a recording;
     // snapshot files are named from the media name and the date.
+    // The library's console log stays silent ("--quiet") even before its messages are routed
+    // to ours (CVlcLog), which keeps only the errors, each kind once.
     std::vector<std::string> options {"-I", "dumy", "--ignore-config", "--no-video-title-show", "--no-snapshot-preview",
-                                      "--no-osd", "--play-and-pause", "--snapshot-prefix=$N-$A"};
+                                      "--no-osd", "--play-and-pause", "--snapshot-prefix=$N-$A", "--quiet",
+                                      kDecoderThreads};
+    std::vector<std::string> extra;
     {
         QMutexLocker lock(&g_optionsMutex);
-        options.insert(options.end(), ExtraOptions().begin(), ExtraOptions().end());
+        extra = ExtraOptions();
     }
+    const bool soundOutputGiven = std::any_of(extra.begin(), extra.end(), [](const std::string& option) {
+        return option.rfind("--aout", 0) == 0;
+    });
+    if (!soundOutputGiven)
+        for (const std::string& option : CVlcSoundOutput::Options())
+            options.push_back(option);
+    options.insert(options.end(), extra.begin(), extra.end());
     std::vector<const char*> argv;
     for (const std::string& option : options)
         argv.push_back(option.c_str());
     m_instance = libvlc_new(int(argv.size()), argv.data());
+    CVlcLog::Process().Attach(m_instance);
     if (m_instance)
         m_player = libvlc_media_player_new(m_instance);
     if (m_player)

@@ -37,7 +37,8 @@ public:
     CVlcEngine& operator=(const CVlcEngine&) = delete;
 
     // Options appended to the instance's own for every engine created afterwards (tests and
-    // measurements choose a silent audio output with "--aout=dummy").
+    // measurements choose a silent audio output with "--aout=dummy"); an "--aout" among them
+    // takes the place of the engine's own choice (CVlcSoundOutput).
     static void SetExtraOptions(std::vector<std::string> options);
 
     bool IsValid() const { return m_instance && m_player; }

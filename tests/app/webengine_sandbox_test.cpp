@@ -2,40 +2,14 @@
 // chose a sandbox setting; as anyone else it leaves everything as it is.
 
 #include "app/WebEngineSandbox.h"
+#include "tests/support/ScopedVariable.h"
 
 #include <QByteArray>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <optional>
 
-namespace {
-// Sets or clears an environment variable for the life of the object.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : m_name(name)
-    {
-        if (qEnvironmentVariableIsSet(name))
-            m_saved = qgetenv(name);
-        if (value)
-            qputenv(name, value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedVariable()
-    {
-        if (m_saved)
-            qputenv(m_name, *m_saved);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<QByteArray> m_saved;
-};
-} // namespace
 
 TEST(WebEngineSandbox, OnlyRootWithoutAChoiceOfItsOwnLosesTheSandbox)
 {

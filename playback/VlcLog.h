@@ -1,0 +1,48 @@
+#pragma once
+// The media library's own log, and the sound library's it reaches, kept out of the terminal:
+// libVLC writes to stderr by default, at every level, and repeats an error as often as it
+// happens (a failing sound output once per decoded sound block, a thousand lines a second).
+// Here only errors pass, each kind of error once per process (a kind is the module and the
+// message's format, so the same failure with other numbers or addresses counts once), and
+// they go to the program's log under the category "tavo.playback".
+//
+// Every library thread may report at once; the log is process-wide, shared by all engines.
+
+#include <vlc/vlc.h>
+
+#include <QLoggingCategory>
+
+#include <cstdarg>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+
+Q_DECLARE_LOGGING_CATEGORY(lcPlayback)
+
+class CVlcLog {
+public:
+    CVlcLog() = default;
+    CVlcLog(const CVlcLog&) = delete;
+    CVlcLog& operator=(const CVlcLog&) = delete;
+
+    // The log of the process.
+    static CVlcLog& Process();
+
+    // From now on the instance's messages come here instead of to stderr.
+    void Attach(libvlc_instance_t* instance);
+
+    // One message in the library's terms (level LIBVLC_DEBUG..LIBVLC_ERROR, the module that
+    // wrote it, its printf format and arguments). True when it went to the program's log.
+    bool Report(int level, const char* module, const char* format, va_list args);
+
+private:
+    // Whether a message of this kind is to be passed on; counts it as passed.
+    bool FirstOfItsKind(int level, const char* module, const char* format);
+
+    static void OnLibraryMessage(void* log, int level, const libvlc_log_t* context, const char* format,
+                                 va_list args);
+
+    std::mutex m_mutex;
+    std::set<std::pair<std::string, std::string>> m_reported; // module, format
+};

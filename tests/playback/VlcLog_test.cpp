@@ -1,0 +1,229 @@
+// The media library's log kept out of the terminal: what passes into the program's log, and a
+// real player on a machine without a sound device.
+
+#include "MediaClips.h"
+
+#include "playback/VideoPanel.h"
+#include "playback/VlcEngine.h"
+#include "playback/VlcLog.h"
+#include "playback/VlcPlayer.h"
+#include "playback/VlcSoundOutput.h"
+#include "tests/support/ScopedVariable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// The messages the program's log receives while it lives.
+class QtLogCapture {
+public:
+    QtLogCapture()
+    {
+        s_messages = &m_messages;
+        m_previous = qInstallMessageHandler(&QtLogCapture::Handler);
+    }
+    ~QtLogCapture()
+    {
+        qInstallMessageHandler(m_previous);
+        s_messages = nullptr;
+    }
+    const QStringList& Messages() const { return m_messages; }
+
+private:
+    static void Handler(QtMsgType, const QMessageLogContext& context, const QString& message)
+    {
+        if (s_messages)
+            s_messages->append(QString::fromUtf8(context.category) + " | " + message);
+    }
+    static inline QStringList* s_messages = nullptr;
+    QStringList m_messages;
+    QtMessageHandler m_previous = nullptr;
+};
+
+bool Report(CVlcLog& log, int level, const char* module, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const bool passed = log.Report(level, module, format, args);
+    va_end(args);
+    return passed;
+}
+
+TEST(VlcLog, OnlyErrorsPassAndEachKindOnce)
+{
+    CVlcLog log;
+    QtLogCapture capture;
+    struct Row {
+        const char* what;
+        int level;
+        const char* module;
+        const char* format;
+        int number;
+        bool passes;
+    };
+    const Row rows[] = {
+        {"debug", LIBVLC_DEBUG, "main", "looking for %d candidates", 5, false},
+        {"notice", LIBVLC_NOTICE, "main", "using module %d", 1, false},
+        {"warning", LIBVLC_WARNING, "mp4", "unknown box %d", 7, false},
+        {"an error", LIBVLC_ERROR, "main", "Audio output failed after %d tries", 1, true},
+        {"the same error again", LIBVLC_ERROR, "main", "Audio output failed after %d tries", 1, false},
+        {"the same kind with other numbers", LIBVLC_ERROR, "main", "Audio output failed after %d tries", 250, false},
+        {"the same format from another module", LIBVLC_ERROR, "alsa", "Audio output failed after %d tries", 3, true},
+        {"another error of the module", LIBVLC_ERROR, "main", "decoder %d gave up", 2, true},
+        {"the callbacks media's probe", LIBVLC_ERROR, "imem", "Invalid get/release function pointers", 0, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(Report(log, row.level, row.module, row.format, row.number), row.passes);
+    }
+    EXPECT_EQ(capture.Messages(), (QStringList {"tavo.playback | main: Audio output failed after 1 tries",
+                                                "tavo.playback | alsa: Audio output failed after 3 tries",
+                                                "tavo.playback | main: decoder 2 gave up"}));
+}
+
+TEST(VlcLog, MessageWithoutModuleOrFormat)
+{
+    CVlcLog log;
+    QtLogCapture capture;
+    EXPECT_TRUE(Report(log, LIBVLC_ERROR, nullptr, "no module %s", "here"));
+    EXPECT_FALSE(Report(log, LIBVLC_ERROR, "main", nullptr));
+    EXPECT_EQ(capture.Messages(), QStringList {"tavo.playback | libvlc: no module here"});
+}
+
+// A message longer than the log's line is cut, never written past its end.
+TEST(VlcLog, LongMessageIsCut)
+{
+    CVlcLog log;
+    QtLogCapture capture;
+    const std::string longText(5000, 'x');
+    EXPECT_TRUE(Report(log, LIBVLC_ERROR, "main", "%s", longText.c_str()));
+    ASSERT_EQ(capture.Messages().size(), 1);
+    EXPECT_LT(capture.Messages().front().size(), 1100);
+    EXPECT_TRUE(capture.Messages().front().startsWith("tavo.playback | main: xxxx"));
+}
+
+TEST(VlcSoundOutput, SoundServerAnswersOnlyWhenItTakesConnections)
+{
+    enum class Server { None, LeftBehind, Listening };
+    struct Row {
+        const char* what;
+        Server server;
+        bool answers;
+    };
+    const Row rows[] = {
+        {"no server", Server::None, false},
+        {"the socket of a server that is gone", Server::LeftBehind, false},
+        {"a server that listens", Server::Listening, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QTemporaryDir runtime;
+        ASSERT_TRUE(QDir(runtime.path()).mkdir("pulse"));
+        const QString socketPath = runtime.filePath("pulse/native");
+        ScopedVariable noNamedServer("PULSE_SERVER", nullptr);
+        ScopedVariable runtimeFolder("XDG_RUNTIME_DIR", qPrintable(runtime.path()));
+        int server = -1;
+        if (row.server != Server::None) {
+            server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            std::snprintf(address.sun_path, sizeof address.sun_path, "%s", qPrintable(socketPath));
+            ASSERT_EQ(::bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+            if (row.server == Server::Listening) {
+                ASSERT_EQ(::listen(server, 1), 0);
+            } else {
+                ::close(server); // the socket file stays, nobody listens
+                server = -1;
+            }
+            ASSERT_TRUE(QFile::exists(socketPath));
+        }
+        EXPECT_EQ(CVlcSoundOutput::SoundServerAnswers(), row.answers);
+        if (server >= 0)
+            ::close(server);
+    }
+}
+
+// What the process writes to stderr while it lives (file descriptor 2 goes to a file).
+class StderrCapture {
+public:
+    StderrCapture()
+    {
+        std::fflush(stderr);
+        m_file.open();
+        m_saved = ::dup(STDERR_FILENO);
+        ::dup2(m_file.handle(), STDERR_FILENO);
+    }
+    ~StderrCapture() { Finish(); }
+    QByteArray Finish()
+    {
+        if (m_saved >= 0) {
+            std::fflush(stderr);
+            ::dup2(m_saved, STDERR_FILENO);
+            ::close(m_saved);
+            m_saved = -1;
+        }
+        QFile written(m_file.fileName());
+        written.open(QIODevice::ReadOnly);
+        return written.readAll();
+    }
+
+private:
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+// A machine without a sound device, as the library sees it: ALSA has an empty configuration
+// (so it knows no device) and no sound server answers. The player chooses its sound output
+// itself, as the program's do.
+TEST(VlcPlayerWithoutSoundDevice, PlaysSilentlyAndWritesAlmostNothing)
+{
+    QTemporaryDir folder;
+    QFile emptyConfig(folder.filePath("asound.conf"));
+    ASSERT_TRUE(emptyConfig.open(QIODevice::WriteOnly));
+    emptyConfig.close();
+    ScopedVariable alsaConfig("ALSA_CONFIG_PATH", qPrintable(emptyConfig.fileName()));
+    ScopedVariable noNamedServer("PULSE_SERVER", nullptr);
+    ScopedVariable runtimeFolder("XDG_RUNTIME_DIR", qPrintable(folder.path()));
+    const QString recording = clips::LongMp4WithAudio();
+    ASSERT_FALSE(recording.isEmpty());
+    CVlcEngine::SetExtraOptions({});
+
+    StderrCapture capture;
+    std::uint64_t pictures = 0;
+    std::int64_t time = -1;
+    libvlc_state_t state = libvlc_NothingSpecial;
+    {
+        CVideoPanel panel;
+        panel.resize(326, 246);
+        panel.show();
+        CVlcPlayer player;
+        player.SetHwnd(&panel);
+        if (player.OpenFile(recording, true) == 0 && player.Play() == 0) {
+            // Long enough for a sound output that is retried to write thousands of lines.
+            clips::WaitUntil([] { return false; }, 4000);
+            pictures = panel.FrameSink()->Stats().presented;
+            time = player.GetTime();
+            state = player.GetState();
+        }
+    }
+    const QByteArray written = capture.Finish();
+    CVlcEngine::SetExtraOptions({"--aout=dummy", "--quiet"});
+
+    EXPECT_EQ(state, libvlc_Playing);
+    EXPECT_GT(pictures, 30u); // the pictures keep coming, at 30 a second
+    EXPECT_GT(time, 1500);    // and the time runs without a sound device's clock
+    EXPECT_LT(written.size(), 400) << written.left(3000).constData();
+}
+
+} // namespace
