@@ -9,6 +9,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinUser.h"
 #include "settings/dialog/DeviceSettingsMessages.h"
+#include "settings/dialog/ModelRequired.h"
 #include "settings/pages/InformationPage.h"
 #include "settings/pages/SpeedUnitFollower.h"
 
@@ -87,9 +88,12 @@ bool CDeviceSettingsDlgBase::OnInitDialog()
     setFixedSize(640, 600);
     CenterWindow();
 
-    m_cardImageRead = m_store.Open();
-    if (!m_cardImageRead)
-        TellUnreadableCard();
+    // Without a model no card is read, so none can be unreadable either.
+    if (SettingsHaveModel(m_request.model)) {
+        m_cardImageRead = m_store.Open();
+        if (!m_cardImageRead)
+            TellUnreadableCard();
+    }
 
     m_tabs = Item<QTabBar>(kTabControl);
     MoveDlgItemPixels(kTabControl, QRect(2, 2, 632, 518));
@@ -287,6 +291,10 @@ bool CDeviceSettingsDlgBase::ShowCheckFailure(const ConfigSaveCheck& check)
 
 bool CDeviceSettingsDlgBase::Save(bool endAfter)
 {
+    if (!SettingsHaveModel(m_request.model)) {
+        TellChooseModelFirst(this);
+        return false;
+    }
     const ConfigSaveCheck check = m_store.CheckAndCompleteImage(SaveInputFromPages());
     if (!check.ok)
         return ShowCheckFailure(check);
