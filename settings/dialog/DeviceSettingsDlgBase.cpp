@@ -1,5 +1,6 @@
 #include "settings/dialog/DeviceSettingsDlgBase.h"
 
+#include "app/DialogStartFolder.h"
 #include "app/ResourceManager.h"
 #include "app/Settings.h"
 #include "app/StringTable.h"
@@ -303,8 +304,11 @@ bool CDeviceSettingsDlgBase::Save(bool endAfter)
         m_records->SetValue(offset, m_store.CurrentImage().U32(offset));
     ConfigSaveTarget target = m_store.ResolveSaveTarget();
     if (target.askUser) {
-        target.path = QFileDialog::getSaveFileName(this, QString(), QStringLiteral("config.bin"),
-            QStringLiteral("Binary Files (*.bin)"));
+        QFileDialog dialog(this, QString(), DialogStartFolder(), QStringLiteral("Binary Files (*.bin)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.selectFile(QStringLiteral("config.bin"));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            target.path = dialog.selectedFiles().constFirst();
         if (!target.path.isEmpty() && QFileInfo(target.path).suffix().isEmpty())
             target.path += QStringLiteral(".bin");
     }
