@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -20,7 +19,7 @@ namespace {
 class DialogStartFolderTest : public TempConfigHome {
 protected:
     HomeAndStartedFolders m_folders;
-    QTemporaryDir m_card;
+    const QString m_card = m_folders.NewFolder(QStringLiteral("card"));
 };
 
 TEST_F(DialogStartFolderTest, TheFolderLastOpenedElseHome)
@@ -32,8 +31,8 @@ TEST_F(DialogStartFolderTest, TheFolderLastOpenedElseHome)
         QString expected;
     } cases[] = {
         {"nothing opened yet", {}, m_folders.Home()},
-        {"a folder opened", m_card.path(), m_card.path()},
-        {"the opened folder is gone", m_card.filePath("gone"), m_folders.Home()},
+        {"a folder opened", m_card, m_card},
+        {"the opened folder is gone", m_card + "/gone", m_folders.Home()},
         {"a relative folder", "DCIM", m_folders.Home()},
     };
     for (const Case& c : cases) {
@@ -48,7 +47,7 @@ TEST_F(DialogStartFolderTest, QtFileDialogStateStaysInTheProgramsFolder)
 {
     KeepQtSettingsInOwnFolder();
     {
-        QFileDialog dialog(nullptr, QString(), m_card.path());
+        QFileDialog dialog(nullptr, QString(), m_card);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.show();
         QApplication::processEvents();

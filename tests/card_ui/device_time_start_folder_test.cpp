@@ -17,7 +17,7 @@ namespace {
 class DeviceTimeStartFolder : public TempConfigHome {
 protected:
     HomeAndStartedFolders m_folders;
-    QTemporaryDir m_card;
+    const QString m_card = m_folders.NewFolder(QStringLiteral("card"));
 };
 
 TEST_F(DeviceTimeStartFolder, SaveDialogStartsInTheOpenedFolderElseHome)
@@ -28,7 +28,7 @@ TEST_F(DeviceTimeStartFolder, SaveDialogStartsInTheOpenedFolderElseHome)
         QString expected;
     } cases[] = {
         {"nothing opened yet", {}, m_folders.Home()},
-        {"a card folder opened", m_card.path(), m_card.path()},
+        {"a card folder opened", m_card, m_card},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

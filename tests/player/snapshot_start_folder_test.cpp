@@ -9,6 +9,7 @@
 
 #include "platform/ui/MessageBox.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -36,20 +37,24 @@ TEST_F(MainWindowDialogFolders, SnapshotStartsInTheFolderOpenChose)
         auto window = MakeWindow(c.model, &players);
         ASSERT_TRUE(window);
         window->show();
-        RecordingFolder card;
+        const QString card = m_folders.NewFolder(QStringLiteral("card"));
         MessageBoxRecorder boxes;
 
         FileDialogProbe open;
-        open.choose = card.Root();
+        open.choose = card;
         QTest::mouseClick(window->GetDlgItem(IDC_OPEN), Qt::LeftButton);
         EXPECT_EQ(open.shown, 1);
         EXPECT_EQ(open.folder.toStdString(), m_folders.Home().toStdString()) << "the first Open starts at home";
 
-        ASSERT_TRUE(OpenFakePair(*window, card, true));
+        for (const char* name : {"alwa_20250301_081500_F.avi", "alwa_20250301_081500_R.avi"}) {
+            QFile file(card + "/" + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        ASSERT_TRUE(window->OpenRecording(card + "/alwa_20250301_081500_F.avi", true));
         FileDialogProbe snapshot;
         QTest::mouseClick(window->GetDlgItem(IDC_SNAPSHOT), Qt::LeftButton);
         EXPECT_EQ(snapshot.shown, 1);
-        EXPECT_EQ(snapshot.folder.toStdString(), card.Root().toStdString());
+        EXPECT_EQ(snapshot.folder.toStdString(), card.toStdString());
         EXPECT_TRUE(m_folders.StartedIsEmpty()) << "nothing lands where the program was started";
     }
 }

@@ -11,7 +11,6 @@
 #include "settings/pages/logs/LogPage.h"
 
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -26,7 +25,7 @@ protected:
     void SetUp() override { QStandardPaths::setTestModeEnabled(true); }
 
     HomeAndStartedFolders m_folders;
-    QTemporaryDir m_card;
+    const QString m_card = m_folders.NewFolder(QStringLiteral("card"));
 };
 
 CLogPage* LogPage(CDeviceSettingsDlgBase& dialog)
@@ -57,7 +56,7 @@ TEST_F(SettingsDialogStartFolders, EachDialogStartsInTheOpenedFolderElseHome)
         QString expected;
     } openings[] = {
         {"nothing opened yet", {}, m_folders.Home()},
-        {"a card folder opened", m_card.path(), m_card.path()},
+        {"a card folder opened", m_card, m_card},
     };
     for (const Opened& opened : openings) {
         SCOPED_TRACE(opened.what);

@@ -13,26 +13,35 @@
 #include <QTimer>
 
 // While it lives, HOME is a new empty folder and the working folder another one (the folder
-// the program was "started from"), both restored when it goes.
+// the program was "started from"), both restored when it goes. They and the folders a test
+// asks for lie in one folder made inside the working folder the test began in (the build
+// tree), not in the shared temporary folder: a file dialog lists the ancestors of the folder it
+// shows, and a slow mount another program leaves there would hold it up.
 class HomeAndStartedFolders {
 public:
     HomeAndStartedFolders() : m_savedHome(qgetenv("HOME")), m_savedCurrent(QDir::currentPath())
     {
-        qputenv("HOME", m_home.path().toLocal8Bit());
-        QDir::setCurrent(m_started.path());
+        qputenv("HOME", NewFolder(QStringLiteral("home")).toLocal8Bit());
+        QDir::setCurrent(NewFolder(QStringLiteral("started")));
     }
     ~HomeAndStartedFolders()
     {
         QDir::setCurrent(m_savedCurrent);
         qputenv("HOME", m_savedHome);
     }
-    QString Home() const { return m_home.path(); }
-    QString Started() const { return m_started.path(); }
+    // A new empty folder of that name.
+    QString NewFolder(const QString& name) const
+    {
+        QDir(m_base.path()).mkpath(name);
+        return QDir(m_base.path()).filePath(name);
+    }
+    QString Home() const { return QDir(m_base.path()).filePath(QStringLiteral("home")); }
+    QString Started() const { return QDir(m_base.path()).filePath(QStringLiteral("started")); }
     // Nothing was written where the program was started.
-    bool StartedIsEmpty() const { return QDir(m_started.path()).isEmpty(); }
+    bool StartedIsEmpty() const { return QDir(Started()).isEmpty(); }
 
 private:
-    QTemporaryDir m_home, m_started;
+    QTemporaryDir m_base {QDir::current().filePath(QStringLiteral("start-folders-XXXXXX"))};
     QByteArray m_savedHome;
     QString m_savedCurrent;
 };
