@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include "QtSettingsFolder.h"
 #include "SingleInstanceGuard.h"
 #include "TerminationSignals.h"
 
@@ -27,6 +28,7 @@ int TavoMain(int argc, char** argv, const MainWindowFactory& createMainWindow)
 
     QApplication app(argc, argv);
     EndEventLoopOnTerminationSignals(&app);
+    KeepQtSettingsInOwnFolder();
     // The command line carries no options.
     return Run(createMainWindow);
 }

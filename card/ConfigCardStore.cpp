@@ -114,6 +114,9 @@ QList<RemovableDrive> ConfigCardStore::Drives() const
 
 bool ConfigCardStore::FindConfigCard(bool load)
 {
+    // Without a model there is no layout to look for, and a found card would be relabelled.
+    if (m_model < 0)
+        return false;
     const QList<RemovableDrive> drives = Drives();
     if (drives.isEmpty())
         return false;

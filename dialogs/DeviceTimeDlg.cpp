@@ -1,5 +1,6 @@
 #include "dialogs/DeviceTimeDlg.h"
 
+#include "app/DialogStartFolder.h"
 #include "app/ResourceManager.h"
 #include "app/StringTable.h"
 #include "card/RemovableDrives.h"
@@ -100,7 +101,7 @@ bool CDeviceTimeDlg::OnCommand(int id, int notifyCode)
 
 QString CDeviceTimeDlg::RunSaveFileDialog(QWidget* owner)
 {
-    QFileDialog dialog(owner);
+    QFileDialog dialog(owner, QString(), DialogStartFolder());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({QStringLiteral("Config Files (*.cfg)"), QStringLiteral("All Files (*.*)")});
     dialog.setDefaultSuffix(QStringLiteral("cfg"));

@@ -1,25 +1,14 @@
 #include "player/FolderBrowser.h"
 
-#include "app/IniFile.h"
+#include "app/DialogStartFolder.h"
 #include "app/Settings.h"
 
 #include <QDir>
 #include <QFileDialog>
 
-namespace {
-
-// Paths are far longer than the ini readers' usual 80 characters.
-constexpr int kFolderCapacity = 4096;
-
-} // namespace
-
 QString CFolderBrowser::LastFolder() const
 {
-    QByteArray content;
-    const QString path = GetSettingsFilePath(kIniFileName);
-    if (path.isEmpty() || !IniFile::ReadFile(path, &content))
-        return QString();
-    return IniFile::Lookup(content, kIniSection, m_iniKey, QString(), kFolderCapacity);
+    return ReadIniFolder(m_iniKey);
 }
 
 QString CFolderBrowser::Browse(QWidget* owner)
@@ -31,9 +20,9 @@ QString CFolderBrowser::Browse(QWidget* owner)
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // Before the first choice, where the program's other file dialogs start.
     const QString last = LastFolder();
-    if (!last.isEmpty() && QDir(last).exists())
-        dialog.setDirectory(last);
+    dialog.setDirectory(!last.isEmpty() && QDir(last).exists() ? last : DialogStartFolder());
     QString chosen;
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         chosen = QDir::cleanPath(dialog.selectedFiles().constFirst());

@@ -1,9 +1,9 @@
 #include "FrameCapture.h"
 
-#include "FolderBrowser.h"
 #include "PairPlayback.h"
 #include "PictureLayout.h"
 
+#include "app/DialogStartFolder.h"
 #include "app/ResourceManager.h"
 #include "platform/ui/MessageBox.h"
 
@@ -16,9 +16,8 @@ constexpr int kSnapshotFailedText = 12013; // "%1" the file or folder
 constexpr int kPrintFailedText = 12014;
 } // namespace
 
-FrameCapture::FrameCapture(QWidget& owner, PairPlayback& playback, const PictureLayout& pictures,
-                           const CFolderBrowser& openBrowser, bool intoFolder)
-    : m_owner(owner), m_playback(playback), m_pictures(pictures), m_openBrowser(openBrowser), m_intoFolder(intoFolder)
+FrameCapture::FrameCapture(QWidget& owner, PairPlayback& playback, const PictureLayout& pictures, bool intoFolder)
+    : m_owner(owner), m_playback(playback), m_pictures(pictures), m_intoFolder(intoFolder)
 {
 }
 
@@ -37,12 +36,15 @@ QString FrameCapture::ChooseSnapshotTarget()
 {
     if (m_chooseTarget)
         return m_chooseTarget(&m_owner, m_intoFolder);
-    if (m_intoFolder) // starts in the folder last opened
-        return QFileDialog::getExistingDirectory(&m_owner, QString(), m_openBrowser.LastFolder());
-    QFileDialog dialog(&m_owner);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("bmp"));
-    dialog.setNameFilter(QStringLiteral("Bitmap file (*.bmp)"));
+    QFileDialog dialog(&m_owner, QString(), DialogStartFolder());
+    if (m_intoFolder) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("bmp"));
+        dialog.setNameFilter(QStringLiteral("Bitmap file (*.bmp)"));
+    }
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first() : QString();
 }
 

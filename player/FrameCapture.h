@@ -11,7 +11,6 @@
 
 #include <functional>
 
-class CFolderBrowser;
 class CMediaPlayer;
 class PairPlayback;
 class PictureLayout;
@@ -24,10 +23,9 @@ using SnapshotTargetChooser = std::function<QString(QWidget* owner, bool folder)
 class FrameCapture {
 public:
     // intoFolder: the family's snapshots go into a folder. An empty chooser asks with the
-    // file or folder dialog (the folder dialog starts in openBrowser's last folder); an empty
+    // file or folder dialog (both start where the program's file dialogs start); an empty
     // printerSetup with the print dialog.
-    FrameCapture(QWidget& owner, PairPlayback& playback, const PictureLayout& pictures,
-                 const CFolderBrowser& openBrowser, bool intoFolder);
+    FrameCapture(QWidget& owner, PairPlayback& playback, const PictureLayout& pictures, bool intoFolder);
     void SetDialogs(SnapshotTargetChooser chooser, CFramePrinter::PrinterSetup printerSetup);
 
     // Snapshot (1006): while a recording is open (the newer family: not at its end).
@@ -42,7 +40,6 @@ private:
     QWidget& m_owner;
     PairPlayback& m_playback;
     const PictureLayout& m_pictures;
-    const CFolderBrowser& m_openBrowser;
     const bool m_intoFolder;
     SnapshotTargetChooser m_chooseTarget;
     CFramePrinter m_framePrinter;

@@ -29,6 +29,7 @@
 #include "TelemetrySource.h"
 #include "ViewNotice.h"
 
+#include "app/DialogStartFolder.h"
 #include "app/MainRoutine.h"
 #include "app/ResourceManager.h"
 #include "platform/ui/DialogItems.h"
@@ -269,9 +270,9 @@ private:
     CVideoViewBase* m_rearView = nullptr;
     bool m_frontViewShown = false;
     ViewNotice m_cannotPlayNotice;
-    CFolderBrowser m_openBrowser {QStringLiteral("openfolder")};
+    CFolderBrowser m_openBrowser {kOpenFolderKey}; // also where the file dialogs start
     CFolderBrowser m_copyBrowser {QStringLiteral("copyfolder")};
-    FrameCapture m_capture {*this, m_playback, m_pictures, m_openBrowser, Family() != SkinFamilyAvi};
+    FrameCapture m_capture {*this, m_playback, m_pictures, Family() != SkinFamilyAvi};
 
     QPoint m_dragOffset;      // pointer minus window origin while the surface is dragged
     bool m_dragging = false;

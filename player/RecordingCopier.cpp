@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QProgressDialog>
 
+#include <optional>
+
 #include <sys/stat.h>
 
 namespace {
@@ -56,16 +58,19 @@ FileId IdOf(const QString& path)
 }
 
 // Why sources[index] may not be copied to target: the target is that recording itself or
-// another of the selected ones, which the copy would destroy. Empty when it may.
-QString Refusal(const QStringList& sources, const std::vector<FileId>& sourceIds, qsizetype index, const QString& target)
+// another of the selected ones, which the copy would destroy. Nothing when it may.
+std::optional<CRecordingCopier::Failure> Refusal(const QStringList& sources, const std::vector<FileId>& sourceIds,
+                                                 qsizetype index, const QString& target)
 {
+    using Kind = CRecordingCopier::FailureKind;
     const FileId targetId = IdOf(target);
     if (targetId.Is(sourceIds[std::size_t(index)]))
-        return GetText(kOntoItselfText);
+        return CRecordingCopier::Failure {sources[index], Kind::OntoItself, GetText(kOntoItselfText)};
     for (qsizetype other = 0; other < sources.size(); ++other)
         if (targetId.Is(sourceIds[std::size_t(other)]))
-            return GetText(kOntoAnotherText).arg(QDir::toNativeSeparators(sources[other]));
-    return QString();
+            return CRecordingCopier::Failure {sources[index], Kind::OntoAnotherSelected,
+                                              GetText(kOntoAnotherText).arg(QDir::toNativeSeparators(sources[other]))};
+    return std::nullopt;
 }
 
 } // namespace
@@ -103,12 +108,13 @@ CRecordingCopier::Result CRecordingCopier::Copy(const QStringList& sources, cons
         sourceIds.push_back(IdOf(source));
 
     // Every refusal is settled before the first byte is written.
-    QStringList refusals, existing;
+    std::vector<std::optional<Failure>> refusals;
+    QStringList existing;
     qint64 total = 0;
     for (qsizetype i = 0; i < sources.size(); ++i) {
         total += QFileInfo(sources[i]).size();
-        refusals << Refusal(sources, sourceIds, i, targets[i]);
-        if (refusals.last().isEmpty() && QFileInfo::exists(targets[i]))
+        refusals.push_back(Refusal(sources, sourceIds, i, targets[i]));
+        if (!refusals.back() && QFileInfo::exists(targets[i]))
             existing << QFileInfo(targets[i]).fileName();
     }
     bool replace = true;
@@ -136,9 +142,8 @@ CRecordingCopier::Result CRecordingCopier::Copy(const QStringList& sources, cons
         const QString& target = targets[i];
         progress.setLabelText(GetText(kCopyingFileText).arg(QFileInfo(source).fileName()));
         const qint64 size = QFileInfo(source).size();
-        QString reason = refusals[i];
-        if (!reason.isEmpty()) {
-            result.failures.push_back({source, reason});
+        if (const std::optional<Failure>& refusal = refusals[std::size_t(i)]) {
+            result.failures.push_back(*refusal);
             done += size;
             continue;
         }
@@ -146,12 +151,13 @@ CRecordingCopier::Result CRecordingCopier::Copy(const QStringList& sources, cons
             done += size;
             continue;
         }
-        if (CopyFile(source, target, &done, total, progress, &reason)) {
+        Failure failure {source, FailureKind::ReadOrWrite, QString()};
+        if (CopyFile(source, target, &done, total, progress, &failure)) {
             ++result.copied;
         } else if (progress.wasCanceled()) {
             result.cancelled = true;
         } else {
-            result.failures.push_back({source, reason});
+            result.failures.push_back(failure);
         }
     }
     progress.close();
@@ -160,9 +166,12 @@ CRecordingCopier::Result CRecordingCopier::Copy(const QStringList& sources, cons
         QStringList lines;
         for (const Failure& failure : result.failures)
             lines << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(failure.source), failure.reason);
+        const QString list = lines.join(QStringLiteral("\r\n"));
+        // Without its catalog text the summary is still told: the files and their reasons.
+        const QString& summary = GetText(kFailuresText);
         ShowMessageBox(m_owner,
-            GetText(kFailuresText)
-                .arg(result.failures.size()).arg(sources.size()).arg(QDir::toNativeSeparators(destination), lines.join(QStringLiteral("\r\n"))),
+            summary.isEmpty() ? list
+                              : summary.arg(result.failures.size()).arg(sources.size()).arg(QDir::toNativeSeparators(destination), list),
             MB_OK | MB_ICONWARNING);
     }
     return result;
@@ -176,33 +185,34 @@ CRecordingCopier::Result CRecordingCopier::CopyToChosenFolder(const QStringList&
 }
 
 bool CRecordingCopier::CopyFile(const QString& source, const QString& target, qint64* done, qint64 total,
-                                QProgressDialog& progress, QString* reason)
+                                QProgressDialog& progress, Failure* failure)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
-        *reason = in.errorString();
+        failure->reason = in.errorString();
         return false;
     }
     const QString folder = QFileInfo(target).absolutePath();
     if (!QDir().mkpath(folder)) {
-        *reason = GetText(kFolderNotCreatedText).arg(QDir::toNativeSeparators(folder));
+        failure->kind = FailureKind::FolderNotCreated;
+        failure->reason = GetText(kFolderNotCreatedText).arg(QDir::toNativeSeparators(folder));
         return false;
     }
     // Until Commit the target keeps what it held; leaving early drops the partial copy.
     ReplacingFileWriter out(target);
     if (const int err = out.Open()) {
-        *reason = SystemErrorText(err);
+        failure->reason = SystemErrorText(err);
         return false;
     }
     QByteArray chunk;
     while (!in.atEnd()) {
         chunk = in.read(kChunkSize);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
-            *reason = in.errorString();
+            failure->reason = in.errorString();
             return false;
         }
         if (const int err = out.Write(chunk.constData(), std::size_t(chunk.size()))) {
-            *reason = SystemErrorText(err);
+            failure->reason = SystemErrorText(err);
             return false;
         }
         *done += chunk.size();
@@ -211,7 +221,7 @@ bool CRecordingCopier::CopyFile(const QString& source, const QString& target, qi
             return false;
     }
     if (const int err = out.Commit()) {
-        *reason = SystemErrorText(err);
+        failure->reason = SystemErrorText(err);
         return false;
     }
     return true;

@@ -25,8 +25,16 @@ class QWidget;
 
 class CRecordingCopier {
 public:
+    // Why a recording was not copied. The kind decides; the reason is only what is shown.
+    enum class FailureKind {
+        OntoItself,          // the target is the recording itself
+        OntoAnotherSelected, // the target is another of the recordings being copied
+        FolderNotCreated,    // the target's folder could not be made
+        ReadOrWrite,         // reading the recording or writing its copy failed
+    };
     struct Failure {
         QString source;
+        FailureKind kind;
         QString reason;
     };
     struct Result {
@@ -50,7 +58,7 @@ public:
 
 private:
     bool CopyFile(const QString& source, const QString& target, qint64* done, qint64 total, QProgressDialog& progress,
-                  QString* reason);
+                  Failure* failure);
 
     QWidget* m_owner;
     QString m_listedFolder;

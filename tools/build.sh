@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Configures and builds one flavour of the program into build/<flavour>.
-#   tools/build.sh [release|sanitize|sanitize-gui|fuzz]
+#   tools/build.sh [release|sanitize|sanitize-gui|fuzz] [target...]
+# With targets only those are built (and what they need); without, the whole flavour.
 # TAVO_JOBS limits the parallel compile jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 flavour=${1:-release}
+shift || true
 jobs=${TAVO_JOBS:-$(nproc)}
 targets=()
+if [ $# -gt 0 ]; then targets=(--target "$@"); fi
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 case "$flavour" in
@@ -20,7 +23,7 @@ case "$flavour" in
     # instrumented suites quick, of only the widget test programs that need no real media.
     cmake -S . -B build/sanitize-gui -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
       -DTAVO_SANITIZE=ON "${launcher[@]}"
-    targets=(--target settings_tests platform_ui_tests card_ui_tests app_tests player_tests) ;;
+    [ ${#targets[@]} -gt 0 ] || targets=(--target settings_tests platform_ui_tests card_ui_tests app_tests player_tests) ;;
   fuzz)
     cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVO_FORMATS_ONLY=ON \
       -DTAVO_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" ;;

@@ -3,5 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup-debian.sh
-bash tools/build.sh release
+# Only what the viewer needs to start: the program (its resources and the language catalogs
+# beside it come with it) and the sample-card maker. tools/test.sh builds the tests and demos
+# into the same folder.
+bash tools/build.sh release tavo tavo_samplecard
 exec build/release/app/tavo "$@"

@@ -1,5 +1,6 @@
 #include "settings/dialog/DeviceSettingsDlgBase.h"
 
+#include "app/DialogStartFolder.h"
 #include "app/ResourceManager.h"
 #include "app/Settings.h"
 #include "app/StringTable.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinUser.h"
 #include "settings/dialog/DeviceSettingsMessages.h"
+#include "settings/dialog/ModelRequired.h"
 #include "settings/pages/InformationPage.h"
 #include "settings/pages/SpeedUnitFollower.h"
 
@@ -87,9 +89,12 @@ bool CDeviceSettingsDlgBase::OnInitDialog()
     setFixedSize(640, 600);
     CenterWindow();
 
-    m_cardImageRead = m_store.Open();
-    if (!m_cardImageRead)
-        TellUnreadableCard();
+    // Without a model no card is read, so none can be unreadable either.
+    if (SettingsHaveModel(m_request.model)) {
+        m_cardImageRead = m_store.Open();
+        if (!m_cardImageRead)
+            TellUnreadableCard();
+    }
 
     m_tabs = Item<QTabBar>(kTabControl);
     MoveDlgItemPixels(kTabControl, QRect(2, 2, 632, 518));
@@ -287,6 +292,10 @@ bool CDeviceSettingsDlgBase::ShowCheckFailure(const ConfigSaveCheck& check)
 
 bool CDeviceSettingsDlgBase::Save(bool endAfter)
 {
+    if (!SettingsHaveModel(m_request.model)) {
+        TellChooseModelFirst(this);
+        return false;
+    }
     const ConfigSaveCheck check = m_store.CheckAndCompleteImage(SaveInputFromPages());
     if (!check.ok)
         return ShowCheckFailure(check);
@@ -295,8 +304,11 @@ bool CDeviceSettingsDlgBase::Save(bool endAfter)
         m_records->SetValue(offset, m_store.CurrentImage().U32(offset));
     ConfigSaveTarget target = m_store.ResolveSaveTarget();
     if (target.askUser) {
-        target.path = QFileDialog::getSaveFileName(this, QString(), QStringLiteral("config.bin"),
-            QStringLiteral("Binary Files (*.bin)"));
+        QFileDialog dialog(this, QString(), DialogStartFolder(), QStringLiteral("Binary Files (*.bin)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.selectFile(QStringLiteral("config.bin"));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            target.path = dialog.selectedFiles().constFirst();
         if (!target.path.isEmpty() && QFileInfo(target.path).suffix().isEmpty())
             target.path += QStringLiteral(".bin");
     }

@@ -3,12 +3,17 @@
 #include "app/WifiPassword.h"
 #include "settings/dialog/DeviceSettingsDlg.h"
 #include "settings/dialog/DeviceSettingsDlgV2.h"
+#include "settings/dialog/ModelRequired.h"
 #include "settings/pages/logs/PositionDlgPopup.h"
 
 #include <memory>
 
 DeviceSettingsOutcome RunDeviceSettingsDialog(QWidget* parent, const DeviceSettingsRequest& request)
 {
+    if (!SettingsHaveModel(request.model)) {
+        TellChooseModelFirst(parent);
+        return {};
+    }
     const QByteArray password = GetDefaultWifiPassword().toLatin1();
     std::unique_ptr<CDeviceSettingsDlgBase> dialog;
     if (ConfigDialogKindFor(static_cast<RecorderModel>(request.model)) == ConfigDialogKind::Template137)

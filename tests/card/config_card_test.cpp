@@ -102,6 +102,22 @@ TEST_F(ConfigCardTest, FindsTheFirstDriveWithAFileOfTheFamilySizeAndLabelsIt)
     EXPECT_TRUE(older.ConfigPath().isEmpty());
 }
 
+TEST_F(ConfigCardTest, NoModelFindsNoCardAndRelabelsNothing)
+{
+    // The window of no model (the first Select Model cancelled) looks with the older layout's
+    // size; a card of that size is neither taken nor relabelled.
+    const RemovableDrive card = AddDrive("a", "OTHER");
+    WriteFile(card.root + "config.bin", CardBytes(428, 1));
+    ConfigCardStore store(ModelNone, LanguageKorean, kPassword);
+    Attach(store);
+    EXPECT_FALSE(store.FindConfigCard(true));
+    EXPECT_FALSE(store.Open());
+    EXPECT_FALSE(store.Initialize());
+    EXPECT_TRUE(store.ConfigPath().isEmpty());
+    EXPECT_TRUE(labelled.isEmpty());
+    EXPECT_EQ(ReadFile(card.root + "config.bin"), CardBytes(428, 1));
+}
+
 TEST_F(ConfigCardTest, RelabelsTheCardsFatVolume)
 {
     // The drive's device is a FAT image file; the store's own labeller writes "TAVO" into it.

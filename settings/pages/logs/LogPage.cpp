@@ -1,5 +1,6 @@
 #include "settings/pages/logs/LogPage.h"
 
+#include "app/DialogStartFolder.h"
 #include "app/RedrawListView.h"
 #include "app/ResourceManager.h"
 #include "card/CsvWriter.h"
@@ -43,7 +44,7 @@ QString OpenFailedText(int uiLanguage)
 
 QString RunFileDialog(QWidget* owner, const LogFileDialog& choice, QFileDialog::AcceptMode mode)
 {
-    QFileDialog dialog(owner);
+    QFileDialog dialog(owner, QString(), DialogStartFolder());
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilters(choice.filters);

@@ -1,0 +1,31 @@
+#include "app/DialogStartFolder.h"
+
+#include "app/IniFile.h"
+#include "app/Settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+const QString kOpenFolderKey = QStringLiteral("openfolder");
+
+namespace {
+// Paths are far longer than the ini readers' usual 80 characters.
+constexpr int kFolderCapacity = 4096;
+} // namespace
+
+QString ReadIniFolder(const QString& key)
+{
+    QByteArray content;
+    const QString path = GetSettingsFilePath(kIniFileName);
+    if (path.isEmpty() || !IniFile::ReadFile(path, &content))
+        return QString();
+    return IniFile::Lookup(content, kIniSection, key, QString(), kFolderCapacity);
+}
+
+QString DialogStartFolder()
+{
+    const QString opened = ReadIniFolder(kOpenFolderKey);
+    if (!opened.isEmpty() && QFileInfo(opened).isAbsolute() && QFileInfo(opened).isDir())
+        return QDir::cleanPath(opened);
+    return QDir::homePath();
+}

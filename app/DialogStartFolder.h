@@ -1,0 +1,18 @@
+#pragma once
+// Where the program's file dialogs start: in the folder the user last opened with the main
+// window's Open button (the recordings' card, as a rule), or in the home folder while none was
+// opened or it is gone. Never in the folder the program was started from, where a dialog
+// answered with Enter would leave config.bin or a clock file among unrelated files.
+//
+// The Open button's folder browser records the folder in tavo.ini under kOpenFolderKey, so
+// it holds across restarts; every dialog asks here.
+
+#include <QString>
+
+extern const QString kOpenFolderKey; // "openfolder"
+
+// The folder last recorded under an ini key; empty when none was.
+QString ReadIniFolder(const QString& key);
+
+// The folder a file dialog starts in.
+QString DialogStartFolder();

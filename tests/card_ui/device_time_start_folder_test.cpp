@@ -1,0 +1,48 @@
+// Device Time's save dialog (no card found) starts in the folder last opened with Open, else
+// in the home folder; never in the folder the program was started from.
+
+#include "../app/settings_fixture.h"
+#include "tests/support/StartFolderTesting.h"
+
+#include "dialogs/DeviceTimeDlg.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WinUser.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DeviceTimeStartFolder : public TempConfigHome {
+protected:
+    HomeAndStartedFolders m_folders;
+    const QString m_card = m_folders.NewFolder(QStringLiteral("card"));
+};
+
+TEST_F(DeviceTimeStartFolder, SaveDialogStartsInTheOpenedFolderElseHome)
+{
+    const struct Case {
+        const char* what;
+        QString opened; // as Open recorded it; empty: no Open yet
+        QString expected;
+    } cases[] = {
+        {"nothing opened yet", {}, m_folders.Home()},
+        {"a card folder opened", m_card, m_card},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(RecordOpenedFolder(c.opened));
+        CDeviceTimeDlg dialog;
+        dialog.driveRoots = [] { return QStringList(); };
+        dialog.Create();
+        MessageBoxRecorder boxes;
+        FileDialogProbe probe;
+        QTest::mouseClick(dialog.GetDlgItem(IDOK), Qt::LeftButton);
+        EXPECT_EQ(probe.shown, 1);
+        EXPECT_EQ(probe.folder.toStdString(), c.expected.toStdString());
+        EXPECT_TRUE(m_folders.StartedIsEmpty()) << "nothing lands where the program was started";
+    }
+}
+
+} // namespace
