@@ -14,7 +14,13 @@ namespace {
 
 // The events the window's callbacks take, in the order they are attached.
 constexpr libvlc_event_e kEvents[] = {libvlc_MediaPlayerTimeChanged, libvlc_MediaPlayerEndReached,
-                                      libvlc_MediaPlayerOpening, libvlc_MediaPlayerPlaying, libvlc_MediaPlayerVout};
+                                      libvlc_MediaPlayerOpening,     libvlc_MediaPlayerPlaying,
+                                      libvlc_MediaPlayerVout,        libvlc_MediaPlayerPaused,
+                                      libvlc_MediaPlayerEncounteredError};
+// The events that start and stop the play time.
+constexpr libvlc_event_e kClockEvents[] = {libvlc_MediaPlayerPlaying, libvlc_MediaPlayerPaused,
+                                           libvlc_MediaPlayerStopped, libvlc_MediaPlayerEndReached,
+                                           libvlc_MediaPlayerEncounteredError};
 
 // A card answers each read request in 0.5-2 ms, one at a time, and the library's file access
 // asks for every sample on its own (about a hundred requests to a recording's first picture).
@@ -67,6 +73,9 @@ CVlcEngine::CVlcEngine()
     if (m_player)
         m_eventManager = libvlc_media_player_event_manager(m_player);
     m_calls.setMaxThreadCount(1);
+    if (m_eventManager)
+        for (libvlc_event_e event : kClockEvents)
+            libvlc_event_attach(m_eventManager, event, &CVlcEngine::OnPlayerEvent, this);
 }
 
 CVlcEngine::~CVlcEngine()
@@ -78,6 +87,9 @@ CVlcEngine::~CVlcEngine()
         if (m_eventManager && m_callback)
             for (libvlc_event_e event : kEvents)
                 libvlc_event_detach(m_eventManager, event, m_callback, m_userData);
+        if (m_eventManager)
+            for (libvlc_event_e event : kClockEvents)
+                libvlc_event_detach(m_eventManager, event, &CVlcEngine::OnPlayerEvent, this);
     }
     if (m_media)
         libvlc_media_release(m_media);
@@ -110,7 +122,14 @@ void CVlcEngine::SetHwnd(CVideoPanel* window)
             libvlc_media_tracks_release(tracks, count);
         libvlc_media_release(media);
         return size;
-    }, [this] { return m_haltsDone.load() == m_haltsAsked.load(); });
+    }, [this] {
+        // Called on the video thread for each picture: the pictures of a halted recording
+        // are not shown, and the play time follows those that are.
+        const bool showing = m_haltsDone.load() == m_haltsAsked.load();
+        if (showing)
+            m_clock.PictureShown();
+        return showing;
+    });
     output->Install(m_player);
     if (m_videoOutput)
         m_retiredOutputs.push_back(std::move(m_videoOutput));
@@ -121,7 +140,9 @@ void CVlcEngine::AttachEvents(libvlc_callback_t callback, void* userData)
 {
     if (!m_eventManager)
         return;
-    // libvlc_event_detach waits for a callback that is running, so after a detach none comes.
+    // libvlc_event_detach waits for a callback that is running, so after a detach none comes;
+    // a read error's report holds the lock while it calls.
+    std::lock_guard lock(m_callbackMutex);
     if (m_callback)
         for (libvlc_event_e event : kEvents)
             libvlc_event_detach(m_eventManager, event, m_callback, m_userData);
@@ -137,7 +158,7 @@ bool CVlcEngine::SetMedia(const char* utf8Path)
 {
     if (!m_instance || !m_player || !utf8Path)
         return false;
-    auto source = std::make_unique<CVlcFileSource>(utf8Path);
+    auto source = std::make_unique<CVlcFileSource>(utf8Path, [this] { ReportReadError(); });
     libvlc_media_t* media = source->NewMedia(m_instance);
     if (!media) {
         SetMediaFailed();
@@ -157,6 +178,7 @@ bool CVlcEngine::SetMedia(const char* utf8Path)
     m_source = std::move(source);
     m_mediaFailed = false;
     m_stopAsked = false;
+    m_clock.Reset();
     return true;
 }
 
@@ -177,6 +199,27 @@ void CVlcEngine::SetMediaFailed()
     }
     m_media = nullptr;
     m_mediaFailed = true;
+    m_clock.Reset();
+}
+
+void CVlcEngine::OnPlayerEvent(const libvlc_event_t* event, void* engine)
+{
+    CVlcPlaybackClock& clock = static_cast<CVlcEngine*>(engine)->m_clock;
+    if (event->type == libvlc_MediaPlayerPlaying)
+        clock.Resume();
+    else
+        clock.Pause();
+}
+
+void CVlcEngine::ReportReadError()
+{
+    std::lock_guard lock(m_callbackMutex);
+    if (!m_callback)
+        return;
+    libvlc_event_t event {};
+    event.type = libvlc_MediaPlayerEncounteredError;
+    event.p_obj = m_player;
+    m_callback(&event, m_userData);
 }
 
 void CVlcEngine::Post(std::function<void()> call)
@@ -227,6 +270,7 @@ void CVlcEngine::Stop()
     if (!m_player)
         return;
     m_stopAsked = true;
+    m_clock.Restart(0); // played again, it starts from the beginning
     PostHalt([player = m_player] { libvlc_media_player_stop(player); });
 }
 
@@ -237,16 +281,26 @@ std::int64_t CVlcEngine::GetLength()
 
 std::int64_t CVlcEngine::GetTime()
 {
-    return m_player && Idle() ? libvlc_media_player_get_time(m_player) : -1;
+    if (!m_player || !Idle())
+        return -1;
+    // The library's own time says whether a recording is playing; the clock says where.
+    const std::int64_t reported = libvlc_media_player_get_time(m_player);
+    const std::optional<std::int64_t> shown = m_clock.Now();
+    if (reported < 0 || !shown)
+        return reported;
+    const std::int64_t length = libvlc_media_player_get_length(m_player);
+    return length > 0 ? std::min(*shown, length) : *shown;
 }
 
 void CVlcEngine::SetTime(std::int64_t ms)
 {
-    if (m_player)
-        Run([player = m_player, ms] {
-            libvlc_media_player_set_time(player, ms);
-            return 0;
-        });
+    if (!m_player)
+        return;
+    m_clock.Restart(std::max<std::int64_t>(0, ms));
+    Run([player = m_player, ms] {
+        libvlc_media_player_set_time(player, ms);
+        return 0;
+    });
 }
 
 void CVlcEngine::SetMute(bool mute)
@@ -318,6 +372,8 @@ float CVlcEngine::GetScale()
 
 int CVlcEngine::SetRate(float rate)
 {
+    if (m_player)
+        m_clock.SetRate(rate);
     return m_player ? Run([player = m_player, rate] { return libvlc_media_player_set_rate(player, rate); }) : -1;
 }
 

@@ -12,6 +12,7 @@ namespace {
 struct Stream {
     int fd = -1;
     std::uint64_t offset = 0;
+    std::uint64_t size = 0; // when it was opened
     CVlcFileSource* source = nullptr;
 };
 
@@ -26,7 +27,8 @@ libvlc_media_t* CVlcFileSource::NewMedia(libvlc_instance_t* instance)
 int CVlcFileSource::Open(void* source, void** stream, std::uint64_t* size)
 {
     auto* self = static_cast<CVlcFileSource*>(source);
-    const int fd = ::open(self->m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a named pipe would wait for a writer that never comes.
+    const int fd = ::open(self->m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return -1;
     struct stat status {};
@@ -34,7 +36,7 @@ int CVlcFileSource::Open(void* source, void** stream, std::uint64_t* size)
         ::close(fd);
         return -1;
     }
-    *stream = new Stream {fd, 0, self};
+    *stream = new Stream {fd, 0, std::uint64_t(status.st_size), self};
     *size = std::uint64_t(status.st_size);
     return 0;
 }
@@ -51,8 +53,10 @@ ssize_t CVlcFileSource::Read(void* opened, unsigned char* buffer, size_t length)
     do
         got = ::pread(stream->fd, buffer, length, off_t(stream->offset));
     while (got < 0 && errno == EINTR);
-    if (got < 0)
-        return -1; // the library ends the stream with an error
+    if (got < 0 || (got == 0 && length > 0 && stream->offset < stream->size)) {
+        source.Fail();
+        return -1; // the library ends the stream there
+    }
     stream->offset += std::uint64_t(got);
     source.m_bytes += got;
     return got;
@@ -64,6 +68,12 @@ int CVlcFileSource::Seek(void* opened, std::uint64_t offset)
         return -1;
     static_cast<Stream*>(opened)->offset = offset; // past the end, reads find the end
     return 0;
+}
+
+void CVlcFileSource::Fail()
+{
+    if (!m_readFailed.exchange(true) && m_onReadError)
+        m_onReadError();
 }
 
 void CVlcFileSource::Close(void* opened)
