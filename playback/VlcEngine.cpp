@@ -80,6 +80,10 @@ CVlcEngine::CVlcEngine()
 
 CVlcEngine::~CVlcEngine()
 {
+    // A card that stopped answering holds the library's reads: let them fail, so that the
+    // halts still waiting, and the stop below, end without it.
+    if (m_source)
+        m_source->AbandonReads();
     m_calls.waitForDone();
     if (m_player) {
         libvlc_media_player_stop(m_player); // joins the library's threads: no callback after this
@@ -169,6 +173,8 @@ bool CVlcEngine::SetMedia(const char* utf8Path)
     libvlc_media_t* previous = m_media;
     std::shared_ptr<CVlcFileSource> previousSource = std::move(m_source);
     PostHalt([player = m_player, media, previous, previousSource]() mutable {
+        if (previousSource)
+            previousSource->AbandonReads();
         libvlc_media_player_set_media(player, media); // has closed the previous media's streams
         if (previous)
             libvlc_media_release(previous);
@@ -188,6 +194,8 @@ void CVlcEngine::SetMediaFailed()
     std::shared_ptr<CVlcFileSource> previousSource = std::move(m_source);
     if (m_player) {
         PostHalt([player = m_player, previous, previousSource]() mutable {
+            if (previousSource)
+                previousSource->AbandonReads();
             libvlc_media_player_stop(player);
             libvlc_media_player_set_media(player, nullptr);
             if (previous)
@@ -271,7 +279,11 @@ void CVlcEngine::Stop()
         return;
     m_stopAsked = true;
     m_clock.Restart(0); // played again, it starts from the beginning
-    PostHalt([player = m_player] { libvlc_media_player_stop(player); });
+    PostHalt([player = m_player, source = m_source] {
+        if (source)
+            source->AbandonReads(); // a read the card holds would hold the stop
+        libvlc_media_player_stop(player);
+    });
 }
 
 std::int64_t CVlcEngine::GetLength()

@@ -12,6 +12,10 @@
 // length, size...) answer as for a player without recording, and the state of a stopped
 // player reads libvlc_Stopped, rather than wait for them.
 //
+// A halt lets the reads of the halted recording fail rather than wait for a card that stopped
+// answering (CVlcFileSource::AbandonReads), so no call, the destructor included, waits for
+// the card.
+//
 // The time is that of the pictures shown (see CVlcPlaybackClock). A recording whose file
 // could not be read (the card failed or was pulled, the file shrank) is told to the attached
 // callback as libvlc_MediaPlayerEncounteredError, as the library's own errors are: the

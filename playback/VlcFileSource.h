@@ -10,6 +10,12 @@
 //
 // The source must outlive every stream: the library may open the media until the player that
 // was given it has let it go (a new media set, or stopped before it is released).
+//
+// The file is opened and read through CCardFile, so that a player halting the recording need
+// not wait for a card that stopped answering: AbandonReads makes the calls waiting on the
+// card fail at once (the library then lets go of the stream), leaving their threads behind.
+
+#include "playback/CardFile.h"
 
 #include <vlc/vlc.h>
 
@@ -17,7 +23,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 class CVlcFileSource {
 public:
@@ -43,6 +52,9 @@ public:
     Served Reads() const { return {m_reads.load(), m_bytes.load(), m_largest.load()}; }
     // A read of the file failed (see above).
     bool ReadFailed() const { return m_readFailed.load(); }
+    // The streams open now stop waiting for the card, and fail from here on; streams opened
+    // later read as usual. Any thread.
+    void AbandonReads();
 
 private:
     static int Open(void* source, void** stream, std::uint64_t* size);
@@ -54,6 +66,8 @@ private:
     const std::string m_path;
     const std::function<void()> m_onReadError;
     std::atomic<bool> m_readFailed {false};
+    std::mutex m_filesMutex;
+    std::vector<std::weak_ptr<CCardFile>> m_files; // of the streams open now
     std::atomic<int> m_reads {0};
     std::atomic<std::int64_t> m_bytes {0};
     std::atomic<std::size_t> m_largest {0};
