@@ -20,19 +20,24 @@
 
 namespace {
 
+std::string TenBytes(const QTemporaryDir& dir)
+{
+    QFile file(dir.filePath("a.mp4"));
+    if (!file.open(QIODevice::WriteOnly) || file.write("0123456789") != 10)
+        return {};
+    return QFile::encodeName(file.fileName()).toStdString();
+}
+
 TEST(CardFile, ReadsAsTheFileAndOpensOnlyRegularFiles)
 {
     QTemporaryDir dir;
-    QFile file(dir.filePath("a.mp4"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("0123456789");
-    file.close();
+    const std::string path = TenBytes(dir);
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.mp4"));
     ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath("pipe.mp4")).constData(), 0600), 0);
 
     CCardFile card;
     std::uint64_t size = 0;
-    ASSERT_TRUE(card.Open(QFile::encodeName(file.fileName()).toStdString(), &size));
+    ASSERT_TRUE(card.Open(path, &size));
     EXPECT_EQ(size, 10u);
     unsigned char buffer[8] = {};
     EXPECT_EQ(card.Read(3, buffer, 4), 4);
@@ -73,13 +78,9 @@ struct Held {
 TEST(CardFile, AbandonEndsTheWaitForACardThatHoldsItsAnswer)
 {
     QTemporaryDir dir;
-    QFile file(dir.filePath("a.mp4"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("0123456789");
-    file.close();
     auto card = std::make_unique<CCardFile>();
     std::uint64_t size = 0;
-    ASSERT_TRUE(card->Open(QFile::encodeName(file.fileName()).toStdString(), &size));
+    ASSERT_TRUE(card->Open(TenBytes(dir), &size));
 
     Held::holding = true;
     CCardFile::SetReadCall(&Held::Read);
