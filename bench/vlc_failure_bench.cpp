@@ -3,7 +3,9 @@
 //    the wall clock, every 2 s, and where it stands once paused at the end);
 //  - how long after the card is pulled (its FUSE server killed: every request then fails) the
 //    player tells the failure, while it plays (ReadFailed) and right after it was asked to
-//    open a recording (OpenFailed or ReadFailed), as after a burst of PageDowns.
+//    open a recording (OpenFailed or ReadFailed), as after a burst of PageDowns; with and
+//    without sound (without, the library reads up to 15 s ahead, and finds the card gone
+//    only when it reads again).
 //
 //   vlc_failure_bench [--delay-us 500] [--rounds 3]
 //
@@ -24,6 +26,7 @@
 namespace {
 
 const QString kCard = "/tmp/tavo-bench-card-soundless-20s";
+const QString kSoundCard = "/tmp/tavo-bench-card-sound-20s";
 constexpr int kSeconds = 20;
 
 QString Front(const QString& card, int pair)
@@ -88,9 +91,9 @@ private:
 
 // Pulls the card pullAfterMs after Play (or after the first picture when negative) and tells
 // how long the player took to tell the failure, and which.
-void MeasurePull(CVideoPanel* panel, int delayUs, int pullAfterMs, const char* what)
+void MeasurePull(const QString& folder, CVideoPanel* panel, int delayUs, int pullAfterMs, const char* what)
 {
-    PullableCard card(kCard, delayUs);
+    PullableCard card(folder, delayUs);
     CVlcMediaPlayer player(panel);
     QString told;
     QObject::connect(&player, &CMediaPlayer::OpenFailed, [&] { told = "OpenFailed"; });
@@ -137,8 +140,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     CVlcEngine::SetExtraOptions({"--aout=dummy"});
-    if (!MakeSampleCard(kCard, {"--family", "mp4", "--no-sound", "--small", "--seconds", QString::number(kSeconds),
-                                "--count", "2"})) {
+    const QStringList options {"--family", "mp4", "--small", "--seconds", QString::number(kSeconds), "--count", "2"};
+    if (!MakeSampleCard(kCard, QStringList(options) << "--no-sound") || !MakeSampleCard(kSoundCard, options)) {
         std::printf("cannot make the sample card\n");
         return 1;
     }
@@ -146,11 +149,14 @@ int main(int argc, char** argv)
     panel.resize(640, 360);
     panel.show();
     MeasureSoundlessTime(&panel);
-    std::printf("card pulled (%d us a request):\n", delayUs);
-    for (int round = 0; round < rounds; ++round) {
-        MeasurePull(&panel, delayUs, -1000, "1 s after the first picture");
-        MeasurePull(&panel, delayUs, 0, "right after Open and Play");
-        MeasurePull(&panel, delayUs, 30, "30 ms after Open and Play");
+    for (const QString& folder : {kSoundCard, kCard}) {
+        std::printf("card pulled (%d us a request), recordings %s sound:\n", delayUs,
+                    folder == kCard ? "without" : "with");
+        for (int round = 0; round < rounds; ++round) {
+            MeasurePull(folder, &panel, delayUs, -1000, "1 s after the first picture");
+            MeasurePull(folder, &panel, delayUs, 0, "right after Open and Play");
+            MeasurePull(folder, &panel, delayUs, 30, "30 ms after Open and Play");
+        }
     }
     return 0;
 }
