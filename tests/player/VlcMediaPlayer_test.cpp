@@ -198,6 +198,26 @@ TEST_F(VlcMediaPlayerTest, RecordingsThatCannotBePlayedFailToOpen)
     }
 }
 
+// Paused while it opens, the recording pauses once it plays: a pause asked for is no sign of
+// a recording that ended before its first picture.
+TEST_F(VlcMediaPlayerTest, PausedWhileOpeningIsNoFailure)
+{
+    CVlcMediaPlayer player(&panel);
+    Heard heard;
+    heard.Listen(player);
+    ASSERT_TRUE(player.Open(clips::LongMp4WithAudio(), true));
+    ASSERT_TRUE(player.Play());
+    ASSERT_TRUE(player.Pause());
+    EXPECT_EQ(player.State(), MediaState::Paused);
+    EXPECT_TRUE(clips::WaitUntil([&] { return heard.opened == 1; }));
+    clips::WaitUntil([] { return false; }, 300);
+    EXPECT_EQ(player.State(), MediaState::Paused);
+    EXPECT_EQ(heard.openFailed + heard.readFailed + heard.ended, 0);
+    ASSERT_TRUE(player.Play());
+    EXPECT_TRUE(clips::WaitUntil([&] { return player.Position() > 1000; }));
+    EXPECT_EQ(heard.openFailed + heard.readFailed + heard.ended, 0);
+}
+
 // A read error while the recording plays (here the file shrinks under the player, as when the
 // card is pulled) is told as such for this recording, never as its end.
 TEST_F(VlcMediaPlayerTest, ReadErrorWhilePlayingIsReadFailedNotTheEnd)
