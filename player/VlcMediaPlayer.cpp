@@ -97,6 +97,9 @@ void CVlcMediaPlayer::Fail()
     m_failed = true;
     m_pausePending = m_starting = false;
     m_player.Stop();
+    // No picture of this recording, or of the one before it, stays as if it played on.
+    if (m_view)
+        m_view->ClearPicture();
     if (m_opened)
         emit ReadFailed();
     else

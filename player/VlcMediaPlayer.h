@@ -7,7 +7,7 @@
 // decoded picture; before that, an error, or the end of the stream, is OpenFailed (an empty
 // file, one cut short before its first picture, one that is no media or cannot be read).
 // Afterwards an error (the card failed or was pulled) is ReadFailed, never Ended. Either
-// stops the player, once per recording.
+// stops the player and clears its view, once per recording.
 
 #include "MediaPlayer.h"
 

@@ -194,6 +194,7 @@ TEST_F(VlcMediaPlayerTest, RecordingsThatCannotBePlayedFailToOpen)
         EXPECT_EQ(heard.opened + heard.readFailed + heard.ended, 0);
         EXPECT_TRUE(heard.times.empty());
         EXPECT_NE(player.State(), MediaState::Playing);
+        EXPECT_FALSE(panel.HasPicture()); // not the last picture of the recording before
         player.disconnect();
     }
 }
@@ -237,6 +238,7 @@ TEST_F(VlcMediaPlayerTest, ReadErrorWhilePlayingIsReadFailedNotTheEnd)
     EXPECT_EQ(heard.readFailed, 1);
     EXPECT_EQ(heard.openFailed + heard.ended, 0);
     EXPECT_NE(player.State(), MediaState::Playing);
+    EXPECT_FALSE(panel.HasPicture());
 }
 
 } // namespace
