@@ -261,7 +261,10 @@ int CVlcEngine::Play()
     if (!m_player || !m_media)
         return -1;
     m_stopAsked = false;
-    return Run([player = m_player] { return libvlc_media_player_play(player); });
+    return Run([player = m_player, source = m_source] {
+        source->ReadAgain(); // after a stop
+        return libvlc_media_player_play(player);
+    });
 }
 
 void CVlcEngine::Pause()

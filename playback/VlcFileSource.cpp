@@ -18,10 +18,17 @@ struct Stream {
 void CVlcFileSource::AbandonReads()
 {
     std::lock_guard lock(m_filesMutex);
+    m_abandoned = true;
     for (const std::weak_ptr<CCardFile>& open : m_files)
         if (const std::shared_ptr<CCardFile> file = open.lock())
             file->Abandon();
     m_files.clear();
+}
+
+void CVlcFileSource::ReadAgain()
+{
+    std::lock_guard lock(m_filesMutex);
+    m_abandoned = false;
 }
 
 libvlc_media_t* CVlcFileSource::NewMedia(libvlc_instance_t* instance)
@@ -35,7 +42,10 @@ int CVlcFileSource::Open(void* source, void** stream, std::uint64_t* size)
     auto* self = static_cast<CVlcFileSource*>(source);
     auto file = std::make_shared<CCardFile>();
     {
+        // A stream the halted player opens late would hold its stop as much as one it had.
         std::lock_guard lock(self->m_filesMutex);
+        if (self->m_abandoned)
+            return -1;
         std::erase_if(self->m_files, [](const std::weak_ptr<CCardFile>& open) { return open.expired(); });
         self->m_files.push_back(file);
     }

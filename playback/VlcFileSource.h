@@ -52,9 +52,10 @@ public:
     Served Reads() const { return {m_reads.load(), m_bytes.load(), m_largest.load()}; }
     // A read of the file failed (see above).
     bool ReadFailed() const { return m_readFailed.load(); }
-    // The streams open now stop waiting for the card, and fail from here on; streams opened
-    // later read as usual. Any thread.
+    // The streams open now stop waiting for the card, and fail from here on, as does any
+    // opening until ReadAgain (the player plays the media again). Any thread.
     void AbandonReads();
+    void ReadAgain();
 
 private:
     static int Open(void* source, void** stream, std::uint64_t* size);
@@ -68,6 +69,7 @@ private:
     std::atomic<bool> m_readFailed {false};
     std::mutex m_filesMutex;
     std::vector<std::weak_ptr<CCardFile>> m_files; // of the streams open now
+    bool m_abandoned = false;
     std::atomic<int> m_reads {0};
     std::atomic<std::int64_t> m_bytes {0};
     std::atomic<std::size_t> m_largest {0};
