@@ -5,7 +5,9 @@
 //    player tells the failure, while it plays (ReadFailed) and right after it was asked to
 //    open a recording (OpenFailed or ReadFailed), as after a burst of PageDowns; with and
 //    without sound (without, the library reads up to 15 s ahead, and finds the card gone
-//    only when it reads again).
+//    only when it reads again);
+//  - how long the UI thread's calls (Stop, Open and Play of the next recording, Close, the
+//    player's end) take on a card that stops answering (its server stopped) while it plays.
 //
 //   vlc_failure_bench [--delay-us 500] [--rounds 3]
 //
@@ -19,6 +21,8 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+
+#include <memory>
 
 #include <cstdio>
 #include <csignal>
@@ -76,9 +80,16 @@ public:
         QProcess::execute("fusermount3", {"-u", "-z", m_mount.path()});
     }
     QString Path() const { return m_mount.path(); }
+    // The card stops answering: its requests wait until it is pulled.
+    void Freeze()
+    {
+        if (m_server.state() != QProcess::NotRunning)
+            ::kill(pid_t(m_server.processId()), SIGSTOP);
+    }
     void Pull()
     {
         if (m_server.state() != QProcess::NotRunning) {
+            ::kill(pid_t(m_server.processId()), SIGCONT);
             ::kill(pid_t(m_server.processId()), SIGKILL);
             m_server.waitForFinished(5000);
         }
@@ -125,6 +136,34 @@ void MeasurePull(const QString& folder, CVideoPanel* panel, int delayUs, int pul
                 (long long)since.elapsed());
 }
 
+// The card stops answering while a recording plays: how long the UI thread's calls take.
+void MeasureSilentCard(const QString& folder, CVideoPanel* panel, int delayUs)
+{
+    PullableCard card(folder, delayUs);
+    const QString first = Front(card.Path(), 0), next = Front(card.Path(), 1); // listed while it answers
+    auto player = std::make_unique<CVlcMediaPlayer>(panel);
+    player->Open(first, true);
+    player->Play();
+    Spin(1500);
+    card.Freeze();
+    Spin(500);
+    QElapsedTimer call;
+    call.start();
+    player->Stop();
+    const qint64 stop = call.restart();
+    player->Open(next, true);
+    player->Play();
+    const qint64 open = call.restart();
+    Spin(500);
+    call.restart();
+    player->Close();
+    const qint64 close = call.restart();
+    player.reset();
+    const qint64 destroy = call.elapsed();
+    std::printf("  silent card: Stop %lld ms, Open+Play %lld ms, Close %lld ms, destroyed in %lld ms\n",
+                (long long)stop, (long long)open, (long long)close, (long long)destroy);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -157,6 +196,7 @@ int main(int argc, char** argv)
             MeasurePull(folder, &panel, delayUs, 0, "right after Open and Play");
             MeasurePull(folder, &panel, delayUs, 30, "30 ms after Open and Play");
         }
+        MeasureSilentCard(folder, &panel, delayUs);
     }
     return 0;
 }
