@@ -16,7 +16,13 @@ namespace {
 
 // The events the window's callbacks take, in the order they are attached.
 constexpr libvlc_event_e kEvents[] = {libvlc_MediaPlayerTimeChanged, libvlc_MediaPlayerEndReached,
-                                      libvlc_MediaPlayerOpening, libvlc_MediaPlayerPlaying, libvlc_MediaPlayerVout};
+                                      libvlc_MediaPlayerOpening,     libvlc_MediaPlayerPlaying,
+                                      libvlc_MediaPlayerVout,        libvlc_MediaPlayerPaused,
+                                      libvlc_MediaPlayerEncounteredError};
+// The events that start and stop the play time.
+constexpr libvlc_event_e kClockEvents[] = {libvlc_MediaPlayerPlaying, libvlc_MediaPlayerPaused,
+                                           libvlc_MediaPlayerStopped, libvlc_MediaPlayerEndReached,
+                                           libvlc_MediaPlayerEncounteredError};
 
 // A card answers each read request in 0.5-2 ms, one at a time, and the library's file access
 // asks for every sample on its own (about a hundred requests to a recording's first picture).
@@ -89,10 +95,17 @@ CVlcEngine::CVlcEngine()
     if (m_player)
         m_eventManager = libvlc_media_player_event_manager(m_player);
     m_calls.setMaxThreadCount(1);
+    if (m_eventManager)
+        for (libvlc_event_e event : kClockEvents)
+            libvlc_event_attach(m_eventManager, event, &CVlcEngine::OnPlayerEvent, this);
 }
 
 CVlcEngine::~CVlcEngine()
 {
+    // A card that stopped answering holds the library's reads: let them fail, so that the
+    // halts still waiting, and the stop below, end without it.
+    if (m_source)
+        m_source->AbandonReads();
     m_calls.waitForDone();
     if (m_player) {
         libvlc_media_player_stop(m_player); // joins the library's threads: no callback after this
@@ -100,6 +113,9 @@ CVlcEngine::~CVlcEngine()
         if (m_eventManager && m_callback)
             for (libvlc_event_e event : kEvents)
                 libvlc_event_detach(m_eventManager, event, m_callback, m_userData);
+        if (m_eventManager)
+            for (libvlc_event_e event : kClockEvents)
+                libvlc_event_detach(m_eventManager, event, &CVlcEngine::OnPlayerEvent, this);
     }
     if (m_media)
         libvlc_media_release(m_media);
@@ -132,7 +148,14 @@ void CVlcEngine::SetHwnd(CVideoPanel* window)
             libvlc_media_tracks_release(tracks, count);
         libvlc_media_release(media);
         return size;
-    }, [this] { return m_haltsDone.load() == m_haltsAsked.load(); });
+    }, [this] {
+        // Called on the video thread for each picture: the pictures of a halted recording
+        // are not shown, and the play time follows those that are.
+        const bool showing = m_haltsDone.load() == m_haltsAsked.load();
+        if (showing)
+            m_clock.PictureShown();
+        return showing;
+    });
     output->Install(m_player);
     if (m_videoOutput)
         m_retiredOutputs.push_back(std::move(m_videoOutput));
@@ -143,7 +166,9 @@ void CVlcEngine::AttachEvents(libvlc_callback_t callback, void* userData)
 {
     if (!m_eventManager)
         return;
-    // libvlc_event_detach waits for a callback that is running, so after a detach none comes.
+    // libvlc_event_detach waits for a callback that is running, so after a detach none comes;
+    // a read error's report holds the lock while it calls.
+    std::lock_guard lock(m_callbackMutex);
     if (m_callback)
         for (libvlc_event_e event : kEvents)
             libvlc_event_detach(m_eventManager, event, m_callback, m_userData);
@@ -159,7 +184,7 @@ bool CVlcEngine::SetMedia(const char* utf8Path)
 {
     if (!m_instance || !m_player || !utf8Path)
         return false;
-    auto source = std::make_unique<CVlcFileSource>(utf8Path);
+    auto source = std::make_unique<CVlcFileSource>(utf8Path, [this] { ReportReadError(); });
     libvlc_media_t* media = source->NewMedia(m_instance);
     if (!media) {
         SetMediaFailed();
@@ -170,6 +195,8 @@ bool CVlcEngine::SetMedia(const char* utf8Path)
     libvlc_media_t* previous = m_media;
     std::shared_ptr<CVlcFileSource> previousSource = std::move(m_source);
     PostHalt([player = m_player, media, previous, previousSource]() mutable {
+        if (previousSource)
+            previousSource->AbandonReads();
         libvlc_media_player_set_media(player, media); // has closed the previous media's streams
         if (previous)
             libvlc_media_release(previous);
@@ -179,6 +206,7 @@ bool CVlcEngine::SetMedia(const char* utf8Path)
     m_source = std::move(source);
     m_mediaFailed = false;
     m_stopAsked = false;
+    m_clock.Reset();
     return true;
 }
 
@@ -188,6 +216,8 @@ void CVlcEngine::SetMediaFailed()
     std::shared_ptr<CVlcFileSource> previousSource = std::move(m_source);
     if (m_player) {
         PostHalt([player = m_player, previous, previousSource]() mutable {
+            if (previousSource)
+                previousSource->AbandonReads();
             libvlc_media_player_stop(player);
             libvlc_media_player_set_media(player, nullptr);
             if (previous)
@@ -199,6 +229,27 @@ void CVlcEngine::SetMediaFailed()
     }
     m_media = nullptr;
     m_mediaFailed = true;
+    m_clock.Reset();
+}
+
+void CVlcEngine::OnPlayerEvent(const libvlc_event_t* event, void* engine)
+{
+    CVlcPlaybackClock& clock = static_cast<CVlcEngine*>(engine)->m_clock;
+    if (event->type == libvlc_MediaPlayerPlaying)
+        clock.Resume();
+    else
+        clock.Pause();
+}
+
+void CVlcEngine::ReportReadError()
+{
+    std::lock_guard lock(m_callbackMutex);
+    if (!m_callback)
+        return;
+    libvlc_event_t event {};
+    event.type = libvlc_MediaPlayerEncounteredError;
+    event.p_obj = m_player;
+    m_callback(&event, m_userData);
 }
 
 void CVlcEngine::Post(std::function<void()> call)
@@ -232,7 +283,10 @@ int CVlcEngine::Play()
     if (!m_player || !m_media)
         return -1;
     m_stopAsked = false;
-    return Run([player = m_player] { return libvlc_media_player_play(player); });
+    return Run([player = m_player, source = m_source] {
+        source->ReadAgain(); // after a stop
+        return libvlc_media_player_play(player);
+    });
 }
 
 void CVlcEngine::Pause()
@@ -249,7 +303,12 @@ void CVlcEngine::Stop()
     if (!m_player)
         return;
     m_stopAsked = true;
-    PostHalt([player = m_player] { libvlc_media_player_stop(player); });
+    m_clock.Restart(0); // played again, it starts from the beginning
+    PostHalt([player = m_player, source = m_source] {
+        if (source)
+            source->AbandonReads(); // a read the card holds would hold the stop
+        libvlc_media_player_stop(player);
+    });
 }
 
 std::int64_t CVlcEngine::GetLength()
@@ -259,16 +318,26 @@ std::int64_t CVlcEngine::GetLength()
 
 std::int64_t CVlcEngine::GetTime()
 {
-    return m_player && Idle() ? libvlc_media_player_get_time(m_player) : -1;
+    if (!m_player || !Idle())
+        return -1;
+    // The library's own time says whether a recording is playing; the clock says where.
+    const std::int64_t reported = libvlc_media_player_get_time(m_player);
+    const std::optional<std::int64_t> shown = m_clock.Now();
+    if (reported < 0 || !shown)
+        return reported;
+    const std::int64_t length = libvlc_media_player_get_length(m_player);
+    return length > 0 ? std::min(*shown, length) : *shown;
 }
 
 void CVlcEngine::SetTime(std::int64_t ms)
 {
-    if (m_player)
-        Run([player = m_player, ms] {
-            libvlc_media_player_set_time(player, ms);
-            return 0;
-        });
+    if (!m_player)
+        return;
+    m_clock.Restart(std::max<std::int64_t>(0, ms));
+    Run([player = m_player, ms] {
+        libvlc_media_player_set_time(player, ms);
+        return 0;
+    });
 }
 
 void CVlcEngine::SetMute(bool mute)
@@ -340,6 +409,8 @@ float CVlcEngine::GetScale()
 
 int CVlcEngine::SetRate(float rate)
 {
+    if (m_player)
+        m_clock.SetRate(rate);
     return m_player ? Run([player = m_player, rate] { return libvlc_media_player_set_rate(player, rate); }) : -1;
 }
 

@@ -11,8 +11,18 @@
 // others and reports success. While calls wait, the questions about the player (time,
 // length, size...) answer as for a player without recording, and the state of a stopped
 // player reads libvlc_Stopped, rather than wait for them.
+//
+// A halt lets the reads of the halted recording fail rather than wait for a card that stopped
+// answering (CVlcFileSource::AbandonReads), so no call, the destructor included, waits for
+// the card.
+//
+// The time is that of the pictures shown (see CVlcPlaybackClock). A recording whose file
+// could not be read (the card failed or was pulled, the file shrank) is told to the attached
+// callback as libvlc_MediaPlayerEncounteredError, as the library's own errors are: the
+// library itself takes such a stream for one that ended.
 
 #include "playback/VlcFileSource.h"
+#include "playback/VlcPlaybackClock.h"
 
 #include <vlc/vlc.h>
 
@@ -23,6 +33,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -90,6 +101,10 @@ private:
     // Posts a call that halts what the player plays.
     void PostHalt(std::function<void()> call);
     bool Idle() const { return m_waiting.load() == 0; }
+    // The library's events that move the clock, on its event thread.
+    static void OnPlayerEvent(const libvlc_event_t* event, void* engine);
+    // Tells the attached callback that the recording could not be read (any thread).
+    void ReportReadError();
 
     libvlc_instance_t* m_instance = nullptr;
     libvlc_media_player_t* m_player = nullptr;
@@ -97,8 +112,9 @@ private:
     std::shared_ptr<CVlcFileSource> m_source; // what m_media reads; goes when the player let it go
     libvlc_event_manager_t* m_eventManager = nullptr;
     libvlc_callback_t m_callback = nullptr;
-
     void* m_userData = nullptr;
+    std::mutex m_callbackMutex; // a read error's report against AttachEvents
+    CVlcPlaybackClock m_clock;
     bool m_mediaFailed = false;
     QPointer<CVideoPanel> m_window;
     std::unique_ptr<CVlcVideoOutput> m_videoOutput;

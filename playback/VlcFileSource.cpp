@@ -1,21 +1,35 @@
 #include "playback/VlcFileSource.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <limits>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 // What one opening of the media reads from; the library uses it from one thread at a time.
 struct Stream {
-    int fd = -1;
+    std::shared_ptr<CCardFile> file;
     std::uint64_t offset = 0;
+    std::uint64_t size = 0; // when it was opened
     CVlcFileSource* source = nullptr;
 };
 
 } // namespace
+
+void CVlcFileSource::AbandonReads()
+{
+    std::lock_guard lock(m_filesMutex);
+    m_abandoned = true;
+    for (const std::weak_ptr<CCardFile>& open : m_files)
+        if (const std::shared_ptr<CCardFile> file = open.lock())
+            file->Abandon();
+    m_files.clear();
+}
+
+void CVlcFileSource::ReadAgain()
+{
+    std::lock_guard lock(m_filesMutex);
+    m_abandoned = false;
+}
 
 libvlc_media_t* CVlcFileSource::NewMedia(libvlc_instance_t* instance)
 {
@@ -26,16 +40,20 @@ libvlc_media_t* CVlcFileSource::NewMedia(libvlc_instance_t* instance)
 int CVlcFileSource::Open(void* source, void** stream, std::uint64_t* size)
 {
     auto* self = static_cast<CVlcFileSource*>(source);
-    const int fd = ::open(self->m_path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return -1;
+    auto file = std::make_shared<CCardFile>();
+    {
+        // A stream the halted player opens late would hold its stop as much as one it had.
+        std::lock_guard lock(self->m_filesMutex);
+        if (self->m_abandoned)
+            return -1;
+        std::erase_if(self->m_files, [](const std::weak_ptr<CCardFile>& open) { return open.expired(); });
+        self->m_files.push_back(file);
     }
-    *stream = new Stream {fd, 0, self};
-    *size = std::uint64_t(status.st_size);
+    std::uint64_t bytes = 0;
+    if (!file->Open(self->m_path, &bytes))
+        return -1;
+    *stream = new Stream {std::move(file), 0, bytes, self};
+    *size = bytes;
     return 0;
 }
 
@@ -47,12 +65,13 @@ ssize_t CVlcFileSource::Read(void* opened, unsigned char* buffer, size_t length)
     std::size_t largest = source.m_largest.load();
     while (length > largest && !source.m_largest.compare_exchange_weak(largest, length)) {
     }
-    ssize_t got;
-    do
-        got = ::pread(stream->fd, buffer, length, off_t(stream->offset));
-    while (got < 0 && errno == EINTR);
-    if (got < 0)
-        return -1; // the library ends the stream with an error
+    const ssize_t got = stream->file->Read(stream->offset, buffer, length);
+    if (got < 0 && stream->file->Abandoned())
+        return -1; // the player is halting this recording: no error of its own
+    if (got < 0 || (got == 0 && length > 0 && stream->offset < stream->size)) {
+        source.Fail();
+        return -1; // the library ends the stream there
+    }
     stream->offset += std::uint64_t(got);
     source.m_bytes += got;
     return got;
@@ -66,9 +85,13 @@ int CVlcFileSource::Seek(void* opened, std::uint64_t offset)
     return 0;
 }
 
+void CVlcFileSource::Fail()
+{
+    if (!m_readFailed.exchange(true) && m_onReadError)
+        m_onReadError();
+}
+
 void CVlcFileSource::Close(void* opened)
 {
-    auto* stream = static_cast<Stream*>(opened);
-    ::close(stream->fd);
-    delete stream;
+    delete static_cast<Stream*>(opened); // the file closes on its own thread
 }

@@ -2,8 +2,6 @@
 
 #include "playback/VlcEngine.h"
 
-#include <QFileInfo>
-
 CVlcPlayer::CVlcPlayer()
     : m_engine(std::make_unique<CVlcEngine>())
 {
@@ -33,8 +31,10 @@ int CVlcPlayer::OpenFile(const QString& path, bool)
 {
     if (!m_engine->IsValid())
         return -1;
+    // The file itself is looked at only when the library opens it, on its own thread: on a
+    // card that stops answering, even asking whether it exists can take seconds.
     const QByteArray utf8 = ToLibraryText(path);
-    if (utf8.isEmpty() || !QFileInfo(path).isFile()) {
+    if (utf8.isEmpty()) {
         // Refused here rather than later as a media error: nothing of the previous recording
         // may go on playing as if it were this one.
         m_engine->SetMediaFailed();

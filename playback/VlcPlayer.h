@@ -29,9 +29,10 @@ public:
     void SetHwnd(CVideoPanel* window);
     // A null callback detaches the events; no callback runs after that returns.
     void AttachEvents(libvlc_callback_t callback, void* userData);
-    // 0 when the recording was handed to the library; -1 for a missing file, a path too long
-    // for the library, or a player without library (then nothing plays and GetState reads
-    // libvlc_Error for a failed open).
+    // 0 when the recording was handed to the library; -1 for a path too long for the library
+    // or a player without library (then nothing plays and GetState reads libvlc_Error for a
+    // failed open). A file that is missing or cannot be read fails later, when the library
+    // opens it: the state reads libvlc_Error and the events tell the error.
     int OpenFile(const QString& path, bool withAudio);
     int Play();
     void Pause(); // toggles between playing and paused

@@ -31,9 +31,9 @@ void CVlcMediaPlayer::OnLibraryEvent(const libvlc_event_t* event, void* self)
 {
     // The library's thread: hand the event over and return at once.
     auto* player = static_cast<CVlcMediaPlayer*>(self);
-    const LPARAM time = event->type == libvlc_MediaPlayerTimeChanged ? event->u.media_player_time_changed.new_time : 0;
+    const LPARAM count = event->type == libvlc_MediaPlayerVout ? event->u.media_player_vout.new_count : 0;
     const WPARAM halts = player->m_player.Engine()->HaltsDone();
-    PostMessage(player, WM_USER_MEDIA_EVENT, static_cast<std::uint32_t>(event->type) | halts << kHaltsShift, time);
+    PostMessage(player, WM_USER_MEDIA_EVENT, static_cast<std::uint32_t>(event->type) | halts << kHaltsShift, count);
 }
 
 bool CVlcMediaPlayer::event(QEvent* event)
@@ -43,24 +43,48 @@ bool CVlcMediaPlayer::event(QEvent* event)
     const auto* message = static_cast<WindowMessageEvent*>(event);
     if (message->wParam() >> kHaltsShift != m_player.Engine()->HaltsAsked())
         return true;
+    if (m_failed)
+        return true; // told once; what the library still reports of it changes nothing
     switch (static_cast<int>(message->wParam() & kTypeMask)) {
     case libvlc_MediaPlayerOpening:
         m_mediaLoaded = true;
-        emit Opened();
+        break;
+    case libvlc_MediaPlayerVout:
+        // The first picture is decoded: the recording is open.
+        if (message->lParam() > 0 && !m_opened) {
+            m_opened = true;
+            emit Opened();
+        }
         break;
     case libvlc_MediaPlayerPlaying:
-        m_starting = false;
+        m_starting = m_pauseAsked = false;
         if (m_pausePending) {
             m_pausePending = false;
+            m_pauseAsked = true;
             m_player.Pause();
         }
         break;
+    case libvlc_MediaPlayerPaused:
+        // Paused by itself, the library found the end of the stream: before any picture,
+        // there was nothing it could play.
+        if (!m_opened && !m_pauseAsked)
+            Fail();
+        break;
     case libvlc_MediaPlayerEndReached:
+        if (!m_opened) {
+            Fail();
+            break;
+        }
         m_mediaLoaded = m_starting = false;
         emit Ended();
         break;
+    case libvlc_MediaPlayerEncounteredError:
+        Fail();
+        break;
     case libvlc_MediaPlayerTimeChanged:
-        emit TimeChanged(message->lParam());
+        // The time of the pictures shown; the library's own may stand still (see the engine).
+        if (const std::int64_t time = m_player.GetTime(); time >= 0)
+            emit TimeChanged(time);
         break;
     default:
         break;
@@ -68,9 +92,23 @@ bool CVlcMediaPlayer::event(QEvent* event)
     return true;
 }
 
+void CVlcMediaPlayer::Fail()
+{
+    m_failed = true;
+    m_pausePending = m_starting = false;
+    m_player.Stop();
+    // No picture of this recording, or of the one before it, stays as if it played on.
+    if (m_view)
+        m_view->ClearPicture();
+    if (m_opened)
+        emit ReadFailed();
+    else
+        emit OpenFailed();
+}
+
 bool CVlcMediaPlayer::Open(const QString& path, bool withAudio)
 {
-    m_pausePending = m_starting = false;
+    m_pausePending = m_starting = m_pauseAsked = m_opened = m_failed = false;
     if (m_player.OpenFile(path, withAudio) != 0)
         return false;
     m_player.SetMute(!withAudio);
@@ -79,7 +117,7 @@ bool CVlcMediaPlayer::Open(const QString& path, bool withAudio)
 
 void CVlcMediaPlayer::Close()
 {
-    m_pausePending = m_starting = false;
+    m_pausePending = m_starting = m_pauseAsked = false;
     m_player.Stop();
     m_player.StopMedia();
     m_mediaLoaded = false;
@@ -89,7 +127,7 @@ void CVlcMediaPlayer::Close()
 
 bool CVlcMediaPlayer::Play()
 {
-    m_pausePending = false;
+    m_pausePending = m_pauseAsked = false;
     const bool started = m_player.Play() == 0;
     m_starting = started && m_player.GetState() != libvlc_Playing;
     return started;
@@ -99,9 +137,10 @@ bool CVlcMediaPlayer::Pause()
 {
     // The library's pause toggles, and is ignored while the recording is still opening: a
     // pause asked for then is applied as soon as it plays.
-    if (m_player.GetState() == libvlc_Playing)
+    if (m_player.GetState() == libvlc_Playing) {
+        m_pauseAsked = true;
         m_player.Pause();
-    else if (m_starting)
+    } else if (m_starting)
         m_pausePending = true;
     return true;
 }

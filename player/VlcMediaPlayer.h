@@ -2,6 +2,12 @@
 // The newer family's player behind the common player interface: a CVlcPlayer drawing into
 // one video view. The media library reports its events on its own thread; they are posted
 // to this object and turned into the interface's signals on the UI thread.
+//
+// The library opens a recording on its own threads. Opened comes with the recording's first
+// decoded picture; before that, an error, or the end of the stream, is OpenFailed (an empty
+// file, one cut short before its first picture, one that is no media or cannot be read).
+// Afterwards an error (the card failed or was pulled) is ReadFailed, never Ended. Either
+// stops the player and clears its view, once per recording.
 
 #include "MediaPlayer.h"
 
@@ -39,10 +45,14 @@ protected:
 
 private:
     static void OnLibraryEvent(const libvlc_event_t* event, void* self);
+    void Fail();
 
     CVlcPlayer m_player;
     CVideoPanel* m_view;
     bool m_mediaLoaded = false; // from the Opening event to the end or Close
     bool m_starting = false;     // Play was called; the library has not reported playing yet
     bool m_pausePending = false; // paused while starting: applied when it plays
+    bool m_pauseAsked = false;   // the pause the library reports next was asked for here
+    bool m_opened = false;       // the recording's first picture was decoded
+    bool m_failed = false;       // its failure was told
 };

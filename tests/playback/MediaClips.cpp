@@ -1,5 +1,7 @@
 #include "MediaClips.h"
 
+#include "tests/support/SampleCardTool.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -95,6 +97,16 @@ QString NotMedia()
     if (file.open(QIODevice::WriteOnly))
         file.write(QByteArray("This is not a recording, just some text.\n").repeated(200));
     return path;
+}
+
+QString SoundlessMp4()
+{
+    const QString card = Dir().filePath("soundless");
+    const QString path = card + "/DCIM/alwa_20250614_093000_F.mp4";
+    if (QFile::exists(path))
+        return path;
+    return MakeSampleCard(card, {"--family", "mp4", "--small", "--no-sound", "--seconds", "6", "--count", "1"}) ? path
+                                                                                                             : QString();
 }
 
 QByteArray DecodeFrameBgr(const QString& path, double seconds, int width, int height)

@@ -21,6 +21,10 @@ QString Mp4WithAudio();       // 320x240, 30 fps, 3 s, H.264 + AAC
 QString LongAviWithAudio();   // 320x240, 30 fps, 12 s, H.264 + AAC
 QString LongMp4WithAudio();   // 320x240, 30 fps, 12 s, H.264 + AAC
 QString NotMedia();           // a text file named .avi
+// A newer-family recording without sound, as the sample-card maker writes it (front camera,
+// 640x360, 6 s: short enough that the library's MP4 demuxer reads all of it in one round);
+// empty when the maker is not built with the tests.
+QString SoundlessMp4();
 QString Folder();             // the temporary folder holding them
 
 // The frame at `seconds` decoded by ffmpeg as top-down BGR rows (width x 3 bytes each).

@@ -3,8 +3,10 @@
 
 #include "MediaClips.h"
 
+#include "playback/CardFile.h"
 #include "playback/VideoPanel.h"
 #include "playback/VlcEngine.h"
+#include "playback/VlcPlaybackClock.h"
 #include "playback/VlcPlayer.h"
 #include "playback/VlcVideoOutput.h"
 
@@ -17,9 +19,17 @@
 
 #include <fstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <chrono>
+#include <vector>
 #include <atomic>
 #include <cstdlib>
 
@@ -115,6 +125,105 @@ TEST_F(VlcPlayerTest, PlaysIntoThePanelAndPauseToggles)
     EXPECT_TRUE(WaitForState(libvlc_Stopped));
 }
 
+// The time follows the pictures with and without sound: the library's own stands still for a
+// recording without sound (its MP4 demuxer reads such a short one in one round) and read the
+// same 250 ms from the first picture to the end. At its end the player pauses there.
+TEST_F(VlcPlayerTest, TimeAndLengthFollowTheRecordingWithAndWithoutSound)
+{
+    struct Row {
+        const char* name;
+        QString path;
+        std::int64_t length;
+    };
+    const Row rows[] = {{"with sound", clips::Mp4WithAudio(), 3000}, {"without sound", clips::SoundlessMp4(), 6000}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_FALSE(row.path.isEmpty());
+        ASSERT_EQ(player->OpenFile(row.path, true), 0);
+        ASSERT_EQ(player->Play(), 0);
+        ASSERT_TRUE(WaitForState(libvlc_Playing));
+        // Polled as the window's position bar is, until the player pauses at the end.
+        std::vector<std::int64_t> times;
+        ASSERT_TRUE(clips::WaitUntil([&] {
+            times.push_back(player->GetTime());
+            return player->GetState() == libvlc_Paused;
+        }, 30000));
+        EXPECT_NEAR(double(player->GetLength()), double(row.length), 200.0);
+        EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
+        // While it played the time went through the middle of the recording...
+        EXPECT_TRUE(std::any_of(times.begin(), times.end(), [&](std::int64_t t) {
+            return t > row.length / 3 && t < row.length * 2 / 3;
+        }));
+        // ... and paused at its end it reads the end.
+        EXPECT_GT(player->GetTime(), row.length - 500);
+        EXPECT_LE(player->GetTime(), player->GetLength());
+    }
+}
+
+// From a seek the time goes on from where the seek landed, paused or playing.
+TEST_F(VlcPlayerTest, SoundlessRecordingsTimeGoesOnFromASeek)
+{
+    ASSERT_FALSE(clips::SoundlessMp4().isEmpty());
+    ASSERT_EQ(player->OpenFile(clips::SoundlessMp4(), true), 0);
+    ASSERT_EQ(player->Play(), 0);
+    ASSERT_TRUE(clips::WaitUntil([&] { return panel.HasPicture() && player->GetTime() > 300; }));
+    player->Pause();
+    ASSERT_TRUE(WaitForState(libvlc_Paused));
+    EXPECT_EQ(player->SetPosition(4000), 0);
+    EXPECT_EQ(player->GetTime(), 4000);
+    clips::WaitUntil([] { return false; }, 300);
+    EXPECT_EQ(player->GetTime(), 4000); // paused: it stays
+    player->Pause();
+    ASSERT_TRUE(clips::WaitUntil([&] { return player->GetTime() > 4400; }));
+    EXPECT_LT(player->GetTime(), 6001);
+}
+
+TEST(VlcPlaybackClock, RunsFromTheFirstPictureAndStandsStillWhilePaused)
+{
+    using namespace std::chrono_literals;
+    CVlcPlaybackClock clock;
+    const auto t0 = CVlcPlaybackClock::Clock::now();
+    EXPECT_FALSE(clock.NowAt(t0).has_value()); // nothing shown yet
+    clock.Resume();                            // playing, still opening
+    EXPECT_FALSE(clock.NowAt(t0 + 300ms).has_value());
+    clock.PictureShownAt(t0 + 300ms);
+    EXPECT_EQ(clock.NowAt(t0 + 300ms), 0);
+    clock.PictureShownAt(t0 + 340ms); // later pictures change nothing: the wall clock runs it
+    EXPECT_EQ(clock.NowAt(t0 + 1300ms), 1000);
+
+    clock.Restart(5000); // a seek: 5 s until a picture from there shows
+    EXPECT_EQ(clock.NowAt(t0 + 1500ms), 5000);
+    clock.PictureShownAt(t0 + 1600ms);
+    EXPECT_EQ(clock.NowAt(t0 + 2100ms), 5500);
+}
+
+TEST(VlcPlaybackClock, PauseSeekAndRate)
+{
+    using namespace std::chrono_literals;
+    CVlcPlaybackClock clock;
+    const auto t0 = CVlcPlaybackClock::Clock::now();
+    clock.Resume();
+    clock.PictureShownAt(t0);
+    clock.Pause(); // now, in real time: close to 0
+    const std::int64_t paused = *clock.NowAt(t0 + 10s);
+    EXPECT_LT(paused, 1000);
+    clock.Restart(2000);                // a seek while paused...
+    clock.PictureShownAt(t0 + 11s);     // ... shows its picture, and the time stays
+    EXPECT_EQ(clock.NowAt(t0 + 12s), 2000);
+    clock.Resume();
+    EXPECT_EQ(clock.NowAt(t0 + 13s), 2000); // runs only from the next picture
+    clock.PictureShownAt(t0 + 13s);
+    EXPECT_EQ(clock.NowAt(t0 + 14s), 3000);
+
+    clock.Reset(); // the next recording
+    EXPECT_FALSE(clock.NowAt(t0 + 15s).has_value());
+    clock.Resume();
+    clock.PictureShownAt(CVlcPlaybackClock::Clock::now());
+    clock.SetRate(2.0);
+    const auto later = CVlcPlaybackClock::Clock::now() + 1s;
+    EXPECT_NEAR(double(*clock.NowAt(later)), 2000.0, 100.0);
+}
+
 TEST_F(VlcPlayerTest, PathWithKoreanCharactersPlays)
 {
     QTemporaryDir dir;
@@ -198,7 +307,7 @@ TEST_F(VlcPlayerTest, ReadsTheRecordingInLargeRequestsAndPlaysItAgainAfterAStop)
     EXPECT_GT(player->Engine()->Reads().reads, reads);
 }
 
-TEST_F(VlcPlayerTest, FileGoneBeforeItPlaysEndsWithoutAPicture)
+TEST_F(VlcPlayerTest, FileGoneBeforeItPlaysFailsWithoutAPicture)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("pulled.mp4");
@@ -206,14 +315,15 @@ TEST_F(VlcPlayerTest, FileGoneBeforeItPlaysEndsWithoutAPicture)
     ASSERT_EQ(player->OpenFile(path, true), 0);
     ASSERT_TRUE(QFile::remove(path)); // the card was pulled out after the list was read
     ASSERT_EQ(player->Play(), 0);
-    // As for any recording the library cannot open: it gives up and reports the end.
-    EXPECT_TRUE(WaitForState(libvlc_Ended)) << player->GetState();
+    // As for any recording the library cannot open: it reports an error.
+    EXPECT_TRUE(clips::WaitUntil([&] { return events.Count(libvlc_MediaPlayerEncounteredError) == 1; }));
     EXPECT_EQ(player->Engine()->Reads().reads, 0);
     EXPECT_FALSE(panel.HasPicture());
 }
 
-// A card pulled out: the reads find nothing more, and the player pauses there as at the end.
-TEST_F(VlcPlayerTest, FileCutShortWhilePlayingStopsThere)
+// A card pulled out: the reads find nothing more. The library would take that for the end of
+// the recording (it pauses there as at the end); the player tells it as an error.
+TEST_F(VlcPlayerTest, FileCutShortWhilePlayingIsAReadError)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("cut.mp4");
@@ -221,23 +331,97 @@ TEST_F(VlcPlayerTest, FileCutShortWhilePlayingStopsThere)
     ASSERT_EQ(player->OpenFile(path, true), 0);
     ASSERT_EQ(player->Play(), 0);
     ASSERT_TRUE(clips::WaitUntil([&] { return panel.HasPicture(); }));
+    EXPECT_EQ(events.Count(libvlc_MediaPlayerEncounteredError), 0);
     ASSERT_TRUE(QFile::resize(path, 0)); // what is left to read is gone
+    EXPECT_TRUE(clips::WaitUntil([&] { return events.Count(libvlc_MediaPlayerEncounteredError) == 1; }, 20000));
     ASSERT_TRUE(WaitForState(libvlc_Paused, 20000)) << player->GetState();
     EXPECT_LT(player->GetTime(), 11000); // long before the recording's own end
+    EXPECT_EQ(events.Count(libvlc_MediaPlayerEncounteredError), 1); // told once
 }
 
-TEST_F(VlcPlayerTest, MissingFileFailsAtOnceAndNothingPlays)
+// Whether the file is there is found out on the library's thread, not the caller's.
+TEST_F(VlcPlayerTest, MissingFileFailsWhenTheLibraryOpensItAndNothingPlays)
 {
     ASSERT_EQ(player->OpenFile(clips::Mp4WithAudio(), true), 0);
-    EXPECT_EQ(player->OpenFile(clips::Folder() + "/gone.mp4", true), -1);
-    EXPECT_EQ(player->GetState(), libvlc_Error);
-    EXPECT_EQ(player->Play(), -1); // no media: the previous recording does not start instead
-    EXPECT_EQ(player->GetLength(), -1);
+    EXPECT_EQ(player->OpenFile(clips::Folder() + "/gone.mp4", true), 0);
+    EXPECT_EQ(player->Play(), 0);
+    EXPECT_TRUE(clips::WaitUntil([&] { return events.Count(libvlc_MediaPlayerEncounteredError) == 1; }));
+    EXPECT_EQ(events.Count(libvlc_MediaPlayerPlaying), 0); // the previous recording does not start instead
+    EXPECT_FALSE(panel.HasPicture());
     // A path the library's buffer cannot hold is refused, not cut short.
     EXPECT_EQ(player->OpenFile(QString(4000, QChar('a')), true), -1);
     EXPECT_TRUE(CVlcPlayer::ToLibraryText(QString(3071, QChar('a'))).size() == 3071);
     EXPECT_TRUE(CVlcPlayer::ToLibraryText(QString(3072, QChar('a'))).isEmpty());
     EXPECT_TRUE(CVlcPlayer::ToLibraryText(QString(1536, QChar(0xD55C))).isEmpty()); // 3 bytes each
+}
+
+// A card that stops answering: the reads of one file wait until the test lets them go.
+struct CardHoldingAFile {
+    static inline std::mutex mutex;
+    static inline std::condition_variable released;
+    static inline ino_t held = 0;
+    static inline std::atomic<int> waiting {0};
+    static ssize_t Read(int fd, void* buffer, std::size_t length, off_t offset)
+    {
+        struct stat status {};
+        ::fstat(fd, &status);
+        std::unique_lock lock(mutex);
+        if (status.st_ino == held) {
+            ++waiting;
+            released.wait_for(lock, std::chrono::seconds(60), [] { return held == 0; });
+            --waiting;
+            errno = EIO;
+            return -1;
+        }
+        lock.unlock();
+        return ::pread(fd, buffer, length, offset);
+    }
+    explicit CardHoldingAFile(const QString& path)
+    {
+        struct stat status {};
+        ::stat(QFile::encodeName(path).constData(), &status);
+        std::lock_guard lock(mutex);
+        held = status.st_ino;
+        CCardFile::SetReadCall(&Read);
+    }
+    ~CardHoldingAFile()
+    {
+        {
+            std::lock_guard lock(mutex);
+            held = 0;
+            released.notify_all();
+        }
+        while (waiting.load() != 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        CCardFile::SetReadCall(nullptr);
+    }
+};
+
+// The player halts, opens the next recording and goes away while the card holds a read of
+// the recording it played: none of these waits for the card.
+TEST_F(VlcPlayerTest, NothingWaitsForACardThatHoldsARead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("held.mp4");
+    ASSERT_TRUE(QFile::copy(clips::LongMp4WithAudio(), path));
+    ASSERT_EQ(player->OpenFile(path, true), 0);
+    ASSERT_EQ(player->Play(), 0);
+    ASSERT_TRUE(clips::WaitUntil([&] { return panel.HasPicture(); }));
+    CardHoldingAFile card(path);
+    ASSERT_TRUE(clips::WaitUntil([&] { return CardHoldingAFile::waiting.load() > 0; }, 20000));
+
+    player->Stop();
+    ASSERT_EQ(player->OpenFile(clips::Mp4WithAudio(), true), 0);
+    ASSERT_EQ(player->Play(), 0);
+    const std::uint64_t before = panel.FrameSink()->Stats().presented;
+    EXPECT_TRUE(clips::WaitUntil([&] { return panel.FrameSink()->Stats().presented >= before + 5; }));
+    EXPECT_EQ(events.Count(libvlc_MediaPlayerEncounteredError), 0); // a halted recording's reads are no error
+
+    ASSERT_EQ(player->OpenFile(path, true), 0); // the card still holds it: it opens but reads nothing
+    ASSERT_EQ(player->Play(), 0);
+    ASSERT_TRUE(clips::WaitUntil([&] { return CardHoldingAFile::waiting.load() > 1; }, 20000));
+    player.reset();
+    EXPECT_GT(CardHoldingAFile::waiting.load(), 0); // gone while the reads still wait
 }
 
 TEST_F(VlcPlayerTest, MagnifyIsThePanelsZoom)

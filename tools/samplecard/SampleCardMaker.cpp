@@ -225,6 +225,10 @@ bool CSampleCardMaker::Make(QString* error)
     Encoded front, rear;
     if (!Encode(m_options.frontSize, false, &front, error) || !Encode(m_options.rearSize, true, &rear, error))
         return false;
+    if (!m_options.sound) {
+        front.audio.frames.clear();
+        rear.audio.frames.clear();
+    }
 
     CDriveSimulator drive(m_options.start.toUTC(), kStartLatitude, kStartLongitude);
     for (int i = 0; i < m_options.count; ++i) {

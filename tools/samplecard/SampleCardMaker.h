@@ -25,6 +25,9 @@ struct SampleCardOptions {
     QSize frontSize {1920, 1080};
     QSize rearSize {1280, 720};
     bool quickEncode = false;         // fastest encoder settings (for tries and tests)
+    // Without sound the recordings keep their sound track, empty, as a recorder writes them
+    // with its microphone off.
+    bool sound = true;
 };
 
 class CSampleCardMaker {

@@ -3,6 +3,7 @@
 //   tavo_samplecard /tmp/card                  both families, three 60-second pairs each
 //   tavo_samplecard --family avi --seconds 10 --count 2 /tmp/card
 //   tavo_samplecard --model K270 /tmp/card     as a K270 records (names, telemetry layout)
+//   tavo_samplecard --no-sound /tmp/card       recordings with an empty sound track
 
 #include "SampleCardMaker.h"
 
@@ -43,7 +44,9 @@ int main(int argc, char** argv)
     const QCommandLineOption model("model", "One recorder model's card (file names, telemetry layout), by the name the "
                                             "viewer stores for it: " + ModelNames() + ".", "name");
     const QCommandLineOption small("small", "Small pictures (front 640x360, rear 320x180), quickly encoded, for tries and tests.");
-    parser.addOptions({family, model, seconds, count, start, numeric, small});
+    const QCommandLineOption noSound("no-sound", "Recordings without sound, as recorders write them with the microphone "
+                                                 "off (the sound track stays, empty).");
+    parser.addOptions({family, model, seconds, count, start, numeric, small, noSound});
     parser.process(app);
 
     QTextStream err(stderr), out(stdout);
@@ -89,6 +92,7 @@ int main(int argc, char** argv)
         }
     }
     options.numericGps = parser.isSet(numeric);
+    options.sound = !parser.isSet(noSound);
     if (parser.isSet(small)) {
         options.frontSize = QSize(640, 360);
         options.rearSize = QSize(320, 180);

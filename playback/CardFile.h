@@ -1,0 +1,44 @@
+#pragma once
+// One file of a card opened for reading, whose calls (open, read, close) run on a thread of
+// their own. A card that stops answering holds a read for as long as it likes, and nothing
+// can interrupt it; here the caller can stop waiting instead (Abandon): the call then fails at
+// once, and the thread is left behind until the card answers, when it closes the file and
+// ends. Without Abandon every call waits for its answer, as a plain read would.
+//
+// One caller at a time (the media library reads a stream from one thread at a time);
+// Abandon may come from any thread.
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CCardFile {
+public:
+    CCardFile();
+    // Closes the file on its thread; never waits for it.
+    ~CCardFile();
+    CCardFile(const CCardFile&) = delete;
+    CCardFile& operator=(const CCardFile&) = delete;
+
+    // Opens path for reading; a path that names no regular file fails (a named pipe is not
+    // waited on). size gets the file's size.
+    bool Open(const std::string& path, std::uint64_t* size);
+    // Reads up to length bytes at offset into buffer: the count read (0 at the end), or -1
+    // after a read error or when abandoned.
+    ssize_t Read(std::uint64_t offset, unsigned char* buffer, std::size_t length);
+    // The call waiting now, and every later one, fails at once.
+    void Abandon();
+    bool Abandoned() const;
+
+    // The call that reads the card, ::pread unless a test puts in one that keeps its answer
+    // back (null restores ::pread). Any thread.
+    using ReadCall = ssize_t (*)(int fd, void* buffer, std::size_t length, off_t offset);
+    static void SetReadCall(ReadCall call);
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> m_shared;
+};

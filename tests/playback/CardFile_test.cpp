@@ -1,0 +1,109 @@
+// A file of the card read on a thread of its own: it reads as the file does, opens only
+// regular files, and a caller can stop waiting for a card that holds its answer back.
+
+#include "playback/CardFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string TenBytes(const QTemporaryDir& dir)
+{
+    QFile file(dir.filePath("a.mp4"));
+    if (!file.open(QIODevice::WriteOnly) || file.write("0123456789") != 10)
+        return {};
+    return QFile::encodeName(file.fileName()).toStdString();
+}
+
+TEST(CardFile, ReadsAsTheFileAndOpensOnlyRegularFiles)
+{
+    QTemporaryDir dir;
+    const std::string path = TenBytes(dir);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.mp4"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath("pipe.mp4")).constData(), 0600), 0);
+
+    CCardFile card;
+    std::uint64_t size = 0;
+    ASSERT_TRUE(card.Open(path, &size));
+    EXPECT_EQ(size, 10u);
+    unsigned char buffer[8] = {};
+    EXPECT_EQ(card.Read(3, buffer, 4), 4);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 4), "3456");
+    EXPECT_EQ(card.Read(8, buffer, 8), 2);
+    EXPECT_EQ(card.Read(10, buffer, 8), 0); // the end
+
+    for (const char* name : {"folder.mp4", "pipe.mp4", "gone.mp4"}) {
+        SCOPED_TRACE(name);
+        CCardFile other;
+        EXPECT_FALSE(other.Open(QFile::encodeName(dir.filePath(name)).toStdString(), &size));
+        EXPECT_EQ(other.Read(0, buffer, 8), -1);
+    }
+}
+
+// A read the card keeps back until the test lets it go.
+struct Held {
+    static inline std::mutex mutex;
+    static inline std::condition_variable released;
+    static inline bool holding = false;
+    static inline std::atomic<int> waiting {0};
+    static ssize_t Read(int fd, void* buffer, std::size_t length, off_t offset)
+    {
+        std::unique_lock lock(mutex);
+        ++waiting;
+        released.wait_for(lock, std::chrono::seconds(30), [] { return !holding; });
+        --waiting;
+        return ::pread(fd, buffer, length, offset);
+    }
+    static void Release()
+    {
+        std::lock_guard lock(mutex);
+        holding = false;
+        released.notify_all();
+    }
+};
+
+TEST(CardFile, AbandonEndsTheWaitForACardThatHoldsItsAnswer)
+{
+    QTemporaryDir dir;
+    auto card = std::make_unique<CCardFile>();
+    std::uint64_t size = 0;
+    ASSERT_TRUE(card->Open(TenBytes(dir), &size));
+
+    Held::holding = true;
+    CCardFile::SetReadCall(&Held::Read);
+    std::atomic<ssize_t> got {1};
+    std::thread reader([&] {
+        unsigned char buffer[4];
+        got = card->Read(0, buffer, 4);
+    });
+    while (Held::waiting.load() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    card->Abandon();
+    reader.join(); // returns while the card still holds the read
+    EXPECT_EQ(got.load(), -1);
+    EXPECT_EQ(Held::waiting.load(), 1);
+    EXPECT_TRUE(card->Abandoned());
+    unsigned char buffer[4];
+    EXPECT_EQ(card->Read(0, buffer, 4), -1); // later calls fail at once
+    card.reset(); // does not wait either: the file's thread closes it once the card answers
+
+    Held::Release();
+    CCardFile::SetReadCall(nullptr);
+    while (Held::waiting.load() != 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+} // namespace
