@@ -40,6 +40,7 @@ bool CDirectShowMediaPlayer::Open(const QString& path, bool withAudio)
     Opening request;
     request.path = path;
     request.withAudio = withAudio;
+    m_readable = false;
     if (m_opening) {
         // The one on its way is dropped when it arrives; only the last one handed over opens.
         m_next = std::move(request);
@@ -73,16 +74,28 @@ void CDirectShowMediaPlayer::FinishOpening()
         return;
     }
     if (done.closed) {
-        Close();
+        if (!done.path.isEmpty() && SUCCEEDED(result))
+            Close(); // open after all: it goes now
     } else if (FAILED(result)) {
         emit OpenFailed();
     } else {
         ApplyWhatWasAsked(done);
+        m_readable = true;
         emit Opened();
     }
-    if (m_graphEventsWaiting) {
-        m_graphEventsWaiting = false;
-        m_player.ProcessGraphEvents();
+    if (m_graphEventsWaiting && !m_opening)
+        DrainGraphEvents();
+}
+
+void CDirectShowMediaPlayer::DrainGraphEvents()
+{
+    m_graphEventsWaiting = false;
+    // The end comes back as a posted message. An error that stopped the open recording's
+    // streams (the card failed under it) means it cannot be read any further; an error of a
+    // recording that never opened was told as OpenFailed.
+    if (FAILED(m_player.ProcessGraphEvents()) && m_readable) {
+        Close();
+        emit ReadFailed();
     }
 }
 
@@ -107,13 +120,19 @@ void CDirectShowMediaPlayer::ApplyWhatWasAsked(const Opening& asked)
 
 void CDirectShowMediaPlayer::Close()
 {
+    m_readable = false;
+    m_next.reset();
     if (m_opening) {
-        m_next.reset();
         m_opening->closed = true; // closed as soon as it is open
         return;
     }
-    m_player.Stop();
-    m_player.RemoveSource();
+    // Stopping the pipeline joins its threads, which may wait in a read of a card that stopped
+    // answering: the opening thread waits for them, never the UI thread. Meanwhile the player
+    // answers as a closed one.
+    Opening closing;
+    closing.closed = true;
+    m_opening = std::move(closing);
+    m_openWatcher.setFuture(QtConcurrent::run(&m_openThread, [this] { return m_player.RemoveSource(); }));
 }
 
 // --- Transport ---------------------------------------------------------------------------
@@ -280,7 +299,7 @@ bool CDirectShowMediaPlayer::event(QEvent* event)
         if (m_opening)
             m_graphEventsWaiting = true; // the engine is the opening thread's until it is open
         else
-            m_player.ProcessGraphEvents(); // posts WM_APP_PLAYBACK_ENDED here at the end
+            DrainGraphEvents(); // posts WM_APP_PLAYBACK_ENDED here at the end
         return true;
     case WM_APP_PLAYBACK_ENDED:
         emit Ended();

@@ -2,14 +2,16 @@
 // The older family's player behind the common player interface: a CDirectShowPlayer drawing
 // into one video view. The player's graph events are drained here, on the UI thread, as soon
 // as they are announced, so a player whose end nobody acts on (the rear view's) never lets
-// them pile up.
+// them pile up; an error that stops the open recording's streams is told as ReadFailed.
 //
 // Opening a recording waits for the file's streams and its first picture, which on an SD card
 // takes a good part of a second; so the player opens on a thread of its own, and the window
 // keeps running. What the window asks meanwhile (play or pause, a position, rate, volume,
 // mute) is kept and applied once the recording is open, and the player answers as if it had
 // been: its state is the one asked for, its length still unknown. Opened tells that the
-// recording is in; OpenFailed that it could not be opened after all.
+// recording is in; OpenFailed that it could not be opened after all. Closing joins the
+// pipeline's threads, which may be waiting for a card that stopped answering: it runs on the
+// same thread, and the player answers as a closed one meanwhile.
 
 #include "MediaPlayer.h"
 
@@ -57,7 +59,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    // A recording to open and what was asked of the player since it was handed over.
+    // A recording to open (or, without a path, the open one on its way out) and what was
+    // asked of the player since it was handed over.
     struct Opening {
         QString path;
         bool withAudio = false;
@@ -74,6 +77,7 @@ private:
     void StartOpening();
     void FinishOpening();
     void ApplyWhatWasAsked(const Opening& asked);
+    void DrainGraphEvents();
 
     QPointer<CVideoPanel> m_view;
     CDirectShowPlayer m_player;
@@ -83,4 +87,5 @@ private:
     std::optional<Opening> m_opening;    // the recording on its way, with what was asked meanwhile
     std::optional<Opening> m_next;       // handed over while another was still opening
     bool m_graphEventsWaiting = false;   // announced while opening; drained once open
+    bool m_readable = false;             // a recording is open and has not failed
 };
