@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include "ExitDeadline.h"
 #include "SingleInstanceGuard.h"
 #include "TerminationSignals.h"
 
@@ -24,6 +25,7 @@ int TavoMain(int argc, char** argv, const MainWindowFactory& createMainWindow)
         return 0;
     if (!guard.IsHeld())
         std::fprintf(stderr, "tavo: %s; starting without the single-instance check\n", qPrintable(guard.ErrorText()));
+    ExitDeadline::Enable(guard.IsHeld() ? guard.LockPath() : QString());
 
     QApplication app(argc, argv);
     EndEventLoopOnTerminationSignals(&app);
