@@ -1,6 +1,8 @@
 #include "ExitDeadline.h"
 
-#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
 
 #include <mutex>
 #include <thread>
@@ -15,6 +17,7 @@ struct State {
     unsigned generation = 0; // a countdown ends the process only for the setting it was armed with
     std::chrono::milliseconds deadline {ExitDeadline::kDefault};
     ExitDeadline::EndProcess endProcess;
+    QStringList removedAtFastEnd;
 };
 
 State& Shared()
@@ -24,20 +27,31 @@ State& Shared()
     return *state;
 }
 
+void EndAtOnce(int exitCode)
+{
+    QStringList paths;
+    {
+        State& state = Shared();
+        std::lock_guard hold(state.mutex);
+        paths = state.removedAtFastEnd;
+    }
+    for (const QString& path : paths) {
+        if (QFileInfo(path).isDir())
+            QDir(path).removeRecursively();
+        else
+            QFile::remove(path);
+    }
+    ::_exit(exitCode);
+}
+
 } // namespace
 
 namespace ExitDeadline {
 
-void Enable(const QString& lockPath, std::chrono::milliseconds deadline, EndProcess endProcess)
+void Enable(std::chrono::milliseconds deadline, EndProcess endProcess)
 {
-    if (!endProcess) {
-        const QByteArray lock = QFile::encodeName(lockPath);
-        endProcess = [lock](int exitCode) {
-            if (!lock.isEmpty())
-                ::unlink(lock.constData());
-            ::_exit(exitCode);
-        };
-    }
+    if (!endProcess)
+        endProcess = EndAtOnce;
     State& state = Shared();
     std::lock_guard hold(state.mutex);
     state.enabled = true;
@@ -53,6 +67,15 @@ void Disable()
     state.enabled = false;
     ++state.generation;
     state.endProcess = {};
+}
+
+void RemoveAtFastEnd(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    State& state = Shared();
+    std::lock_guard hold(state.mutex);
+    state.removedAtFastEnd << path;
 }
 
 void Arm(int exitCode)

@@ -7,9 +7,9 @@
 // reads are left behind. What must not be lost is written before: the settings are written
 // when they change, and the window hides and the map folder goes before the players.
 //
-// The fast end removes what the orderly end would have removed and a next start cannot take
-// over by itself (the single-instance lock, whose holder may outlive its own end while one of
-// its threads waits for the card).
+// The fast end removes what the orderly end would have removed (the private map folder, the
+// single-instance lock: a process may outlive its own end while one of its threads waits for
+// the card, and a next start would take it for a running one).
 
 #include <QString>
 
@@ -25,12 +25,14 @@ constexpr std::chrono::milliseconds kDefault {1500};
 using EndProcess = std::function<void(int exitCode)>;
 
 // Lets Arm start countdowns: the program calls it once at start; a process that never calls it
-// (an in-process test of the main routine) is never ended by a countdown. lockPath is removed
-// by the default fast end (empty: nothing). endProcess replaces the default fast end (removes
-// lockPath, then _exit).
-void Enable(const QString& lockPath, std::chrono::milliseconds deadline = kDefault, EndProcess endProcess = {});
+// (an in-process test of the main routine) is never ended by a countdown. endProcess replaces
+// the default fast end (removes what RemoveAtFastEnd named, then _exit).
+void Enable(std::chrono::milliseconds deadline = kDefault, EndProcess endProcess = {});
 // No countdown started before or after this ends the process.
 void Disable();
+
+// A file or folder (with everything in it) the default fast end removes; any thread.
+void RemoveAtFastEnd(const QString& path);
 
 // Starts the countdown for the exit code, when enabled.
 void Arm(int exitCode);

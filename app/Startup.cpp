@@ -25,7 +25,9 @@ int TavoMain(int argc, char** argv, const MainWindowFactory& createMainWindow)
         return 0;
     if (!guard.IsHeld())
         std::fprintf(stderr, "tavo: %s; starting without the single-instance check\n", qPrintable(guard.ErrorText()));
-    ExitDeadline::Enable(guard.IsHeld() ? guard.LockPath() : QString());
+    ExitDeadline::Enable();
+    if (guard.IsHeld())
+        ExitDeadline::RemoveAtFastEnd(guard.LockPath());
 
     QApplication app(argc, argv);
     EndEventLoopOnTerminationSignals(&app);

@@ -9,6 +9,7 @@
 #include "app/Settings.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -78,7 +79,7 @@ TEST_F(ExitDeadlineTest, ATeardownThatWaitsForTheCardIsCutShortWithTheWindowsExi
 {
     WriteFile(kIniFileName, "[TAVOX]\r\nmodel=K240\r\n");
     auto ending = std::make_shared<Ending>();
-    ExitDeadline::Enable(QString(), 200ms, [ending](int exitCode) {
+    ExitDeadline::Enable(200ms, [ending](int exitCode) {
         std::lock_guard lock(ending->mutex);
         if (!ending->teardownWaiting)
             return; // too early: the teardown had not begun
@@ -91,18 +92,23 @@ TEST_F(ExitDeadlineTest, ATeardownThatWaitsForTheCardIsCutShortWithTheWindowsExi
     EXPECT_LT(std::chrono::steady_clock::now() - started, 10s) << "the end came while the teardown waited";
 }
 
-TEST_F(ExitDeadlineTest, TheFastEndRemovesTheLockAndExitsWithTheCode)
+TEST_F(ExitDeadlineTest, TheFastEndRemovesTheLockAndTheMapFolderAndExitsWithTheCode)
 {
     QTemporaryDir dir;
     const QString lock = dir.filePath(QStringLiteral("TAVO_INSTANCE"));
-    QFile file(lock);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
+    const QString folder = dir.filePath(QStringLiteral("tavo-map-x"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& path : {lock, folder + QStringLiteral("/MAP.HTM")}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
     // The default end leaves the process on the spot: it runs in a child.
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        ExitDeadline::Enable(lock, 50ms);
+        ExitDeadline::Enable(50ms);
+        ExitDeadline::RemoveAtFastEnd(lock);
+        ExitDeadline::RemoveAtFastEnd(folder);
         ExitDeadline::Arm(7);
         ::pause(); // a teardown that never returns
         ::_exit(99);
@@ -112,4 +118,5 @@ TEST_F(ExitDeadlineTest, TheFastEndRemovesTheLockAndExitsWithTheCode)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 7);
     EXPECT_FALSE(QFile::exists(lock));
+    EXPECT_FALSE(QFile::exists(folder));
 }
