@@ -548,11 +548,13 @@ void CMainDlgBase::OnClose()
     if (m_closing)
         return;
     m_closing = true;
-    // Gone from the screen at once; the players are let go with the window once the event
-    // loop has ended, where waiting for a silent card cannot hold the window.
+    // Gone from the screen at once, its map page with it; the players are let go with the
+    // window once the event loop has ended, where waiting for a silent card cannot hold the
+    // window.
     m_telemetry.Stop();
     m_playback.StopPositionTimer();
     hide();
+    m_mapPanel.Release();
     QCoreApplication::exit(1);
 }
 

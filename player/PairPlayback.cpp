@@ -147,6 +147,7 @@ void PairPlayback::HaltPlayers(bool reopening)
     m_selfPausedWatches = 0;
     m_lastPosition = -1;
     m_stillWatches = 0;
+    m_movedSinceOpen = false;
 }
 
 void PairPlayback::DropEventsOnTheirWay()
@@ -318,16 +319,22 @@ void PairPlayback::timerEvent(QTimerEvent* event)
 
 void PairPlayback::WatchForProgress()
 {
-    // A card that stops answering after the first pictures gives no error: the engine waits in
-    // its read and says it plays, and its position stands still. A recording that played to
-    // its end, or one the user paused, stands still for its own reasons.
+    // A card that stops answering under a playing recording gives no error: the engine waits
+    // in its read and says it plays, and its position stands still. A recording that played
+    // to its end, or one the user paused, stands still for its own reasons; and so does the
+    // time of an engine that never kept it for this recording (it never moved since the open).
     if (m_awaitingFront || m_endSignalled || m_userPaused || m_frontPlayer->State() != MediaState::Playing) {
         m_lastPosition = -1;
         m_stillWatches = 0;
         return;
     }
     const std::int64_t position = m_frontPlayer->Position();
-    m_stillWatches = position == m_lastPosition ? m_stillWatches + 1 : 0;
+    if (position != m_lastPosition) {
+        m_movedSinceOpen = m_movedSinceOpen || m_lastPosition >= 0;
+        m_stillWatches = 0;
+    } else if (m_movedSinceOpen) {
+        ++m_stillWatches;
+    }
     m_lastPosition = position;
     if (m_stillWatches * kPositionTimerInterval >= m_noAnswerMs)
         GiveUpOnTheCard();

@@ -70,8 +70,9 @@ public:
     // Where Open learns whether a partner exists (without one no partner is ever taken).
     void SetRecordingLookup(RecordingLookup listed) { m_isListed = std::move(listed); }
     // A card stops answering when the front player neither opens nor refuses the recording
-    // handed to it within ms, or when, while its engine says it plays, its position has not
-    // moved for ms: then both players are closed and notAnswering is told.
+    // handed to it within ms, or when, while its engine says it plays, its position (which
+    // moved since the open) has not moved for ms: then both players are closed and
+    // notAnswering is told.
     void SetNoAnswerTimeout(int ms) { m_noAnswerMs = ms; }
 
     // The two players, for the window's life (until Release).
@@ -187,4 +188,5 @@ private:
     QBasicTimer m_openAnswerTimer;  // runs while the front player has not answered an open
     std::int64_t m_lastPosition = -1; // the front position the last watch saw while playing
     int m_stillWatches = 0;           // watches in a row that saw it playing without moving
+    bool m_movedSinceOpen = false;    // the front position moved while the recording played
 };

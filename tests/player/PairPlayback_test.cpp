@@ -352,23 +352,37 @@ TEST_F(PairPlaybackCore, ACardThatStopsAnsweringClosesThePlayersAfterTheTimeoutW
     struct Case {
         const char* name;
         const EngineTiming* timing;
-        bool answers;                                   // the front player tells Opened
-        std::function<void(PairPlaybackCore&)> meanwhile; // while the card is silent (every 100 ms)
+        bool answers;                                        // the front player tells Opened
+        std::function<void(PairPlaybackCore&, int tick)> meanwhile; // every 100 ms while the card is silent
         bool givenUp;
+    };
+    // The position moves once, a moment after the open, then stands still.
+    const auto movesOnce = [](PairPlaybackCore& t, int tick) {
+        if (tick == 3)
+            t.m_front->position += 200;
     };
     const Case cases[] = {
         {"no answer to the open, older engine", &EngineTiming::kPolled, false, {}, true},
         {"no answer to the open, newer engine", &EngineTiming::kTimeEvents, false, {}, true},
-        {"playing without moving, older engine", &EngineTiming::kPolled, true, {}, true},
-        {"playing without moving, newer engine", &EngineTiming::kTimeEvents, true, {}, true},
-        {"playing and moving", &EngineTiming::kPolled, true, [](PairPlaybackCore& t) { t.m_front->position += 100; }, false},
-        {"paused by the user", &EngineTiming::kTimeEvents, true, [](PairPlaybackCore& t) { t.m_playback->SetPlaying(false); },
+        {"stands still after moving, older engine", &EngineTiming::kPolled, true, movesOnce, true},
+        {"stands still after moving, newer engine", &EngineTiming::kTimeEvents, true, movesOnce, true},
+        // An engine that keeps no time for this recording (its time stays 0) is no silent card.
+        {"never moved since the open", &EngineTiming::kTimeEvents, true, {}, false},
+        {"playing and moving", &EngineTiming::kPolled, true, [](PairPlaybackCore& t, int) { t.m_front->position += 100; },
          false},
+        {"paused by the user after moving", &EngineTiming::kTimeEvents, true,
+         [&](PairPlaybackCore& t, int tick) {
+             movesOnce(t, tick);
+             if (tick == 5)
+                 t.m_playback->SetPlaying(false);
+         }, false},
         {"played to its end", &EngineTiming::kPolled, true,
-         [](PairPlaybackCore& t) {
-             if (t.m_front->state != MediaState::Ended)
+         [&](PairPlaybackCore& t, int tick) {
+             movesOnce(t, tick);
+             if (tick == 5)
                  t.m_front->ReachEnd();
-             t.m_front->state = MediaState::Playing; // the older engine still says it runs
+             if (tick >= 5)
+                 t.m_front->state = MediaState::Playing; // the older engine still says it runs
          }, false},
     };
     for (const Case& c : cases) {
@@ -388,7 +402,7 @@ TEST_F(PairPlaybackCore, ACardThatStopsAnsweringClosesThePlayersAfterTheTimeoutW
         QObject::connect(&tick, &QTimer::timeout, [&] {
             ++ticks;
             if (c.meanwhile)
-                c.meanwhile(*this);
+                c.meanwhile(*this, ticks);
         });
         tick.start(100);
         QTest::qWait(3 * kTimeoutMs);

@@ -160,11 +160,13 @@ TEST_F(CardWindow, ACardThatStopsAnsweringIdlesTheViewsWithItsMessageAndTheListS
         EXPECT_TRUE(m_window->GetDlgItem(IDC_PLAY)->isVisible());
         EXPECT_EQ(List()->CurrentRow(), row);
 
-        // The card stops under a playing pair: its position stands still.
+        // The card stops under a playing pair: its position moved, and stands still now.
         m_players.front->answers = true;
         OpenRow(second);
         EXPECT_FALSE(m_window->CannotPlayNotice().IsShown());
         ASSERT_EQ(m_players.front->State(), MediaState::Playing);
+        QTest::qWait(300);
+        m_players.front->position += 200;
         EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->CannotPlayNotice().IsShown(); }, 10 * kAnswerMs));
         EXPECT_EQ(m_window->CannotPlayNotice().Text(), QStringLiteral("The SD card does not answer."));
         EXPECT_TRUE(Idle());
