@@ -74,8 +74,10 @@ void CDirectShowMediaPlayer::FinishOpening()
         return;
     }
     if (done.closed) {
-        if (!done.path.isEmpty() && SUCCEEDED(result))
+        if (done.jumpTo || (!done.path.isEmpty() && SUCCEEDED(result)))
             Close(); // open after all: it goes now
+    } else if (done.jumpTo) {
+        FinishJump(done);
     } else if (FAILED(result)) {
         emit OpenFailed();
     } else {
@@ -85,6 +87,40 @@ void CDirectShowMediaPlayer::FinishOpening()
     }
     if (m_graphEventsWaiting && !m_opening)
         DrainGraphEvents();
+}
+
+void CDirectShowMediaPlayer::StartJump(std::int64_t ms, MediaState wanted)
+{
+    Opening jump;
+    jump.jumpTo = std::max<std::int64_t>(0, ms);
+    jump.position = jump.jumpTo;
+    jump.wanted = wanted;
+    LONGLONG duration = 0;
+    jump.duration = SUCCEEDED(m_player.GetDuration(&duration)) ? duration / kUnitsPerMs : -1;
+    m_opening = std::move(jump);
+    const REFERENCE_TIME target = *m_opening->jumpTo * kUnitsPerMs;
+    m_openWatcher.setFuture(QtConcurrent::run(&m_openThread, [this, target] { return m_player.SetPosition(target); }));
+}
+
+void CDirectShowMediaPlayer::FinishJump(const Opening& done)
+{
+    // What was asked during the jump: another position jumps again, the rest applies now.
+    if (done.volume)
+        m_player.SetVolume(VolumeForLevel(*done.volume));
+    if (done.mute)
+        m_player.SetMute(*done.mute);
+    if (done.rate)
+        m_player.SetRate(*done.rate);
+    if (done.position && *done.position != *done.jumpTo) {
+        StartJump(*done.position, done.wanted);
+        return;
+    }
+    if (done.wanted == MediaState::Playing)
+        m_player.Play();
+    else if (done.wanted == MediaState::Paused)
+        m_player.Pause();
+    else if (done.wanted == MediaState::Stopped)
+        m_player.Stop();
 }
 
 void CDirectShowMediaPlayer::DrainGraphEvents()
@@ -186,8 +222,8 @@ MediaState CDirectShowMediaPlayer::State()
 
 std::int64_t CDirectShowMediaPlayer::Duration()
 {
-    if (Asked())
-        return -1; // not known before the recording is open
+    if (const Opening* asked = Asked())
+        return asked->duration; // not known before the recording is open
     LONGLONG duration = 0;
     return SUCCEEDED(m_player.GetDuration(&duration)) ? duration / kUnitsPerMs : -1;
 }
@@ -206,7 +242,11 @@ bool CDirectShowMediaPlayer::Seek(std::int64_t ms)
         asked->position = std::max<std::int64_t>(0, ms);
         return true;
     }
-    return SUCCEEDED(m_player.SetPosition(ms * kUnitsPerMs));
+    if (!m_readable)
+        return SUCCEEDED(m_player.SetPosition(ms * kUnitsPerMs)); // nothing streams: answered at once
+    // The jump waits for the thread that reads the card.
+    StartJump(ms, State());
+    return true;
 }
 
 bool CDirectShowMediaPlayer::SetRate(double rate)
@@ -249,8 +289,10 @@ bool CDirectShowMediaPlayer::SetMute(bool mute)
 
 QSize CDirectShowMediaPlayer::NativeVideoSize()
 {
+    // A jump keeps the recording's picture size; an opening one has none yet.
+    const Opening* asked = Asked();
     std::int32_t width = 0, height = 0;
-    if (Asked() || FAILED(m_player.GetNativeVideoSize(&width, &height)))
+    if ((asked && !asked->jumpTo) || FAILED(m_player.GetNativeVideoSize(&width, &height)))
         return {};
     return {width, height};
 }
@@ -258,8 +300,8 @@ QSize CDirectShowMediaPlayer::NativeVideoSize()
 bool CDirectShowMediaPlayer::SetPicture(const RECT* source, const RECT* destination)
 {
     // While opening the renderer still holds the last recording's picture: the view only takes
-    // the placement, for the first picture of this one.
-    if (Asked()) {
+    // the placement, for the first picture of this one. A jumping recording keeps its picture.
+    if (const Opening* asked = Asked(); asked && !asked->jumpTo) {
         if (m_view)
             m_view->SetVideoPosition(source, destination);
         return m_view != nullptr;

@@ -10,8 +10,9 @@
 // mute) is kept and applied once the recording is open, and the player answers as if it had
 // been: its state is the one asked for, its length still unknown. Opened tells that the
 // recording is in; OpenFailed that it could not be opened after all. Closing joins the
-// pipeline's threads, which may be waiting for a card that stopped answering: it runs on the
-// same thread, and the player answers as a closed one meanwhile.
+// pipeline's threads, and a jump to another position waits for them, which may be waiting
+// for a card that stopped answering: both run on the same thread, and the player answers
+// meanwhile as a closed one, or as one at the new position.
 
 #include "MediaPlayer.h"
 
@@ -59,10 +60,12 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    // A recording to open (or, without a path, the open one on its way out) and what was
-    // asked of the player since it was handed over.
+    // A recording to open (or, without a path, the open one on its way out or jumping to
+    // another position) and what was asked of the player since it was handed over.
     struct Opening {
         QString path;
+        std::optional<std::int64_t> jumpTo; // a jump of the open recording to this position
+        std::int64_t duration = -1;          // the length, known to a jump
         bool withAudio = false;
         MediaState wanted = MediaState::Stopped;
         std::optional<std::int64_t> position;
@@ -75,6 +78,8 @@ private:
     // The recording the window handed over last, while it or one before it is opening.
     Opening* Asked();
     void StartOpening();
+    void StartJump(std::int64_t ms, MediaState wanted);
+    void FinishJump(const Opening& done);
     void FinishOpening();
     void ApplyWhatWasAsked(const Opening& asked);
     void DrainGraphEvents();
