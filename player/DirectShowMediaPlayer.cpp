@@ -105,12 +105,7 @@ void CDirectShowMediaPlayer::StartJump(std::int64_t ms, MediaState wanted)
 void CDirectShowMediaPlayer::FinishJump(const Opening& done)
 {
     // What was asked during the jump: another position jumps again, the rest applies now.
-    if (done.volume)
-        m_player.SetVolume(VolumeForLevel(*done.volume));
-    if (done.mute)
-        m_player.SetMute(*done.mute);
-    if (done.rate)
-        m_player.SetRate(*done.rate);
+    ApplyAskedSettings(done);
     if (done.position && *done.position != *done.jumpTo) {
         StartJump(*done.position, done.wanted);
         return;
@@ -135,15 +130,20 @@ void CDirectShowMediaPlayer::DrainGraphEvents()
     }
 }
 
-void CDirectShowMediaPlayer::ApplyWhatWasAsked(const Opening& asked)
+void CDirectShowMediaPlayer::ApplyAskedSettings(const Opening& asked)
 {
-    // The engine is open and stopped at the start, its first picture shown.
     if (asked.volume)
         m_player.SetVolume(VolumeForLevel(*asked.volume));
     if (asked.mute)
         m_player.SetMute(*asked.mute);
     if (asked.rate)
         m_player.SetRate(*asked.rate);
+}
+
+void CDirectShowMediaPlayer::ApplyWhatWasAsked(const Opening& asked)
+{
+    // The engine is open and stopped at the start, its first picture shown.
+    ApplyAskedSettings(asked);
     const bool started = asked.wanted == MediaState::Playing || asked.wanted == MediaState::Paused;
     if (started)
         m_player.Play();

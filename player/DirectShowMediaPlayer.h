@@ -81,6 +81,8 @@ private:
     void StartJump(std::int64_t ms, MediaState wanted);
     void FinishJump(const Opening& done);
     void FinishOpening();
+    // Volume, mute and rate asked while the engine was another thread's.
+    void ApplyAskedSettings(const Opening& asked);
     void ApplyWhatWasAsked(const Opening& asked);
     void DrainGraphEvents();
 
