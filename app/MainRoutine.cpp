@@ -1,5 +1,6 @@
 #include "MainRoutine.h"
 
+#include "ExitDeadline.h"
 #include "QtTranslations.h"
 #include "SelectModelDlg.h"
 #include "Settings.h"
@@ -45,6 +46,9 @@ int Run(const MainWindowFactory& createMainWindow)
     if (std::unique_ptr<QWidget> mainWindow = createMainWindow ? createMainWindow(start) : nullptr) {
         mainWindow->show();
         result = QApplication::exec();
+        // The window has hidden; letting its players go may wait for a card that stopped
+        // answering, so from here on the process ends within the deadline.
+        ExitDeadline::Arm(result);
     }
     QApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed);
     return result;

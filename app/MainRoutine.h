@@ -27,5 +27,6 @@ using MainWindowFactory = std::function<std::unique_ptr<QWidget>(const MainWindo
 MainWindowStart ReadMainWindowStart();
 
 // Runs the viewer in an existing QApplication. Returns the event loop's exit code, or 0 when
-// the main window cannot be created.
+// the main window cannot be created. Once the event loop has ended, the process ends within
+// the exit deadline (ExitDeadline), when the program enabled it.
 int Run(const MainWindowFactory& createMainWindow);

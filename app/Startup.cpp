@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include "ExitDeadline.h"
 #include "QtSettingsFolder.h"
 #include "SingleInstanceGuard.h"
 #include "TerminationSignals.h"
@@ -25,6 +26,9 @@ int TavoMain(int argc, char** argv, const MainWindowFactory& createMainWindow)
         return 0;
     if (!guard.IsHeld())
         std::fprintf(stderr, "tavo: %s; starting without the single-instance check\n", qPrintable(guard.ErrorText()));
+    ExitDeadline::Enable();
+    if (guard.IsHeld())
+        ExitDeadline::RemoveAtFastEnd(guard.LockPath());
 
     QApplication app(argc, argv);
     EndEventLoopOnTerminationSignals(&app);

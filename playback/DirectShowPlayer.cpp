@@ -549,6 +549,7 @@ HRESULT CDirectShowPlayer::ProcessGraphEvents()
     if (!m_mediaEvent)
         return E_UNEXPECTED;
     HRESULT hr = S_OK;
+    HRESULT streamError = S_OK; // the open recording's, when its streams stopped on an error
     long code = 0;
     LONG_PTR param1 = 0, param2 = 0;
     while (SUCCEEDED(m_mediaEvent->GetEvent(&code, &param1, &param2, 0))) {
@@ -558,11 +559,13 @@ HRESULT CDirectShowPlayer::ProcessGraphEvents()
             m_endPosted = true;
             PostMessage(m_eventWindow, WM_APP_PLAYBACK_ENDED, 0, 0);
         }
+        if (code == EC_ERRORABORT && param2 == m_openSerial.load() && m_source && SUCCEEDED(streamError))
+            streamError = FAILED(static_cast<HRESULT>(param1)) ? static_cast<HRESULT>(param1) : E_FAIL;
         hr = m_mediaEvent->FreeEventParams(code, param1, param2);
         if (FAILED(hr))
             break;
     }
-    return hr;
+    return FAILED(hr) ? hr : streamError;
 }
 
 HRESULT CDirectShowPlayer::GetNativeVideoSize(std::int32_t* width, std::int32_t* height)

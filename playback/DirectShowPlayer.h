@@ -4,8 +4,10 @@
 // and AAC decoders, the audio renderer and the video renderer join it once in BuildGraph;
 // opening a recording adds a file source that reads ahead in large blocks, with the AVI
 // splitter, and links the splitter's streams to them.
-// Times are 100-nanosecond units. All operations run on the UI thread; the pipeline's threads
-// reach the program only through the notification message posted to the event window.
+// Times are 100-nanosecond units. One thread at a time drives the player: its holder's (the
+// window's player opens and closes recordings on a thread of its own, and drives the rest on
+// the UI thread); the pipeline's threads reach the program only through the notification
+// message posted to the event window.
 
 #include "platform/Win32Types.h"
 #include "platform/WindowMessages.h"
@@ -77,6 +79,9 @@ public:
     HRESULT SetVolume(long volume);
     HRESULT SetMute(bool mute);
 
+    // Drains the graph's events: posts the end message once per opened recording, and returns
+    // the error that stopped the open recording's streams (a read error of the card) when one
+    // is among them.
     HRESULT ProcessGraphEvents();
 
     HRESULT GetNativeVideoSize(std::int32_t* width, std::int32_t* height);

@@ -40,6 +40,7 @@ bool CDirectShowMediaPlayer::Open(const QString& path, bool withAudio)
     Opening request;
     request.path = path;
     request.withAudio = withAudio;
+    m_readable = false;
     if (m_opening) {
         // The one on its way is dropped when it arrives; only the last one handed over opens.
         m_next = std::move(request);
@@ -73,28 +74,76 @@ void CDirectShowMediaPlayer::FinishOpening()
         return;
     }
     if (done.closed) {
-        Close();
+        if (done.jumpTo || (!done.path.isEmpty() && SUCCEEDED(result)))
+            Close(); // open after all: it goes now
+    } else if (done.jumpTo) {
+        FinishJump(done);
     } else if (FAILED(result)) {
         emit OpenFailed();
     } else {
         ApplyWhatWasAsked(done);
+        m_readable = true;
         emit Opened();
     }
-    if (m_graphEventsWaiting) {
-        m_graphEventsWaiting = false;
-        m_player.ProcessGraphEvents();
+    if (m_graphEventsWaiting && !m_opening)
+        DrainGraphEvents();
+}
+
+void CDirectShowMediaPlayer::StartJump(std::int64_t ms, MediaState wanted)
+{
+    Opening jump;
+    jump.jumpTo = std::max<std::int64_t>(0, ms);
+    jump.position = jump.jumpTo;
+    jump.wanted = wanted;
+    LONGLONG duration = 0;
+    jump.duration = SUCCEEDED(m_player.GetDuration(&duration)) ? duration / kUnitsPerMs : -1;
+    m_opening = std::move(jump);
+    const REFERENCE_TIME target = *m_opening->jumpTo * kUnitsPerMs;
+    m_openWatcher.setFuture(QtConcurrent::run(&m_openThread, [this, target] { return m_player.SetPosition(target); }));
+}
+
+void CDirectShowMediaPlayer::FinishJump(const Opening& done)
+{
+    // What was asked during the jump: another position jumps again, the rest applies now.
+    ApplyAskedSettings(done);
+    if (done.position && *done.position != *done.jumpTo) {
+        StartJump(*done.position, done.wanted);
+        return;
+    }
+    if (done.wanted == MediaState::Playing)
+        m_player.Play();
+    else if (done.wanted == MediaState::Paused)
+        m_player.Pause();
+    else if (done.wanted == MediaState::Stopped)
+        m_player.Stop();
+}
+
+void CDirectShowMediaPlayer::DrainGraphEvents()
+{
+    m_graphEventsWaiting = false;
+    // The end comes back as a posted message. An error that stopped the open recording's
+    // streams (the card failed under it) means it cannot be read any further; an error of a
+    // recording that never opened was told as OpenFailed.
+    if (FAILED(m_player.ProcessGraphEvents()) && m_readable) {
+        Close();
+        emit ReadFailed();
     }
 }
 
-void CDirectShowMediaPlayer::ApplyWhatWasAsked(const Opening& asked)
+void CDirectShowMediaPlayer::ApplyAskedSettings(const Opening& asked)
 {
-    // The engine is open and stopped at the start, its first picture shown.
     if (asked.volume)
         m_player.SetVolume(VolumeForLevel(*asked.volume));
     if (asked.mute)
         m_player.SetMute(*asked.mute);
     if (asked.rate)
         m_player.SetRate(*asked.rate);
+}
+
+void CDirectShowMediaPlayer::ApplyWhatWasAsked(const Opening& asked)
+{
+    // The engine is open and stopped at the start, its first picture shown.
+    ApplyAskedSettings(asked);
     const bool started = asked.wanted == MediaState::Playing || asked.wanted == MediaState::Paused;
     if (started)
         m_player.Play();
@@ -107,13 +156,19 @@ void CDirectShowMediaPlayer::ApplyWhatWasAsked(const Opening& asked)
 
 void CDirectShowMediaPlayer::Close()
 {
+    m_readable = false;
+    m_next.reset();
     if (m_opening) {
-        m_next.reset();
         m_opening->closed = true; // closed as soon as it is open
         return;
     }
-    m_player.Stop();
-    m_player.RemoveSource();
+    // Stopping the pipeline joins its threads, which may wait in a read of a card that stopped
+    // answering: the opening thread waits for them, never the UI thread. Meanwhile the player
+    // answers as a closed one.
+    Opening closing;
+    closing.closed = true;
+    m_opening = std::move(closing);
+    m_openWatcher.setFuture(QtConcurrent::run(&m_openThread, [this] { return m_player.RemoveSource(); }));
 }
 
 // --- Transport ---------------------------------------------------------------------------
@@ -167,8 +222,8 @@ MediaState CDirectShowMediaPlayer::State()
 
 std::int64_t CDirectShowMediaPlayer::Duration()
 {
-    if (Asked())
-        return -1; // not known before the recording is open
+    if (const Opening* asked = Asked())
+        return asked->duration; // not known before the recording is open
     LONGLONG duration = 0;
     return SUCCEEDED(m_player.GetDuration(&duration)) ? duration / kUnitsPerMs : -1;
 }
@@ -187,7 +242,11 @@ bool CDirectShowMediaPlayer::Seek(std::int64_t ms)
         asked->position = std::max<std::int64_t>(0, ms);
         return true;
     }
-    return SUCCEEDED(m_player.SetPosition(ms * kUnitsPerMs));
+    if (!m_readable)
+        return SUCCEEDED(m_player.SetPosition(ms * kUnitsPerMs)); // nothing streams: answered at once
+    // The jump waits for the thread that reads the card.
+    StartJump(ms, State());
+    return true;
 }
 
 bool CDirectShowMediaPlayer::SetRate(double rate)
@@ -230,8 +289,10 @@ bool CDirectShowMediaPlayer::SetMute(bool mute)
 
 QSize CDirectShowMediaPlayer::NativeVideoSize()
 {
+    // A jump keeps the recording's picture size; an opening one has none yet.
+    const Opening* asked = Asked();
     std::int32_t width = 0, height = 0;
-    if (Asked() || FAILED(m_player.GetNativeVideoSize(&width, &height)))
+    if ((asked && !asked->jumpTo) || FAILED(m_player.GetNativeVideoSize(&width, &height)))
         return {};
     return {width, height};
 }
@@ -239,8 +300,8 @@ QSize CDirectShowMediaPlayer::NativeVideoSize()
 bool CDirectShowMediaPlayer::SetPicture(const RECT* source, const RECT* destination)
 {
     // While opening the renderer still holds the last recording's picture: the view only takes
-    // the placement, for the first picture of this one.
-    if (Asked()) {
+    // the placement, for the first picture of this one. A jumping recording keeps its picture.
+    if (const Opening* asked = Asked(); asked && !asked->jumpTo) {
         if (m_view)
             m_view->SetVideoPosition(source, destination);
         return m_view != nullptr;
@@ -280,7 +341,7 @@ bool CDirectShowMediaPlayer::event(QEvent* event)
         if (m_opening)
             m_graphEventsWaiting = true; // the engine is the opening thread's until it is open
         else
-            m_player.ProcessGraphEvents(); // posts WM_APP_PLAYBACK_ENDED here at the end
+            DrainGraphEvents(); // posts WM_APP_PLAYBACK_ENDED here at the end
         return true;
     case WM_APP_PLAYBACK_ENDED:
         emit Ended();

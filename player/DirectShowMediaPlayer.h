@@ -2,14 +2,17 @@
 // The older family's player behind the common player interface: a CDirectShowPlayer drawing
 // into one video view. The player's graph events are drained here, on the UI thread, as soon
 // as they are announced, so a player whose end nobody acts on (the rear view's) never lets
-// them pile up.
+// them pile up; an error that stops the open recording's streams is told as ReadFailed.
 //
 // Opening a recording waits for the file's streams and its first picture, which on an SD card
 // takes a good part of a second; so the player opens on a thread of its own, and the window
 // keeps running. What the window asks meanwhile (play or pause, a position, rate, volume,
 // mute) is kept and applied once the recording is open, and the player answers as if it had
 // been: its state is the one asked for, its length still unknown. Opened tells that the
-// recording is in; OpenFailed that it could not be opened after all.
+// recording is in; OpenFailed that it could not be opened after all. Closing joins the
+// pipeline's threads, and a jump to another position waits for them, which may be waiting
+// for a card that stopped answering: both run on the same thread, and the player answers
+// meanwhile as a closed one, or as one at the new position.
 
 #include "MediaPlayer.h"
 
@@ -57,9 +60,12 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    // A recording to open and what was asked of the player since it was handed over.
+    // A recording to open (or, without a path, the open one on its way out or jumping to
+    // another position) and what was asked of the player since it was handed over.
     struct Opening {
         QString path;
+        std::optional<std::int64_t> jumpTo; // a jump of the open recording to this position
+        std::int64_t duration = -1;          // the length, known to a jump
         bool withAudio = false;
         MediaState wanted = MediaState::Stopped;
         std::optional<std::int64_t> position;
@@ -72,8 +78,13 @@ private:
     // The recording the window handed over last, while it or one before it is opening.
     Opening* Asked();
     void StartOpening();
+    void StartJump(std::int64_t ms, MediaState wanted);
+    void FinishJump(const Opening& done);
     void FinishOpening();
+    // Volume, mute and rate asked while the engine was another thread's.
+    void ApplyAskedSettings(const Opening& asked);
     void ApplyWhatWasAsked(const Opening& asked);
+    void DrainGraphEvents();
 
     QPointer<CVideoPanel> m_view;
     CDirectShowPlayer m_player;
@@ -83,4 +94,5 @@ private:
     std::optional<Opening> m_opening;    // the recording on its way, with what was asked meanwhile
     std::optional<Opening> m_next;       // handed over while another was still opening
     bool m_graphEventsWaiting = false;   // announced while opening; drained once open
+    bool m_readable = false;             // a recording is open and has not failed
 };

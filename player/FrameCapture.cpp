@@ -51,7 +51,7 @@ QString FrameCapture::ChooseSnapshotTarget()
 void FrameCapture::Snapshot()
 {
     CMediaPlayer* front = m_playback.Front();
-    if (!front)
+    if (!front || m_playback.IsOpening())
         return;
     const MediaState state = front->State();
     if (state == MediaState::NoMedia || (m_intoFolder && state == MediaState::Ended))
@@ -69,7 +69,7 @@ void FrameCapture::Snapshot()
 void FrameCapture::Print()
 {
     CMediaPlayer* front = m_playback.Front();
-    if (!front)
+    if (!front || m_playback.IsOpening())
         return;
     const MediaState state = front->State();
     if (state != MediaState::Playing && state != MediaState::Paused)

@@ -28,9 +28,11 @@ public:
     FrameCapture(QWidget& owner, PairPlayback& playback, const PictureLayout& pictures, bool intoFolder);
     void SetDialogs(SnapshotTargetChooser chooser, CFramePrinter::PrinterSetup printerSetup);
 
-    // Snapshot (1006): while a recording is open (the newer family: not at its end).
+    // Snapshot (1006): while a recording is open (the newer family: not at its end). Nothing
+    // while a pair opens: the picture shown is still the last recording's.
     void Snapshot();
-    // Print (1009): while a recording plays or is paused and shows a picture.
+    // Print (1009): while a recording plays or is paused and shows a picture; nothing while a
+    // pair opens.
     void Print();
 
 private:

@@ -32,6 +32,7 @@ namespace {
 constexpr int kModelWarningTextId = 375;
 constexpr int kMaxMessageLength = 255;
 constexpr int kCannotPlayText = 12022;
+constexpr int kCardNotAnsweringText = 12023;
 
 // A wheel turn over the right panel never zooms (right and bottom edges excluded).
 constexpr QRect kWheelFreeRect {680, 85, 322, 236};
@@ -114,6 +115,9 @@ void CMainDlgBase::CreateViewsAndPlayers()
     m_cannotPlayNotice.Attach(m_frontView);
     m_frontView->show();
     m_rearView->show();
+    // Which files exist the last folder scan knows: opening a pair asks the card nothing.
+    m_playback.SetRecordingLookup([this](const QString& path) { return RecordingList()->Rows().IsListed(path); });
+    m_playback.SetNoAnswerTimeout(m_options.cardAnswerMs);
     const MediaPlayerFactory& create = m_options.createPlayer;
     std::unique_ptr<CMediaPlayer> front = create ? create(m_frontView, true) : CreateFamilyPlayer(m_frontView, true);
     std::unique_ptr<CMediaPlayer> rear = create ? create(m_rearView, false) : CreateFamilyPlayer(m_rearView, false);
@@ -187,8 +191,12 @@ void CMainDlgBase::ConnectPlayersAndBars()
         m_telemetry.MoveGraphCursor(position);
     });
     connect(&m_playback, &PairPlayback::volumeSet, this, [this](int level) { VolumeBar()->SetPos(level, -1); });
-    connect(&m_playback, &PairPlayback::ended, this, [this] { OnPlaybackEnded(); });
-    connect(&m_playback, &PairPlayback::failed, this, &CMainDlgBase::ShowCannotPlay);
+    connect(&m_playback, &PairPlayback::ended, this, [this] {
+        if (!m_closing) // a closed window opens nothing more
+            OnPlaybackEnded();
+    });
+    connect(&m_playback, &PairPlayback::failed, this, [this] { ShowIdleWith(kCannotPlayText); });
+    connect(&m_playback, &PairPlayback::notAnswering, this, [this] { ShowIdleWith(kCardNotAnsweringText); });
     connect(SeekBar(), &CxTrackBarCtrl::notify, this, [this](int, int code) {
         if (code == XTBN_RELEASED)
             OnSeekReleased();
@@ -250,11 +258,11 @@ void CMainDlgBase::StartPlayback()
     m_telemetry.Start();
 }
 
-void CMainDlgBase::ShowCannotPlay()
+void CMainDlgBase::ShowIdleWith(int textId)
 {
     // Both views show their idle pictures, the large one with the reason.
     m_controls.ShowPlayButton(true);
-    m_cannotPlayNotice.Show(GetText(kCannotPlayText));
+    m_cannotPlayNotice.Show(GetText(textId));
     m_frontView->update();
     m_rearView->update();
 }
@@ -410,13 +418,15 @@ void CMainDlgBase::FollowPosition(std::int64_t position, std::int64_t duration)
 
 void CMainDlgBase::ReleasePlayers()
 {
+    // The map page goes first: the players may wait for the card until the exit deadline ends
+    // the program.
     m_telemetry.Stop();
+    m_mapPanel.Release();
     if (m_frontView)
         m_frontView->Attach(nullptr, 1, nullptr);
     if (m_rearView)
         m_rearView->Attach(nullptr, 2, nullptr);
     m_playback.Release();
-    m_mapPanel.Release();
 }
 
 // --- Timers ------------------------------------------------------------------------------
@@ -538,8 +548,13 @@ void CMainDlgBase::OnClose()
     if (m_closing)
         return;
     m_closing = true;
-    ReleasePlayers();
+    // Gone from the screen at once, its map page with it; the players are let go with the
+    // window once the event loop has ended, where waiting for a silent card cannot hold the
+    // window.
+    m_telemetry.Stop();
+    m_playback.StopPositionTimer();
     hide();
+    m_mapPanel.Release();
     QCoreApplication::exit(1);
 }
 

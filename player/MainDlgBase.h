@@ -9,9 +9,10 @@
 // family's tables and parts (engines, views, telemetry reader, engine timing, which buttons
 // exist, a few positions and skin ids).
 //
-// Close (1002) is the only way out: it stops the timers, lets the players go and ends the
-// event loop with exit code 1. Enter, Escape and close requests from the window manager do
-// nothing.
+// Close (1002) is the only way out: it stops the timers, hides the window at once and ends
+// the event loop with exit code 1; the players go with the window, after the loop, where the
+// main routine's exit deadline keeps a card that stopped answering from holding the program.
+// Enter, Escape and close requests from the window manager do nothing.
 //
 // The recording list (Open, Copy, double-click) opens a recording with its partner of the
 // other camera; the transport buttons, the position and volume bars and the keys drive both
@@ -62,6 +63,7 @@ struct MainDlgOptions {
     std::function<MapPageOptions()> mapPage;        // empty: the user's map options
     SnapshotTargetChooser snapshotTarget;           // empty: the file or folder dialog
     CFramePrinter::PrinterSetup printerSetup;       // empty: the print dialog
+    int cardAnswerMs = PairPlayback::kDefaultNoAnswerMs; // a card silent this long does not answer
 };
 
 class CMainDlgBase : public QWidget, public DialogItems {
@@ -98,7 +100,8 @@ public:
     CMediaPlayer* RearPlayer() const { return m_playback.Rear(); }
     CVideoViewBase* FrontView() const { return m_frontView; }
     CVideoViewBase* RearView() const { return m_rearView; }
-    // Over the front view (the large one after an open): that the recording cannot be played.
+    // Over the front view (the large one after an open): that the recording cannot be played,
+    // or that the card does not answer.
     const ViewNotice& CannotPlayNotice() const { return m_cannotPlayNotice; }
     CTelemetryReaderBase& Reader() { return m_telemetrySource->Reader(); }
     // The front recording's telemetry is still being read (graph, readout and map follow
@@ -250,7 +253,8 @@ private:
     void StartPlayback();
     void ShowSeekable(bool seekable, std::int64_t duration);
     void ShowRate(bool doubleRate);
-    void ShowCannotPlay();
+    // Both views idle, the large one with the text's reason.
+    void ShowIdleWith(int textId);
     void FollowPosition(std::int64_t position, std::int64_t duration);
 
     MainWindowStart m_start;

@@ -1,5 +1,7 @@
 #include "MapPageFolder.h"
 
+#include "app/ExitDeadline.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -29,5 +31,10 @@ QString CMapPageFolder::Path() const
 CMapPageFolder& CMapPageFolder::ForProcess()
 {
     static CMapPageFolder folder;
+    // Removed also when the program's exit deadline ends it at once.
+    [[maybe_unused]] static const bool removedAtFastEnd = [] {
+        ExitDeadline::RemoveAtFastEnd(folder.Path());
+        return true;
+    }();
     return folder;
 }

@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFileInfo>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -42,6 +41,9 @@ void PairPlayback::SetPlayers(std::unique_ptr<CMediaPlayer> front, std::unique_p
         if (m_awaitingFront)
             Fail();
     });
+    // A recording the card cannot give any more is told for itself; the list stays on it.
+    connect(m_frontPlayer.get(), &CMediaPlayer::ReadFailed, this, &PairPlayback::Fail);
+    connect(m_rearPlayer.get(), &CMediaPlayer::ReadFailed, this, &PairPlayback::OnRearReadFailed);
 }
 
 std::int64_t PairPlayback::Duration() const
@@ -58,13 +60,14 @@ bool PairPlayback::Open(const QString& requestedPath, bool isFront,
     if (requestedPath.isEmpty() || !m_frontPlayer)
         return requestedPath.isEmpty();
 
-    // The partner rule only touches a recorder's name; anything else has no partner.
+    // The partner rule only touches a recorder's name; anything else has no partner. Whether
+    // the partner exists the folder's scan knows (it lists files only: no folder or named
+    // pipe by a partner's name); the card is not asked, since it may have stopped answering.
     QString path = requestedPath;
     QString partner = PartnerRecordingPath(path, isFront);
-    m_pairState = isFront ? PAIR_FRONT_ONLY : PAIR_REAR_ONLY;
-    // Only a file is a partner: a folder by its name is no recording, and opening a named pipe
-    // would wait for a writer that never comes.
-    if (!partner.isEmpty() && QFileInfo(partner).isFile()) {
+    const bool front = isFront || NamesFrontCamera(path);
+    m_pairState = front ? PAIR_FRONT_ONLY : PAIR_REAR_ONLY;
+    if (!partner.isEmpty() && m_isListed && m_isListed(partner)) {
         if (!isFront)
             std::swap(path, partner);
         m_pairState = PAIR_BOTH;
@@ -74,6 +77,9 @@ bool PairPlayback::Open(const QString& requestedPath, bool isFront,
     if (beforeOpening)
         beforeOpening(path);
 
+    // Awaited before it is handed over: an engine may tell Opened within Open.
+    m_awaitingFront = true;
+    m_openAnswerTimer.start(m_noAnswerMs, this);
     bool opened = false;
     if (m_pairState == PAIR_REAR_ONLY) {
         m_rearPlayer->Close(); // its view shows the idle picture
@@ -88,12 +94,11 @@ bool PairPlayback::Open(const QString& requestedPath, bool isFront,
             m_rearPlayer->SetMute(true);
         }
     }
-    if (opened) {
-        m_awaitingFront = true;
+    ApplyRate();
+    if (opened)
         Start();
-    } else {
+    else
         Fail();
-    }
     return opened;
 }
 
@@ -103,6 +108,7 @@ void PairPlayback::OnFrontOpened()
     if (!m_awaitingFront)
         return; // a recording halted before it was in
     m_awaitingFront = false;
+    m_openAnswerTimer.stop();
     SetSeekable(true);
 }
 
@@ -110,13 +116,17 @@ void PairPlayback::Halt(bool reopening)
 {
     m_doubleRate = false;
     HaltPlayers(reopening);
-    ApplyRate();
+    // A player about to open the next recording takes the rate with it: setting it on the
+    // halted one first would make it seek, and wait for a card that may have stopped answering.
+    if (!reopening)
+        ApplyRate();
     SetSeekable(false);
 }
 
 void PairPlayback::HaltPlayers(bool reopening)
 {
     m_awaitingFront = false;
+    m_openAnswerTimer.stop();
     for (CMediaPlayer* player : {m_frontPlayer.get(), m_rearPlayer.get()}) {
         if (!player)
             continue;
@@ -135,6 +145,9 @@ void PairPlayback::HaltPlayers(bool reopening)
     DropEventsOnTheirWay();
     m_endSignalled = false;
     m_selfPausedWatches = 0;
+    m_lastPosition = -1;
+    m_stillWatches = 0;
+    m_movedSinceOpen = false;
 }
 
 void PairPlayback::DropEventsOnTheirWay()
@@ -282,6 +295,12 @@ void PairPlayback::StopPositionTimer()
 
 void PairPlayback::timerEvent(QTimerEvent* event)
 {
+    if (event->timerId() == m_openAnswerTimer.timerId()) {
+        m_openAnswerTimer.stop();
+        if (m_awaitingFront && m_frontPlayer)
+            GiveUpOnTheCard();
+        return;
+    }
     if (event->timerId() != m_positionTimer.timerId()) {
         QObject::timerEvent(event);
         return;
@@ -294,6 +313,31 @@ void PairPlayback::timerEvent(QTimerEvent* event)
         WatchForEngineStop();
     else if (m_frontPlayer->State() == MediaState::Playing)
         emit positionChanged(m_frontPlayer->Position(), m_frontPlayer->Duration());
+    if (m_positionTimer.isActive())
+        WatchForProgress();
+}
+
+void PairPlayback::WatchForProgress()
+{
+    // A card that stops answering under a playing recording gives no error: the engine waits
+    // in its read and says it plays, and its position stands still. A recording that played
+    // to its end, or one the user paused, stands still for its own reasons; and so does the
+    // time of an engine that never kept it for this recording (it never moved since the open).
+    if (m_awaitingFront || m_endSignalled || m_userPaused || m_frontPlayer->State() != MediaState::Playing) {
+        m_lastPosition = -1;
+        m_stillWatches = 0;
+        return;
+    }
+    const std::int64_t position = m_frontPlayer->Position();
+    if (position != m_lastPosition) {
+        m_movedSinceOpen = m_movedSinceOpen || m_lastPosition >= 0;
+        m_stillWatches = 0;
+    } else if (m_movedSinceOpen) {
+        ++m_stillWatches;
+    }
+    m_lastPosition = position;
+    if (m_stillWatches * kPositionTimerInterval >= m_noAnswerMs)
+        GiveUpOnTheCard();
 }
 
 void PairPlayback::OnFrontTimeChanged(std::int64_t ms)
@@ -332,16 +376,38 @@ void PairPlayback::WatchForEngineStop()
         SignalEnd();
 }
 
-void PairPlayback::Fail()
+void PairPlayback::CloseBoth()
 {
     // Nothing of the last recording stays in either view, and nothing the engine still had
-    // on its way (its opening) makes the closed recording seekable again.
+    // on its way (its opening, its end) makes the closed recording seekable again or moves
+    // the list on. The players close on their own threads where that waits for the card.
     m_awaitingFront = false;
+    m_openAnswerTimer.stop();
+    m_endSignalled = true;
     m_frontPlayer->Close();
     m_rearPlayer->Close();
     DropEventsOnTheirWay();
     SetSeekable(false);
+}
+
+void PairPlayback::Fail()
+{
+    if (!m_frontPlayer)
+        return;
+    CloseBoth();
     emit failed();
+}
+
+void PairPlayback::GiveUpOnTheCard()
+{
+    CloseBoth();
+    emit notAnswering();
+}
+
+void PairPlayback::OnRearReadFailed()
+{
+    // The front recording plays on alone, as it does when its partner cannot be opened.
+    m_rearPlayer->Close();
 }
 
 void PairPlayback::OnFrontEnded()
@@ -370,6 +436,7 @@ bool PairPlayback::event(QEvent* event)
 void PairPlayback::Release()
 {
     StopPositionTimer();
+    m_openAnswerTimer.stop();
     for (CMediaPlayer* player : {m_frontPlayer.get(), m_rearPlayer.get()})
         if (player) {
             player->DetachEvents();

@@ -4,8 +4,39 @@
 // other camera (same name with the other camera letter): the front file plays with sound,
 // the rear file muted; a rear file without front partner plays in the front player. It
 // follows the front recording's play position (polled by timer 257, or from the engine's
-// time events) and signals the end of the front recording once per recording. No widgets:
-// the window shows what the signals tell.
+// time events) and signals the end of the front recording once per recording, and a
+// recording that cannot be played, or a card that stopped answering, as soon as it is known.
+// No widgets: the window shows what the signals tell.
+//
+// Which thread owns what. A card may answer slowly or not at all, and a thread waiting for it
+// cannot be woken: so the window's thread never waits for the card, and a thread that may
+// wait for it owns nothing the window needs.
+// - The UI thread owns every widget, this core, both players' objects, the recording list and
+//   the telemetry presenter. It makes no file-system call on the card while opening,
+//   switching, playing or closing: which files exist comes from the folder's scan (the
+//   recording list), and everything that reads the card, or waits for a thread that does,
+//   runs elsewhere. The folder scan of Open and the copying of recordings are the user's
+//   own long waits and run here.
+// - Each older-family player has an opening thread of its own (one at a time, in order). It
+//   opens a recording (the engine waits there for the file's streams and first picture) and
+//   closes it (stopping joins the pipeline's threads, which may be in a read). While it
+//   works the engine is its own; the UI thread keeps what is asked meanwhile and applies it
+//   when the result comes back as a queued signal (Opened, OpenFailed).
+// - GStreamer's streaming threads read the card (the read-ahead source), decode and hand
+//   pictures to the video panel's frame sink, which never waits for the UI thread. The
+//   pipeline's bus handler runs on whichever thread posts: it only queues the event and posts
+//   a notification to the player, which drains the queue on the UI thread (the end, a read
+//   error).
+// - Each newer-family player has a thread of its own for the calls that wait for libVLC
+//   (giving it a media, stopping it). libVLC's own threads read the card through the media
+//   callbacks, decode, and call the video callbacks (drawing into the frame sink) and the
+//   event callback, which only posts the event to the player; the player turns it into its
+//   signals on the UI thread.
+// - The telemetry reader runs on the presenter's own thread: it reads the front recording
+//   into a fresh reader that shares nothing with the window and hands it back as a queued
+//   result, which the UI thread takes or drops (another recording opened meanwhile).
+// - At Close nothing that may wait for the card is waited for: the window hides, and the
+//   program ends within a deadline whether the threads blocked in reads ever return or not.
 
 #include "EngineTiming.h"
 #include "MediaPlayer.h"
@@ -28,8 +59,21 @@ enum PairState : int {
 class PairPlayback : public QObject {
     Q_OBJECT
 public:
+    // Whether a recording file exists, as the folder's scan found it.
+    using RecordingLookup = std::function<bool(const QString& path)>;
+    // How long the card may keep the players without an answer (below) by default.
+    static constexpr int kDefaultNoAnswerMs = 4000;
+
     explicit PairPlayback(const EngineTiming& timing);
     ~PairPlayback() override;
+
+    // Where Open learns whether a partner exists (without one no partner is ever taken).
+    void SetRecordingLookup(RecordingLookup listed) { m_isListed = std::move(listed); }
+    // A card stops answering when the front player neither opens nor refuses the recording
+    // handed to it within ms, or when, while its engine says it plays, its position (which
+    // moved since the open) has not moved for ms: then both players are closed and
+    // notAnswering is told.
+    void SetNoAnswerTimeout(int ms) { m_noAnswerMs = ms; }
 
     // The two players, for the window's life (until Release).
     void SetPlayers(std::unique_ptr<CMediaPlayer> front, std::unique_ptr<CMediaPlayer> rear);
@@ -45,12 +89,17 @@ public:
     bool StateFollowsCommands() const { return !m_timing.reportsTime; }
 
     // Halts what played (rate 1, both players unmuted, nothing seekable, no end on its way;
-    // back at 0 when it only halts) and opens path's pair; an empty path only halts.
+    // back at 0 when it only halts) and opens path's pair; an empty path only halts. The
+    // partner is the listed file of the other camera, never path itself: a file that names
+    // the front camera plays as a front file even when its row read no camera.
     // beforeOpening gets the front file once the pair is chosen, before the players open it.
     // When the front player takes its file the pair starts playing. False when the front
     // player refused it at once; a player that opens on a thread of its own and fails there
     // makes the pair signal failed later.
     bool Open(const QString& path, bool isFront, const std::function<void(const QString& frontPath)>& beforeOpening = {});
+    // The front player has the pair's front recording but has not told that it is open: its
+    // picture is still the last recording's.
+    bool IsOpening() const { return m_awaitingFront; }
 
     // Play (true) or Pause of both players (the rear only with a pair); true when the pair is
     // now in that state, or will be in a moment (an engine that follows later).
@@ -92,10 +141,13 @@ signals:
     void volumeSet(int level);
     // The front recording reached its end (once per recording, after the event that told it).
     void ended();
-    // The front recording cannot be played: the front player could not open it, or the
-    // engine halted by itself before it knew the recording's length. Both players are
-    // closed then.
+    // The front recording cannot be played: the front player could not open it or read it
+    // any further, or the engine halted by itself before it knew the recording's length.
+    // Both players are closed then, and no end follows.
     void failed();
+    // The card stopped answering (see SetNoAnswerTimeout). Both players are closed then, and
+    // no end follows.
+    void notAnswering();
 
 protected:
     bool event(QEvent* event) override;
@@ -113,7 +165,11 @@ private:
     void OnFrontTimeChanged(std::int64_t ms);
     void OnFrontEnded();
     void WatchForEngineStop();
+    void WatchForProgress();
+    void OnRearReadFailed();
+    void CloseBoth();
     void Fail();
+    void GiveUpOnTheCard();
     void SignalEnd();
 
     const EngineTiming& m_timing;
@@ -127,4 +183,10 @@ private:
     bool m_firstOpenVolumeSet = false;
     bool m_awaitingFront = false;   // the front recording was handed over and is not in yet
     QBasicTimer m_positionTimer;    // 257
+    RecordingLookup m_isListed;
+    int m_noAnswerMs = kDefaultNoAnswerMs;
+    QBasicTimer m_openAnswerTimer;  // runs while the front player has not answered an open
+    std::int64_t m_lastPosition = -1; // the front position the last watch saw while playing
+    int m_stillWatches = 0;           // watches in a row that saw it playing without moving
+    bool m_movedSinceOpen = false;    // the front position moved while the recording played
 };

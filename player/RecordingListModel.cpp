@@ -82,8 +82,12 @@ void CRecordingListModel::FillRecordingList(const CFileEntry& root)
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return IsEarlier(rows[a], rows[b]); });
     m_rows.clear();
     m_rows.reserve(rows.size());
-    for (std::size_t i : order)
+    m_listedPaths.clear();
+    m_listedPaths.reserve(qsizetype(rows.size()));
+    for (std::size_t i : order) {
+        m_listedPaths.insert(rows[i].path);
         m_rows.push_back(std::move(rows[i]));
+    }
     endResetModel();
 }
 

@@ -14,6 +14,7 @@
 #include <QAbstractTableModel>
 #include <QLocale>
 #include <QPixmap>
+#include <QSet>
 
 #include <vector>
 
@@ -54,6 +55,9 @@ public:
     // The row holding the other camera's file of the row's recording (it sits right above
     // or below), or -1.
     int PartnerRow(int row) const;
+    // A row holds the file at path: the folder's scan found it. Whoever opens a pair learns
+    // here, without asking the card, whether the partner exists.
+    bool IsListed(const QString& path) const { return m_listedPaths.contains(path); }
 
     // The recording of row has been opened (-1: nothing plays); bothOpen when its partner
     // plays too. Highlights the pair and makes its later row the current row.
@@ -80,6 +84,7 @@ private:
 
     RecorderModel m_model;
     std::vector<RecordingRow> m_rows;
+    QSet<QString> m_listedPaths;
     std::vector<QPixmap> m_pictures;
     QLocale m_locale;
     struct PlayingPair {

@@ -204,7 +204,16 @@ QString PartnerRecordingPath(const QString& path, bool isFront)
     const qsizetype letter = CameraLetterIndex(path);
     if (letter < 0)
         return QString();
+    const QChar other = isFront ? QLatin1Char('R') : QLatin1Char('F');
+    if (path[letter] == other)
+        return QString();
     QString partner = path;
-    partner[letter] = isFront ? QLatin1Char('R') : QLatin1Char('F');
+    partner[letter] = other;
     return partner;
+}
+
+bool NamesFrontCamera(QStringView path)
+{
+    const qsizetype letter = CameraLetterIndex(path);
+    return letter >= 0 && path[letter] == QLatin1Char('F');
 }

@@ -43,7 +43,12 @@ bool RecordingTimeValid(const SYSTEMTIME& time);
 // The other camera's file of the same moment: the camera letter of a name ending in
 // "_<letter>.<3-character extension>" replaced by 'R' (isFront) or 'F'. Empty when the
 // path's file name does not have that form (too short, or not a recorder's name), so no
-// character outside the name is ever touched.
+// character outside the name is ever touched, and empty when the name already carries that
+// letter: a recording is never its own partner (a row of a prefix the model does not know
+// reads no camera and counts as rear, though its file may be a front camera's).
 QString PartnerRecordingPath(const QString& path, bool isFront);
+// The path names a front camera's file by its own letter ("_F.<extension>"), whatever its
+// row read from the name.
+bool NamesFrontCamera(QStringView path);
 // Where PartnerRecordingPath finds the camera letter in path, or -1 when it finds none.
 qsizetype CameraLetterIndex(QStringView path);

@@ -141,7 +141,7 @@ TEST_F(ResourceManagerTest, TextIdListsOfTheTwoFamilies)
     EXPECT_FALSE(olderIds.count(15435));
     EXPECT_TRUE(newerIds.count(15418));
     EXPECT_TRUE(newerIds.count(15448));
-    for (int id : {239, 299, 301, 380, 12000, 12006, 12007, 12014, 12020, 12021, 12022, 12024, 13100, 14140, 15133, 15252, 15317, 15532, 15635}) {
+    for (int id : {239, 299, 301, 380, 12000, 12006, 12007, 12014, 12020, 12021, 12022, 12023, 12024, 13100, 14140, 15133, 15252, 15317, 15532, 15635}) {
         EXPECT_TRUE(olderIds.count(id)) << id;
         EXPECT_TRUE(newerIds.count(id)) << id;
     }

@@ -157,3 +157,35 @@ TEST_F(OpeningPlayer, APlayerGoneWhileItOpensLeavesNothingBehind)
     player.reset(); // waits for its opening thread; nothing reaches a player that is gone
     clips::WaitUntil([] { return false; }, 200);
 }
+
+TEST_F(OpeningPlayer, AJumpRunsOnThePlayersThreadAndWhatIsAskedMeanwhileFollowsIt)
+{
+    ASSERT_TRUE(player->Open(clips::LongAviWithAudio(), true));
+    ASSERT_TRUE(WaitForAnswer());
+    ASSERT_EQ(opened->count(), 1);
+    ASSERT_TRUE(player->Play());
+    ASSERT_TRUE(clips::WaitUntil([&] { return player->Position() > 300; }));
+
+    // The jump waits for the thread that reads the file, not here: the player answers at once
+    // as one at the new position, with its length and picture.
+    EXPECT_TRUE(player->Seek(6000));
+    EXPECT_EQ(player->Position(), 6000);
+    EXPECT_EQ(player->State(), MediaState::Playing);
+    EXPECT_NEAR(player->Duration(), 12000, 200);
+    EXPECT_EQ(player->NativeVideoSize(), QSize(320, 240));
+    // A second jump and a pause asked meanwhile follow the first.
+    EXPECT_TRUE(player->Seek(2000));
+    EXPECT_TRUE(player->Pause());
+    EXPECT_EQ(player->State(), MediaState::Paused);
+    ASSERT_TRUE(clips::WaitUntil([&] { return player->Engine().GetState() == PLAYER_PAUSED; }));
+    EXPECT_NEAR(player->Position(), 2000, 500);
+    EXPECT_EQ(player->State(), MediaState::Paused);
+
+    // Closed during a jump: nothing of the recording stays open.
+    ASSERT_TRUE(player->Play());
+    EXPECT_TRUE(player->Seek(8000));
+    player->Close();
+    EXPECT_TRUE(clips::WaitUntil([&] { return player->Engine().GetState() == PLAYER_STOPPED && player->Duration() < 0; }));
+    EXPECT_EQ(opened->count(), 1);
+    EXPECT_EQ(failed->count(), 0);
+}

@@ -1,6 +1,7 @@
 #pragma once
 // A player without engine for the window tests: it remembers what it was told and plays
-// whatever state the test sets.
+// whatever state the test sets. It opens a recording at once and tells so, unless the test
+// makes it a player whose card does not answer.
 
 #include "player/MediaPlayer.h"
 
@@ -13,6 +14,8 @@ public:
         opened << path;
         audio = withAudio;
         state = MediaState::Stopped;
+        if (openSucceeds && answers)
+            emit Opened();
         return openSucceeds;
     }
     void Close() override { state = MediaState::NoMedia; }
@@ -43,10 +46,13 @@ public:
 
     // Reports the end as an engine would.
     void ReachEnd() { state = MediaState::Ended; emit Ended(); }
+    // The card failed under the open recording: the engine has stopped.
+    void FailReading() { state = MediaState::Stopped; emit ReadFailed(); }
 
     MediaState state = MediaState::NoMedia;
     QStringList opened;
     bool openSucceeds = true;
+    bool answers = true;    // tells Opened for a recording it takes (false: the card keeps it waiting)
     bool audio = false;
     std::int64_t duration = 60000;
     std::int64_t position = 0;

@@ -89,7 +89,8 @@ inline std::unique_ptr<CMainDlgBase> MakeWindow(int model, Players* players, Spe
     return window;
 }
 
-// A folder of empty recordings: the window finds a partner by its name on the disk.
+// A folder of empty recordings: the window lists them, and finds a partner by its name among
+// the listed files.
 class RecordingFolder {
 public:
     // Writes the files (names relative to the folder); false when one could not be written.
@@ -109,13 +110,15 @@ private:
     QTemporaryDir m_folder;
 };
 
-// Opens a pair of empty recordings in folder (written first) as a double-click on its front
-// row does: front and rear, or the front file alone.
+// Opens a pair of empty recordings in folder (written and listed first) as a double-click on
+// its front row does: front and rear, or the front file alone.
 inline bool OpenFakePair(CMainDlgBase& window, const RecordingFolder& folder, bool withRear)
 {
-    const QString front = withRear ? QStringLiteral("alwa_20250301_081500_F.avi") : QStringLiteral("alwa_20250301_081600_F.avi");
-    if (!folder.Write({QStringLiteral("alwa_20250301_081500_F.avi"), QStringLiteral("alwa_20250301_081500_R.avi"),
-                       QStringLiteral("alwa_20250301_081600_F.avi")}))
+    const QString extension = IsMp4Family(window.Start().model) ? QStringLiteral(".mp4") : QStringLiteral(".avi");
+    const QString front = (withRear ? QStringLiteral("alwa_20250301_081500_F") : QStringLiteral("alwa_20250301_081600_F")) + extension;
+    if (!folder.Write({QStringLiteral("alwa_20250301_081500_F") + extension, QStringLiteral("alwa_20250301_081500_R") + extension,
+                       QStringLiteral("alwa_20250301_081600_F") + extension})
+        || !window.LoadRecordingFolder(folder.Root()))
         return false;
     return window.OpenRecording(folder.Path(front), true);
 }

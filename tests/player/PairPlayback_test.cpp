@@ -1,21 +1,18 @@
-// The playback core without a window, against fake players: choosing and opening the pair,
-// halting the last one, the transport of each engine timing, and the end of a recording
-// signalled once, whichever way the engine tells it.
+// The playback core without a window, against fake players: choosing and opening the pair
+// from the listed files, halting the last one, the transport of each engine timing, the end
+// of a recording signalled once, whichever way the engine tells it, a recording that cannot
+// be read any further, and a card that stops answering.
 
 #include "FakeMediaPlayer.h"
-#include "MainWindowFixture.h"
 
 #include "player/PairPlayback.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -34,18 +31,18 @@ public: // the cases' steps reach the players
         m_front = front.get();
         m_rear = rear.get();
         m_playback->SetPlayers(std::move(front), std::move(rear));
-        ASSERT_TRUE(m_folder.Write({QStringLiteral("alwa_20250301_081500_F.avi"), QStringLiteral("alwa_20250301_081500_R.avi"),
-                                    QStringLiteral("alwa_20250301_081600_F.avi"), QStringLiteral("evnt_20250301_081700_R.avi"),
-                                    QStringLiteral("alwa_20250301_081800_F.avi"), QStringLiteral("alwa_20250301_081900_F.avi")}));
-        // Things on a card that only bear a partner's name: a folder and a named pipe.
-        ASSERT_TRUE(QDir().mkpath(Path("alwa_20250301_081800_R.avi")));
-        const QByteArray pipe = QFile::encodeName(Path("alwa_20250301_081900_R.avi"));
-        ASSERT_TRUE(QFileInfo::exists(Path("alwa_20250301_081900_R.avi")) || ::mkfifo(pipe.constData(), 0600) == 0);
+        // The files the folder's scan listed; none of them is on the disk, so nothing asks it.
+        m_listed.clear();
+        for (const char* name : {"alwa_20250301_081500_F.avi", "alwa_20250301_081500_R.avi", "alwa_20250301_081600_F.avi",
+                                 "evnt_20250301_081700_R.avi", "evnt_20250301_081800_F.mp4", "evnt_20250301_081800_R.mp4",
+                                 "evnt_20250301_081900_F.mp4", "evnt_20250301_082000_R.mp4"})
+            m_listed.insert(Path(name));
+        m_playback->SetRecordingLookup([this](const QString& path) { return m_listed.contains(path); });
     }
-    QString Path(const char* name) const { return m_folder.Path(QString::fromLatin1(name)); }
+    static QString Path(const char* name) { return QStringLiteral("/card/DCIM/") + QString::fromLatin1(name); }
     bool OpenPair() { return m_playback->Open(Path("alwa_20250301_081500_F.avi"), true); }
 
-    RecordingFolder m_folder;
+    QSet<QString> m_listed;
     std::unique_ptr<PairPlayback> m_playback;
     FakeMediaPlayer* m_front = nullptr;
     FakeMediaPlayer* m_rear = nullptr;
@@ -55,7 +52,7 @@ const Timing kTimings[] = {{"polled", &EngineTiming::kPolled}, {"time events", &
 
 } // namespace
 
-TEST_F(PairPlaybackCore, OpensThePairByThePartnersNameAndTellsTheFrontFileBeforeThePlayersOpen)
+TEST_F(PairPlaybackCore, OpensThePairByTheListedPartnerNeverItselfAndTellsTheFrontFileBeforeThePlayersOpen)
 {
     Make(EngineTiming::kPolled);
     struct Case {
@@ -71,8 +68,15 @@ TEST_F(PairPlaybackCore, OpensThePairByThePartnersNameAndTellsTheFrontFileBefore
         {"rear with partner", "alwa_20250301_081500_R.avi", false, PAIR_BOTH, "alwa_20250301_081500_F.avi", "alwa_20250301_081500_R.avi"},
         {"front alone", "alwa_20250301_081600_F.avi", true, PAIR_FRONT_ONLY, "alwa_20250301_081600_F.avi", nullptr},
         {"rear alone", "evnt_20250301_081700_R.avi", false, PAIR_REAR_ONLY, "evnt_20250301_081700_R.avi", nullptr},
-        {"a folder by the partner's name", "alwa_20250301_081800_F.avi", true, PAIR_FRONT_ONLY, "alwa_20250301_081800_F.avi", nullptr},
-        {"a pipe by the partner's name", "alwa_20250301_081900_F.avi", true, PAIR_FRONT_ONLY, "alwa_20250301_081900_F.avi", nullptr},
+        // A row of a prefix the model does not know reads no camera and counts as rear; its
+        // partner by the rule would be the file itself. It plays alone as a front file.
+        {"a front file counted as rear, its rear listed", "evnt_20250301_081800_F.mp4", false, PAIR_FRONT_ONLY,
+         "evnt_20250301_081800_F.mp4", nullptr},
+        {"a front file counted as rear, alone", "evnt_20250301_081900_F.mp4", false, PAIR_FRONT_ONLY,
+         "evnt_20250301_081900_F.mp4", nullptr},
+        {"a rear file counted as rear, its front listed", "evnt_20250301_081800_R.mp4", false, PAIR_BOTH,
+         "evnt_20250301_081800_F.mp4", "evnt_20250301_081800_R.mp4"},
+        {"a rear file counted as front", "evnt_20250301_082000_R.mp4", true, PAIR_FRONT_ONLY, "evnt_20250301_082000_R.mp4", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -276,6 +280,7 @@ TEST_F(PairPlaybackCore, AnEngineThatOpensLaterIsFollowedWhenItAnswers)
     for (const Timing& t : kTimings) {
         SCOPED_TRACE(t.name);
         Make(*t.timing);
+        m_front->answers = false; // it tells Opened or OpenFailed when the test says
         QSignalSpy seekable(m_playback.get(), &PairPlayback::seekableChanged);
         QSignalSpy failed(m_playback.get(), &PairPlayback::failed);
 
@@ -309,5 +314,106 @@ TEST_F(PairPlaybackCore, AnEngineThatOpensLaterIsFollowedWhenItAnswers)
         emit m_front->OpenFailed();
         EXPECT_EQ(seekable.count(), 0);
         EXPECT_EQ(failed.count(), 1);
+    }
+}
+
+TEST_F(PairPlaybackCore, ARecordingTheCardCannotGiveAnyMoreIsToldForItselfAndNothingEnds)
+{
+    for (const Timing& t : kTimings) {
+        SCOPED_TRACE(t.name);
+        Make(*t.timing);
+        QSignalSpy failed(m_playback.get(), &PairPlayback::failed);
+        QSignalSpy ended(m_playback.get(), &PairPlayback::ended);
+
+        // The rear recording fails: the front one plays on, alone.
+        ASSERT_TRUE(OpenPair());
+        m_rear->FailReading();
+        EXPECT_EQ(m_rear->state, MediaState::NoMedia);
+        EXPECT_EQ(m_front->state, MediaState::Playing);
+        EXPECT_EQ(failed.count(), 0);
+
+        // The front recording fails: both players closed, told once, and an end the engine
+        // still reports afterwards moves nothing on.
+        ASSERT_TRUE(OpenPair());
+        m_front->FailReading();
+        EXPECT_EQ(failed.count(), 1);
+        EXPECT_EQ(m_front->state, MediaState::NoMedia);
+        EXPECT_EQ(m_rear->state, MediaState::NoMedia);
+        EXPECT_FALSE(m_playback->IsPositionTimerActive());
+        m_front->ReachEnd();
+        QTest::qWait(50);
+        EXPECT_TRUE(ended.isEmpty());
+    }
+}
+
+TEST_F(PairPlaybackCore, ACardThatStopsAnsweringClosesThePlayersAfterTheTimeoutWhileEverythingElseRuns)
+{
+    constexpr int kTimeoutMs = 600;
+    struct Case {
+        const char* name;
+        const EngineTiming* timing;
+        bool answers;                                        // the front player tells Opened
+        std::function<void(PairPlaybackCore&, int tick)> meanwhile; // every 100 ms while the card is silent
+        bool givenUp;
+    };
+    // The position moves once, a moment after the open, then stands still.
+    const auto movesOnce = [](PairPlaybackCore& t, int tick) {
+        if (tick == 3)
+            t.m_front->position += 200;
+    };
+    const Case cases[] = {
+        {"no answer to the open, older engine", &EngineTiming::kPolled, false, {}, true},
+        {"no answer to the open, newer engine", &EngineTiming::kTimeEvents, false, {}, true},
+        {"stands still after moving, older engine", &EngineTiming::kPolled, true, movesOnce, true},
+        {"stands still after moving, newer engine", &EngineTiming::kTimeEvents, true, movesOnce, true},
+        // An engine that keeps no time for this recording (its time stays 0) is no silent card.
+        {"never moved since the open", &EngineTiming::kTimeEvents, true, {}, false},
+        {"playing and moving", &EngineTiming::kPolled, true, [](PairPlaybackCore& t, int) { t.m_front->position += 100; },
+         false},
+        {"paused by the user after moving", &EngineTiming::kTimeEvents, true,
+         [&](PairPlaybackCore& t, int tick) {
+             movesOnce(t, tick);
+             if (tick == 5)
+                 t.m_playback->SetPlaying(false);
+         }, false},
+        {"played to its end", &EngineTiming::kPolled, true,
+         [&](PairPlaybackCore& t, int tick) {
+             movesOnce(t, tick);
+             if (tick == 5)
+                 t.m_front->ReachEnd();
+             if (tick >= 5)
+                 t.m_front->state = MediaState::Playing; // the older engine still says it runs
+         }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(*c.timing);
+        m_playback->SetNoAnswerTimeout(kTimeoutMs);
+        m_front->answers = c.answers;
+        m_front->position = 1000;
+        QSignalSpy silent(m_playback.get(), &PairPlayback::notAnswering);
+        QSignalSpy failed(m_playback.get(), &PairPlayback::failed);
+        QSignalSpy ended(m_playback.get(), &PairPlayback::ended);
+        ASSERT_TRUE(OpenPair());
+        EXPECT_EQ(m_playback->IsOpening(), !c.answers);
+        // The event loop runs all the while: a timer of its own keeps ticking.
+        int ticks = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            ++ticks;
+            if (c.meanwhile)
+                c.meanwhile(*this, ticks);
+        });
+        tick.start(100);
+        QTest::qWait(3 * kTimeoutMs);
+        EXPECT_GE(ticks, 10);
+        EXPECT_EQ(silent.count(), c.givenUp ? 1 : 0);
+        EXPECT_EQ(failed.count(), 0);
+        if (c.givenUp) {
+            EXPECT_EQ(m_front->state, MediaState::NoMedia);
+            EXPECT_EQ(m_rear->state, MediaState::NoMedia);
+            EXPECT_FALSE(m_playback->IsOpening());
+            EXPECT_TRUE(ended.isEmpty());
+        }
     }
 }

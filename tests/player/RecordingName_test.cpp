@@ -116,9 +116,30 @@ TEST(PartnerPathTest, SwapsTheCameraLetterOfRecorderNamesOnly)
         {"/card/x_/F.avi", true, ""},     // the letter's '_' belongs to the folder
         {"/card/clip.avi", false, ""},    // not a recorder's name
         {"/card/alwa_x_F.mpeg", true, ""}, // not a three-letter extension
+        // Never the file itself: a row that read no camera (a prefix the model does not know)
+        // counts as rear, whatever letter its name carries.
+        {"/card/DCIM/evnt_20200101_120000_F.mp4", false, ""},
+        {"/card/DCIM/evnt_20200101_120000_R.mp4", true, ""},
+        {"/card/DCIM/evnt_20200101_120000_X.mp4", false, "/card/DCIM/evnt_20200101_120000_F.mp4"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PartnerRecordingPath(QString::fromLatin1(c.path), c.isFront), QString::fromLatin1(c.partner)) << c.path;
+}
+
+TEST(PartnerPathTest, AFileNamesTheFrontCameraByItsOwnLetter)
+{
+    struct Case {
+        const char* path;
+        bool front;
+    } cases[] = {
+        {"/card/DCIM/evnt_20200101_120000_F.mp4", true},
+        {"/card/DCIM/evnt_20200101_120000_R.mp4", false},
+        {"/card/DCIM/evnt_20200101_120000_f.mp4", false}, // the recorder writes an upper-case letter
+        {"/card/F_/x.mp4", false},                       // the letter must be the name's own
+        {"F.mp4", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NamesFrontCamera(QString::fromLatin1(c.path)), c.front) << c.path;
 }
 
 } // namespace

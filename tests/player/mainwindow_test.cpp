@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPointer>
 #include <QTimer>
 #include <QWebEngineView>
 
@@ -178,9 +179,13 @@ TEST_F(MainWindow, OnlyCloseEndsTheProgramWithExitCodeOne)
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(window->IsTimerActive(IDT_POSITION_UPDATE));
     EXPECT_FALSE(window->IsTimerActive(IDT_TELEMETRY_DISPLAY));
-    EXPECT_EQ(window->FrontPlayer(), nullptr);
-    EXPECT_EQ(window->RearPlayer(), nullptr);
-    EXPECT_EQ(window->FrontView()->Player(), nullptr);
+    // The players go with the window, after the event loop: Close waits for nothing they do.
+    EXPECT_FALSE(players.front->detached);
+    const QPointer<CMediaPlayer> front = window->FrontPlayer();
+    const QPointer<CMediaPlayer> rear = window->RearPlayer();
+    window.reset();
+    EXPECT_TRUE(front.isNull());
+    EXPECT_TRUE(rear.isNull());
 }
 
 TEST_F(MainWindow, OnlyTheFrontRecordingsEndReachesTheWindow)

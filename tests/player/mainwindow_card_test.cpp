@@ -1,0 +1,255 @@
+// The main window on a card that misbehaves, with fake players: the pair is taken from the
+// listed files without asking the card, a card that stops answering idles the views with its
+// message, a read error is told for the recording that failed and the list stays, Snapshot and
+// Print wait for the new pair, and Close leaves at once without waiting for the players.
+
+#include "MainWindowFixture.h"
+
+#include "../app/settings_fixture.h"
+
+#include "player/RecordingList.h"
+#include "player/VideoViewBase.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int kAnswerMs = 500; // the window's patience with a silent card, in these tests
+
+class CardWindow : public TempConfigHome {
+protected:
+    // The window of the model over a folder with these files, its list filled.
+    void Make(RecorderModel model, const QStringList& names, const std::function<void(MainDlgOptions&)>& adjust = {})
+    {
+        ASSERT_TRUE(m_folder.Write(names));
+        m_window = MakeWindow(model, &m_players, SpeedUnit::Unknown, [&](MainDlgOptions& options) {
+            options.cardAnswerMs = kAnswerMs;
+            if (adjust)
+                adjust(options);
+        });
+        ASSERT_TRUE(m_window);
+        m_window->show();
+        ASSERT_TRUE(m_window->LoadRecordingFolder(m_folder.Root()));
+    }
+    CRecordingList* List() const { return m_window->RecordingList(); }
+    QString Path(const QString& name) const { return m_folder.Path(name); }
+    int RowOf(const QString& name) const
+    {
+        for (int row = 0; row < List()->RowCount(); ++row)
+            if (List()->RowPath(row) == Path(name))
+                return row;
+        return -1;
+    }
+    // A double-click on the row of the file.
+    void OpenRow(const QString& name)
+    {
+        const int row = RowOf(name);
+        ASSERT_GE(row, 0) << qPrintable(name);
+        const QPoint point = List()->visualRect(List()->model()->index(row, 0)).center();
+        QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, point);
+    }
+    // Ends of a recording that reached the window.
+    int EndsSeen() const
+    {
+        if (const auto* older = dynamic_cast<const ProbedWindow<CAviMainDlg>*>(m_window.get()))
+            return older->endsSeen;
+        if (const auto* newer = dynamic_cast<const ProbedWindow<CMp4MainDlg>*>(m_window.get()))
+            return newer->endsSeen;
+        return -1;
+    }
+    bool Idle() const { return m_window->FrontView()->ShowsIdlePicture() && m_window->RearView()->ShowsIdlePicture(); }
+
+    RecordingFolder m_folder;
+    Players m_players;
+    std::unique_ptr<CMainDlgBase> m_window;
+};
+
+// The windows of both families, for the cases that are the same in each.
+struct Family {
+    const char* name;
+    RecorderModel model;
+    const char* extension;
+};
+const Family kFamilies[] = {{"older", ModelK240, "avi"}, {"newer", ModelK260, "mp4"}};
+
+QStringList TwoPairs(const char* extension)
+{
+    QStringList names;
+    for (const char* name : {"alwa_20250301_081500_F.", "alwa_20250301_081500_R.", "alwa_20250301_081600_F.",
+                             "alwa_20250301_081600_R."})
+        names << QString::fromLatin1(name) + QString::fromLatin1(extension);
+    return names;
+}
+
+} // namespace
+
+TEST_F(CardWindow, APairIsTakenFromTheListedFilesNeverTheFileItselfAndWithoutAskingTheCard)
+{
+    // The viewer set to the K270, the card a K260's: its event files' prefix is unknown to
+    // the K270, whose rows read no camera and count as rear files.
+    Make(ModelK270, {QStringLiteral("evnt_20250301_081600_F.mp4"), QStringLiteral("evnt_20250301_081600_R.mp4"),
+                     QStringLiteral("alwa_20250301_081500_F.mp4"), QStringLiteral("alwa_20250301_081500_R.mp4"),
+                     QStringLiteral("alwa_20250301_081700_F.mp4"), QStringLiteral("alwa_20250301_081800_F.mp4")});
+    // Things on the card that only bear a partner's name, made after the scan: the list knows
+    // nothing of them.
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("alwa_20250301_081700_R.mp4"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path(QStringLiteral("alwa_20250301_081800_R.mp4"))).constData(), 0600), 0);
+    struct Case {
+        const char* row;
+        const char* front;
+        const char* rear; // nullptr: the rear player is closed
+        int pairState;
+    };
+    const Case cases[] = {
+        {"evnt_20250301_081600_F.mp4", "evnt_20250301_081600_F.mp4", nullptr, PAIR_FRONT_ONLY},
+        {"evnt_20250301_081600_R.mp4", "evnt_20250301_081600_F.mp4", "evnt_20250301_081600_R.mp4", PAIR_BOTH},
+        {"alwa_20250301_081500_R.mp4", "alwa_20250301_081500_F.mp4", "alwa_20250301_081500_R.mp4", PAIR_BOTH},
+        {"alwa_20250301_081700_F.mp4", "alwa_20250301_081700_F.mp4", nullptr, PAIR_FRONT_ONLY},
+        {"alwa_20250301_081800_F.mp4", "alwa_20250301_081800_F.mp4", nullptr, PAIR_FRONT_ONLY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        m_players.front->opened.clear();
+        m_players.rear->opened.clear();
+        OpenRow(QString::fromLatin1(c.row));
+        EXPECT_EQ(m_window->GetPairState(), c.pairState);
+        EXPECT_EQ(m_window->Swapped(), 0);
+        EXPECT_EQ(m_players.front->opened, QStringList {Path(QString::fromLatin1(c.front))});
+        if (c.rear) {
+            EXPECT_EQ(m_players.rear->opened, QStringList {Path(QString::fromLatin1(c.rear))});
+        } else {
+            EXPECT_TRUE(m_players.rear->opened.isEmpty());
+            EXPECT_EQ(m_players.rear->State(), MediaState::NoMedia);
+        }
+    }
+
+    // A listed partner is handed to the rear player as listed: the card is not asked whether
+    // it is still there (the player finds out on its own thread).
+    ASSERT_TRUE(QFile::remove(Path(QStringLiteral("alwa_20250301_081500_R.mp4"))));
+    m_players.rear->opened.clear();
+    OpenRow(QStringLiteral("alwa_20250301_081500_F.mp4"));
+    EXPECT_EQ(m_window->GetPairState(), PAIR_BOTH);
+    EXPECT_EQ(m_players.rear->opened, QStringList {Path(QStringLiteral("alwa_20250301_081500_R.mp4"))});
+}
+
+TEST_F(CardWindow, ACardThatStopsAnsweringIdlesTheViewsWithItsMessageAndTheListStays)
+{
+    for (const Family& f : kFamilies) {
+        SCOPED_TRACE(f.name);
+        Make(f.model, TwoPairs(f.extension));
+        const QString first = QStringLiteral("alwa_20250301_081500_F.") + QLatin1String(f.extension);
+        const QString second = QStringLiteral("alwa_20250301_081600_F.") + QLatin1String(f.extension);
+
+        // The card keeps the open waiting.
+        m_players.front->answers = false;
+        OpenRow(first);
+        const int row = List()->CurrentRow();
+        EXPECT_FALSE(m_window->CannotPlayNotice().IsShown());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->CannotPlayNotice().IsShown(); }, 10 * kAnswerMs));
+        EXPECT_EQ(m_window->CannotPlayNotice().Text(), QStringLiteral("The SD card does not answer."));
+        EXPECT_TRUE(Idle());
+        EXPECT_TRUE(m_window->GetDlgItem(IDC_PLAY)->isVisible());
+        EXPECT_EQ(List()->CurrentRow(), row);
+
+        // The card stops under a playing pair: its position moved, and stands still now.
+        m_players.front->answers = true;
+        OpenRow(second);
+        EXPECT_FALSE(m_window->CannotPlayNotice().IsShown());
+        ASSERT_EQ(m_players.front->State(), MediaState::Playing);
+        QTest::qWait(300);
+        m_players.front->position += 200;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->CannotPlayNotice().IsShown(); }, 10 * kAnswerMs));
+        EXPECT_EQ(m_window->CannotPlayNotice().Text(), QStringLiteral("The SD card does not answer."));
+        EXPECT_TRUE(Idle());
+        EXPECT_EQ(List()->CurrentRow(), RowOf(second) + 1);
+        QTest::qWait(2 * kAnswerMs);
+        EXPECT_EQ(EndsSeen(), 0) << "nothing moved on";
+    }
+}
+
+TEST_F(CardWindow, AReadErrorIsToldForTheRecordingThatFailedAndTheListStaysOnIt)
+{
+    for (const Family& f : kFamilies) {
+        SCOPED_TRACE(f.name);
+        Make(f.model, TwoPairs(f.extension));
+        OpenRow(QStringLiteral("alwa_20250301_081500_F.") + QLatin1String(f.extension));
+        const int row = List()->CurrentRow();
+
+        // The rear recording fails: the front one plays on, nothing is said.
+        m_players.rear->FailReading();
+        EXPECT_EQ(m_players.front->State(), MediaState::Playing);
+        EXPECT_FALSE(m_window->CannotPlayNotice().IsShown());
+
+        // The front one fails: said for it, both views idle, the list stays on its row.
+        m_players.front->FailReading();
+        EXPECT_EQ(m_window->CannotPlayNotice().Text(), QStringLiteral("This recording cannot be played."));
+        EXPECT_TRUE(m_window->CannotPlayNotice().IsShown());
+        EXPECT_TRUE(Idle());
+        m_players.front->ReachEnd(); // what an engine may still report after its error
+        QTest::qWait(100);
+        EXPECT_EQ(List()->CurrentRow(), row);
+        EXPECT_EQ(EndsSeen(), 0);
+    }
+}
+
+TEST_F(CardWindow, SnapshotAndPrintDoNothingUntilTheNewPairIsOpen)
+{
+    int snapshotsAsked = 0;
+    int printsAsked = 0;
+    Make(ModelK240, TwoPairs("avi"), [&](MainDlgOptions& options) {
+        options.cardAnswerMs = 60000; // the pair opens as slowly as the test says
+        options.snapshotTarget = [&](QWidget*, bool) {
+            ++snapshotsAsked;
+            return QString();
+        };
+        options.printerSetup = [&](QPrinter&, QWidget*) {
+            ++printsAsked;
+            return false;
+        };
+    });
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    m_players.front->picture = picture;
+    OpenRow(QStringLiteral("alwa_20250301_081500_F.avi"));
+
+    // PageDown: the next pair is on its way, the last recording's picture still shown.
+    m_players.front->answers = false;
+    QTest::keyClick(List(), Qt::Key_PageDown);
+    QTest::mouseClick(m_window->GetDlgItem(IDC_SNAPSHOT), Qt::LeftButton);
+    QTest::mouseClick(m_window->GetDlgItem(IDC_PRINT), Qt::LeftButton);
+    EXPECT_EQ(snapshotsAsked, 0);
+    EXPECT_EQ(printsAsked, 0);
+
+    emit m_players.front->Opened();
+    QTest::mouseClick(m_window->GetDlgItem(IDC_SNAPSHOT), Qt::LeftButton);
+    QTest::mouseClick(m_window->GetDlgItem(IDC_PRINT), Qt::LeftButton);
+    EXPECT_EQ(snapshotsAsked, 1);
+    EXPECT_EQ(printsAsked, 1);
+}
+
+TEST_F(CardWindow, CloseHidesTheWindowAndEndsTheEventLoopWithoutWaitingForThePlayers)
+{
+    Make(ModelK240, TwoPairs("avi"));
+    OpenRow(QStringLiteral("alwa_20250301_081500_F.avi"));
+    // Whatever the players would wait for, Close does not ask them: they go with the window,
+    // after the loop, under the main routine's exit deadline.
+    QTimer::singleShot(0, m_window.get(), [this] { QTest::mouseClick(m_window->GetDlgItem(IDC_CLOSE), Qt::LeftButton); });
+    EXPECT_EQ(QApplication::exec(), 1);
+    EXPECT_FALSE(m_window->isVisible());
+    EXPECT_FALSE(m_players.front->detached);
+    EXPECT_EQ(m_players.front->State(), MediaState::Playing);
+
+    // The end of the recording on its way as the window closed opens nothing more.
+    m_players.front->ReachEnd();
+    QTest::qWait(50);
+    EXPECT_EQ(EndsSeen(), 0);
+}
