@@ -69,6 +69,13 @@ bool CVlcMediaPlayer::event(QEvent* event)
         // there was nothing it could play.
         if (!m_opened && !m_pauseAsked)
             Fail();
+        // Paused as asked before the first picture came: the library may hold that picture
+        // back until it plays again, but a recording whose length it read is open, and the
+        // window must not wait for a picture the user stopped.
+        else if (!m_opened && m_player.GetLength() > 0) {
+            m_opened = true;
+            emit Opened();
+        }
         break;
     case libvlc_MediaPlayerEndReached:
         if (!m_opened) {
