@@ -108,7 +108,7 @@ start_tavo() { # [command to run it under...]
   # The model chosen, and the Open dialog starting in the card's DCIM folder.
   printf '[TAVOX]\r\nmodel=%s\r\nlanguage=english\r\nopenfolder=%s\r\n' "$model" "$mnt/DCIM" >"$work/config/Tavo/tavo.ini"
   env -i PATH="$PATH" DISPLAY="$DISPLAY" HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
-    XDG_RUNTIME_DIR="$work/runtime" GST_AUDIOSINK=fakesink "$@" "$tavo" >"$work/stdout" 2>"$work/stderr" &
+    XDG_RUNTIME_DIR="$work/runtime" GST_AUDIOSINK=fakesink "$@" "$tavo" >"$work/stdout" 2>>"$out/tavo-stderr.txt" &
   if [ $# -gt 0 ]; then
     tracer_pid=$!
     for _ in $(seq 100); do tavo_pid=$(pgrep -P "$tracer_pid" -x tavo || true); [ -n "$tavo_pid" ] && break; sleep 0.05; done
@@ -154,16 +154,22 @@ open_first_pair() {
 }
 
 # Close (969, 5, 35 x 33): milliseconds until the process is gone, or "over N s" when it is
-# still there after N seconds.
+# still there after N seconds. Also when the window went from the screen, and when the program
+# itself had ended: its main thread gone (a zombie leader) while threads still wait in the
+# kernel for a card request the card server has taken, which no signal can end until the card
+# answers.
 close_ms() { # seconds to wait
-  local start
+  local start hidden= ended= elapsed
   start=$(now_ms)
   click 986 21 || true
   for _ in $(seq $(($1 * 50))); do
-    kill -0 "$tavo_pid" 2>/dev/null || { echo $(($(now_ms) - start)); return; }
+    elapsed=$(($(now_ms) - start))
+    kill -0 "$tavo_pid" 2>/dev/null || { echo "$elapsed (window hidden after ${hidden:-?} ms)"; return; }
+    if [ -z "$hidden" ] && ! xwininfo -id "$window" 2>/dev/null | grep -q IsViewable; then hidden=$elapsed; fi
+    if [ -z "$ended" ] && grep -q '^State:.*Z' "/proc/$tavo_pid/status" 2>/dev/null; then ended=$elapsed; fi
     sleep 0.02
   done
-  echo "over $1 s"
+  echo "over $1 s (window hidden after ${hidden:-never} ms, program ended after ${ended:-never} ms, $(grep -l '^State:.*D' /proc/$tavo_pid/task/*/status 2>/dev/null | wc -l) threads waiting on the card)"
 }
 
 # Pixels of the G-sensor graph's coloured curves in its plotting area (35, 435, 600 x 80): an
