@@ -74,6 +74,7 @@ public:
     HRESULT GetDuration(LONGLONG* duration);
     HRESULT GetCurrentPosition(LONGLONG* position);
     HRESULT SetRate(double rate);
+    double GetRate() const { return m_rate; }
     bool CanSeek() const { return true; }
 
     HRESULT SetVolume(long volume);

@@ -81,40 +81,79 @@ void CDirectShowMediaPlayer::FinishOpening()
     } else if (FAILED(result)) {
         emit OpenFailed();
     } else {
-        ApplyWhatWasAsked(done);
+        // The engine is open and stopped at the start, its first picture shown.
+        ApplyAskedSettings(done);
         m_readable = true;
-        emit Opened();
+        const bool started = done.wanted == MediaState::Playing || done.wanted == MediaState::Paused;
+        // A running engine moves without waiting for the picture there; one at the start already is.
+        if (started)
+            m_player.Play();
+        if (!JumpForWhatWasAsked(done, 0, true)) {
+            ApplyState(done.wanted);
+            emit Opened();
+        }
     }
     if (m_graphEventsWaiting && !m_opening)
         DrainGraphEvents();
 }
 
-void CDirectShowMediaPlayer::StartJump(std::int64_t ms, MediaState wanted)
+void CDirectShowMediaPlayer::StartJump(std::optional<std::int64_t> ms, MediaState wanted, std::optional<double> rate,
+                                       bool opens)
 {
     Opening jump;
-    jump.jumpTo = std::max<std::int64_t>(0, ms);
+    jump.jumpTo = ms ? std::max<std::int64_t>(0, *ms) : std::max<std::int64_t>(0, Position());
     jump.position = jump.jumpTo;
+    jump.opens = opens;
     jump.wanted = wanted;
     LONGLONG duration = 0;
     jump.duration = SUCCEEDED(m_player.GetDuration(&duration)) ? duration / kUnitsPerMs : -1;
     m_opening = std::move(jump);
     const REFERENCE_TIME target = *m_opening->jumpTo * kUnitsPerMs;
-    m_openWatcher.setFuture(QtConcurrent::run(&m_openThread, [this, target] { return m_player.SetPosition(target); }));
+    const bool moves = ms.has_value();
+    m_openWatcher.setFuture(QtConcurrent::run(&m_openThread, [this, target, moves, rate] {
+        if (rate) {
+            // A new rate is a flushing jump to where the engine is.
+            const HRESULT hr = m_player.SetRate(*rate);
+            if (FAILED(hr) || !moves)
+                return hr;
+        }
+        return m_player.SetPosition(target);
+    }));
+}
+
+bool CDirectShowMediaPlayer::JumpForWhatWasAsked(const Opening& asked, std::int64_t from, bool opens)
+{
+    std::optional<std::int64_t> to;
+    if (asked.position && *asked.position != from)
+        to = asked.position;
+    std::optional<double> rate;
+    if (asked.rate && *asked.rate != m_player.GetRate())
+        rate = asked.rate;
+    if (!to && !rate)
+        return false;
+    StartJump(to, asked.wanted, rate, opens);
+    return true;
 }
 
 void CDirectShowMediaPlayer::FinishJump(const Opening& done)
 {
-    // What was asked during the jump: another position jumps again, the rest applies now.
+    // What was asked during the jump: another position or rate jumps again, the rest applies now.
     ApplyAskedSettings(done);
-    if (done.position && *done.position != *done.jumpTo) {
-        StartJump(*done.position, done.wanted);
+    if (JumpForWhatWasAsked(done, *done.jumpTo, done.opens))
         return;
-    }
-    if (done.wanted == MediaState::Playing)
+    ApplyState(done.wanted);
+    if (done.opens)
+        emit Opened();
+}
+
+void CDirectShowMediaPlayer::ApplyState(MediaState wanted)
+{
+    // A state change waits for no streaming thread: the engine's new state follows on its own.
+    if (wanted == MediaState::Playing)
         m_player.Play();
-    else if (done.wanted == MediaState::Paused)
+    else if (wanted == MediaState::Paused)
         m_player.Pause();
-    else if (done.wanted == MediaState::Stopped)
+    else if (wanted == MediaState::Stopped)
         m_player.Stop();
 }
 
@@ -136,22 +175,6 @@ void CDirectShowMediaPlayer::ApplyAskedSettings(const Opening& asked)
         m_player.SetVolume(VolumeForLevel(*asked.volume));
     if (asked.mute)
         m_player.SetMute(*asked.mute);
-    if (asked.rate)
-        m_player.SetRate(*asked.rate);
-}
-
-void CDirectShowMediaPlayer::ApplyWhatWasAsked(const Opening& asked)
-{
-    // The engine is open and stopped at the start, its first picture shown.
-    ApplyAskedSettings(asked);
-    const bool started = asked.wanted == MediaState::Playing || asked.wanted == MediaState::Paused;
-    if (started)
-        m_player.Play();
-    // A running engine moves without waiting for the picture there; one at the start already is.
-    if (asked.position && *asked.position > 0)
-        m_player.SetPosition(*asked.position * kUnitsPerMs);
-    if (asked.wanted == MediaState::Paused)
-        m_player.Pause();
 }
 
 void CDirectShowMediaPlayer::Close()
@@ -245,19 +268,23 @@ bool CDirectShowMediaPlayer::Seek(std::int64_t ms)
     if (!m_readable)
         return SUCCEEDED(m_player.SetPosition(ms * kUnitsPerMs)); // nothing streams: answered at once
     // The jump waits for the thread that reads the card.
-    StartJump(ms, State());
+    StartJump(ms, State(), std::nullopt);
     return true;
 }
 
 bool CDirectShowMediaPlayer::SetRate(double rate)
 {
+    if (!(rate > 0.0) || rate > 16.0)
+        return false; // the engine's own limits
     if (Opening* asked = Asked()) {
-        if (!(rate > 0.0) || rate > 16.0)
-            return false; // the engine's own limits
         asked->rate = rate;
         return true;
     }
-    return SUCCEEDED(m_player.SetRate(rate));
+    if (!m_readable || rate == m_player.GetRate())
+        return SUCCEEDED(m_player.SetRate(rate)); // nothing streams, or nothing changes: answered at once
+    // Like a jump, it waits for the thread that reads the card.
+    StartJump(std::nullopt, State(), rate);
+    return true;
 }
 
 long CDirectShowMediaPlayer::VolumeForLevel(int level)

@@ -9,10 +9,11 @@
 // keeps running. What the window asks meanwhile (play or pause, a position, rate, volume,
 // mute) is kept and applied once the recording is open, and the player answers as if it had
 // been: its state is the one asked for, its length still unknown. Opened tells that the
-// recording is in; OpenFailed that it could not be opened after all. Closing joins the
-// pipeline's threads, and a jump to another position waits for them, which may be waiting
-// for a card that stopped answering: both run on the same thread, and the player answers
-// meanwhile as a closed one, or as one at the new position.
+// recording is in, at the position and rate asked; OpenFailed that it could not be opened
+// after all. Closing joins the pipeline's threads, and a jump to another position or a change
+// of rate (a jump to the same position) flushes them, which waits for a read of a card that
+// stopped answering: all run on the same thread, and the player answers meanwhile as a closed
+// one, or as one at the new position.
 
 #include "MediaPlayer.h"
 
@@ -65,6 +66,7 @@ private:
     struct Opening {
         QString path;
         std::optional<std::int64_t> jumpTo; // a jump of the open recording to this position
+        bool opens = false;                  // the jump ends the opening: Opened follows it
         std::int64_t duration = -1;          // the length, known to a jump
         bool withAudio = false;
         MediaState wanted = MediaState::Stopped;
@@ -78,12 +80,15 @@ private:
     // The recording the window handed over last, while it or one before it is opening.
     Opening* Asked();
     void StartOpening();
-    void StartJump(std::int64_t ms, MediaState wanted);
+    // Moves to ms (or stays, without one) at rate (or the engine's own, without one).
+    void StartJump(std::optional<std::int64_t> ms, MediaState wanted, std::optional<double> rate, bool opens = false);
+    // A jump for what was asked that only a jump applies; false when nothing is left to apply.
+    bool JumpForWhatWasAsked(const Opening& asked, std::int64_t from, bool opens);
     void FinishJump(const Opening& done);
     void FinishOpening();
-    // Volume, mute and rate asked while the engine was another thread's.
+    // Volume and mute asked while the engine was another thread's.
     void ApplyAskedSettings(const Opening& asked);
-    void ApplyWhatWasAsked(const Opening& asked);
+    void ApplyState(MediaState wanted);
     void DrainGraphEvents();
 
     QPointer<CVideoPanel> m_view;

@@ -21,7 +21,7 @@ bash tools/build.sh sanitize
 # size mismatch inside Chromium itself.
 bash tools/build.sh sanitize-gui
 lsan_options="suppressions=$PWD/tools/lsan.supp"
-real_media='MainWindowPlayback\.|OpeningPlayer\.|VlcMediaPlayerTest\.|SnapshotPrint\.TheOlderFamilysSnapshot|SnapshotPrint\.TheNewerFamilysSnapshot|SnapshotPrint\.PrintingARealRecording'
+real_media='MainWindowPlayback\.|OpeningPlayer\.|SilentCardPlayer\.|VlcMediaPlayerTest\.|SnapshotPrint\.TheOlderFamilysSnapshot|SnapshotPrint\.TheNewerFamilysSnapshot|SnapshotPrint\.PrintingARealRecording'
 (cd build/sanitize-gui && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=$lsan_options UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs" \
     -E "_NOT_BUILT\$|$real_media|^MapPanelWindow\\.TheLoadedPageReceivesPositionsAndTheFirstPointFlag\$|^LoadedMapPanel\\.")

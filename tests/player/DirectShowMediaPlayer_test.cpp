@@ -1,7 +1,7 @@
 // The older family's player opens a recording on a thread of its own: Open returns at once,
 // what the window asks meanwhile is applied once the recording is in, a recording that cannot
 // be opened says so afterwards, and a recording replaced or closed before it was in never
-// plays.
+// plays. On a card that stops answering, nothing the window asks waits for the card.
 
 #include "../playback/MediaClips.h"
 
@@ -13,7 +13,39 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
+
+// A card that stops answering: while the gate is shut, every positioned read of the process
+// (the player's file source reads with them) waits for it to open again.
+namespace card {
+std::mutex mutex;
+std::condition_variable changed;
+bool shut = false;
+int waiting = 0; // reads held at the gate
+} // namespace card
+
+extern "C" ssize_t pread(int fd, void* data, size_t size, off_t offset)
+{
+    {
+        std::unique_lock lock(card::mutex);
+        if (card::shut) {
+            ++card::waiting;
+            card::changed.notify_all();
+            card::changed.wait(lock, [] { return !card::shut; });
+            --card::waiting;
+        }
+    }
+    return syscall(SYS_pread64, fd, data, size, offset);
+}
 
 namespace {
 
@@ -50,7 +82,43 @@ protected:
     std::unique_ptr<QSignalSpy> failed;
 };
 
+void ShutCard(bool shut)
+{
+    std::lock_guard lock(card::mutex);
+    card::shut = shut;
+    card::changed.notify_all();
+}
+
+// Runs the window's calls here and tells whether they returned while the card stayed silent.
+// A watchdog opens the card when they hang, so that a failing test ends.
+bool ReturnsWhileTheCardIsSilent(const std::function<void()>& calls)
+{
+    std::atomic<bool> returned {false};
+    std::atomic<bool> opened {false};
+    std::thread watchdog([&] {
+        std::unique_lock lock(card::mutex);
+        if (!card::changed.wait_for(lock, std::chrono::seconds(20), [&] { return returned.load(); })) {
+            opened = true;
+            card::shut = false;
+            card::changed.notify_all();
+        }
+    });
+    calls();
+    {
+        std::lock_guard lock(card::mutex);
+        returned = true;
+        card::changed.notify_all();
+    }
+    watchdog.join();
+    return !opened;
+}
+
 } // namespace
+
+class SilentCardPlayer : public OpeningPlayer {
+protected:
+    void TearDown() override { ShutCard(false); }
+};
 
 TEST_F(OpeningPlayer, WhatIsAskedWhileOpeningIsAppliedOnceTheRecordingIsIn)
 {
@@ -188,4 +256,64 @@ TEST_F(OpeningPlayer, AJumpRunsOnThePlayersThreadAndWhatIsAskedMeanwhileFollowsI
     EXPECT_TRUE(clips::WaitUntil([&] { return player->Engine().GetState() == PLAYER_STOPPED && player->Duration() < 0; }));
     EXPECT_EQ(opened->count(), 1);
     EXPECT_EQ(failed->count(), 0);
+}
+
+TEST_F(SilentCardPlayer, TheWindowsCallsReturnWhileTheFileSourceWaitsForTheCard)
+{
+    const struct {
+        const char* name;
+        std::function<void(CMediaPlayer&)> calls; // as the window makes them
+        MediaState after;                        // once the card answers again
+    } cases[] = {
+        {"a step: paused, moved 3 s on, played",
+         [](CMediaPlayer& p) {
+             p.Pause();
+             p.Duration();
+             p.Seek(p.Position() + 3000);
+             p.Play();
+         },
+         MediaState::Playing},
+        {"a jump, then the timer's questions, rate and volume",
+         [](CMediaPlayer& p) {
+             p.Seek(p.Position() + 5000);
+             p.State();
+             p.Position();
+             p.Duration();
+             p.SetRate(2.0);
+             p.SetVolume(30);
+             p.SetMute(true);
+         },
+         MediaState::Playing},
+        {"a pause", [](CMediaPlayer& p) { p.Pause(); }, MediaState::Paused},
+        {"twice the rate", [](CMediaPlayer& p) { p.SetRate(2.0); }, MediaState::Playing},
+        {"closed, as when the card is taken for silent", [](CMediaPlayer& p) { p.Close(); }, MediaState::Stopped},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        opened->clear();
+        ASSERT_TRUE(player->Open(clips::LongAviWithAudio(), true));
+        ASSERT_TRUE(WaitForAnswer());
+        ASSERT_EQ(opened->count(), 1);
+        ASSERT_TRUE(player->Play());
+        ASSERT_TRUE(clips::WaitUntil([&] { return player->Position() > 300; }));
+        // The card stops answering; the file source soon needs a block it has not read yet.
+        ShutCard(true);
+        ASSERT_TRUE(clips::WaitUntil([] {
+            std::lock_guard lock(card::mutex);
+            return card::waiting > 0;
+        }, kOpenWait));
+
+        EXPECT_TRUE(ReturnsWhileTheCardIsSilent([&] { c.calls(*player); }));
+
+        // The card answers again: the player carries on as asked, or is closed for good.
+        ShutCard(false);
+        if (c.after == MediaState::Stopped) {
+            EXPECT_TRUE(clips::WaitUntil([&] { return player->Engine().GetState() == PLAYER_STOPPED && player->Duration() < 0; }));
+        } else {
+            const PlayerState engine = c.after == MediaState::Playing ? PLAYER_RUNNING : PLAYER_PAUSED;
+            EXPECT_TRUE(clips::WaitUntil([&] { return player->Engine().GetState() == engine && player->State() == c.after; }));
+        }
+        player->Close();
+        ASSERT_TRUE(clips::WaitUntil([&] { return player->Engine().GetState() != PLAYER_RUNNING && player->Duration() < 0; }));
+    }
 }
