@@ -3,9 +3,10 @@
 //    card of 11 one-minute pairs, on the local disk and on storage that answers like an SD card
 //    (slow_card_fs: every read request waits 0.5 ms or 2 ms, then its bytes at 25 MB/s, one
 //    request at a time), with the longest the event loop went without running a 10 ms timer
-//    during a switch, the time until the new recording's telemetry is shown, and the card's
-//    read requests and bytes per switch (both recordings opening and the telemetry read, from
-//    the key until both pictures and the telemetry are shown);
+//    during a switch, the time until a sketch of the new recording's telemetry is shown and
+//    until the whole is, and the card's read requests and bytes per switch (both recordings
+//    opening and the telemetry read, from the key until both pictures and the whole telemetry
+//    are in);
 //  - CPU of front 1080p + rear 720p playing in the window for 60 s at rate 1 and 2, with the
 //    pictures shown and lost, to set beside players_bench's figures for the bare players on
 //    the same files (players_bench --only gst,vlc).
@@ -160,7 +161,7 @@ int RunSwitches(const QString& family, int switches, const QString& card)
     CRecordingList* list = window->RecordingList();
     CTimerGaps gaps;
     const CSlowCardCounters counters(card); // read nothing on the local disk
-    QList<double> times, telemetryTimes, stalls, requests, megabytes;
+    QList<double> times, telemetryTimes, wholeTelemetryTimes, stalls, requests, megabytes;
     for (int i = 0; i < switches; ++i) {
         const SlowCardServed servedBefore = counters.Read();
         QElapsedTimer clock;
@@ -176,16 +177,19 @@ int RunSwitches(const QString& family, int switches, const QString& card)
         // open on threads of their own). Counted from the opening, which comes before the
         // first picture or, for the older family, with it: then the next picture counts.
         NewPictures front(window->FrontPlayer(), window->FrontView()), rear(window->RearPlayer(), window->RearView());
-        double picturesMs = 0, telemetryMs = 0;
-        while ((picturesMs == 0 || telemetryMs == 0) && clock.elapsed() < 20000) {
+        double picturesMs = 0, telemetryMs = 0, wholeTelemetryMs = 0;
+        while ((picturesMs == 0 || wholeTelemetryMs == 0) && clock.elapsed() < 20000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
             if (picturesMs == 0 && front.Arrived() && rear.Arrived())
                 picturesMs = clock.nsecsElapsed() / 1e6;
-            if (telemetryMs == 0 && !window->IsReadingTelemetry()) // read, and handed to the graph, readout and map
+            if (telemetryMs == 0 && window->IsTelemetryShown()) // a sketch, handed to the graph, readout and map
                 telemetryMs = clock.nsecsElapsed() / 1e6;
+            if (wholeTelemetryMs == 0 && !window->IsReadingTelemetry())
+                wholeTelemetryMs = clock.nsecsElapsed() / 1e6;
         }
         times << (picturesMs == 0 ? clock.nsecsElapsed() / 1e6 : picturesMs);
         telemetryTimes << (telemetryMs == 0 ? clock.nsecsElapsed() / 1e6 : telemetryMs);
+        wholeTelemetryTimes << (wholeTelemetryMs == 0 ? clock.nsecsElapsed() / 1e6 : wholeTelemetryMs);
         stalls << gaps.Stop();
         const SlowCardServed served = counters.Read() - servedBefore;
         requests << double(served.reads);
@@ -195,11 +199,13 @@ int RunSwitches(const QString& family, int switches, const QString& card)
     if (times.isEmpty())
         return 1;
     std::printf("RESULT switches=%lld median=%.1f min=%.1f max=%.1f  longest-stall median=%.1f max=%.1f  "
-                "telemetry-shown median=%.1f max=%.1f  card-requests median=%.0f  card-MB median=%.1f max=%.1f\n",
+                "telemetry-shown median=%.1f max=%.1f  telemetry-whole median=%.1f max=%.1f  card-requests median=%.0f  "
+                "card-MB median=%.1f max=%.1f\n",
                 static_cast<long long>(times.size()), Median(times), *std::min_element(times.begin(), times.end()),
                 *std::max_element(times.begin(), times.end()), Median(stalls),
                 *std::max_element(stalls.begin(), stalls.end()), Median(telemetryTimes),
-                *std::max_element(telemetryTimes.begin(), telemetryTimes.end()), Median(requests), Median(megabytes),
+                *std::max_element(telemetryTimes.begin(), telemetryTimes.end()), Median(wholeTelemetryTimes),
+                *std::max_element(wholeTelemetryTimes.begin(), wholeTelemetryTimes.end()), Median(requests), Median(megabytes),
                 *std::max_element(megabytes.begin(), megabytes.end()));
     return 0;
 }

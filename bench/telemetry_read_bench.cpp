@@ -202,9 +202,9 @@ void SwitchBurst(CSlowCard& card, int switches, double cardMs)
             sinceLast.start();
         }
         thread.Read(family.source.Reading(), card.Path() + '/' + family.fileName,
-                    [&, last](const TelemetrySource::Fresh&) {
+                    [&, last](const TelemetrySource::Fresh&, bool complete) {
                         ++handedBack;
-                        lastIn = last;
+                        lastIn = last && complete;
                     });
         if (!last)
             RunEventsFor(100);

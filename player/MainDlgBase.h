@@ -105,8 +105,10 @@ public:
     const ViewNotice& CannotPlayNotice() const { return m_cannotPlayNotice; }
     CTelemetryReaderBase& Reader() { return m_telemetrySource->Reader(); }
     // The front recording's telemetry is still being read (graph, readout and map follow
-    // when it is in).
+    // each sketch of it, and the whole when it is in).
     bool IsReadingTelemetry() const { return m_telemetry.IsReading(); }
+    // A sketch of the front recording's telemetry, or the whole, is shown.
+    bool IsTelemetryShown() const { return m_telemetry.IsShown(); }
 
     // --- Pictures: zoom, pan, swap, single view and full screen. ---
     // 0: the front recording is in the large place, 1: the rear one.

@@ -34,18 +34,22 @@ void TelemetryPresenter::Read(const QString& path)
     UpdateGraphLayout(); // no samples until the read is in
     const unsigned number = ++m_readNumber;
     m_reading = true;
+    m_shown = false;
     // The reading function holds nothing of the window: a read may finish after it is gone.
-    m_readThread.Read(m_source.Reading(), path, [this, number](const TelemetrySource::Fresh& fresh) {
+    m_readThread.Read(m_source.Reading(), path, [this, number](const TelemetrySource::Fresh& fresh, bool complete) {
         if (number == m_readNumber)
-            TakeRead(fresh);
+            TakeRead(fresh, complete);
     });
 }
 
-void TelemetryPresenter::TakeRead(const TelemetrySource::Fresh& fresh)
+void TelemetryPresenter::TakeRead(const TelemetrySource::Fresh& fresh, bool complete)
 {
-    m_reading = false;
+    m_reading = !complete;
+    m_shown = true;
     m_source.Take(fresh);
     UpdateGraphLayout();
+    // A fuller sketch may come in while the recording plays or after a seek.
+    MoveGraphCursor(m_controls.SeekBarPosition());
     if (m_started)
         Start();
 }
@@ -53,7 +57,8 @@ void TelemetryPresenter::TakeRead(const TelemetrySource::Fresh& fresh)
 void TelemetryPresenter::Start()
 {
     m_started = true;
-    if (!m_reading && m_source.HasGps())
+    // The source holds nothing while a read has shown nothing yet.
+    if (m_source.HasGps())
         StartTimer(m_displayInterval);
 }
 

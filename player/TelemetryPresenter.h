@@ -7,9 +7,10 @@
 // The telemetry is read on the presenter's own read thread, never on the UI thread (a card
 // answers slowly, a recording's telemetry takes hundreds of requests, and a card may stop
 // answering): the last recording's is dropped at once, and the graph, the readout and the map
-// follow when the read is in. Opening another recording or stopping the readout stops the
-// read under way before its next request, and a read that comes in after either is dropped
-// unseen.
+// follow with each sketch the read hands over (a few dozen records spread over the recording
+// first, then more, then all of them), the graph's cursor staying at the play position.
+// Opening another recording or stopping the readout stops the read under way before its next
+// request, and what it hands over after either is dropped unseen.
 
 #include "TelemetryReadThread.h"
 #include "TelemetrySource.h"
@@ -44,8 +45,10 @@ public:
     // Starts reading the recording's telemetry (a recording without any leaves the samples
     // empty); the samples held so far are dropped now.
     void Read(const QString& path);
-    // A read is under way.
+    // A read is under way (it may have shown sketches already).
     bool IsReading() const { return m_reading; }
+    // Something of the recording last read is shown: a sketch or the whole.
+    bool IsShown() const { return m_shown; }
     // Once the recording plays: the ticks run when it has GPS fixes (once they are read).
     void Start();
     // No tick, and a read under way is stopped (and dropped should it still come in).
@@ -75,7 +78,7 @@ private:
     const MainDlgControls& m_controls;
     int m_displayInterval;
     std::function<bool()> m_frontPlaying;
-    void TakeRead(const TelemetrySource::Fresh& fresh);
+    void TakeRead(const TelemetrySource::Fresh& fresh, bool complete);
     // The graph draws the samples the source holds.
     void UpdateGraphLayout();
 
@@ -83,6 +86,7 @@ private:
     QBasicTimer m_displayTimer; // 258
     bool m_started = false;     // the recording plays: the ticks may run
     bool m_reading = false;
+    bool m_shown = false;
     unsigned m_readNumber = 0;  // counts reads and stops: a read that finds it moved on is stale
     TelemetryReadThread m_readThread {this}; // last: it goes first and hands nothing back after
 };

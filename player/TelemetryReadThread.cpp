@@ -84,14 +84,19 @@ void TelemetryReadThread::Run(const std::shared_ptr<Shared>& shared)
             shared->running = job.stop;
             shared->busy = true;
         }
-        TelemetrySource::Fresh fresh = job.read(job.path, job.stop.get_token());
-        const std::lock_guard lock(shared->mutex);
-        shared->busy = false;
-        // Posted under the lock: the owner clears the receiver under it before the receiver
-        // can go, and a receiver that goes drops what was posted to it and not yet handled.
-        if (shared->receiver != nullptr && !job.stop.stop_requested())
-            QMetaObject::invokeMethod(
-                shared->receiver, [deliver = std::move(job.deliver), fresh = std::move(fresh)] { deliver(fresh); },
-                Qt::QueuedConnection);
+        const auto hand = [&](TelemetrySource::Fresh fresh, bool complete) {
+            const std::lock_guard lock(shared->mutex);
+            if (complete)
+                shared->busy = false;
+            // Posted under the lock: the owner clears the receiver under it before the receiver
+            // can go, and a receiver that goes drops what was posted to it and not yet handled.
+            if (shared->receiver != nullptr && !job.stop.stop_requested())
+                QMetaObject::invokeMethod(
+                    shared->receiver,
+                    [deliver = job.deliver, fresh = std::move(fresh), complete] { deliver(fresh, complete); },
+                    Qt::QueuedConnection);
+        };
+        hand(job.read(job.path, job.stop.get_token(), [&](TelemetrySource::Fresh sketch) { hand(std::move(sketch), false); }),
+             true);
     }
 }

@@ -3,8 +3,9 @@
 // answers slowly and may stop answering: the UI thread never waits for it. Only the newest
 // read is wanted: a new read stops the one under way (it ends before its next request to the
 // card) and takes the place of one still waiting, so at most the read under way and one
-// waiting exist, and a read that was stopped or replaced hands nothing back. A read that ran
-// to its end is handed to `deliver` on the receiver's thread, queued.
+// waiting exist, and a read that was stopped or replaced hands nothing back more. Each sketch
+// of the recording and the read that ran to its end are handed to `deliver` on the receiver's
+// thread, queued, the last with `complete` set.
 //
 // Destruction never waits for the card: a thread busy in a read is left to end on its own
 // once its request comes back (it holds only the state it shares with this object, never this
@@ -22,7 +23,7 @@ class QObject;
 
 class TelemetryReadThread {
 public:
-    using Deliver = std::function<void(TelemetrySource::Fresh)>;
+    using Deliver = std::function<void(TelemetrySource::Fresh fresh, bool complete)>;
 
     // Results go to receiver's thread; the receiver outlives this object.
     explicit TelemetryReadThread(QObject* receiver);

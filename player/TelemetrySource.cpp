@@ -1,10 +1,24 @@
 #include "TelemetrySource.h"
 
+namespace {
+
+// The family reader's sketches, each handed on in a fresh reader of its own.
+template <class FamilyReader>
+typename FamilyReader::Sketch HandedOn(const TelemetrySource::Sketch& sketch)
+{
+    if (!sketch)
+        return {};
+    return [&sketch](FamilyReader&& sketched) { sketch(std::make_shared<FamilyReader>(std::move(sketched))); };
+}
+
+} // namespace
+
 TelemetrySource::ReadFunction AviTelemetrySource::Reading() const
 {
-    return [](const QString& path, std::stop_token stop) -> Fresh {
+    return [](const QString& path, std::stop_token stop, const Sketch& sketch) -> Fresh {
         auto reader = std::make_shared<CAviTelemetryReader>();
-        reader->Read(path, std::move(stop)); // a recording without telemetry leaves the vectors empty
+        // A recording without telemetry leaves the vectors empty.
+        reader->Read(path, std::move(stop), HandedOn<CAviTelemetryReader>(sketch));
         return reader;
     };
 }
@@ -22,9 +36,9 @@ TelemetryReadout::Values AviTelemetrySource::ReadoutAt(std::int64_t position, st
 
 TelemetrySource::ReadFunction Mp4TelemetrySource::Reading() const
 {
-    return [extraTrakBox = m_extraTrakBox](const QString& path, std::stop_token stop) -> Fresh {
+    return [extraTrakBox = m_extraTrakBox](const QString& path, std::stop_token stop, const Sketch& sketch) -> Fresh {
         auto reader = std::make_shared<CMp4TelemetryReader>();
-        reader->Read(path, extraTrakBox, std::move(stop));
+        reader->Read(path, extraTrakBox, std::move(stop), HandedOn<CMp4TelemetryReader>(sketch));
         return reader;
     };
 }

@@ -24,13 +24,16 @@ class TelemetrySource {
 public:
     // A recording's telemetry as read, in the family's reader.
     using Fresh = std::shared_ptr<CTelemetryReaderBase>;
+    // Sparser readings of the recording handed over while the read goes on, each fuller than
+    // the last (see the readers' Sketch).
+    using Sketch = std::function<void(Fresh sketch)>;
     // A stop ends the read before its next request to the card; what it read is then of no use.
-    using ReadFunction = std::function<Fresh(const QString& path, std::stop_token stop)>;
+    using ReadFunction = std::function<Fresh(const QString& path, std::stop_token stop, const Sketch& sketch)>;
 
     virtual ~TelemetrySource() = default;
 
     // Reads a recording into a fresh reader (empty vectors for a recording without telemetry
-    // that could be read); safe on any thread.
+    // that could be read), handing sketches to `sketch` on the way; safe on any thread.
     virtual ReadFunction Reading() const = 0;
     // What was read by Reading() replaces what the source held.
     virtual void Take(Fresh fresh) = 0;

@@ -23,24 +23,24 @@ std::uint32_t Le32(const unsigned char* p)
 
 } // namespace
 
-HRESULT CAviTelemetryReader::Read(const QString& path, std::stop_token stop)
+HRESULT CAviTelemetryReader::Read(const QString& path, std::stop_token stop, const Sketch& sketch)
 {
     if (stop.stop_requested())
         return E_ABORT;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return E_FAIL;
-    return ReadFrom(file, std::move(stop));
+    return ReadFrom(file, std::move(stop), sketch);
 }
 
-HRESULT CAviTelemetryReader::ReadFrom(QIODevice& device, std::stop_token stop)
+HRESULT CAviTelemetryReader::ReadFrom(QIODevice& device, std::stop_token stop, const Sketch& sketch)
 {
     DeviceRequests requests(device, std::move(stop));
-    const HRESULT result = Walk(requests);
+    const HRESULT result = Walk(requests, sketch);
     return requests.Stopped() ? E_ABORT : result;
 }
 
-HRESULT CAviTelemetryReader::Walk(DeviceRequests& requests)
+HRESULT CAviTelemetryReader::Walk(DeviceRequests& requests, const Sketch& sketch)
 {
     unsigned char head[12];
     if (requests.ReadAt(0, head, 12) != 12 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "AVI ", 4) != 0)
@@ -56,11 +56,7 @@ HRESULT CAviTelemetryReader::Walk(DeviceRequests& requests)
 
     // The walk over the index names the records; they are read in file order in few requests,
     // then taken in the index's order.
-    struct Listed {
-        std::int64_t data;
-        bool gps;
-    };
-    std::vector<Listed> listed;
+    std::vector<ListedRecord> listed;
     // An entry starting at or before the RIFF end is read whole: the index is read up to there.
     TableReader index(requests, std::min(fileSize, riffEnd + 16));
     std::int64_t consumed = 0;
@@ -79,7 +75,8 @@ HRESULT CAviTelemetryReader::Walk(DeviceRequests& requests)
                 // A record that begins past the end of the file ends the walk.
                 if (data >= fileSize)
                     break;
-                listed.push_back({data, Le32(location + 4) > kLargestGSensorChunk});
+                const bool gps = Le32(location + 4) > kLargestGSensorChunk;
+                listed.push_back({data, gps ? std::int64_t(sizeof(AviGpsRecord)) : std::int64_t(sizeof(AviGSensorRecord)), gps});
             } else {
                 last = 0; // an entry that cannot be read whole ends the walk
             }
@@ -90,21 +87,22 @@ HRESULT CAviTelemetryReader::Walk(DeviceRequests& requests)
         if (next >= fileSize || last < 1 || next > riffEnd)
             break;
     }
+    ReadRecordsInSteps(requests, listed, *this, sketch);
+    return S_OK;
+}
 
-    RecordReader records(requests);
-    for (const Listed& record : listed)
-        records.Want(record.data, record.gps ? sizeof(AviGpsRecord) : sizeof(AviGSensorRecord));
-    records.Fetch();
-
+void CAviTelemetryReader::Build(const std::vector<ListedRecord>& listed, const std::vector<bool>& taken,
+                                const RecordReader& records)
+{
     std::vector<std::unique_ptr<AviGpsRecord>> gpsRecords;
     // Records that overlap one kept before (an index that lists a chunk again) are skipped.
     ReadRanges gpsRanges;
     ReadRanges gsensorRanges;
-    for (const Listed& listedRecord : listed) {
-        const std::int64_t data = listedRecord.data;
-        const bool gps = listedRecord.gps;
-        if (gps ? !gpsRanges.IsFree(data, sizeof(AviGpsRecord)) : !gsensorRanges.IsFree(data, sizeof(AviGSensorRecord)))
-            continue; // read before: nothing new here
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const std::int64_t data = listed[i].start;
+        const bool gps = listed[i].gps;
+        if (!taken[i] || (gps ? !gpsRanges.IsFree(data, sizeof(AviGpsRecord)) : !gsensorRanges.IsFree(data, sizeof(AviGSensorRecord))))
+            continue; // not read yet, or read before: nothing new here
         if (gps) {
             auto record = std::make_unique<AviGpsRecord>();
             if (records.ReadAt(data, record.get(), sizeof(AviGpsRecord)) == std::int64_t(sizeof(AviGpsRecord))
@@ -125,9 +123,7 @@ HRESULT CAviTelemetryReader::Walk(DeviceRequests& requests)
             }
         }
     }
-
     PairGpsRecords(std::move(gpsRecords));
-    return S_OK;
 }
 
 bool CAviTelemetryReader::AddGSensorRecord(const AviGSensorRecord* record, int /*size*/)

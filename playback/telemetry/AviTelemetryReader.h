@@ -15,6 +15,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <stop_token>
 #include <vector>
@@ -25,13 +26,18 @@ constexpr std::int64_t AVI_MOVI_SIZE_OFFSET = 14136;
 
 class CAviTelemetryReader : public CTelemetryReaderBase {
 public:
+    // A sparser reading of the recording, handed over while the read goes on (see
+    // ReadRecordsInSteps): a reader like this one, built from some of the records.
+    using Sketch = std::function<void(CAviTelemetryReader&& sketch)>;
+
     // S_OK when the index walk ran (also when it found nothing); E_FAIL when the file cannot
     // be opened or does not start with a RIFF "AVI " header (nothing is added then); E_ABORT
     // when `stop` was requested before the read was done (what it added is incomplete). Appends
-    // to the vectors: call ClearRecords and Reset first.
-    HRESULT Read(const QString& path, std::stop_token stop = {});
+    // to the vectors: call ClearRecords and Reset first. With `sketch`, sparser readings come
+    // first, on the reading thread.
+    HRESULT Read(const QString& path, std::stop_token stop = {}, const Sketch& sketch = {});
     // The same on an open, seekable device.
-    HRESULT ReadFrom(QIODevice& device, std::stop_token stop = {});
+    HRESULT ReadFrom(QIODevice& device, std::stop_token stop = {}, const Sketch& sketch = {});
 
     // Appends the sample built from the record's x, y and z; the size is not used.
     bool AddGSensorRecord(const AviGSensorRecord* record, int size);
@@ -47,6 +53,10 @@ public:
     std::vector<std::unique_ptr<AviGpsRecord>> m_gpsRecords;
 
 private:
-    HRESULT Walk(DeviceRequests& requests);
+    friend class CTelemetryReaderBase; // builds the sketches
+
+    HRESULT Walk(DeviceRequests& requests, const Sketch& sketch);
+    // Adds the taken records, read into `records`, in the index's order, and pairs the fixes.
+    void Build(const std::vector<ListedRecord>& listed, const std::vector<bool>& taken, const RecordReader& records);
     void PairGpsRecords(std::vector<std::unique_ptr<AviGpsRecord>> gpsRecords);
 };

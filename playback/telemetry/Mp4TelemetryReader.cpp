@@ -34,24 +34,24 @@ constexpr std::int64_t kBoxBlockSize = 64 * 1024;
 
 } // namespace
 
-HRESULT CMp4TelemetryReader::Read(const QString& path, bool extraTrakBox, std::stop_token stop)
+HRESULT CMp4TelemetryReader::Read(const QString& path, bool extraTrakBox, std::stop_token stop, const Sketch& sketch)
 {
     if (stop.stop_requested())
         return E_ABORT;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return E_FAIL;
-    return ReadFrom(file, extraTrakBox, std::move(stop));
+    return ReadFrom(file, extraTrakBox, std::move(stop), sketch);
 }
 
-HRESULT CMp4TelemetryReader::ReadFrom(QIODevice& device, bool extraTrakBox, std::stop_token stop)
+HRESULT CMp4TelemetryReader::ReadFrom(QIODevice& device, bool extraTrakBox, std::stop_token stop, const Sketch& sketch)
 {
     DeviceRequests requests(device, std::move(stop));
-    const HRESULT result = Walk(requests, extraTrakBox);
+    const HRESULT result = Walk(requests, extraTrakBox, sketch);
     return requests.Stopped() ? E_ABORT : result;
 }
 
-HRESULT CMp4TelemetryReader::Walk(DeviceRequests& requests, bool extraTrakBox)
+HRESULT CMp4TelemetryReader::Walk(DeviceRequests& requests, bool extraTrakBox, const Sketch& sketch)
 {
     // The box walk: every read is of 4 bytes, and a short one fails the whole read. Box sizes
     // are added to their box's start unchanged; only the types named here are compared. The
@@ -103,26 +103,30 @@ HRESULT CMp4TelemetryReader::Walk(DeviceRequests& requests, bool extraTrakBox)
     // is read whole, the records in file order, then taken in the table's order.
     const std::int64_t table = stco + 16;
     TableReader offsets(requests, std::min(fileSize, table + 4 * std::int64_t(count)));
-    std::vector<std::int64_t> listed;
+    std::vector<ListedRecord> listed;
     for (std::uint32_t i = 0; i < count; ++i) {
         unsigned char entry[4];
         if (offsets.ReadAt(table + 4 * std::int64_t(i), entry, 4) != 4)
             break;
-        listed.push_back(std::int64_t(Be32(entry)) + kRecordOffsetInChunk);
+        listed.push_back({std::int64_t(Be32(entry)) + kRecordOffsetInChunk, std::int64_t(sizeof(Mp4TelemetryRecord)), false});
     }
-    RecordReader records(requests);
-    for (const std::int64_t at : listed)
-        records.Want(at, sizeof(Mp4TelemetryRecord));
-    records.Fetch();
+    ReadRecordsInSteps(requests, listed, *this, sketch);
+    return S_OK;
+}
+
+void CMp4TelemetryReader::Build(const std::vector<ListedRecord>& listed, const std::vector<bool>& taken,
+                                const RecordReader& records)
+{
     ReadRanges kept;
-    for (const std::int64_t at : listed) {
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const std::int64_t at = listed[i].start;
         Mp4TelemetryRecord record{};
-        if (!kept.IsFree(at, sizeof record) || records.ReadAt(at, &record, sizeof record) != std::int64_t(sizeof record))
+        if (!taken[i] || !kept.IsFree(at, sizeof record)
+            || records.ReadAt(at, &record, sizeof record) != std::int64_t(sizeof record))
             continue;
         kept.Take(at, sizeof record);
         AddRecord(record);
     }
-    return S_OK;
 }
 
 void CMp4TelemetryReader::AddRecord(const Mp4TelemetryRecord& record)

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stop_token>
 #include <vector>
@@ -32,14 +33,19 @@ using Mp4NmeaTextBuffer = std::array<char, 129>;
 
 class CMp4TelemetryReader : public CTelemetryReaderBase {
 public:
+    // A sparser reading of the recording, handed over while the read goes on (see
+    // ReadRecordsInSteps): a reader like this one, built from some of the records.
+    using Sketch = std::function<void(CMp4TelemetryReader&& sketch)>;
+
     // S_OK when the box path was found and the chunks were walked (also when no record could
     // be read); E_FAIL when the file cannot be opened or the path is not as expected (nothing
     // is added then); E_ABORT when `stop` was requested before the read was done (what it
     // added is incomplete). extraTrakBox: the telemetry track has one more box after its
-    // header. Appends to the vectors: call ClearRecords and Reset first.
-    HRESULT Read(const QString& path, bool extraTrakBox, std::stop_token stop = {});
+    // header. Appends to the vectors: call ClearRecords and Reset first. With `sketch`, sparser
+    // readings come first, on the reading thread.
+    HRESULT Read(const QString& path, bool extraTrakBox, std::stop_token stop = {}, const Sketch& sketch = {});
     // The same on an open, seekable device.
-    HRESULT ReadFrom(QIODevice& device, bool extraTrakBox, std::stop_token stop = {});
+    HRESULT ReadFrom(QIODevice& device, bool extraTrakBox, std::stop_token stop = {}, const Sketch& sketch = {});
 
     // Appends the sample built from block[0..2]; the size is not used.
     bool AddGSensorRecord(const std::int32_t* block, int size);
@@ -55,6 +61,10 @@ public:
     std::int32_t m_numericGps = 0;
 
 private:
-    HRESULT Walk(DeviceRequests& requests, bool extraTrakBox);
+    friend class CTelemetryReaderBase; // builds the sketches
+
+    HRESULT Walk(DeviceRequests& requests, bool extraTrakBox, const Sketch& sketch);
+    // Adds the taken records, read into `records`, in the table's order.
+    void Build(const std::vector<ListedRecord>& listed, const std::vector<bool>& taken, const RecordReader& records);
     void AddRecord(const Mp4TelemetryRecord& record);
 };

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string>
 
 void CTelemetryReaderBase::Reset()
@@ -129,44 +131,51 @@ void CTelemetryReaderBase::RecordReader::Fetch()
     // The wanted bytes as pieces, each record whole in one; nothing lies beyond the device's end.
     const std::int64_t deviceEnd = m_requests.DeviceSize();
     std::sort(m_wanted.begin(), m_wanted.end());
+    Batch& batch = m_batches.emplace_back();
     for (const auto& [from, to] : m_wanted) {
         const std::int64_t end = std::min(to, deviceEnd);
         if (from >= end)
             continue;
-        if (!m_pieces.empty() && from <= m_pieces.back().end)
-            m_pieces.back().end = std::max(m_pieces.back().end, end);
+        if (!batch.empty() && from <= batch.back().end)
+            batch.back().end = std::max(batch.back().end, end);
         else
-            m_pieces.push_back({from, end, {}});
+            batch.push_back({from, end, {}});
     }
     m_wanted.clear();
     m_wanted.shrink_to_fit();
-    // Pieces close together share a request.
-    // What a request is worth is asked anew for every piece, as the card's answers come in.
+    // Pieces close together share a request, as long as the video read through them stays
+    // within what a read may spend on it. What a request is worth is asked anew for every
+    // piece, as the card's answers come in.
     std::size_t first = 0;
-    for (std::size_t i = 1; i <= m_pieces.size(); ++i) {
-        if (i < m_pieces.size() && m_pieces[i].start - m_pieces[i - 1].end < m_requests.BytesWorthARequest()
-            && m_pieces[i].end - m_pieces[first].start <= DeviceRequests::kLargestRequest)
-            continue;
-        ReadPieces(first, i);
+    for (std::size_t i = 1; i <= batch.size(); ++i) {
+        if (i < batch.size()) {
+            const std::int64_t gap = batch[i].start - batch[i - 1].end;
+            if (gap < m_requests.BytesWorthARequest() && gap <= m_readThroughLeft
+                && batch[i].end - batch[first].start <= DeviceRequests::kLargestRequest) {
+                m_readThroughLeft -= gap;
+                continue;
+            }
+        }
+        ReadPieces(batch, first, i);
         first = i;
     }
 }
 
-void CTelemetryReaderBase::RecordReader::ReadPieces(std::size_t first, std::size_t last)
+void CTelemetryReaderBase::RecordReader::ReadPieces(Batch& batch, std::size_t first, std::size_t last)
 {
     if (first >= last)
         return;
     if (last - first == 1) {
-        Piece& piece = m_pieces[first];
+        Piece& piece = batch[first];
         piece.bytes.resize(std::size_t(piece.end - piece.start));
         piece.bytes.resize(std::size_t(m_requests.ReadAt(piece.start, piece.bytes.data(), piece.end - piece.start)));
         return;
     }
-    const std::int64_t start = m_pieces[first].start;
-    std::vector<char> block(std::size_t(m_pieces[last - 1].end - start));
+    const std::int64_t start = batch[first].start;
+    std::vector<char> block(std::size_t(batch[last - 1].end - start));
     const std::int64_t arrived = start + m_requests.ReadAt(start, block.data(), std::int64_t(block.size()));
     for (std::size_t i = first; i < last; ++i) {
-        Piece& piece = m_pieces[i];
+        Piece& piece = batch[i];
         const std::int64_t end = std::clamp(arrived, piece.start, piece.end);
         piece.bytes.assign(block.begin() + (piece.start - start), block.begin() + (end - start));
     }
@@ -174,14 +183,90 @@ void CTelemetryReaderBase::RecordReader::ReadPieces(std::size_t first, std::size
 
 std::int64_t CTelemetryReaderBase::RecordReader::ReadAt(std::int64_t pos, void* buffer, std::int64_t size) const
 {
-    // The piece starting last at or before pos holds the record, if any does.
-    const auto after = std::upper_bound(m_pieces.begin(), m_pieces.end(), pos,
-                                        [](std::int64_t p, const Piece& piece) { return p < piece.start; });
-    if (after == m_pieces.begin())
-        return 0;
-    const Piece& piece = *std::prev(after);
-    const std::int64_t available = std::clamp<std::int64_t>(piece.start + std::int64_t(piece.bytes.size()) - pos, 0, size);
-    if (available > 0)
-        std::memcpy(buffer, piece.bytes.data() + (pos - piece.start), std::size_t(available));
+    // A record wanted again in a later Fetch may have arrived whole only once: the batch that
+    // gives the most bytes holds it.
+    const Piece* holder = nullptr;
+    std::int64_t available = 0;
+    for (const Batch& batch : m_batches) {
+        // The piece starting last at or before pos holds the record, if any does.
+        const auto after = std::upper_bound(batch.begin(), batch.end(), pos,
+                                            [](std::int64_t p, const Piece& piece) { return p < piece.start; });
+        if (after == batch.begin())
+            continue;
+        const Piece& piece = *std::prev(after);
+        const std::int64_t held = std::clamp<std::int64_t>(piece.start + std::int64_t(piece.bytes.size()) - pos, 0, size);
+        if (held > available) {
+            holder = &piece;
+            available = held;
+        }
+    }
+    if (holder != nullptr)
+        std::memcpy(buffer, holder->bytes.data() + (pos - holder->start), std::size_t(available));
     return available;
+}
+
+void CTelemetryReaderBase::ReadRecordsInSteps(DeviceRequests& requests, const std::vector<ListedRecord>& listed,
+                                              const BuildFrom* sketch, const BuildFrom& whole)
+{
+    const std::vector<int> stepOf = sketch ? StepOfEachRecord(listed) : std::vector<int>(listed.size(), 0);
+    const int steps = stepOf.empty() ? 1 : *std::max_element(stepOf.begin(), stepOf.end()) + 1;
+    RecordReader records(requests);
+    std::vector<bool> taken(listed.size(), false);
+    for (int step = 0; step < steps; ++step) {
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            if (stepOf[i] == step) {
+                records.Want(listed[i].start, listed[i].size);
+                taken[i] = true;
+            }
+        }
+        records.Fetch();
+        if (requests.Stopped())
+            return;
+        (step + 1 < steps ? *sketch : whole)(taken, records);
+    }
+}
+
+std::vector<int> CTelemetryReaderBase::StepOfEachRecord(const std::vector<ListedRecord>& listed)
+{
+    constexpr int kLastStep = 2;
+    std::vector<int> stepOf(listed.size(), kLastStep);
+    // The GPS records are the sketch's backbone where there are any: the readout and the map
+    // need fixes, and each brings the G-sensor reading beside it along in the same request.
+    std::vector<std::size_t> spread;
+    const bool gpsApart = std::any_of(listed.begin(), listed.end(), [](const ListedRecord& r) { return r.gps; });
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        if (listed[i].gps == gpsApart)
+            spread.push_back(i);
+    const auto strideFor = [&](std::size_t records) { return std::max<std::size_t>(1, (spread.size() + records - 1) / records); };
+    const std::size_t strides[] = {strideFor(kFirstSketchRecords), strideFor(kSecondSketchRecords)};
+    const auto distance = [&](std::size_t a, std::size_t b) {
+        return std::abs(listed[a].start - listed[b].start);
+    };
+    for (std::size_t n = 0; n < spread.size(); ++n) {
+        for (int step = 0; step < kLastStep; ++step) {
+            if (n % strides[step] != 0)
+                continue;
+            const std::size_t i = spread[n];
+            stepOf[i] = step;
+            if (gpsApart) {
+                // The G-sensor record nearest in the file, of the two beside it in the listing.
+                std::optional<std::size_t> nearest;
+                for (const std::size_t j : {i - 1, i + 1})
+                    if (j < listed.size() && !listed[j].gps && (!nearest || distance(i, j) < distance(i, *nearest)))
+                        nearest = j;
+                if (nearest)
+                    stepOf[*nearest] = std::min(stepOf[*nearest], step);
+            }
+            break;
+        }
+    }
+    // Steps that take nothing are left out: a recording of few records is read in one.
+    std::vector<int> used;
+    for (const int step : stepOf)
+        if (std::find(used.begin(), used.end(), step) == used.end())
+            used.push_back(step);
+    std::sort(used.begin(), used.end());
+    for (int& step : stepOf)
+        step = int(std::find(used.begin(), used.end(), step) - used.begin());
+    return stepOf;
 }

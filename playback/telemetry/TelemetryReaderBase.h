@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <stop_token>
 #include <vector>
@@ -35,6 +36,11 @@ public:
 
     std::vector<GpsSample> m_gpsSamples;
     std::vector<GSensorSample> m_gsensorSamples;
+
+    // The most video a read of one recording reads through between records: it spares the
+    // card's answers where they are slow, but a recording's telemetry never costs more than
+    // this beyond its records.
+    static constexpr std::int64_t kLargestReadThrough = 2'000'000;
 
     // The shortest sentence a GPS receiver sends, a satellite list without satellites
     // ("$GPGSV,1,1,00*79"), takes 16 bytes before its line end.
@@ -120,18 +126,19 @@ protected:
         std::int64_t m_blockStart = 0;
     };
 
-    // Small records spread over a file, read in one pass: the walk names the records it wants,
-    // Fetch reads them in file order, records close to each other together in one request, and
-    // ReadAt hands them out in any order. Only the wanted bytes are kept (each byte once,
-    // however many records name it), so what is kept never exceeds the file.
+    // Small records spread over a file: the walk names the records it wants, Fetch reads them
+    // in file order, records close to each other together in one request, and ReadAt hands
+    // them out in any order. Fetch may be called again for more records: each call reads only
+    // those wanted since the last. Only the wanted bytes are kept, so what is kept never
+    // exceeds the records' own size.
     class RecordReader {
     public:
         // Reading through a gap costs its bytes at the card's speed; skipping it costs a request
         // of its own, that is the card's answer time. Records less than BytesWorthARequest
         // apart are read together, records further apart each in a request of their own: on a
         // card that answers slowly the walk reads through the video between records rather
-        // than wait for hundreds of answers. A request joining records reads at most
-        // kLargestRequest bytes.
+        // than wait for hundreds of answers, up to kLargestReadThrough bytes of video in all.
+        // A request joining records reads at most kLargestRequest bytes.
         explicit RecordReader(DeviceRequests& requests) : m_requests(requests) {}
         void Want(std::int64_t pos, std::int64_t size);
         void Fetch();
@@ -146,12 +153,61 @@ protected:
             std::int64_t end = 0;
             std::vector<char> bytes; // as many as arrived
         };
-        void ReadPieces(std::size_t first, std::size_t last);
+        // The pieces of one Fetch, in file order and apart from each other.
+        using Batch = std::vector<Piece>;
+        void ReadPieces(Batch& batch, std::size_t first, std::size_t last);
 
         DeviceRequests& m_requests;
         std::vector<std::pair<std::int64_t, std::int64_t>> m_wanted; // start, end
-        std::vector<Piece> m_pieces; // in file order, apart from each other
+        std::vector<Batch> m_batches;
+        std::int64_t m_readThroughLeft = kLargestReadThrough;
     };
+
+    // A record that an index or a chunk table lists: where its bytes lie, and whether it is a
+    // GPS record of its own (the older family writes the fixes apart from the G-sensor
+    // readings; the newer family's records carry both).
+    struct ListedRecord {
+        std::int64_t start = 0;
+        std::int64_t size = 0;
+        bool gps = false;
+    };
+    // Builds a reader's vectors from the listed records that are taken, in the listing's order,
+    // their bytes coming from `records`.
+    using BuildFrom =
+        std::function<void(const std::vector<bool>& taken, const RecordReader& records)>;
+
+    // Reads the listed records and builds from them. Without `sketch`, all records are read
+    // and `whole` builds once. With it, the records come in steps, each a fuller sketch of the
+    // recording: a few records spread evenly over it, then more, then all. `sketch` builds
+    // after every step but the last, `whole` after the last. A card that answers slowly thus
+    // shows the shape of a recording's telemetry after a few dozen requests, not after
+    // hundreds. A stopped read builds nothing more.
+    static void ReadRecordsInSteps(DeviceRequests& requests, const std::vector<ListedRecord>& listed,
+                                   const BuildFrom* sketch, const BuildFrom& whole);
+    // The same for a family's reader: `into` builds the whole, and each sketch is built in a
+    // fresh reader of the family and handed to `sketch`, if there is one.
+    template <class Family>
+    static void ReadRecordsInSteps(DeviceRequests& requests, const std::vector<ListedRecord>& listed, Family& into,
+                                   const std::function<void(Family&&)>& sketch)
+    {
+        const BuildFrom whole = [&](const std::vector<bool>& taken, const RecordReader& records) {
+            into.Build(listed, taken, records);
+        };
+        const BuildFrom sketchBuild = [&](const std::vector<bool>& taken, const RecordReader& records) {
+            Family sketched;
+            sketched.Build(listed, taken, records);
+            sketch(std::move(sketched));
+        };
+        ReadRecordsInSteps(requests, listed, sketch ? &sketchBuild : nullptr, whole);
+    }
+    // The step (from 0) in which each listed record is read; see ReadRecordsInSteps. The steps
+    // pick records at even distances among the GPS records (or among all, where no record is a
+    // GPS record of its own) and, with each GPS record, the G-sensor record that lies nearest
+    // to it, so that the two share a request.
+    static std::vector<int> StepOfEachRecord(const std::vector<ListedRecord>& listed);
+    // Records spread over the first sketch and over the second, at most.
+    static constexpr std::size_t kFirstSketchRecords = 32;
+    static constexpr std::size_t kSecondSketchRecords = 128;
 
     // Raw readings are in 1/256 g.
     void AppendGSensorSample(std::int32_t x, std::int32_t y, std::int32_t z);

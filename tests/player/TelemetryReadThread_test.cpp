@@ -17,20 +17,25 @@
 
 namespace {
 
-// A card whose reads of "blocked" hang until the gate opens (or, when it heeds stops, until
-// the read is stopped); the other paths read at once. A read's result holds as many G-sensor
-// samples as its path has characters.
+// A card whose reads of paths starting with "blocked" hang until the gate opens (or, when it
+// heeds stops, until the read is stopped); the other paths read at once. A path ending in
+// "sketched" first hands over sketches of one and two samples. A read's result holds as many
+// G-sensor samples as its path has characters.
 class GatedCard {
 public:
     void HearNoStops() { m_heedsStops = false; }
 
     TelemetrySource::ReadFunction Reading()
     {
-        return [this, alive = m_alive](const QString& path, std::stop_token stop) -> TelemetrySource::Fresh {
+        return [this, alive = m_alive](const QString& path, std::stop_token stop,
+                                       const TelemetrySource::Sketch& sketch) -> TelemetrySource::Fresh {
+            if (path.endsWith(QLatin1String("sketched")))
+                for (const std::size_t samples : {1u, 2u})
+                    sketch(Samples(samples));
             std::unique_lock lock(m_mutex);
             m_read.append(path);
             m_changed.notify_all();
-            if (path == QLatin1String("blocked")) {
+            if (path.startsWith(QLatin1String("blocked"))) {
                 const auto open = [this] { return m_open; };
                 if (m_heedsStops)
                     m_changed.wait(lock, stop, open);
@@ -38,9 +43,7 @@ public:
                     m_changed.wait(lock, open);
                 m_stopped = stop.stop_requested();
             }
-            auto fresh = std::make_shared<CAviTelemetryReader>();
-            fresh->m_gsensorSamples.resize(std::size_t(path.size()));
-            return fresh;
+            return Samples(std::size_t(path.size()));
         };
     }
     void AwaitRead(const QString& path)
@@ -64,6 +67,12 @@ public:
         const std::lock_guard lock(m_mutex);
         return m_stopped;
     }
+    static TelemetrySource::Fresh Samples(std::size_t count)
+    {
+        auto fresh = std::make_shared<CAviTelemetryReader>();
+        fresh->m_gsensorSamples.resize(count);
+        return fresh;
+    }
     // Whether a read function handed out is still held somewhere.
     bool Held() const { return m_alive.use_count() > 1; }
 
@@ -81,21 +90,23 @@ class TelemetryReadThreadTest : public ::testing::Test {
 protected:
     void Read(const QString& path)
     {
-        m_thread->Read(m_card.Reading(), path, [this](const TelemetrySource::Fresh& fresh) {
+        m_thread->Read(m_card.Reading(), path, [this](const TelemetrySource::Fresh& fresh, bool complete) {
             m_delivered.push_back(fresh->m_gsensorSamples.size());
+            m_complete.push_back(complete);
         });
     }
-    // A read of "blocked" that the card has begun and does not answer.
-    void StartHangingRead()
+    // A read that the card has begun and does not answer.
+    void StartHangingRead(const QString& path = QStringLiteral("blocked"))
     {
-        Read(QStringLiteral("blocked"));
-        m_card.AwaitRead(QStringLiteral("blocked"));
+        Read(path);
+        m_card.AwaitRead(path);
     }
 
     GatedCard m_card;
     QObject m_receiver;
     std::unique_ptr<TelemetryReadThread> m_thread = std::make_unique<TelemetryReadThread>(&m_receiver);
     std::vector<std::size_t> m_delivered; // the sizes of the results handed back, in order
+    std::vector<bool> m_complete;         // whether each was the whole read
 };
 
 } // namespace
@@ -122,6 +133,26 @@ TEST_F(TelemetryReadThreadTest, ACancelledReadHandsNothingBackAndTheNextOneDoes)
     Read(QStringLiteral("next"));
     QTRY_COMPARE(m_delivered.size(), 1u);
     EXPECT_EQ(m_delivered.front(), 4u);
+}
+
+TEST_F(TelemetryReadThreadTest, SketchesComeBackInOrderBeforeTheWholeRead)
+{
+    Read(QStringLiteral("sketched"));
+    QTRY_COMPARE(m_delivered.size(), 3u);
+    EXPECT_EQ(m_delivered, std::vector<std::size_t>({1, 2, 8}));
+    EXPECT_EQ(m_complete, std::vector<bool>({false, false, true}));
+}
+
+TEST_F(TelemetryReadThreadTest, AReadReplacedAfterItsSketchesHandsNothingMore)
+{
+    StartHangingRead(QStringLiteral("blocked, sketched"));
+    QTRY_COMPARE(m_delivered.size(), 2u); // the sketches came before the card stopped answering
+    Read(QStringLiteral("next"));
+    QTRY_COMPARE(m_delivered.size(), 3u);
+    EXPECT_EQ(m_delivered.back(), 4u);
+    EXPECT_EQ(m_complete, std::vector<bool>({false, false, true}));
+    QTest::qWait(50);
+    EXPECT_EQ(m_delivered.size(), 3u);
 }
 
 TEST_F(TelemetryReadThreadTest, GoingWhileAReadHangsOnASilentCardReturnsAndTheThreadLetsGoOnceTheCardAnswers)

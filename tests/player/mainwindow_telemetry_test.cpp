@@ -8,7 +8,9 @@
 
 #include "app/SkinLabel.h"
 #include "platform/WindowMessages.h"
+#include "player/GSensorGraph.h"
 #include "player/RecordingList.h"
+#include "player/TelemetryReadout.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -80,6 +82,24 @@ TEST_P(TelemetryRead, TheReadoutFollowsOnceTheReadIsInAndAStaleReadIsDropped)
     m_window->OpenRecording(List()->RowPath(0), true);
     m_window.reset();
     AwaitAllReads();
+}
+
+TEST_P(TelemetryRead, TheGraphCursorIsAtThePlayPositionWhenTheReadComesIn)
+{
+    // The recording plays on while its telemetry is read (a sketch of it first, then the
+    // whole): each time the graph takes new samples, its cursor goes where the play position is,
+    // not back to the start until the next time report.
+    ASSERT_TRUE(m_window->OpenRecording(List()->RowPath(0), true));
+    EXPECT_FALSE(m_window->IsTelemetryShown());
+    m_players.front->position = 3000;
+    emit m_players.front->TimeChanged(3000);
+    QTRY_VERIFY(!m_window->IsReadingTelemetry());
+    EXPECT_TRUE(m_window->IsTelemetryShown());
+    const std::size_t samples = m_window->Reader().m_gsensorSamples.size();
+    ASSERT_GT(samples, 3u);
+    const auto expected = TelemetryReadout::SampleIndex(3000, samples, 4000);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(m_window->GSensorGraph()->CurrentSample(), unsigned(*expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, TelemetryRead, kBothFamilies, FamilyName);

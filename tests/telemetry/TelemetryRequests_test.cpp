@@ -1,8 +1,10 @@
 // What the telemetry readers ask of the storage: on a card every read request costs a wait, so
 // the index or chunk table comes in one request and records close together share one, read in
 // file order; records further apart than a request is worth are read apart rather than reading
-// the video between them. The samples still come in the order the index or table lists the
-// records. A read that is no longer wanted makes no request after it is stopped.
+// the video between them, and no read reads through more than a bounded amount of video. The
+// samples still come in the order the index or table lists the records. A read that is no
+// longer wanted makes no request after it is stopped. A read asked for sketches hands over a
+// few records spread over the recording first, then more, then all, each read only once.
 
 #include "playback/telemetry/AviTelemetryReader.h"
 #include "playback/telemetry/Mp4TelemetryReader.h"
@@ -21,6 +23,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 using namespace recordings;
@@ -93,13 +96,13 @@ QByteArray Frame(int bytes)
 
 // Video frames of frameBytes between the records; a GPS record each second (AVI) or a record
 // each 100 ms (MP4), `ascending` or with the table listing them from the last to the first.
-QByteArray AviRecording(int frameBytes)
+QByteArray AviRecording(int frameBytes, int records = kRecords)
 {
     AviRecordingWriter avi;
     avi.SetVideoFormat({1280, 720, kFps});
-    for (int i = 0; i < kRecords * kFps / 10; ++i)
+    for (int i = 0; i < records * kFps / 10; ++i)
         avi.AddVideoFrame(Frame(frameBytes), i % kFps == 0);
-    for (int i = 1; i <= kRecords; ++i) {
+    for (int i = 1; i <= records; ++i) {
         avi.AddTelemetryChunk(i * 100 - kBetweenPictures, MakeAviGSensorRecord(quint32(i * 100), i, -i, 256));
         if (i % 10 == 0) {
             AviGpsFields gps;
@@ -111,14 +114,14 @@ QByteArray AviRecording(int frameBytes)
     return avi.ToBytes();
 }
 
-QByteArray Mp4Recording(int frameBytes, bool ascending)
+QByteArray Mp4Recording(int frameBytes, bool ascending, int records = kRecords)
 {
     Mp4RecordingWriter mp4;
     mp4.SetVideoFormat({1280, 720, kFps});
-    for (int i = 0; i < kRecords * kFps / 10; ++i)
+    for (int i = 0; i < records * kFps / 10; ++i)
         mp4.AddVideoFrame(Frame(frameBytes), i % kFps == 0);
-    for (int n = 1; n <= kRecords; ++n) {
-        const int i = ascending ? n : kRecords + 1 - n;
+    for (int n = 1; n <= records; ++n) {
+        const int i = ascending ? n : records + 1 - n;
         Mp4TelemetryFields f;
         f.timeMs = i * 100;
         f.x = i;
@@ -204,16 +207,16 @@ namespace {
 struct GapCase {
     const char* name;
     int frameBytes;
-    bool joined; // records share requests across the gap
+    enum Joined { All, UntilTheReadThroughIsSpent, None } joined; // records share requests across the gap
 };
 
 // About 3 KB, just under and just over what a request costs on the card we plan for, and far
-// more.
+// more. The 24 KB gaps of all records add up to more video than a read may read through.
 const GapCase kGapCases[] = {
-    {"3 KB gaps", 1000, true},
-    {"24 KB gaps", 8000, true},
-    {"25.5 KB gaps", 8500, false},
-    {"120 KB gaps", 40'000, false},
+    {"3 KB gaps", 1000, GapCase::All},
+    {"24 KB gaps", 8000, GapCase::UntilTheReadThroughIsSpent},
+    {"25.5 KB gaps", 8500, GapCase::None},
+    {"120 KB gaps", 40'000, GapCase::None},
 };
 
 struct FamilyCase {
@@ -251,15 +254,25 @@ TEST(TelemetryRequests, RecordsShareARequestOnlyAcrossGapsCheaperThanARequest)
             ASSERT_GT(device.requests.size(), family.headerRequests);
             const std::size_t recordRequests = device.requests.size() - family.headerRequests;
             const qint64 recordBytesRead = device.BytesRead(family.headerRequests);
-            if (gap.joined) {
+            EXPECT_LE(recordBytesRead, family.recordBytes + CTelemetryReaderBase::kLargestReadThrough);
+            switch (gap.joined) {
+            case GapCase::All:
                 // Ten records or more to a request.
                 EXPECT_LE(recordRequests, std::size_t(kRecords / 10));
-            } else {
+                break;
+            case GapCase::UntilTheReadThroughIsSpent:
+                // The records of the first seconds share requests, the later ones have their own.
+                EXPECT_LT(recordRequests, std::size_t(kRecords * 3 / 4));
+                EXPECT_GT(recordRequests, std::size_t(kRecords / 10));
+                EXPECT_GT(recordBytesRead, CTelemetryReaderBase::kLargestReadThrough * 9 / 10);
+                break;
+            case GapCase::None:
                 // Nothing between the records is read: a request per record (a GPS record
                 // shares one with the G-sensor record just before it), and no more bytes than
                 // the records and the chunk header between two that lie side by side.
                 EXPECT_EQ(recordRequests, std::size_t(kRecords));
                 EXPECT_LE(recordBytesRead, family.recordBytes);
+                break;
             }
         }
     }
@@ -289,10 +302,11 @@ TEST(TelemetryRequests, AReadStoppedBeforeItStartsOpensNothing)
     EXPECT_EQ(CMp4TelemetryReader().Read(missing, false, stop.get_token()), E_ABORT);
 }
 
-TEST(TelemetryRequests, OnACardThatAnswersSlowlyRecordsFarApartShareRequests)
+TEST(TelemetryRequests, OnACardThatAnswersSlowlyRecordsFarApartShareRequestsUntilTheReadThroughIsSpent)
 {
     // 20 ms an answer is worth some 500 KB at the planned card speed: reading the 120 KB of
-    // video between two records costs less than waiting for a request of their own.
+    // video between two records costs less than waiting for a request of their own, as long as
+    // the read has not read through all the video it may.
     for (const FamilyCase& family : kFamilyCases) {
         SCOPED_TRACE(family.name);
         SlowCountingDevice device(family.make(40'000), 20);
@@ -301,6 +315,117 @@ TEST(TelemetryRequests, OnACardThatAnswersSlowlyRecordsFarApartShareRequests)
         for (int i = 0; i < kRecords; ++i)
             EXPECT_EQ(x[std::size_t(i)], float(i + 1)) << i;
         ASSERT_GT(device.requests.size(), family.headerRequests);
-        EXPECT_LE(device.requests.size() - family.headerRequests, std::size_t(kRecords / 4));
+        const std::size_t recordRequests = device.requests.size() - family.headerRequests;
+        const qint64 readThrough = CTelemetryReaderBase::kLargestReadThrough;
+        // Each joined gap spares a request; some 120 KB gaps fit in what may be read through.
+        EXPECT_LE(recordRequests, std::size_t(kRecords - readThrough / 130'000));
+        EXPECT_LE(device.BytesRead(family.headerRequests), family.recordBytes + readThrough);
+    }
+}
+
+namespace {
+
+// What one sketch or the whole read brought: the G-sensor x values and, for the older family,
+// whether every G-sensor record has the fix of its own moment beside it.
+struct Reading {
+    std::vector<float> x;
+    std::size_t requestsBefore = 0; // the device's requests when it was handed over
+    bool fixesBesideReadings = true;
+};
+
+template <class Family>
+Reading ReadingOf(const Family& reader, const CountingDevice& device)
+{
+    Reading reading;
+    for (const GSensorSample& s : reader.m_gsensorSamples)
+        reading.x.push_back(s.x * 256.0f);
+    reading.requestsBefore = device.requests.size();
+    if constexpr (std::is_same_v<Family, CAviTelemetryReader>) {
+        reading.fixesBesideReadings = reader.m_gpsRecords.size() == reader.m_gsensorRecords.size();
+        for (std::size_t k = 0; reading.fixesBesideReadings && k < reader.m_gpsRecords.size(); ++k)
+            reading.fixesBesideReadings = reader.m_gpsRecords[k]->time == reader.m_gsensorRecords[k]->time;
+    }
+    return reading;
+}
+
+// The sketches and then the whole read of a recording.
+template <class Family, class... ReadArgs>
+std::vector<Reading> ReadWithSketches(CountingDevice& device, ReadArgs... args)
+{
+    std::vector<Reading> readings;
+    Family reader;
+    EXPECT_EQ(reader.ReadFrom(device, args..., std::stop_token {},
+                              [&](Family&& sketch) { readings.push_back(ReadingOf(sketch, device)); }),
+              S_OK);
+    readings.push_back(ReadingOf(reader, device));
+    return readings;
+}
+
+struct SketchCase {
+    const char* name;
+    std::function<std::vector<Reading>(CountingDevice&)> read;
+    std::function<QByteArray()> make;
+    int records;
+    std::size_t headerRequests;
+    // The records of each sketch (their x values: the record's number, from 1), then all.
+    std::vector<std::vector<int>> expected;
+};
+
+std::vector<int> Numbers(int first, int step, int last, std::vector<int> more = {})
+{
+    for (int n = first; n <= last; n += step)
+        more.push_back(n);
+    std::sort(more.begin(), more.end());
+    more.erase(std::unique(more.begin(), more.end()), more.end());
+    return more;
+}
+
+// 120 records: the older family's 12 fixes, each with the reading of its moment, then all;
+// the newer family's every 4th record, then all. 600 records: every other fix with its reading,
+// then every fix, then all; every 19th record, then every 5th as well, then all.
+const SketchCase kSketchCases[] = {
+    {"avi 12 s", [](CountingDevice& d) { return ReadWithSketches<CAviTelemetryReader>(d); },
+     [] { return AviRecording(40'000); }, kRecords, 3, {Numbers(10, 10, 120), Numbers(1, 1, 120)}},
+    {"mp4 12 s", [](CountingDevice& d) { return ReadWithSketches<CMp4TelemetryReader>(d, false); },
+     [] { return Mp4Recording(40'000, true); }, kRecords, 2, {Numbers(1, 4, 120), Numbers(1, 1, 120)}},
+    {"avi 60 s", [](CountingDevice& d) { return ReadWithSketches<CAviTelemetryReader>(d); },
+     [] { return AviRecording(3000, 600); }, 600, 3,
+     {Numbers(10, 20, 600), Numbers(10, 10, 600), Numbers(1, 1, 600)}},
+    {"mp4 60 s", [](CountingDevice& d) { return ReadWithSketches<CMp4TelemetryReader>(d, false); },
+     [] { return Mp4Recording(3000, true, 600); }, 600, 2,
+     {Numbers(1, 19, 600), Numbers(1, 5, 600, Numbers(1, 19, 600)), Numbers(1, 1, 600)}},
+};
+
+} // namespace
+
+TEST(TelemetryRequests, SketchesSpreadOverTheRecordingComeFirstAndNoRecordIsReadTwice)
+{
+    for (const SketchCase& c : kSketchCases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray recording = c.make();
+        CountingDevice plain(recording);
+        const std::vector<Reading> whole = c.read(plain); // to compare with: no sketches asked for
+        CountingDevice device(recording);
+        const std::vector<Reading> readings = c.read(device);
+        ASSERT_EQ(readings.size(), c.expected.size());
+        for (std::size_t step = 0; step < readings.size(); ++step) {
+            SCOPED_TRACE(step);
+            std::vector<float> expected;
+            for (const int n : c.expected[step])
+                expected.push_back(float(n));
+            EXPECT_EQ(readings[step].x, expected);
+            // A sketch's readings each have the fix of their own moment (the whole read gives
+            // the readings before a fix copies of it).
+            if (step + 1 < readings.size()) {
+                EXPECT_TRUE(readings[step].fixesBesideReadings);
+            }
+        }
+        // The first sketch costs a request per record it shows (a fix and its reading share
+        // one), whatever the card.
+        EXPECT_LE(readings.front().requestsBefore - c.headerRequests, c.expected.front().size());
+        // The sketches are built from records read once, and the video read through between
+        // records stays within what one read may spend.
+        EXPECT_EQ(readings.back().x, whole.back().x);
+        EXPECT_LE(device.BytesRead(c.headerRequests), qint64(c.records) * 600 + CTelemetryReaderBase::kLargestReadThrough);
     }
 }
