@@ -5,8 +5,11 @@
 // and attributes cost no time (a system keeps a card's directory in memory), but they wait too
 // while the card does not answer.
 //
-//   slow_card_fs [--delay-us 500] [--mb-per-s 25] SOURCE MOUNTPOINT
+//   slow_card_fs [--delay-us 500] [--mb-per-s 25] [--log FILE] SOURCE MOUNTPOINT
 //                                          (runs until fusermount3 -u MOUNTPOINT; --mb-per-s 0: no limit)
+//
+// --log writes a line per read request served, "<ms since the start> <file> <open file> <offset> <bytes>",
+// to see which reads of a program cost the card what.
 //
 // Signals make it fail as a card does: SIGUSR1 stops answering (every request hangs, as with a
 // card that has gone silent), SIGRTMIN pulls the card (every request fails with EIO, hanging
@@ -56,6 +59,9 @@ struct Card {
     std::mutex busLock;
     CCardBus* bus = nullptr;
     std::atomic<unsigned long long> reads {0}, bytes {0}, opens {0};
+    std::mutex logLock;
+    std::FILE* log = nullptr;
+    std::int64_t startNs = 0;
 };
 
 Card& TheCard()
@@ -174,7 +180,18 @@ int ReadStats(char* buffer, size_t size, off_t offset)
     return int(n);
 }
 
-int Read(const char*, char* buffer, size_t size, off_t offset, fuse_file_info* fi)
+void LogRequest(const char* path, std::uint64_t file, off_t offset, ssize_t bytes)
+{
+    Card& card = TheCard();
+    if (!card.log)
+        return;
+    const std::lock_guard<std::mutex> lock(card.logLock);
+    std::fprintf(card.log, "%.3f %s %llu %lld %lld\n", double(Now() - card.startNs) / 1e6, path ? path : "?",
+                 static_cast<unsigned long long>(file), static_cast<long long>(offset), static_cast<long long>(bytes));
+    std::fflush(card.log);
+}
+
+int Read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_info* fi)
 {
     if (fi->fh == ~0ull)
         return ReadStats(buffer, size, offset);
@@ -193,6 +210,7 @@ int Read(const char*, char* buffer, size_t size, off_t offset, fuse_file_info* f
         return -errno;
     ++TheCard().reads;
     TheCard().bytes += std::uint64_t(n);
+    LogRequest(path, fi->fh, offset, n);
     return int(n);
 }
 
@@ -238,7 +256,8 @@ int Serve(const fuse_operations& operations, const std::string& mountPoint)
 
 int Usage(const char* program)
 {
-    std::fprintf(stderr, "usage: %s [--delay-us MICROSECONDS] [--mb-per-s MEGABYTES] SOURCE MOUNTPOINT\n", program);
+    std::fprintf(stderr, "usage: %s [--delay-us MICROSECONDS] [--mb-per-s MEGABYTES] [--log FILE] SOURCE MOUNTPOINT\n",
+                 program);
     return 2;
 }
 
@@ -253,7 +272,13 @@ int main(int argc, char** argv)
             card.delayUs = std::atol(argv[++i]);
         else if (std::strcmp(argv[i], "--mb-per-s") == 0 && i + 1 < argc)
             card.megabytesPerSecond = std::atof(argv[++i]);
-        else if (argv[i][0] == '-')
+        else if (std::strcmp(argv[i], "--log") == 0 && i + 1 < argc) {
+            card.log = std::fopen(argv[++i], "w");
+            if (!card.log) {
+                std::perror(argv[i]);
+                return 1;
+            }
+        } else if (argv[i][0] == '-')
             return Usage(argv[0]);
         else
             folders.emplace_back(argv[i]);
@@ -267,6 +292,7 @@ int main(int argc, char** argv)
     }
     card.source = source;
     std::free(source);
+    card.startNs = Now();
     CCardBus bus(std::int64_t(card.delayUs) * 1000, card.megabytesPerSecond * 1e6);
     card.bus = &bus;
     for (const int signal : {SIGUSR1, SIGUSR2, int(SIGRTMIN)})

@@ -1,5 +1,7 @@
 #include "playback/ReadAheadSource.h"
 
+#include "playback/BlockReader.h"
+
 #include <gst/base/gstbasesrc.h>
 
 #include <QFile>
@@ -9,9 +11,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -20,22 +22,7 @@ struct SourceState {
     QByteArray path; // in the file system's encoding
     int fd = -1;
     std::uint64_t size = 0;
-    struct Block {
-        std::uint64_t start = 0;
-        GstBuffer* buffer = nullptr; // null: empty slot
-        std::uint64_t lastUse = 0;
-    };
-    std::array<Block, CReadAheadSource::kBlocksKept> blocks {};
-    std::uint64_t uses = 0;
-
-    void DropBlocks()
-    {
-        for (Block& block : blocks) {
-            if (block.buffer)
-                gst_buffer_unref(block.buffer);
-            block = Block();
-        }
-    }
+    std::optional<CBlockReader> reader; // while started
 };
 
 } // namespace
@@ -58,21 +45,14 @@ SourceState& State(GstBaseSrc* src)
     return *reinterpret_cast<TavoReadAheadSource*>(src)->state;
 }
 
-// Reads size bytes at offset, all of them unless the file ends; false on a read error.
-bool ReadFully(int fd, std::uint64_t offset, std::uint8_t* out, std::uint64_t size, std::uint64_t* got)
+// One request of the card: up to size bytes at offset, the count read, -1 on a read error.
+std::int64_t ReadOnce(int fd, std::uint64_t offset, unsigned char* out, std::size_t size)
 {
-    *got = 0;
-    while (*got < size) {
-        const ssize_t n = pread(fd, out + *got, size - *got, off_t(offset + *got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        *got += std::uint64_t(n);
-    }
-    return true;
+    ssize_t n;
+    do
+        n = pread(fd, out, size, off_t(offset));
+    while (n < 0 && errno == EINTR);
+    return n;
 }
 
 std::uint32_t Le32(const std::uint8_t* p)
@@ -103,41 +83,6 @@ void HideDataStreams(std::uint8_t* data, std::uint64_t size)
     }
 }
 
-// The block starting at start, read now unless it is kept; null on a read error.
-GstBuffer* Block(GstBaseSrc* src, std::uint64_t start)
-{
-    SourceState& state = State(src);
-    ++state.uses;
-    for (SourceState::Block& block : state.blocks)
-        if (block.buffer && block.start == start) {
-            block.lastUse = state.uses;
-            return block.buffer;
-        }
-    const std::uint64_t size = std::min(CReadAheadSource::kBlockSize, state.size - start);
-    GstBuffer* buffer = gst_buffer_new_allocate(nullptr, size, nullptr);
-    GstMapInfo map;
-    std::uint64_t got = 0;
-    const bool read = buffer && gst_buffer_map(buffer, &map, GST_MAP_WRITE);
-    const bool ok = read && ReadFully(state.fd, start, map.data, size, &got);
-    if (ok && start == 0)
-        HideDataStreams(map.data, got);
-    if (read)
-        gst_buffer_unmap(buffer, &map);
-    if (!ok) {
-        if (buffer)
-            gst_buffer_unref(buffer);
-        return nullptr;
-    }
-    gst_buffer_resize(buffer, 0, gssize(got));
-    SourceState::Block& slot = *std::min_element(state.blocks.begin(), state.blocks.end(), [](const auto& a, const auto& b) {
-        return a.lastUse < b.lastUse;
-    });
-    if (slot.buffer)
-        gst_buffer_unref(slot.buffer);
-    slot = {start, buffer, state.uses};
-    return buffer;
-}
-
 gboolean Start(GstBaseSrc* src)
 {
     SourceState& state = State(src);
@@ -151,13 +96,20 @@ gboolean Start(GstBaseSrc* src)
         return FALSE;
     }
     state.size = std::uint64_t(st.st_size);
+    const int fd = state.fd;
+    state.reader.emplace(
+        [fd](std::uint64_t offset, unsigned char* out, std::size_t size) { return ReadOnce(fd, offset, out, size); },
+        state.size, [](std::uint64_t start, unsigned char* bytes, std::size_t size) {
+            if (start == 0)
+                HideDataStreams(bytes, size);
+        });
     return TRUE;
 }
 
 gboolean Stop(GstBaseSrc* src)
 {
     SourceState& state = State(src);
-    state.DropBlocks();
+    state.reader.reset();
     if (state.fd >= 0)
         close(state.fd);
     state.fd = -1;
@@ -178,37 +130,19 @@ gboolean IsSeekable(GstBaseSrc*)
 GstFlowReturn Create(GstBaseSrc* src, guint64 offset, guint length, GstBuffer** out)
 {
     SourceState& state = State(src);
-    if (offset >= state.size)
-        return GST_FLOW_EOS;
-    const std::uint64_t size = std::min<std::uint64_t>(length, state.size - offset);
-    const std::uint64_t first = offset - offset % CReadAheadSource::kBlockSize;
-    // A read inside one block shares the block's memory.
-    if (offset + size <= first + CReadAheadSource::kBlockSize) {
-        GstBuffer* block = Block(src, first);
-        if (!block) {
-            GST_ELEMENT_ERROR(src, RESOURCE, READ, (nullptr), ("%s: %s", state.path.constData(), std::strerror(errno)));
-            return GST_FLOW_ERROR;
-        }
-        const std::uint64_t held = gst_buffer_get_size(block);
-        if (offset - first >= held)
-            return GST_FLOW_EOS; // the file ended early: it shrank since it was opened
-        const std::uint64_t inBlock = std::min<std::uint64_t>(size, held - (offset - first));
-        *out = gst_buffer_copy_region(block, GST_BUFFER_COPY_MEMORY, offset - first, inBlock);
-        return *out ? GST_FLOW_OK : GST_FLOW_ERROR;
-    }
-    // A read across blocks (or larger than one) is read as it is asked for.
-    GstBuffer* buffer = gst_buffer_new_allocate(nullptr, size, nullptr);
+    GstBuffer* buffer = gst_buffer_new_allocate(nullptr, length, nullptr);
     GstMapInfo map;
     if (!buffer || !gst_buffer_map(buffer, &map, GST_MAP_WRITE)) {
         if (buffer)
             gst_buffer_unref(buffer);
         return GST_FLOW_ERROR;
     }
-    std::uint64_t got = 0;
-    const bool ok = ReadFully(state.fd, offset, map.data, size, &got);
+    const std::int64_t got = state.reader->Read(offset, map.data, length);
     gst_buffer_unmap(buffer, &map);
-    if (!ok) {
+    if (got <= 0) {
         gst_buffer_unref(buffer);
+        if (got == 0)
+            return GST_FLOW_EOS; // at or past the end, or the file shrank since it was opened
         GST_ELEMENT_ERROR(src, RESOURCE, READ, (nullptr), ("%s: %s", state.path.constData(), std::strerror(errno)));
         return GST_FLOW_ERROR;
     }
@@ -220,7 +154,6 @@ GstFlowReturn Create(GstBaseSrc* src, guint64 offset, guint length, GstBuffer** 
 void Finalize(GObject* object)
 {
     auto* self = reinterpret_cast<TavoReadAheadSource*>(object);
-    self->state->DropBlocks();
     delete self->state;
     self->state = nullptr;
     G_OBJECT_CLASS(tavo_read_ahead_source_parent_class)->finalize(object);

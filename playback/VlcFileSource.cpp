@@ -1,5 +1,7 @@
 #include "playback/VlcFileSource.h"
 
+#include "playback/BlockReader.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -11,6 +13,7 @@ struct Stream {
     std::uint64_t offset = 0;
     std::uint64_t size = 0; // when it was opened
     CVlcFileSource* source = nullptr;
+    CBlockReader reader; // reads file
 };
 
 } // namespace
@@ -52,7 +55,15 @@ int CVlcFileSource::Open(void* source, void** stream, std::uint64_t* size)
     std::uint64_t bytes = 0;
     if (!file->Open(self->m_path, &bytes))
         return -1;
-    *stream = new Stream {std::move(file), 0, bytes, self};
+    CCardFile* card = file.get();
+    CBlockReader reader(
+        [self, card](std::uint64_t offset, unsigned char* buffer, std::size_t length) {
+            const ssize_t got = card->Read(offset, buffer, length);
+            self->CountRequest(length, got);
+            return std::int64_t(got);
+        },
+        bytes);
+    *stream = new Stream {std::move(file), 0, bytes, self, std::move(reader)};
     *size = bytes;
     return 0;
 }
@@ -61,11 +72,7 @@ ssize_t CVlcFileSource::Read(void* opened, unsigned char* buffer, size_t length)
 {
     auto* stream = static_cast<Stream*>(opened);
     CVlcFileSource& source = *stream->source;
-    ++source.m_reads;
-    std::size_t largest = source.m_largest.load();
-    while (length > largest && !source.m_largest.compare_exchange_weak(largest, length)) {
-    }
-    const ssize_t got = stream->file->Read(stream->offset, buffer, length);
+    const std::int64_t got = stream->reader.Read(stream->offset, buffer, length);
     if (got < 0 && stream->file->Abandoned())
         return -1; // the player is halting this recording: no error of its own
     if (got < 0 || (got == 0 && length > 0 && stream->offset < stream->size)) {
@@ -73,8 +80,17 @@ ssize_t CVlcFileSource::Read(void* opened, unsigned char* buffer, size_t length)
         return -1; // the library ends the stream there
     }
     stream->offset += std::uint64_t(got);
-    source.m_bytes += got;
-    return got;
+    return ssize_t(got);
+}
+
+void CVlcFileSource::CountRequest(std::size_t length, ssize_t got)
+{
+    ++m_reads;
+    if (got > 0)
+        m_bytes += got;
+    std::size_t largest = m_largest.load();
+    while (length > largest && !m_largest.compare_exchange_weak(largest, length)) {
+    }
 }
 
 int CVlcFileSource::Seek(void* opened, std::uint64_t offset)

@@ -42,7 +42,8 @@ public:
 
     const std::string& Path() const { return m_path; }
 
-    // Read requests made on the file so far, over all streams: their count, the bytes they
+    // Read requests made of the card for the file so far, over all streams (the library's
+    // reads are served from blocks read ahead, CBlockReader): their count, the bytes they
     // returned, and the largest request.
     struct Served {
         int reads = 0;
@@ -63,6 +64,7 @@ private:
     static int Seek(void* stream, std::uint64_t offset);
     static void Close(void* stream);
     void Fail();
+    void CountRequest(std::size_t length, ssize_t got);
 
     const std::string m_path;
     const std::function<void()> m_onReadError;

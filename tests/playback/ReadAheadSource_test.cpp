@@ -4,6 +4,8 @@
 
 #include "playback/ReadAheadSource.h"
 
+#include "playback/BlockReader.h"
+
 #include "tools/recordings/AviRecordingWriter.h"
 #include "tools/recordings/TelemetryPayloads.h"
 
@@ -20,7 +22,7 @@
 
 namespace {
 
-constexpr qint64 kBlock = qint64(CReadAheadSource::kBlockSize);
+constexpr qint64 kBlock = qint64(CBlockReader::kBlockSize);
 
 QByteArray Pattern(qint64 size)
 {

@@ -3,6 +3,7 @@
 
 #include "MediaClips.h"
 
+#include "playback/BlockReader.h"
 #include "playback/CardFile.h"
 #include "playback/VideoPanel.h"
 #include "playback/VlcEngine.h"
@@ -280,9 +281,10 @@ TEST_F(VlcPlayerTest, SnapshotIsNamedAfterTheFileAndGoesOnlyIntoAFolder)
     EXPECT_EQ(player->SaveSnapshot(dir.filePath("no/such/folder")), -1);
 }
 
-// The library reads the recording through our file source, in requests of 128 KiB where it
-// can: on a card each request costs 0.5-2 ms. Read sample by sample they would ask for a few
-// KB each; with the read-ahead's own defaults it would ask for the whole file at once.
+// The library reads the recording through our file source, which asks the card for a block
+// at a time (CBlockReader): on a card each request costs 0.5-2 ms. Read sample by sample they
+// would ask for a few KB each; with the read-ahead's own defaults it would ask for the whole
+// file at once.
 TEST_F(VlcPlayerTest, ReadsTheRecordingInLargeRequestsAndPlaysItAgainAfterAStop)
 {
     ASSERT_EQ(player->OpenFile(clips::LongMp4WithAudio(), true), 0);
@@ -293,7 +295,7 @@ TEST_F(VlcPlayerTest, ReadsTheRecordingInLargeRequestsAndPlaysItAgainAfterAStop)
     const int reads = served.reads;
     ASSERT_GE(reads, 1);
     EXPECT_GT(served.bytes, 128 * 1024);
-    EXPECT_EQ(served.largest, 128u * 1024);
+    EXPECT_EQ(served.largest, CBlockReader::kBlockSize);
     EXPECT_TRUE(clips::WaitUntil([&] { return std::abs(player->GetLength() - 12000) < 200; })) << player->GetLength();
     EXPECT_EQ(player->IsSeekable(), 1);
 
