@@ -9,7 +9,7 @@
 #  burst    on a card answering every request in 20 ms + 25 MB/s: open the first pair, play it,
 #           then 30 PageDowns 100 ms apart. Bytes the card served after the last key (and when its
 #           reads fell back to the playing rate), when the last pair's G-sensor graph was drawn
-#           (screenshots), resident memory playing one pair and after the burst, Close to the end
+#           (screenshots), resident memory and threads playing one pair and after the burst, Close to the end
 #           of the process once the reads have settled.
 #  burst_close  the same burst, and Close 2 s after the last key: to the end of the process.
 #  stopped  on a 0.5 ms + 25 MB/s card: play the first pair, stop the card, PageDown. The longest
@@ -134,6 +134,7 @@ click() { find_window && xdotool mousemove --window "$window" "$1" "$2" click 1;
 double_click() { find_window && xdotool mousemove --window "$window" "$1" "$2" click --repeat 2 --delay 80 1; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 rss_mib() { awk '/VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/$tavo_pid/status" 2>/dev/null || echo -; }
+threads() { awk '/^Threads/ { print $2 }' "/proc/$tavo_pid/status" 2>/dev/null || echo -; }
 shot() { import -window root "$out/$1.png" 2>/dev/null || true; }
 
 # Open (7, 5, 56 x 47) shows the folder dialog in the card's DCIM folder, taken with Return; the
@@ -209,6 +210,7 @@ run_burst() {
   sleep 6
   shot burst-playing
   report "RSS playing one pair (MiB)" "$(rss_mib)"
+  report "threads playing one pair" "$(threads)"
   find_window && xdotool windowfocus --sync "$window" 2>/dev/null || true
   xdotool key --delay 100 --repeat 30 Next
   local last_key bytes_at_key
@@ -232,6 +234,7 @@ run_burst() {
   report "card reads back to the playing rate after (s)" "${settled_ms:+$(awk -v m="$settled_ms" 'BEGIN { printf "%.1f", m / 1000 }')}"
   report "last pair's graph drawn after (s)" "${graph_ms:+$(awk -v m="$graph_ms" 'BEGIN { printf "%.1f", m / 1000 }')}"
   report "RSS after the burst (MiB)" "$(rss_mib)"
+  report "threads after the burst" "$(threads)"
   report "Close once the reads settled (ms)" "$(close_ms 60)"
   end_program
   unmount_card
@@ -302,7 +305,7 @@ for run in ${only//,/ }; do
   "run_$run"
 done
 printf '%s, one-minute pairs (%s)\n' "$model" "$(git rev-parse --short HEAD 2>/dev/null || echo '?')"
-for key in "RSS playing one pair (MiB)" "bytes read after the last key (MB)" "card reads back to the playing rate after (s)" \
+for key in "RSS playing one pair (MiB)" "threads playing one pair" "threads after the burst" "bytes read after the last key (MB)" "card reads back to the playing rate after (s)" \
   "last pair's graph drawn after (s)" "RSS after the burst (MiB)" "Close once the reads settled (ms)" "Close 2 s after the burst (ms)" \
   "stopped card: longest UI-thread stall in 5 s (ms)" "stopped card: 5 s after PageDown (a message?)" \
   "stopped card: Close (ms)" "UI-thread file-system calls on the card"; do
