@@ -206,7 +206,7 @@ protected:
     // to it, so that the two share a request.
     static std::vector<int> StepOfEachRecord(const std::vector<ListedRecord>& listed);
     // Records spread over the first sketch and over the second, at most.
-    static constexpr std::size_t kFirstSketchRecords = 32;
+    static constexpr std::size_t kFirstSketchRecords = 16;
     static constexpr std::size_t kSecondSketchRecords = 128;
 
     // Raw readings are in 1/256 g.

@@ -381,19 +381,19 @@ std::vector<int> Numbers(int first, int step, int last, std::vector<int> more = 
 }
 
 // 120 records: the older family's 12 fixes, each with the reading of its moment, then all;
-// the newer family's every 4th record, then all. 600 records: every other fix with its reading,
-// then every fix, then all; every 19th record, then every 5th as well, then all.
+// the newer family's every 8th record, then all. 600 records: every 4th fix with its reading,
+// then every fix, then all; every 38th record, then every 5th as well, then all.
 const SketchCase kSketchCases[] = {
     {"avi 12 s", [](CountingDevice& d) { return ReadWithSketches<CAviTelemetryReader>(d); },
      [] { return AviRecording(40'000); }, kRecords, 3, {Numbers(10, 10, 120), Numbers(1, 1, 120)}},
     {"mp4 12 s", [](CountingDevice& d) { return ReadWithSketches<CMp4TelemetryReader>(d, false); },
-     [] { return Mp4Recording(40'000, true); }, kRecords, 2, {Numbers(1, 4, 120), Numbers(1, 1, 120)}},
+     [] { return Mp4Recording(40'000, true); }, kRecords, 2, {Numbers(1, 8, 120), Numbers(1, 1, 120)}},
     {"avi 60 s", [](CountingDevice& d) { return ReadWithSketches<CAviTelemetryReader>(d); },
      [] { return AviRecording(3000, 600); }, 600, 3,
-     {Numbers(10, 20, 600), Numbers(10, 10, 600), Numbers(1, 1, 600)}},
+     {Numbers(10, 40, 600), Numbers(10, 10, 600), Numbers(1, 1, 600)}},
     {"mp4 60 s", [](CountingDevice& d) { return ReadWithSketches<CMp4TelemetryReader>(d, false); },
      [] { return Mp4Recording(3000, true, 600); }, 600, 2,
-     {Numbers(1, 19, 600), Numbers(1, 5, 600, Numbers(1, 19, 600)), Numbers(1, 1, 600)}},
+     {Numbers(1, 38, 600), Numbers(1, 5, 600, Numbers(1, 38, 600)), Numbers(1, 1, 600)}},
 };
 
 } // namespace
