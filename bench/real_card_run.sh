@@ -154,6 +154,18 @@ open_first_pair() {
   double_click 760 112
 }
 
+# The threads of the program waiting in the kernel, with the system call each waits in.
+waiting_threads() {
+  local task call list=
+  for task in /proc/"$tavo_pid"/task/*; do
+    grep -q '^State:.*D' "$task/status" 2>/dev/null || continue
+    call=$(cut -d' ' -f1 "$task/syscall" 2>/dev/null || echo '?')
+    case "$call" in 0) call=read ;; 2|257) call=open ;; 4|5|6|262|332) call=stat ;; 17) call=pread ;; 78|217) call=getdents ;; esac
+    list="$list ${task##*/}:$call"
+  done
+  echo "${list:- none}"
+}
+
 # Close (969, 5, 35 x 33): milliseconds until the process is gone, or "over N s" when it is
 # still there after N seconds. Also when the window went from the screen, and when the program
 # itself had ended: its main thread gone (a zombie leader) while threads still wait in the
@@ -170,7 +182,7 @@ close_ms() { # seconds to wait
     if [ -z "$ended" ] && grep -q '^State:.*Z' "/proc/$tavo_pid/status" 2>/dev/null; then ended=$elapsed; fi
     sleep 0.02
   done
-  echo "over $1 s (window hidden after ${hidden:-never} ms, program ended after ${ended:-never} ms, $(grep -l '^State:.*D' /proc/$tavo_pid/task/*/status 2>/dev/null | wc -l) threads waiting on the card)"
+  echo "over $1 s (window hidden after ${hidden:-never} ms, program ended after ${ended:-never} ms, threads waiting on the card: $(waiting_threads))"
 }
 
 # Pixels of the G-sensor graph's coloured curves in its plotting area (35, 435, 600 x 80): an

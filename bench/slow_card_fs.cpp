@@ -2,8 +2,8 @@
 // one at a time over one bus, each waiting the card's answer time and then its bytes at the
 // card's transfer rate. The page cache is kept out (each open is direct I/O), so every read call
 // of a program is one request, as a program's reads of a card cost one command each. File names
-// and attributes cost no time (a system keeps a card's directory in memory), but they wait too
-// while the card does not answer.
+// and attributes cost no time (a system keeps a card's folders in memory once read), but the
+// ones not seen before wait while the card does not answer (below).
 //
 //   slow_card_fs [--delay-us 500] [--mb-per-s 25] [--log FILE] SOURCE MOUNTPOINT
 //                                          (runs until fusermount3 -u MOUNTPOINT; --mb-per-s 0: no limit)
@@ -14,6 +14,13 @@
 // Signals make it fail as a card does: SIGUSR1 stops answering (every request hangs, as with a
 // card that has gone silent), SIGRTMIN pulls the card (every request fails with EIO, hanging
 // ones too), SIGUSR2 answers again.
+//
+// A read of a file's data that hangs lets go of a program that ends or is killed meanwhile (it
+// fails with EINTR once the kernel passes the interrupt on), as the page cache's wait for a
+// block device's read is a killable one. Opening a file does not wait for the card (FAT reads
+// nothing to open a file whose name was looked up before; a pulled card still fails it), and
+// the kernel keeps the names and attributes it was told. Looking up a name not seen before, and
+// listing a folder, hang until the card answers, as FAT's reads of its own folders do.
 //
 // The file ".slowcard" at the root of the mount tells the read requests served so far and the
 // card's state, "reads <n> bytes <n> opens <n> state answering|stopped|pulled"; it is always
@@ -101,6 +108,18 @@ bool CardAnswers()
     return g_state != Pulled;
 }
 
+// The same for a read of a file's data: 0 once the card answers, -EIO when it is pulled, and
+// -EINTR when the program that asked for the read gives up on it while the card hangs.
+int CardAnswersRead()
+{
+    while (g_state == Stopped) {
+        if (fuse_interrupted())
+            return -EINTR;
+        SleepUntil(Now() + 5'000'000);
+    }
+    return g_state == Pulled ? -EIO : 0;
+}
+
 std::string SourcePath(const char* path)
 {
     return TheCard().source + path;
@@ -160,7 +179,7 @@ int Open(const char* path, fuse_file_info* fi)
         fi->fh = ~0ull;
         return 0;
     }
-    if (!CardAnswers())
+    if (g_state == Pulled)
         return -EIO;
     const int fd = open(SourcePath(path).c_str(), O_RDONLY);
     if (fd < 0)
@@ -195,16 +214,16 @@ int Read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_in
 {
     if (fi->fh == ~0ull)
         return ReadStats(buffer, size, offset);
-    if (!CardAnswers())
-        return -EIO;
+    if (const int hung = CardAnswersRead())
+        return hung;
     std::int64_t answered = 0;
     {
         const std::lock_guard<std::mutex> lock(TheCard().busLock);
         answered = TheCard().bus->Take(Now(), size);
     }
     SleepUntil(answered);
-    if (!CardAnswers()) // the card went away while this request was on the bus
-        return -EIO;
+    if (const int hung = CardAnswersRead()) // the card went away while this request was on the bus
+        return hung;
     const ssize_t n = pread(int(fi->fh), buffer, size, offset);
     if (n < 0)
         return -errno;
@@ -219,6 +238,26 @@ int Release(const char*, fuse_file_info* fi)
     if (fi->fh != ~0ull)
         close(int(fi->fh));
     return 0;
+}
+
+// Interrupted requests are told to the thread serving them by a signal of their own (the
+// default one stops the card here); it only has to cut the thread's wait short.
+int InterruptSignal()
+{
+    return SIGRTMIN + 1;
+}
+
+void OnInterrupt(int) {}
+
+void* Init(fuse_conn_info*, fuse_config* config)
+{
+    config->intr = 1;
+    config->intr_signal = InterruptSignal();
+    // The kernel keeps the names and attributes it has seen, as it keeps a FAT card's: the card
+    // is read-only, so they never change.
+    config->entry_timeout = 3600;
+    config->attr_timeout = 3600;
+    return nullptr;
 }
 
 int StatFs(const char* path, struct statvfs* st)
@@ -297,8 +336,10 @@ int main(int argc, char** argv)
     card.bus = &bus;
     for (const int signal : {SIGUSR1, SIGUSR2, int(SIGRTMIN)})
         std::signal(signal, OnStateSignal);
+    std::signal(InterruptSignal(), OnInterrupt);
 
     fuse_operations operations {};
+    operations.init = Init;
     operations.getattr = GetAttr;
     operations.readdir = ReadDir;
     operations.open = Open;
