@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "ExitDeadline.h"
+#include "MemoryAllocator.h"
 #include "QtSettingsFolder.h"
 #include "SingleInstanceGuard.h"
 #include "TerminationSignals.h"
@@ -10,18 +11,11 @@
 
 #include <cstdio>
 
-#include <malloc.h>
-
 const QString kInstanceLockName = QStringLiteral("TAVO_INSTANCE");
 
 int TavoMain(int argc, char** argv, const MainWindowFactory& createMainWindow)
 {
-    // Every recording opened starts reader and decoder threads of its own. glibc gives each
-    // thread that allocates an arena (up to eight a core) and seldom returns what an ended
-    // thread's arena held: 30 quick PageDowns left the window some 160 MiB larger than one
-    // playing pair. Two arenas keep it within a few tens of MiB; playback costs at most about a
-    // point more CPU.
-    mallopt(M_ARENA_MAX, 2);
+    TuneMemoryAllocator();
 
     // The lock records the program's name, by which a lock left by a crashed copy is told
     // from one held by a live process that merely reuses its id.

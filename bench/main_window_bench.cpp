@@ -23,6 +23,7 @@
 #include "PlaybackBenchSupport.h"
 #include "SlowCard.h"
 
+#include "app/MemoryAllocator.h"
 #include "app/XTrackBarCtrl.h"
 #include "playback/VlcEngine.h"
 #include "player/AviMainDlg.h"
@@ -352,6 +353,7 @@ int main(int argc, char** argv)
 {
     const QStringList args = CommandLine(argc, argv);
     if (args.value(1) == "--switch" || args.value(1) == "--cpu") {
+        TuneMemoryAllocator(); // plays as the program does
         QApplication app(argc, argv);
         if (args.value(1) == "--switch")
             return RunSwitches(args.value(2), args.value(3).toInt(), args.value(4));

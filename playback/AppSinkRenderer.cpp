@@ -135,7 +135,7 @@ void CAppSinkRenderer::Show(GstSample* sample)
 }
 
 CVideoFrameSink::Frame CAppSinkRenderer::Convert(GstCaps* caps, GstBuffer* buffer, CFrameConverter& converter,
-                                                 std::vector<QImage>* pool)
+                                                 CImagePool* pool)
 {
     if (!m_frameSink || !caps || !buffer)
         return {};
@@ -144,37 +144,18 @@ CVideoFrameSink::Frame CAppSinkRenderer::Convert(GstCaps* caps, GstBuffer* buffe
     if (videoSize.isEmpty() || placement.picture.isEmpty())
         return {}; // the panel has no room for a picture now
     std::uint8_t* bits = nullptr;
-    QImage image = PooledImage(pool, placement.picture.size(), &bits);
+    QImage image;
+    if (pool) {
+        image = pool->Take(placement.picture.size(), &bits);
+    } else {
+        image = QImage(placement.picture.size(), QImage::Format_RGB32);
+        bits = image.isNull() ? nullptr : image.bits();
+    }
     if (image.isNull() || !bits
         || !converter.Convert(caps, buffer, placement.source, GST_VIDEO_FORMAT_BGRx, image.size(), bits,
                               int(image.bytesPerLine())))
         return {};
     return {std::move(image), placement.source, videoSize};
-}
-
-QImage CAppSinkRenderer::PooledImage(std::vector<QImage>* pool, const QSize& size, std::uint8_t** bits)
-{
-    if (!pool) {
-        QImage image(size, QImage::Format_RGB32);
-        *bits = image.bits();
-        return image;
-    }
-    // A picture that only the pool still holds (the panel has let it go) is written again
-    // in place: its pixels are reached while it is not shared, so nothing is copied, and no
-    // one else can take it before the new picture is in it.
-    QImage* kept = nullptr;
-    for (QImage& image : *pool)
-        if (image.size() == size && image.isDetached()) {
-            kept = &image;
-            break;
-        }
-    if (!kept) {
-        if (pool->size() >= kImagePoolSize)
-            pool->erase(pool->begin());
-        kept = &pool->emplace_back(size, QImage::Format_RGB32);
-    }
-    *bits = kept->bits();
-    return *kept;
 }
 
 HRESULT CAppSinkRenderer::GetNativeVideoSize(std::int32_t* width, std::int32_t* height)

@@ -5,6 +5,7 @@
 // and for repainting when the source rectangle changes while paused.
 
 #include "playback/FrameConverter.h"
+#include "playback/ImagePool.h"
 #include "playback/VideoFrameSink.h"
 #include "playback/VideoRenderer.h"
 
@@ -16,7 +17,6 @@
 
 #include <memory>
 #include <mutex>
-#include <vector>
 
 class CVideoFrameSink;
 
@@ -49,8 +49,7 @@ private:
     // The picture converted for the panel as it is placed now; null when it has no room.
     // With a pool, the picture's memory comes from it when the panel no longer needs it.
     CVideoFrameSink::Frame Convert(GstCaps* caps, GstBuffer* buffer, CFrameConverter& converter,
-                                   std::vector<QImage>* pool = nullptr);
-    static QImage PooledImage(std::vector<QImage>* pool, const QSize& size, std::uint8_t** bits);
+                                   CImagePool* pool = nullptr);
 
     GstElement* m_bin = nullptr;
     GstElement* m_appSink = nullptr;
@@ -64,8 +63,7 @@ private:
     // Streaming thread only: the picture converted on its way to the sink.
     GstBuffer* m_preparedBuffer = nullptr;
     CVideoFrameSink::Frame m_prepared;
-    static constexpr std::size_t kImagePoolSize = 4;
-    std::vector<QImage> m_imagePool;
+    CImagePool m_imagePool {4};
     CFrameConverter m_streamConverter; // streaming thread
     CFrameConverter m_uiConverter;     // UI thread
 };

@@ -6,6 +6,9 @@
 namespace {
 // Pictures the library may fill ahead while one is shown.
 constexpr std::size_t kMaxSlots = 4;
+// Converted pictures kept to be written again: one for each buffer, the one the panel shows
+// and the one it may be painting.
+constexpr std::size_t kConvertedPictures = kMaxSlots + 2;
 constexpr int kRowAlignment = 32;
 // The largest picture taken: 8K UHD, well above any recorder's; the header of a damaged or
 // hostile file may claim anything.
@@ -41,7 +44,8 @@ struct CVlcVideoOutput::Slot {
 
 CVlcVideoOutput::CVlcVideoOutput(std::shared_ptr<CVideoFrameSink> sink, std::function<QSize()> nativeSize,
                                  std::function<bool()> showing)
-    : m_sink(std::move(sink)), m_nativeSize(std::move(nativeSize)), m_showing(std::move(showing))
+    : m_sink(std::move(sink)), m_nativeSize(std::move(nativeSize)), m_showing(std::move(showing)),
+      m_images(kConvertedPictures)
 {
     // The conversion uses GStreamer's video library, which wants its types registered.
     gst_init_check(nullptr, nullptr, nullptr);
@@ -141,10 +145,11 @@ void CVlcVideoOutput::Unlock(void* opaque, void* picture, void* const*)
     slot->image = QImage();
     if (placement.picture.isEmpty() || !slot->buffer)
         return;
-    QImage image(placement.picture.size(), QImage::Format_RGB32);
-    if (!image.isNull()
+    std::uint8_t* bits = nullptr;
+    QImage image = self->m_images.Take(placement.picture.size(), &bits);
+    if (bits
         && self->m_converter.Convert(self->m_layout, slot->buffer, placement.source, GST_VIDEO_FORMAT_BGRx, image.size(),
-                                     image.bits(), int(image.bytesPerLine()))) {
+                                     bits, int(image.bytesPerLine()))) {
         slot->image = std::move(image);
         slot->covers = placement.source;
     }

@@ -6,6 +6,7 @@
 // The callbacks run on the library's video thread and never wait for the UI thread.
 
 #include "playback/FrameConverter.h"
+#include "playback/ImagePool.h"
 #include "playback/VideoFrameSink.h"
 
 #include <vlc/vlc.h>
@@ -57,4 +58,5 @@ private:
     GstVideoInfo m_layout {};
     QSize m_videoSize;         // native picture size
     CFrameConverter m_converter; // the video thread's
+    CImagePool m_images;         // the pictures converted, the video thread's
 };

@@ -1,0 +1,26 @@
+#include "MemoryAllocator.h"
+
+#include <malloc.h>
+
+namespace {
+// glibc's own size for a block mapped on its own, at start.
+constexpr int kMappedBlockBytes = 128 * 1024;
+} // namespace
+
+void TuneMemoryAllocator()
+{
+    // Every recording opened starts reader and decoder threads of its own. glibc gives each
+    // thread that allocates an arena (up to eight a core) and seldom returns what an ended
+    // thread's arena held: 30 quick PageDowns left the window some 160 MiB larger than one
+    // playing pair. Two arenas keep that down; playback costs at most about a point more CPU.
+    mallopt(M_ARENA_MAX, 2);
+    // Pictures (the decoders' frames, the video outputs' buffers) are blocks of a megabyte and
+    // more, which glibc maps from the system one by one and unmaps when they go. But the first
+    // such block freed would raise the size it maps from there on above theirs, and every
+    // later recording's pictures would come from the arenas, whose pages stay with the
+    // process: after 30 quick PageDowns on the newer family the window was some 65 MiB larger
+    // than one playing pair, with no more memory in use. Fixing the size keeps pictures
+    // mapped, so what a recording left behind goes back at once. Blocks made again for every
+    // frame would then be mapped every frame: the video outputs keep theirs (CImagePool).
+    mallopt(M_MMAP_THRESHOLD, kMappedBlockBytes);
+}
