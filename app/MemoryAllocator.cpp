@@ -4,7 +4,7 @@
 
 namespace {
 // glibc's own size for a block mapped on its own, at start.
-constexpr int kMappedBlockBytes = 128 * 1024;
+constexpr int kMappedBlockBytes = 1024 * 1024;
 } // namespace
 
 void TuneMemoryAllocator()
