@@ -33,8 +33,9 @@
 //   event callback, which only posts the event to the player; the player turns it into its
 //   signals on the UI thread.
 // - The telemetry reader runs on the presenter's own thread: it reads the front recording
-//   into a fresh reader that shares nothing with the window and hands it back as a queued
-//   result, which the UI thread takes or drops (another recording opened meanwhile).
+//   into fresh readers that share nothing with the window (sketches of a few records first,
+//   then the whole) and hands each back as a queued result, which the UI thread takes or
+//   drops (another recording opened meanwhile).
 // - At Close nothing that may wait for the card is waited for: the window hides, and the
 //   program ends within a deadline whether the threads blocked in reads ever return or not.
 
