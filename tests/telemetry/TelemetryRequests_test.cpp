@@ -130,6 +130,15 @@ QByteArray Mp4Recording(int frameBytes, bool ascending, int records = kRecords)
     return mp4.ToBytes();
 }
 
+// The G-sensor x values of a recording's records, in their order: record i has x = i, from 1.
+std::vector<float> EveryRecordInOrder()
+{
+    std::vector<float> x;
+    for (int i = 1; i <= kRecords; ++i)
+        x.push_back(float(i));
+    return x;
+}
+
 struct RequestCase {
     const char* name;
     std::function<QByteArray()> make;
@@ -180,9 +189,7 @@ TEST(TelemetryRequests, FewRequestsInFileOrderAndSamplesInTheRecordingsOrder)
         // After the headers and the table, the records are read front to back.
         ASSERT_GE(device.requests.size(), c.headerRequests);
         EXPECT_TRUE(std::is_sorted(device.requests.begin() + std::ptrdiff_t(c.headerRequests), device.requests.end()));
-        ASSERT_EQ(x.size(), std::size_t(kRecords));
-        for (int i = 0; i < kRecords; ++i)
-            EXPECT_EQ(x[std::size_t(i)], float(i + 1)) << i;
+        EXPECT_EQ(x, EveryRecordInOrder());
     }
 }
 
@@ -247,9 +254,7 @@ TEST(TelemetryRequests, RecordsShareARequestOnlyAcrossGapsCheaperThanARequest)
             CountingDevice device(family.make(gap.frameBytes));
             const std::vector<float> x = family.read(device);
             // The same samples however the records were read.
-            ASSERT_EQ(x.size(), std::size_t(kRecords));
-            for (int i = 0; i < kRecords; ++i)
-                EXPECT_EQ(x[std::size_t(i)], float(i + 1)) << i;
+            EXPECT_EQ(x, EveryRecordInOrder());
 
             ASSERT_GT(device.requests.size(), family.headerRequests);
             const std::size_t recordRequests = device.requests.size() - family.headerRequests;
@@ -310,10 +315,7 @@ TEST(TelemetryRequests, OnACardThatAnswersSlowlyRecordsFarApartShareRequestsUnti
     for (const FamilyCase& family : kFamilyCases) {
         SCOPED_TRACE(family.name);
         SlowCountingDevice device(family.make(40'000), 20);
-        const std::vector<float> x = family.read(device);
-        ASSERT_EQ(x.size(), std::size_t(kRecords));
-        for (int i = 0; i < kRecords; ++i)
-            EXPECT_EQ(x[std::size_t(i)], float(i + 1)) << i;
+        EXPECT_EQ(family.read(device), EveryRecordInOrder());
         ASSERT_GT(device.requests.size(), family.headerRequests);
         const std::size_t recordRequests = device.requests.size() - family.headerRequests;
         const qint64 readThrough = CTelemetryReaderBase::kLargestReadThrough;
