@@ -1,12 +1,13 @@
 #pragma once
-// One file of a card opened for reading, whose calls (open, read, close) run on a thread of
-// their own. A card that stops answering holds a read for as long as it likes, and nothing
-// can interrupt it; here the caller can stop waiting instead (Abandon): the call then fails at
-// once, and the thread is left behind until the card answers, when it closes the file and
-// ends. Without Abandon every call waits for its answer, as a plain read would.
+// One file of a card opened for reading, whose calls (open, read, close) run on an abandonable
+// worker: the caller can stop waiting for a card that holds its answer back (Abandon); the call
+// then fails at once, and the worker's thread closes the file once the card answers. Without
+// Abandon every call waits for its answer, as a plain read would.
 //
 // One caller at a time (the media library reads a stream from one thread at a time);
 // Abandon may come from any thread.
+
+#include "platform/AbandonableWorker.h"
 
 #include <sys/types.h>
 
@@ -18,7 +19,7 @@
 class CCardFile {
 public:
     CCardFile();
-    // Closes the file on its thread; never waits for it.
+    // Closes the file on the worker's thread; never waits for it.
     ~CCardFile();
     CCardFile(const CCardFile&) = delete;
     CCardFile& operator=(const CCardFile&) = delete;
@@ -39,6 +40,7 @@ public:
     static void SetReadCall(ReadCall call);
 
 private:
-    struct Shared;
-    std::shared_ptr<Shared> m_shared;
+    struct FileState;
+    std::shared_ptr<FileState> m_state;
+    CAbandonableWorker m_worker;
 };

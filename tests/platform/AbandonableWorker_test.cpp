@@ -1,0 +1,105 @@
+// The worker that runs calls which may wait on a card: a caller gets each answer, or stops
+// waiting (Abandon, a time limit) while the call is held; the thread then cleans up once the
+// held call comes back, long after its worker is gone.
+
+#include "platform/AbandonableWorker.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A call the "card" keeps back until the test lets it go.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    std::atomic<bool> entered {false};
+
+    void Wait()
+    {
+        entered = true;
+        std::unique_lock lock(mutex);
+        opened.wait_for(lock, 30s, [this] { return open; });
+    }
+    void Open()
+    {
+        const std::lock_guard lock(mutex);
+        open = true;
+        opened.notify_all();
+    }
+};
+
+template <class Predicate>
+bool Eventually(Predicate done)
+{
+    for (int i = 0; i < 2000 && !done(); ++i)
+        std::this_thread::sleep_for(5ms);
+    return done();
+}
+
+TEST(AbandonableWorker, RunsEachCallOnOneThreadOfItsOwnAndWaitsForIt)
+{
+    CAbandonableWorker worker;
+    std::thread::id first;
+    std::thread::id second;
+    ASSERT_TRUE(worker.Run([&first] { first = std::this_thread::get_id(); }));
+    ASSERT_TRUE(worker.Run([&second] { second = std::this_thread::get_id(); }, 5s));
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first, std::this_thread::get_id());
+    EXPECT_FALSE(worker.Abandoned());
+}
+
+// Both ways of letting go of a held call: Abandon from another thread, and the time limit.
+TEST(AbandonableWorker, AHeldCallIsLetGoAndTheCleanupWaitsForItsAnswer)
+{
+    for (const bool byTimeLimit : {false, true}) {
+        SCOPED_TRACE(byTimeLimit ? "time limit" : "Abandon");
+        auto gate = std::make_shared<Gate>();
+        auto cleanedUp = std::make_shared<std::atomic<bool>>(false);
+        auto worker = std::make_unique<CAbandonableWorker>([cleanedUp] { *cleanedUp = true; });
+
+        std::future<bool> answered = std::async(std::launch::async, [&] {
+            return byTimeLimit ? worker->Run([gate] { gate->Wait(); }, 50ms) : worker->Run([gate] { gate->Wait(); });
+        });
+        ASSERT_TRUE(Eventually([&] { return gate->entered.load(); }));
+        if (!byTimeLimit)
+            worker->Abandon();
+        ASSERT_EQ(answered.wait_for(5s), std::future_status::ready); // while the call is still held
+        EXPECT_FALSE(answered.get());
+        EXPECT_TRUE(worker->Abandoned());
+
+        bool ran = false;
+        EXPECT_FALSE(worker->Run([&ran] { ran = true; })); // later calls fail at once
+        EXPECT_FALSE(ran);
+
+        worker.reset(); // does not wait for the held call
+        EXPECT_FALSE(cleanedUp->load());
+        gate->Open();
+        EXPECT_TRUE(Eventually([&] { return cleanedUp->load(); }));
+    }
+}
+
+TEST(AbandonableWorker, RunWithinTellsWhetherTheCallAnsweredInTime)
+{
+    auto answer = std::make_shared<std::atomic<int>>(0);
+    EXPECT_TRUE(CAbandonableWorker::RunWithin(5s, [answer] { *answer = 7; }));
+    EXPECT_EQ(answer->load(), 7);
+
+    auto gate = std::make_shared<Gate>();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(CAbandonableWorker::RunWithin(50ms, [gate] { gate->Wait(); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    gate->Open();
+}
+
+} // namespace
