@@ -18,6 +18,7 @@ struct State {
     std::chrono::milliseconds deadline {ExitDeadline::kDefault};
     ExitDeadline::EndProcess endProcess;
     QStringList removedAtFastEnd;
+    QStringList locksRemovedAtFastEnd;
 };
 
 State& Shared()
@@ -27,13 +28,28 @@ State& Shared()
     return *state;
 }
 
+// Whether the lock file at path names this process as its holder (its first line is the
+// holder's process id). While it does, no other process replaces it: a lock is taken over only
+// from a holder that is gone.
+bool LockIsOurs(const QString& path)
+{
+    QFile lock(path);
+    if (!lock.open(QIODevice::ReadOnly))
+        return false;
+    bool number = false;
+    const qint64 holder = lock.readLine(32).trimmed().toLongLong(&number);
+    return number && holder == qint64(::getpid());
+}
+
 void EndAtOnce(int exitCode)
 {
     QStringList paths;
+    QStringList locks;
     {
         State& state = Shared();
         std::lock_guard hold(state.mutex);
         paths = state.removedAtFastEnd;
+        locks = state.locksRemovedAtFastEnd;
     }
     for (const QString& path : paths) {
         if (QFileInfo(path).isDir())
@@ -41,7 +57,19 @@ void EndAtOnce(int exitCode)
         else
             QFile::remove(path);
     }
+    for (const QString& lock : locks)
+        if (LockIsOurs(lock))
+            QFile::remove(lock);
     ::_exit(exitCode);
+}
+
+void RememberForFastEnd(QStringList State::*list, const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    State& state = Shared();
+    std::lock_guard hold(state.mutex);
+    (state.*list) << path;
 }
 
 } // namespace
@@ -71,11 +99,12 @@ void Disable()
 
 void RemoveAtFastEnd(const QString& path)
 {
-    if (path.isEmpty())
-        return;
-    State& state = Shared();
-    std::lock_guard hold(state.mutex);
-    state.removedAtFastEnd << path;
+    RememberForFastEnd(&State::removedAtFastEnd, path);
+}
+
+void RemoveLockAtFastEnd(const QString& path)
+{
+    RememberForFastEnd(&State::locksRemovedAtFastEnd, path);
 }
 
 void Arm(int exitCode)

@@ -9,7 +9,8 @@
 //
 // The fast end removes what the orderly end would have removed (the private map folder, the
 // single-instance lock: a process may outlive its own end while one of its threads waits for
-// the card, and a next start would take it for a running one).
+// the card, and a next start would take it for a running one). The lock goes only while it is
+// still this process's: the orderly end may have let it go already, and a new start taken it.
 
 #include <QString>
 
@@ -33,6 +34,8 @@ void Disable();
 
 // A file or folder (with everything in it) the default fast end removes; any thread.
 void RemoveAtFastEnd(const QString& path);
+// A lock file (QLockFile's) the default fast end removes while it names this process.
+void RemoveLockAtFastEnd(const QString& path);
 
 // Starts the countdown for the exit code, when enabled.
 void Arm(int exitCode);

@@ -31,7 +31,7 @@ int TavoMain(int argc, char** argv, const MainWindowFactory& createMainWindow)
         std::fprintf(stderr, "tavo: %s; starting without the single-instance check\n", qPrintable(guard.ErrorText()));
     ExitDeadline::Enable();
     if (guard.IsHeld())
-        ExitDeadline::RemoveAtFastEnd(guard.LockPath());
+        ExitDeadline::RemoveLockAtFastEnd(guard.LockPath());
 
     QApplication app(argc, argv);
     EndEventLoopOnTerminationSignals(&app);

@@ -98,16 +98,19 @@ TEST_F(ExitDeadlineTest, TheFastEndRemovesTheLockAndTheMapFolderAndExitsWithTheC
     const QString lock = dir.filePath(QStringLiteral("TAVO_INSTANCE"));
     const QString folder = dir.filePath(QStringLiteral("tavo-map-x"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    for (const QString& path : {lock, folder + QStringLiteral("/MAP.HTM")}) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
-    // The default end leaves the process on the spot: it runs in a child.
+    QFile page(folder + QStringLiteral("/MAP.HTM"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+    // The default end leaves the process on the spot: it runs in a child, which holds the lock.
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        QFile held(lock);
+        if (!held.open(QIODevice::WriteOnly) || held.write(QByteArray::number(qint64(::getpid())) + "\ntavo\nhost\n") < 0)
+            ::_exit(98);
+        held.close();
         ExitDeadline::Enable(50ms);
-        ExitDeadline::RemoveAtFastEnd(lock);
+        ExitDeadline::RemoveLockAtFastEnd(lock);
         ExitDeadline::RemoveAtFastEnd(folder);
         ExitDeadline::Arm(7);
         ::pause(); // a teardown that never returns
@@ -119,4 +122,34 @@ TEST_F(ExitDeadlineTest, TheFastEndRemovesTheLockAndTheMapFolderAndExitsWithTheC
     EXPECT_EQ(WEXITSTATUS(status), 7);
     EXPECT_FALSE(QFile::exists(lock));
     EXPECT_FALSE(QFile::exists(folder));
+}
+
+// The orderly end let the lock go, and a new start took it before the deadline ran out: the
+// fast end of the old process leaves the new one's lock alone.
+TEST_F(ExitDeadlineTest, TheFastEndLeavesALockThatANewStartTookMeanwhile)
+{
+    QTemporaryDir dir;
+    const QString lock = dir.filePath(QStringLiteral("TAVO_INSTANCE"));
+    const QByteArray newHolder = QByteArray::number(qint64(::getpid())) + "\ntavo\nhost\n";
+    {
+        QFile taken(lock);
+        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+        ASSERT_EQ(taken.write(newHolder), newHolder.size());
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ExitDeadline::Enable(50ms);
+        ExitDeadline::RemoveLockAtFastEnd(lock);
+        ExitDeadline::Arm(7);
+        ::pause();
+        ::_exit(99);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 7);
+    QFile kept(lock);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), newHolder);
 }
