@@ -8,26 +8,40 @@
 // player's process wrote to stderr are counted (and scaled to six minutes). --no-sound-device
 // hides the machine's sound devices from it: an empty ALSA configuration and no sound server.
 //
+// With --silent-card it measures a card that stops answering: the main window plays a pair of
+// one-minute recordings from storage that answers like an SD card (slow_card_fs, the given
+// request time), the card stops answering, and once the window says "The SD card does not
+// answer." (or 15 s later) it opens a pair from the local disk. Printed: the time from that
+// open to the first new picture on both views, and the threads left waiting in a read of the
+// card (by name: a pipeline's streaming thread, or a card file's own thread).
+//
 //   player_open_bench [--pairs 200] [--card FOLDER] [--family avi|mp4|both]
-//                     [--stderr SECONDS [--no-sound-device]]
+//                     [--stderr SECONDS [--no-sound-device]] [--silent-card [--delay-us 2000]]
 //
 // Without --card it makes a small card with tavo_samplecard (built beside it). Each family runs
-// in a child process of its own, on the offscreen platform.
+// in a child process of its own, on the offscreen platform (--silent-card: on the display the
+// environment names, if any).
 
 #include "PlaybackBenchSupport.h"
+#include "SlowCard.h"
 
 #include "playback/DirectShowPlayer.h"
 #include "playback/VideoPanel.h"
 #include "playback/VlcEngine.h"
 #include "playback/VlcPlayer.h"
+#include "player/MainDlgBase.h"
+#include "player/RecordingList.h"
+#include "player/VideoViewBase.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <malloc.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -143,6 +157,97 @@ int RunFamily(const QString& family, int pairs, const QList<QStringList>& record
     });
 }
 
+// The names of this process's threads waiting in a positioned read (of the card, here).
+QStringList ThreadsInARead()
+{
+    QStringList names;
+    const QDir tasks("/proc/self/task");
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile call(tasks.filePath(task + "/syscall")), name(tasks.filePath(task + "/comm"));
+        if (call.open(QIODevice::ReadOnly) && name.open(QIODevice::ReadOnly)
+            && call.readAll().split(' ').value(0).toLong() == SYS_pread64)
+            names << QString::fromLocal8Bit(name.readAll().trimmed());
+    }
+    return names;
+}
+
+// Pictures a view presents from now on.
+class ViewPictures {
+public:
+    explicit ViewPictures(const CVideoViewBase* view) : m_view(view), m_before(Count()) {}
+    bool Arrived() const { return Count() > m_before; }
+
+private:
+    std::uint64_t Count() const { return m_view->FrameSink()->Stats().presented; }
+    const CVideoViewBase* m_view;
+    std::uint64_t m_before;
+};
+
+// Lists folder in the window and opens its first pair, as a double-click does.
+bool OpenFirstPair(CMainDlgBase& window, const QString& folder)
+{
+    CRecordingList* list = window.RecordingList();
+    if (!window.LoadRecordingFolder(folder) || list->RowCount() == 0)
+        return false;
+    window.OpenRecording(list->RowPath(0), list->RowIsFront(0));
+    return true;
+}
+
+// The main window plays the card's first pair, the card stops answering, and once the window
+// has said so (or some time after) a pair of the local folder opens.
+constexpr int kNoticeWaitMs = 15000;
+int RunSilentCard(const QString& family, const QString& card, const QString& local, int delayUs)
+{
+    CSlowCard slowCard(card, delayUs);
+    if (slowCard.Path().isEmpty()) {
+        std::fprintf(stderr, "cannot mount the card-like storage (slow_card_fs, /dev/fuse, fusermount3)\n");
+        return 1;
+    }
+    MainWindowStart start;
+    start.model = family == "mp4" ? ModelK260 : ModelK240;
+    start.obdMode = ObdModeNormal;
+    start.language = LanguageEnglish;
+    start.family = family == "mp4" ? 1 : 0;
+    std::unique_ptr<QWidget> shown = CMainDlgBase::CreateForStart(start);
+    auto* window = qobject_cast<CMainDlgBase*>(shown.get());
+    if (!window)
+        return 1;
+    window->show();
+    if (!OpenFirstPair(*window, slowCard.Path() + "/DCIM"))
+        return 1;
+    Spin(3000); // it plays a while
+    slowCard.StopAnswering();
+    QElapsedTimer clock;
+    clock.start();
+    while (!window->CannotPlayNotice().IsShown() && clock.elapsed() < kNoticeWaitMs)
+        Spin(20);
+    const QString notice = window->CannotPlayNotice().IsShown()
+        ? QString("\"%1\" %2 s after the card stopped").arg(window->CannotPlayNotice().Text()).arg(clock.elapsed() / 1000.0, 0, 'f', 1)
+        : QString("no notice within %1 s of the card stopping").arg(kNoticeWaitMs / 1000);
+    const ViewPictures front(window->FrontView()), rear(window->RearView());
+    clock.restart();
+    if (!OpenFirstPair(*window, local)) {
+        std::fprintf(stderr, "%s: the local pair cannot be listed\n", qPrintable(family));
+        return 1;
+    }
+    double picturesMs = -1;
+    while (clock.elapsed() < 20000 && picturesMs < 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        if (front.Arrived() && rear.Arrived())
+            picturesMs = clock.nsecsElapsed() / 1e6;
+    }
+    Spin(500);
+    std::printf("%s: %s; local pair's first pictures on both views %s; threads in a read of the card: %s\n",
+                qPrintable(family), qPrintable(notice),
+                picturesMs < 0 ? "never came (20 s)" : qPrintable(QString("after %1 ms").arg(picturesMs, 0, 'f', 0)),
+                qPrintable(ThreadsInARead().join(", ")));
+    std::fflush(stdout);
+    // The card answers the reads left on it, so that the window can go and the card be unmounted.
+    slowCard.AnswerAgain();
+    shown.reset();
+    return picturesMs < 0 ? 2 : 0;
+}
+
 // The card's first two pairs of the family, front then rear.
 QList<QStringList> Pairs(const QString& card, const QString& family)
 {
@@ -166,6 +271,41 @@ void HideSoundDevices(QProcessEnvironment& env, const QTemporaryDir& folder)
     env.insert("XDG_RUNTIME_DIR", folder.path());
 }
 
+// Each family's silent-card run in a child process of its own: one-minute recordings on the card,
+// the card's second pair copied to the local disk.
+int OrchestrateSilentCard(const QString& families, int delayUs)
+{
+    const QString card = OneMinuteCard();
+    if (!MakeOneMinuteCard(card)) {
+        std::fprintf(stderr, "cannot make the sample card (is tavo_samplecard built?)\n");
+        return 1;
+    }
+    QTemporaryDir local;
+    int failed = 0;
+    for (const QString family : {"avi", "mp4"}) {
+        if (families != "both" && families != family)
+            continue;
+        const QList<QStringList> pairs = Pairs(card, family);
+        const QString folder = local.filePath(family);
+        QDir().mkpath(folder);
+        for (const QString& path : pairs.value(1))
+            QFile::copy(path, folder + "/" + QFileInfo(path).fileName());
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!env.contains("DISPLAY"))
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("GST_AUDIOSINK", "fakesink");
+        env.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+        env.insert("XDG_CONFIG_HOME", local.filePath("config")); // the user's settings stay as they are
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {"--silent", family, card, folder, QString::number(delayUs)});
+        child.waitForFinished(-1);
+        failed += child.exitCode() != 0;
+    }
+    return failed ? 1 : 0;
+}
+
 int Orchestrate(const QStringList& args)
 {
     int pairs = 200, stderrSeconds = 0;
@@ -180,6 +320,10 @@ int Orchestrate(const QStringList& args)
             families = args[i + 1];
         else if (args[i] == "--stderr")
             stderrSeconds = args[i + 1].toInt();
+    }
+    if (args.contains("--silent-card")) {
+        const int at = args.indexOf("--delay-us");
+        return OrchestrateSilentCard(families, at > 0 ? args.value(at + 1).toInt() : 2000);
     }
     const bool noSoundDevice = args.contains("--no-sound-device");
     // Playing for a while wants recordings longer than the small card's.
@@ -235,6 +379,10 @@ int Orchestrate(const QStringList& args)
 int main(int argc, char** argv)
 {
     const QStringList args = CommandLine(argc, argv);
+    if (args.value(1) == "--silent") {
+        QApplication app(argc, argv);
+        return RunSilentCard(args.value(2), args.value(3), args.value(4), args.value(5).toInt());
+    }
     if (args.value(1) == "--run" || args.value(1) == "--play") {
         QApplication app(argc, argv);
         const QList<QStringList> recordings = Pairs(args.value(4), args.value(2));

@@ -1,5 +1,7 @@
 #include "playback/BlockReader.h"
 
+#include "playback/CardFile.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -68,4 +70,91 @@ std::int64_t CBlockReader::Read(std::uint64_t offset, unsigned char* buffer, std
         served += n;
     }
     return std::int64_t(served);
+}
+
+CCardBlockFile::CCardBlockFile(std::string path, CBlockReader::Filter filter, RequestSeen seen)
+    : m_path(std::move(path)), m_filter(std::move(filter)), m_seen(std::move(seen))
+{
+}
+
+CCardBlockFile::~CCardBlockFile() = default;
+
+std::shared_ptr<CCardFile> CCardBlockFile::BeginCall(bool* reopen)
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_abandoned)
+        return nullptr;
+    *reopen = !m_file || m_file->Abandoned();
+    if (*reopen)
+        m_file = std::make_shared<CCardFile>();
+    m_callUnderWay = true;
+    return m_file;
+}
+
+void CCardBlockFile::EndCall()
+{
+    const std::lock_guard lock(m_mutex);
+    m_callUnderWay = false;
+}
+
+bool CCardBlockFile::Open(std::uint64_t* size)
+{
+    Close();
+    bool reopen = false;
+    const std::shared_ptr<CCardFile> file = BeginCall(&reopen);
+    std::uint64_t bytes = 0;
+    const bool opened = file && file->Open(m_path, &bytes);
+    EndCall();
+    if (!opened)
+        return false;
+    m_reader.emplace([this](std::uint64_t offset, unsigned char* buffer, std::size_t length) {
+        return ReadCard(offset, buffer, length);
+    }, bytes, m_filter);
+    *size = bytes;
+    return true;
+}
+
+std::int64_t CCardBlockFile::Read(std::uint64_t offset, unsigned char* buffer, std::size_t length)
+{
+    return m_reader ? m_reader->Read(offset, buffer, length) : -1;
+}
+
+std::int64_t CCardBlockFile::ReadCard(std::uint64_t offset, unsigned char* buffer, std::size_t length)
+{
+    bool reopen = false;
+    const std::shared_ptr<CCardFile> file = BeginCall(&reopen);
+    std::uint64_t size = 0;
+    const std::int64_t got = file && (!reopen || file->Open(m_path, &size)) ? file->Read(offset, buffer, length) : -1;
+    EndCall();
+    if (file && m_seen)
+        m_seen(length, got);
+    return got;
+}
+
+void CCardBlockFile::Close()
+{
+    m_reader.reset();
+    const std::lock_guard lock(m_mutex);
+    m_file.reset();
+}
+
+void CCardBlockFile::Abandon()
+{
+    const std::lock_guard lock(m_mutex);
+    m_abandoned = true;
+    // A file with no call waiting stays good for the reads after ReadAgain.
+    if (m_callUnderWay && m_file)
+        m_file->Abandon();
+}
+
+void CCardBlockFile::ReadAgain()
+{
+    const std::lock_guard lock(m_mutex);
+    m_abandoned = false;
+}
+
+bool CCardBlockFile::Abandoned() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_abandoned;
 }

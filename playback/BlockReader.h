@@ -21,7 +21,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
+
+class CCardFile;
 
 class CBlockReader {
 public:
@@ -59,4 +65,52 @@ private:
     Filter m_filter;
     std::vector<Block> m_blocks;
     std::uint64_t m_uses = 0;
+};
+
+// A recording file of a card read through a CBlockReader whose requests go to a CCardFile, as
+// both players read their recordings. A player letting go of the recording, or flushing its
+// reads, must not wait for a card that holds its answer back: Abandon (any thread) makes the
+// call waiting on the card now, and every later one, fail at once, its thread left behind.
+// ReadAgain lets reads go on; since the card's call that was cut off may still come back, the
+// file cut off is never used again, and the next read opens the file afresh (the blocks read
+// so far stay).
+//
+// One reader at a time (Open, Read); Abandon, ReadAgain and Abandoned from any thread.
+class CCardBlockFile {
+public:
+    // Sees each request made of the card: the bytes asked for and the count read (-1: failed).
+    using RequestSeen = std::function<void(std::size_t length, std::int64_t got)>;
+
+    explicit CCardBlockFile(std::string path, CBlockReader::Filter filter = {}, RequestSeen seen = {});
+    ~CCardBlockFile();
+    CCardBlockFile(const CCardBlockFile&) = delete;
+    CCardBlockFile& operator=(const CCardBlockFile&) = delete;
+
+    // Opens the file afresh (no block of an earlier opening is kept); false when it names no
+    // regular file, cannot be opened, or the reads are abandoned. size gets the file's size.
+    bool Open(std::uint64_t* size);
+    // As CBlockReader::Read; -1 also before Open and while the reads are abandoned.
+    std::int64_t Read(std::uint64_t offset, unsigned char* buffer, std::size_t length);
+    // Lets the file go (its thread closes it); Open may follow.
+    void Close();
+
+    void Abandon();
+    void ReadAgain();
+    bool Abandoned() const;
+
+private:
+    // The open file for the next call to the card, marked busy; null while abandoned. reopen
+    // is set when the file must be opened first (the last one was cut off).
+    std::shared_ptr<CCardFile> BeginCall(bool* reopen);
+    void EndCall();
+    std::int64_t ReadCard(std::uint64_t offset, unsigned char* buffer, std::size_t length);
+
+    const std::string m_path;
+    const CBlockReader::Filter m_filter;
+    const RequestSeen m_seen;
+    std::optional<CBlockReader> m_reader; // while open
+    mutable std::mutex m_mutex;           // guards what follows
+    std::shared_ptr<CCardFile> m_file;
+    bool m_callUnderWay = false;
+    bool m_abandoned = false;
 };

@@ -203,7 +203,7 @@ HRESULT CDirectShowPlayer::OpenFile(const QString& path, bool withAudio)
             hr = REGDB_E_CLASSNOTREG;
         } else {
             gst_bin_add_many(GST_BIN(m_graph), source, splitter, nullptr);
-            m_source = GST_ELEMENT(gst_object_ref(source));
+            SetSource(GST_ELEMENT(gst_object_ref(source)));
             m_splitter = GST_ELEMENT(gst_object_ref(splitter));
             g_signal_connect(splitter, "pad-added", G_CALLBACK(&CDirectShowPlayer::OnPadAdded), this);
             g_signal_connect(splitter, "no-more-pads", G_CALLBACK(&CDirectShowPlayer::OnNoMorePads), this);
@@ -339,7 +339,9 @@ HRESULT CDirectShowPlayer::RemoveSource()
         // Streaming threads end before the source and splitter leave the graph.
         gst_element_set_state(m_graph, GST_STATE_NULL);
         DisconnectDownstream();
-        for (GstElement** e : {&m_splitter, &m_source}) {
+        GstElement* source = m_source;
+        SetSource(nullptr);
+        for (GstElement** e : {&m_splitter, &source}) {
             if (*e) {
                 gst_bin_remove(GST_BIN(m_graph), *e);
                 gst_object_unref(*e);
@@ -349,6 +351,28 @@ HRESULT CDirectShowPlayer::RemoveSource()
     }
     m_duration = -1;
     return S_OK;
+}
+
+void CDirectShowPlayer::SetSource(GstElement* source)
+{
+    const std::lock_guard lock(m_readsMutex);
+    m_source = source;
+    if (source && m_readsAbandoned)
+        CReadAheadSource::LetGo(source);
+}
+
+void CDirectShowPlayer::AbandonReads()
+{
+    const std::lock_guard lock(m_readsMutex);
+    m_readsAbandoned = true;
+    if (m_source)
+        CReadAheadSource::LetGo(m_source);
+}
+
+void CDirectShowPlayer::ReadAgain()
+{
+    const std::lock_guard lock(m_readsMutex);
+    m_readsAbandoned = false;
 }
 
 void CDirectShowPlayer::DisconnectDownstream()
@@ -389,7 +413,11 @@ void CDirectShowPlayer::ReleaseGraph()
         gst_bus_set_flushing(bus, TRUE);
         gst_object_unref(bus);
     }
-    for (GstElement** e : {&m_splitter, &m_source, &m_videoDecoder, &m_audioDecoder, &m_audioRenderer, &m_graph,
+    if (GstElement* source = m_source) {
+        SetSource(nullptr);
+        gst_object_unref(source);
+    }
+    for (GstElement** e : {&m_splitter, &m_videoDecoder, &m_audioDecoder, &m_audioRenderer, &m_graph,
                            &m_mediaControl, &m_mediaSeeking}) {
         if (*e)
             gst_object_unref(*e);

@@ -64,6 +64,13 @@ public:
     HRESULT OpenFile(const QString& path, bool withAudio);
     HRESULT RemoveSource();
     void Close();
+    // The recording opening, open or jumping now stops waiting for the card: its file source
+    // fails its calls on the card from here on, as a read error, and so does the source of any
+    // recording opened until ReadAgain. The thread that drives the player gets it back soon,
+    // even from a card that stopped answering; meant for a recording about to be let go. Any
+    // thread.
+    void AbandonReads();
+    void ReadAgain();
 
     HRESULT Play();
     HRESULT Pause();
@@ -111,6 +118,8 @@ private:
     HRESULT ChangeState(GstState state);
     HRESULT Seek(double rate, REFERENCE_TIME position);
     bool WaitForPreroll();
+    // The recording's source from now on (null: none); our reference is handed over.
+    void SetSource(GstElement* source);
 
     static void OnPadAdded(GstElement* splitter, GstPad* pad, gpointer self);
     static void OnNoMorePads(GstElement* splitter, gpointer self);
@@ -143,6 +152,9 @@ private:
     LONGLONG m_duration = -1;
     bool m_endPosted = false; // the end message went out for the open recording
     std::atomic<long> m_openSerial {0}; // tells completions of one opened recording from another's
+
+    std::mutex m_readsMutex; // guards m_source against AbandonReads, and the flag below
+    bool m_readsAbandoned = false;
 
     std::mutex m_openMutex; // guards the discovery flags below while a recording opens
     std::condition_variable m_openChanged;

@@ -6,13 +6,9 @@
 
 #include <QFile>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -20,9 +16,12 @@ namespace {
 // What the element holds besides its GStreamer parts; made and freed with the element.
 struct SourceState {
     QByteArray path; // in the file system's encoding
-    int fd = -1;
+    std::optional<CCardBlockFile> file; // made with the element, opened while started
     std::uint64_t size = 0;
-    std::optional<CBlockReader> reader; // while started
+    // Orders the player's letting go with the base class's starts and flushes: a file let go
+    // stays so, whatever the pipeline does next.
+    std::mutex mutex;
+    bool letGo = false;
 };
 
 } // namespace
@@ -43,16 +42,6 @@ namespace {
 SourceState& State(GstBaseSrc* src)
 {
     return *reinterpret_cast<TavoReadAheadSource*>(src)->state;
-}
-
-// One request of the card: up to size bytes at offset, the count read, -1 on a read error.
-std::int64_t ReadOnce(int fd, std::uint64_t offset, unsigned char* out, std::size_t size)
-{
-    ssize_t n;
-    do
-        n = pread(fd, out, size, off_t(offset));
-    while (n < 0 && errno == EINTR);
-    return n;
 }
 
 std::uint32_t Le32(const std::uint8_t* p)
@@ -86,33 +75,40 @@ void HideDataStreams(std::uint8_t* data, std::uint64_t size)
 gboolean Start(GstBaseSrc* src)
 {
     SourceState& state = State(src);
-    state.fd = open(state.path.constData(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (state.fd < 0 || fstat(state.fd, &st) != 0) {
-        GST_ELEMENT_ERROR(src, RESOURCE, OPEN_READ, (nullptr), ("%s: %s", state.path.constData(), std::strerror(errno)));
-        if (state.fd >= 0)
-            close(state.fd);
-        state.fd = -1;
+    {
+        // A flush left over from a stop before does not hold the new start; a file let go does.
+        const std::lock_guard lock(state.mutex);
+        if (state.letGo)
+            return FALSE;
+        state.file->ReadAgain();
+    }
+    // Opened on the file's own thread: letting the file go ends a wait for a silent card here too.
+    if (!state.file->Open(&state.size)) {
+        GST_ELEMENT_ERROR(src, RESOURCE, OPEN_READ, (nullptr), ("%s: cannot be opened", state.path.constData()));
         return FALSE;
     }
-    state.size = std::uint64_t(st.st_size);
-    const int fd = state.fd;
-    state.reader.emplace(
-        [fd](std::uint64_t offset, unsigned char* out, std::size_t size) { return ReadOnce(fd, offset, out, size); },
-        state.size, [](std::uint64_t start, unsigned char* bytes, std::size_t size) {
-            if (start == 0)
-                HideDataStreams(bytes, size);
-        });
     return TRUE;
 }
 
 gboolean Stop(GstBaseSrc* src)
 {
+    State(src).file->Close();
+    return TRUE;
+}
+
+// The pipeline stops or flushes: the streaming thread must not wait for the card meanwhile.
+gboolean Unlock(GstBaseSrc* src)
+{
+    State(src).file->Abandon();
+    return TRUE;
+}
+
+gboolean UnlockStop(GstBaseSrc* src)
+{
     SourceState& state = State(src);
-    state.reader.reset();
-    if (state.fd >= 0)
-        close(state.fd);
-    state.fd = -1;
+    const std::lock_guard lock(state.mutex);
+    if (!state.letGo)
+        state.file->ReadAgain();
     return TRUE;
 }
 
@@ -137,13 +133,23 @@ GstFlowReturn Create(GstBaseSrc* src, guint64 offset, guint length, GstBuffer** 
             gst_buffer_unref(buffer);
         return GST_FLOW_ERROR;
     }
-    const std::int64_t got = state.reader->Read(offset, map.data, length);
+    const std::int64_t got = state.file->Read(offset, map.data, length);
     gst_buffer_unmap(buffer, &map);
     if (got <= 0) {
         gst_buffer_unref(buffer);
         if (got == 0)
             return GST_FLOW_EOS; // at or past the end, or the file shrank since it was opened
-        GST_ELEMENT_ERROR(src, RESOURCE, READ, (nullptr), ("%s: %s", state.path.constData(), std::strerror(errno)));
+        bool letGo = false;
+        {
+            const std::lock_guard lock(state.mutex);
+            letGo = state.letGo;
+        }
+        // A read cut off by a flush or a stop is no error; the file let go is one, so that
+        // whatever waits for the recording's streams or pictures stops waiting.
+        if (state.file->Abandoned() && !letGo)
+            return GST_FLOW_FLUSHING;
+        GST_ELEMENT_ERROR(src, RESOURCE, READ, (nullptr),
+                          ("%s: %s", state.path.constData(), letGo ? "let go" : "read error"));
         return GST_FLOW_ERROR;
     }
     gst_buffer_resize(buffer, 0, gssize(got));
@@ -173,6 +179,8 @@ static void tavo_read_ahead_source_class_init(TavoReadAheadSourceClass* klass)
     GstBaseSrcClass* base = GST_BASE_SRC_CLASS(klass);
     base->start = Start;
     base->stop = Stop;
+    base->unlock = Unlock;
+    base->unlock_stop = UnlockStop;
     base->get_size = GetSize;
     base->is_seekable = IsSeekable;
     base->create = Create;
@@ -189,5 +197,17 @@ GstElement* CReadAheadSource::Make(const QString& path)
     if (!self)
         return nullptr;
     self->state->path = QFile::encodeName(path);
+    self->state->file.emplace(self->state->path.toStdString(), [](std::uint64_t start, unsigned char* bytes, std::size_t size) {
+        if (start == 0)
+            HideDataStreams(bytes, size);
+    });
     return GST_ELEMENT(self);
+}
+
+void CReadAheadSource::LetGo(GstElement* source)
+{
+    SourceState& state = State(GST_BASE_SRC(source));
+    const std::lock_guard lock(state.mutex);
+    state.letGo = true;
+    state.file->Abandon();
 }

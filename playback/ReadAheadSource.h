@@ -2,7 +2,12 @@
 // The file source of the older family's player. The AVI splitter asks for every chunk on its
 // own, a few hundred small reads per second of recording, and on an SD card each read waits
 // for the card's answer. This source serves the splitter's reads from blocks read ahead
-// (CBlockReader), so the card sees a request per block.
+// (CCardBlockFile), so the card sees a request per block.
+//
+// A card that stops answering holds a read for as long as it likes, and the pipeline's stop
+// and flushing seeks wait for the streaming thread that reads: so the file is opened and read
+// on a thread of its own, and the base class's unlock abandons the call waiting there (the
+// streaming thread's read comes back as flushing, no error); reads go on after unlock_stop.
 
 #include <gst/gst.h>
 
@@ -13,4 +18,8 @@ public:
     // A new source element (floating, as the element factories give them) that reads the file
     // at path once it starts; null when the element cannot be made.
     static GstElement* Make(const QString& path);
+    // The player lets the recording go: the source's opening and reads waiting on the card now,
+    // and every later one, fail for good, as a read error (which ends every wait for the
+    // recording's streams and pictures). Any thread.
+    static void LetGo(GstElement* source);
 };

@@ -1,7 +1,5 @@
 #include "playback/VlcFileSource.h"
 
-#include "playback/BlockReader.h"
-
 #include <algorithm>
 #include <limits>
 
@@ -9,11 +7,10 @@ namespace {
 
 // What one opening of the media reads from; the library uses it from one thread at a time.
 struct Stream {
-    std::shared_ptr<CCardFile> file;
+    std::shared_ptr<CCardBlockFile> file;
     std::uint64_t offset = 0;
     std::uint64_t size = 0; // when it was opened
     CVlcFileSource* source = nullptr;
-    CBlockReader reader; // reads file
 };
 
 } // namespace
@@ -22,8 +19,8 @@ void CVlcFileSource::AbandonReads()
 {
     std::lock_guard lock(m_filesMutex);
     m_abandoned = true;
-    for (const std::weak_ptr<CCardFile>& open : m_files)
-        if (const std::shared_ptr<CCardFile> file = open.lock())
+    for (const std::weak_ptr<CCardBlockFile>& open : m_files)
+        if (const std::shared_ptr<CCardBlockFile> file = open.lock())
             file->Abandon();
     m_files.clear();
 }
@@ -43,27 +40,20 @@ libvlc_media_t* CVlcFileSource::NewMedia(libvlc_instance_t* instance)
 int CVlcFileSource::Open(void* source, void** stream, std::uint64_t* size)
 {
     auto* self = static_cast<CVlcFileSource*>(source);
-    auto file = std::make_shared<CCardFile>();
+    auto file = std::make_shared<CCardBlockFile>(self->m_path, CBlockReader::Filter {},
+                                                 [self](std::size_t length, std::int64_t got) { self->CountRequest(length, got); });
     {
         // A stream the halted player opens late would hold its stop as much as one it had.
         std::lock_guard lock(self->m_filesMutex);
         if (self->m_abandoned)
             return -1;
-        std::erase_if(self->m_files, [](const std::weak_ptr<CCardFile>& open) { return open.expired(); });
+        std::erase_if(self->m_files, [](const std::weak_ptr<CCardBlockFile>& open) { return open.expired(); });
         self->m_files.push_back(file);
     }
     std::uint64_t bytes = 0;
-    if (!file->Open(self->m_path, &bytes))
+    if (!file->Open(&bytes))
         return -1;
-    CCardFile* card = file.get();
-    CBlockReader reader(
-        [self, card](std::uint64_t offset, unsigned char* buffer, std::size_t length) {
-            const ssize_t got = card->Read(offset, buffer, length);
-            self->CountRequest(length, got);
-            return std::int64_t(got);
-        },
-        bytes);
-    *stream = new Stream {std::move(file), 0, bytes, self, std::move(reader)};
+    *stream = new Stream {std::move(file), 0, bytes, self};
     *size = bytes;
     return 0;
 }
@@ -72,7 +62,7 @@ ssize_t CVlcFileSource::Read(void* opened, unsigned char* buffer, size_t length)
 {
     auto* stream = static_cast<Stream*>(opened);
     CVlcFileSource& source = *stream->source;
-    const std::int64_t got = stream->reader.Read(stream->offset, buffer, length);
+    const std::int64_t got = stream->file->Read(stream->offset, buffer, length);
     if (got < 0 && stream->file->Abandoned())
         return -1; // the player is halting this recording: no error of its own
     if (got < 0 || (got == 0 && length > 0 && stream->offset < stream->size)) {
@@ -83,7 +73,7 @@ ssize_t CVlcFileSource::Read(void* opened, unsigned char* buffer, size_t length)
     return ssize_t(got);
 }
 
-void CVlcFileSource::CountRequest(std::size_t length, ssize_t got)
+void CVlcFileSource::CountRequest(std::size_t length, std::int64_t got)
 {
     ++m_reads;
     if (got > 0)

@@ -11,13 +11,15 @@
 // The source must outlive every stream: the library may open the media until the player that
 // was given it has let it go (a new media set, or stopped before it is released).
 //
-// The file is opened and read through CCardFile, so that a player halting the recording need
-// not wait for a card that stopped answering: AbandonReads makes the calls waiting on the
+// The file is opened and read through CCardBlockFile, so that a player halting the recording
+// need not wait for a card that stopped answering: AbandonReads makes the calls waiting on the
 // card fail at once (the library then lets go of the stream), leaving their threads behind.
 
-#include "playback/CardFile.h"
+#include "playback/BlockReader.h"
 
 #include <vlc/vlc.h>
+
+#include <sys/types.h>
 
 #include <atomic>
 #include <cstddef>
@@ -64,13 +66,13 @@ private:
     static int Seek(void* stream, std::uint64_t offset);
     static void Close(void* stream);
     void Fail();
-    void CountRequest(std::size_t length, ssize_t got);
+    void CountRequest(std::size_t length, std::int64_t got);
 
     const std::string m_path;
     const std::function<void()> m_onReadError;
     std::atomic<bool> m_readFailed {false};
     std::mutex m_filesMutex;
-    std::vector<std::weak_ptr<CCardFile>> m_files; // of the streams open now
+    std::vector<std::weak_ptr<CCardBlockFile>> m_files; // of the streams open now
     bool m_abandoned = false;
     std::atomic<int> m_reads {0};
     std::atomic<std::int64_t> m_bytes {0};

@@ -22,6 +22,7 @@ CDirectShowMediaPlayer::CDirectShowMediaPlayer(CVideoPanel* view, bool withAudio
 CDirectShowMediaPlayer::~CDirectShowMediaPlayer()
 {
     DetachEvents();
+    m_player.AbandonReads();    // nothing on the opening thread waits for the card any more
     m_openThread.waitForDone(); // the engine is ours again
     m_player.Close();           // stops, lets the source go and releases the graph
 }
@@ -43,7 +44,10 @@ bool CDirectShowMediaPlayer::Open(const QString& path, bool withAudio)
     m_readable = false;
     if (m_opening) {
         // The one on its way is dropped when it arrives; only the last one handed over opens.
+        // What the opening thread does meanwhile is of no use any more: it stops waiting for
+        // the card, so that a silent card does not hold the next recording back.
         m_next = std::move(request);
+        m_player.AbandonReads();
         return true;
     }
     if (!m_hasGraph)
@@ -57,6 +61,7 @@ void CDirectShowMediaPlayer::StartOpening()
 {
     const QString path = m_opening->path;
     const bool withAudio = m_opening->withAudio;
+    m_player.ReadAgain(); // the opening thread is idle: what was abandoned is over
     m_openWatcher.setFuture(QtConcurrent::run(&m_openThread, [this, path, withAudio] { return m_player.OpenFile(path, withAudio); }));
 }
 
@@ -182,12 +187,14 @@ void CDirectShowMediaPlayer::Close()
     m_readable = false;
     m_next.reset();
     if (m_opening) {
-        m_opening->closed = true; // closed as soon as it is open
+        m_opening->closed = true; // closed as soon as it is open, which it need not wait for
+        m_player.AbandonReads();
         return;
     }
-    // Stopping the pipeline joins its threads, which may wait in a read of a card that stopped
-    // answering: the opening thread waits for them, never the UI thread. Meanwhile the player
-    // answers as a closed one.
+    // Stopping the pipeline joins its threads; the one reading a card that stopped answering
+    // lets go when the pipeline stops (the file source abandons its read). It runs on the
+    // opening thread all the same, never the UI thread. Meanwhile the player answers as a
+    // closed one.
     Opening closing;
     closing.closed = true;
     m_opening = std::move(closing);

@@ -11,9 +11,12 @@
 // been: its state is the one asked for, its length still unknown. Opened tells that the
 // recording is in, at the position and rate asked; OpenFailed that it could not be opened
 // after all. Closing joins the pipeline's threads, and a jump to another position or a change
-// of rate (a jump to the same position) flushes them, which waits for a read of a card that
-// stopped answering: all run on the same thread, and the player answers meanwhile as a closed
-// one, or as one at the new position.
+// of rate (a jump to the same position) flushes them: all run on the same thread, and the
+// player answers meanwhile as a closed one, or as one at the new position. Neither waits for a
+// read of a card that stopped answering (the file source abandons it). A recording closed or
+// replaced while that thread still opens, jumps or closes has its reads abandoned at once, so
+// that a silent card never holds the next recording back: it opens as soon as the thread is
+// free.
 
 #include "MediaPlayer.h"
 

@@ -1,7 +1,9 @@
 // The older family's player on real (small) H.264/AAC AVI clips, headless: transport rules
 // in every state, seeking while stopped, rate, volume and mute, the end message, streams
-// missing, bad files, snapshots against an independent decode, and the zoomed picture.
+// missing, bad files, snapshots against an independent decode, the zoomed picture, and a
+// card that stops answering.
 
+#include "CardHoldingAFile.h"
 #include "MediaClips.h"
 
 #include "playback/BasicAudio.h"
@@ -18,8 +20,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <future>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -506,6 +511,62 @@ TEST_F(DirectShowPlayerTest, OpeningTheNextRecordingReplacesTheSource)
     LONGLONG d = 0;
     EXPECT_TRUE(FAILED(player.GetDuration(&d)));
     EXPECT_TRUE(FAILED(player.SetPosition(kSecond)));
+}
+
+// Runs call on a thread of its own, as the window's player does, and tells whether it returned
+// while the card held its read. A card that holds it longer than that lets go, so that a
+// failing test ends.
+bool ReturnsWhileTheCardHolds(std::optional<CardHoldingAFile>& card, const std::function<void()>& call)
+{
+    auto done = std::async(std::launch::async, call);
+    const bool returned = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!returned)
+        card.reset();
+    done.wait();
+    return returned && CardHoldingAFile::Waiting() > 0;
+}
+
+// The card stops answering while a recording plays; the streaming thread soon waits for a block.
+// Jumping and closing come back all the same, and the next recording plays while the card still
+// holds the read.
+TEST_F(DirectShowPlayerTest, ACardHoldingAReadHoldsNeitherAJumpNorTheClose)
+{
+    const QString path = dir.filePath("card.avi");
+    ASSERT_TRUE(QFile::copy(clips::LongAviWithAudio(), path));
+    Open(path);
+    ASSERT_TRUE(SUCCEEDED(player.Play()));
+    std::optional<CardHoldingAFile> card(std::in_place, path);
+    ASSERT_TRUE(clips::WaitUntil([] { return CardHoldingAFile::Waiting() > 0; }, 20000));
+
+    EXPECT_TRUE(ReturnsWhileTheCardHolds(card, [&] { player.SetPosition(8 * kSecond); }));
+    EXPECT_TRUE(ReturnsWhileTheCardHolds(card, [&] { player.RemoveSource(); }));
+    ASSERT_TRUE(card);
+
+    Open(clips::AviWithAudio());
+    ASSERT_TRUE(SUCCEEDED(player.Play()));
+    const std::uint64_t before = panel.FrameSink()->Stats().presented;
+    EXPECT_TRUE(clips::WaitUntil([&] { return panel.FrameSink()->Stats().presented >= before + 5; }, 5000));
+    EXPECT_GT(CardHoldingAFile::Waiting(), 0);
+}
+
+// An opening whose file the card holds back ends when the reads are abandoned; the player
+// opens the next recording once it reads again.
+TEST_F(DirectShowPlayerTest, AbandonedReadsEndAnOpeningTheCardHolds)
+{
+    const QString path = dir.filePath("card.avi");
+    ASSERT_TRUE(QFile::copy(clips::LongAviWithAudio(), path));
+    std::optional<CardHoldingAFile> card(std::in_place, path);
+    HRESULT opened = S_OK;
+    auto opening = std::async(std::launch::async, [&] { opened = player.OpenFile(path, true); });
+    ASSERT_TRUE(clips::WaitUntil([] { return CardHoldingAFile::Waiting() > 0; }, 10000));
+    EXPECT_TRUE(ReturnsWhileTheCardHolds(card, [&] {
+        player.AbandonReads();
+        opening.wait();
+    }));
+    EXPECT_TRUE(FAILED(opened));
+
+    player.ReadAgain();
+    Open(clips::AviWithAudio());
 }
 
 TEST_F(DirectShowPlayerTest, DestroyingAPlayingPlayerWithoutCloseIsSafe)

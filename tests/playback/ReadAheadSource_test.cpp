@@ -1,8 +1,13 @@
 // The older family's file source: every range the splitter asks for comes back as the file
-// holds it (inside a block, across blocks, larger than a block, at and past the end), and the
-// telemetry stream is hidden from the splitter so that it never reads the telemetry chunks.
+// holds it (inside a block, across blocks, larger than a block, at and past the end), the
+// telemetry stream is hidden from the splitter so that it never reads the telemetry chunks,
+// and a read the card holds back lets go when the pipeline flushes or stops.
+
+#include "CardHoldingAFile.h"
 
 #include "playback/ReadAheadSource.h"
+
+#include "MediaClips.h"
 
 #include "playback/BlockReader.h"
 
@@ -16,6 +21,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <set>
 #include <string>
@@ -38,22 +44,61 @@ struct RangeCase {
     qint64 size;
 };
 
+QString WriteFile(const QTemporaryDir& dir, const QByteArray& bytes)
+{
+    const QString path = dir.filePath("data.bin");
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+// The source of the file, started as a splitter starts it: its pad pulled from.
+struct PulledSource {
+    GstElement* element;
+    GstPad* pad;
+
+    explicit PulledSource(const QString& path)
+        : element(GST_ELEMENT(gst_object_ref_sink(CReadAheadSource::Make(path))))
+        , pad(gst_element_get_static_pad(element, "src"))
+    {
+        gst_element_set_state(element, GST_STATE_READY);
+        gst_pad_activate_mode(pad, GST_PAD_MODE_PULL, TRUE);
+    }
+    ~PulledSource()
+    {
+        gst_pad_activate_mode(pad, GST_PAD_MODE_PULL, FALSE);
+        gst_object_unref(pad);
+        gst_element_set_state(element, GST_STATE_NULL);
+        gst_object_unref(element);
+    }
+    // The bytes at offset, empty when the pull failed (flow then says why).
+    QByteArray Pull(qint64 offset, qint64 size, GstFlowReturn* flow = nullptr) const
+    {
+        GstBuffer* buffer = nullptr;
+        const GstFlowReturn result = gst_pad_get_range(pad, guint64(offset), guint(size), &buffer);
+        if (flow)
+            *flow = result;
+        if (result != GST_FLOW_OK)
+            return {};
+        GstMapInfo map;
+        gst_buffer_map(buffer, &map, GST_MAP_READ);
+        const QByteArray bytes(reinterpret_cast<const char*>(map.data), qsizetype(map.size));
+        gst_buffer_unmap(buffer, &map);
+        gst_buffer_unref(buffer);
+        return bytes;
+    }
+};
+
 TEST(ReadAheadSource, ServesEveryRangeAsTheFileHoldsIt)
 {
     gst_init(nullptr, nullptr);
     QTemporaryDir dir;
-    const QString path = dir.filePath("data.bin");
     const QByteArray file = Pattern(2 * kBlock + 1000);
-    QFile out(path);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(file);
-    out.close();
-
-    GstElement* source = GST_ELEMENT(gst_object_ref_sink(CReadAheadSource::Make(path)));
-    ASSERT_TRUE(source);
-    gst_element_set_state(source, GST_STATE_READY);
-    GstPad* pad = gst_element_get_static_pad(source, "src");
-    ASSERT_TRUE(gst_pad_activate_mode(pad, GST_PAD_MODE_PULL, TRUE));
+    const QString path = WriteFile(dir, file);
+    ASSERT_FALSE(path.isEmpty());
+    const PulledSource source(path);
+    GstPad* pad = source.pad;
     const RangeCase cases[] = {
         {"start of the file", 0, 12},
         {"inside the second block", kBlock + 100, 4000},
@@ -64,20 +109,59 @@ TEST(ReadAheadSource, ServesEveryRangeAsTheFileHoldsIt)
     };
     for (const RangeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        GstBuffer* buffer = nullptr;
-        ASSERT_EQ(gst_pad_get_range(pad, guint64(c.offset), guint(c.size), &buffer), GST_FLOW_OK);
-        GstMapInfo map;
-        ASSERT_TRUE(gst_buffer_map(buffer, &map, GST_MAP_READ));
-        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(map.data), qsizetype(map.size)), file.mid(c.offset, c.size));
-        gst_buffer_unmap(buffer, &map);
-        gst_buffer_unref(buffer);
+        GstFlowReturn flow = GST_FLOW_ERROR;
+        EXPECT_EQ(source.Pull(c.offset, c.size, &flow), file.mid(c.offset, c.size));
+        EXPECT_EQ(flow, GST_FLOW_OK);
     }
     GstBuffer* beyond = nullptr;
     EXPECT_EQ(gst_pad_get_range(pad, guint64(file.size()), 10, &beyond), GST_FLOW_EOS);
-    gst_pad_activate_mode(pad, GST_PAD_MODE_PULL, FALSE);
-    gst_object_unref(pad);
-    gst_element_set_state(source, GST_STATE_NULL);
-    gst_object_unref(source);
+}
+
+// A pull the card holds back comes back as the base class asks when the pipeline flushes (a
+// jump) or stops (a closed recording), and when the player lets the recording go: at once,
+// while the card still holds the read. After a flush the reads go on.
+TEST(ReadAheadSource, AReadTheCardHoldsBackLetsGo)
+{
+    gst_init(nullptr, nullptr);
+    QTemporaryDir dir;
+    const QByteArray file = Pattern(3 * kBlock);
+    const QString path = WriteFile(dir, file);
+    ASSERT_FALSE(path.isEmpty());
+    const struct {
+        const char* name;
+        std::function<void(const PulledSource&)> letGo;
+        GstFlowReturn flow; // of the held pull
+        bool readsGoOn;     // the next pull, once the card answers again, brings the bytes
+    } cases[] = {
+        {"a flushing seek",
+         [](const PulledSource& s) { gst_pad_send_event(s.pad, gst_event_new_flush_start()); },
+         GST_FLOW_FLUSHING, true},
+        {"the pipeline stops", [](const PulledSource& s) { gst_pad_activate_mode(s.pad, GST_PAD_MODE_PULL, FALSE); },
+         GST_FLOW_FLUSHING, false},
+        {"the player lets go", [](const PulledSource& s) { CReadAheadSource::LetGo(s.element); }, GST_FLOW_ERROR, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PulledSource source(path);
+        ASSERT_EQ(source.Pull(0, 100), file.left(100));
+        CardHoldingAFile card(path);
+        auto held = std::async(std::launch::async, [&] {
+            GstFlowReturn flow = GST_FLOW_OK;
+            source.Pull(2 * kBlock, 100, &flow); // not in the block read
+            return flow;
+        });
+        ASSERT_TRUE(clips::WaitUntil([] { return CardHoldingAFile::Waiting() > 0; }, 10000));
+        c.letGo(source);
+        ASSERT_EQ(held.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        EXPECT_EQ(held.get(), c.flow);
+        EXPECT_EQ(CardHoldingAFile::Waiting(), 1); // the card still holds the read
+
+        card.StopHolding();
+        if (c.readsGoOn) {
+            gst_pad_send_event(source.pad, gst_event_new_flush_stop(TRUE));
+            EXPECT_EQ(source.Pull(2 * kBlock, 100), file.mid(2 * kBlock, 100));
+        }
+    }
 }
 
 // The streams a splitter behind the given source announces.

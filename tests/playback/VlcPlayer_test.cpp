@@ -1,10 +1,10 @@
 // The newer family's player on the media library, headless: the video goes through our
 // callbacks into a panel, the audio into the library's silent output.
 
+#include "CardHoldingAFile.h"
 #include "MediaClips.h"
 
 #include "playback/BlockReader.h"
-#include "playback/CardFile.h"
 #include "playback/VideoPanel.h"
 #include "playback/VlcEngine.h"
 #include "playback/VlcPlaybackClock.h"
@@ -20,15 +20,10 @@
 
 #include <fstream>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 #include <chrono>
 #include <vector>
 #include <atomic>
@@ -357,48 +352,6 @@ TEST_F(VlcPlayerTest, MissingFileFailsWhenTheLibraryOpensItAndNothingPlays)
     EXPECT_TRUE(CVlcPlayer::ToLibraryText(QString(1536, QChar(0xD55C))).isEmpty()); // 3 bytes each
 }
 
-// A card that stops answering: the reads of one file wait until the test lets them go.
-struct CardHoldingAFile {
-    static inline std::mutex mutex;
-    static inline std::condition_variable released;
-    static inline ino_t held = 0;
-    static inline std::atomic<int> waiting {0};
-    static ssize_t Read(int fd, void* buffer, std::size_t length, off_t offset)
-    {
-        struct stat status {};
-        ::fstat(fd, &status);
-        std::unique_lock lock(mutex);
-        if (status.st_ino == held) {
-            ++waiting;
-            released.wait_for(lock, std::chrono::seconds(60), [] { return held == 0; });
-            --waiting;
-            errno = EIO;
-            return -1;
-        }
-        lock.unlock();
-        return ::pread(fd, buffer, length, offset);
-    }
-    explicit CardHoldingAFile(const QString& path)
-    {
-        struct stat status {};
-        ::stat(QFile::encodeName(path).constData(), &status);
-        std::lock_guard lock(mutex);
-        held = status.st_ino;
-        CCardFile::SetReadCall(&Read);
-    }
-    ~CardHoldingAFile()
-    {
-        {
-            std::lock_guard lock(mutex);
-            held = 0;
-            released.notify_all();
-        }
-        while (waiting.load() != 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        CCardFile::SetReadCall(nullptr);
-    }
-};
-
 // The player halts, opens the next recording and goes away while the card holds a read of
 // the recording it played: none of these waits for the card.
 TEST_F(VlcPlayerTest, NothingWaitsForACardThatHoldsARead)
@@ -410,7 +363,7 @@ TEST_F(VlcPlayerTest, NothingWaitsForACardThatHoldsARead)
     ASSERT_EQ(player->Play(), 0);
     ASSERT_TRUE(clips::WaitUntil([&] { return panel.HasPicture(); }));
     CardHoldingAFile card(path);
-    ASSERT_TRUE(clips::WaitUntil([&] { return CardHoldingAFile::waiting.load() > 0; }, 20000));
+    ASSERT_TRUE(clips::WaitUntil([&] { return CardHoldingAFile::Waiting() > 0; }, 20000));
 
     player->Stop();
     ASSERT_EQ(player->OpenFile(clips::Mp4WithAudio(), true), 0);
@@ -421,9 +374,9 @@ TEST_F(VlcPlayerTest, NothingWaitsForACardThatHoldsARead)
 
     ASSERT_EQ(player->OpenFile(path, true), 0); // the card still holds it: it opens but reads nothing
     ASSERT_EQ(player->Play(), 0);
-    ASSERT_TRUE(clips::WaitUntil([&] { return CardHoldingAFile::waiting.load() > 1; }, 20000));
+    ASSERT_TRUE(clips::WaitUntil([&] { return CardHoldingAFile::Waiting() > 1; }, 20000));
     player.reset();
-    EXPECT_GT(CardHoldingAFile::waiting.load(), 0); // gone while the reads still wait
+    EXPECT_GT(CardHoldingAFile::Waiting(), 0); // gone while the reads still wait
 }
 
 TEST_F(VlcPlayerTest, MagnifyIsThePanelsZoom)

@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -25,11 +29,12 @@
 #include <thread>
 
 // A card that stops answering: while the gate is shut, every positioned read of the process
-// (the player's file source reads with them) waits for it to open again.
+// (the player's file source reads with them), or of one file only, waits for it to open again.
 namespace card {
 std::mutex mutex;
 std::condition_variable changed;
 bool shut = false;
+ino_t only = 0;  // the file whose reads the shut gate holds; 0: every file
 int waiting = 0; // reads held at the gate
 } // namespace card
 
@@ -37,7 +42,8 @@ extern "C" ssize_t pread(int fd, void* data, size_t size, off_t offset)
 {
     {
         std::unique_lock lock(card::mutex);
-        if (card::shut) {
+        struct stat status {};
+        if (card::shut && (card::only == 0 || (::fstat(fd, &status) == 0 && status.st_ino == card::only))) {
             ++card::waiting;
             card::changed.notify_all();
             card::changed.wait(lock, [] { return !card::shut; });
@@ -86,7 +92,24 @@ void ShutCard(bool shut)
 {
     std::lock_guard lock(card::mutex);
     card::shut = shut;
+    card::only = 0;
     card::changed.notify_all();
+}
+
+// The card holds the reads of the file at path only: a file elsewhere is read as ever.
+void ShutCardFor(const QString& path)
+{
+    struct stat status {};
+    ::stat(QFile::encodeName(path).constData(), &status);
+    std::lock_guard lock(card::mutex);
+    card::shut = true;
+    card::only = status.st_ino;
+}
+
+bool CardHoldsARead()
+{
+    std::lock_guard lock(card::mutex);
+    return card::waiting > 0;
 }
 
 // Runs the window's calls here and tells whether they returned while the card stayed silent.
@@ -298,10 +321,7 @@ TEST_F(SilentCardPlayer, TheWindowsCallsReturnWhileTheFileSourceWaitsForTheCard)
         ASSERT_TRUE(clips::WaitUntil([&] { return player->Position() > 300; }));
         // The card stops answering; the file source soon needs a block it has not read yet.
         ShutCard(true);
-        ASSERT_TRUE(clips::WaitUntil([] {
-            std::lock_guard lock(card::mutex);
-            return card::waiting > 0;
-        }, kOpenWait));
+        ASSERT_TRUE(clips::WaitUntil(CardHoldsARead, kOpenWait));
 
         EXPECT_TRUE(ReturnsWhileTheCardIsSilent([&] { c.calls(*player); }));
 
@@ -316,4 +336,71 @@ TEST_F(SilentCardPlayer, TheWindowsCallsReturnWhileTheFileSourceWaitsForTheCard)
         player->Close();
         ASSERT_TRUE(clips::WaitUntil([&] { return player->Engine().GetState() != PLAYER_RUNNING && player->Duration() < 0; }));
     }
+}
+
+// The card holds a read of the recording the window lets go of, while it plays or while it
+// opens: the next recording, from elsewhere, opens and plays all the same, in a few seconds
+// at most while the card still holds the read. Closing first or handing the next one over at
+// once are the same to the player.
+TEST_F(SilentCardPlayer, TheNextRecordingPlaysWhileTheCardHoldsTheOneLetGo)
+{
+    QTemporaryDir dir;
+    const QString onCard = dir.filePath("card.avi");
+    ASSERT_TRUE(QFile::copy(clips::LongAviWithAudio(), onCard));
+    const struct {
+        const char* name;
+        bool playing; // the card stops while it plays, or before it opens
+        bool closed;  // the window closes it before handing the next one over
+    } cases[] = {
+        {"closed while it played", true, true},
+        {"replaced while it played", true, false},
+        {"closed while it opened", false, true},
+        {"replaced while it opened", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        opened->clear();
+        failed->clear();
+        if (c.playing) {
+            ASSERT_TRUE(player->Open(onCard, true));
+            ASSERT_TRUE(WaitForAnswer());
+            ASSERT_EQ(opened->count(), 1);
+            ASSERT_TRUE(player->Play());
+            ASSERT_TRUE(clips::WaitUntil([&] { return player->Position() > 300; }));
+            opened->clear();
+            ShutCardFor(onCard); // the file source soon needs a block it has not read yet
+        } else {
+            ShutCardFor(onCard);
+            ASSERT_TRUE(player->Open(onCard, true)); // the splitter waits for the file's header
+        }
+        ASSERT_TRUE(clips::WaitUntil(CardHoldsARead, kOpenWait));
+
+        if (c.closed)
+            player->Close();
+        ASSERT_TRUE(player->Open(clips::AviWithAudio(), true));
+        ASSERT_TRUE(player->Play());
+        EXPECT_TRUE(clips::WaitUntil([&] { return opened->count() + failed->count() > 0; }, 5000));
+        EXPECT_EQ(opened->count(), 1);
+        EXPECT_EQ(failed->count(), 0);
+        const std::uint64_t before = panel.FrameSink()->Stats().presented;
+        EXPECT_TRUE(clips::WaitUntil([&] { return panel.FrameSink()->Stats().presented >= before + 5; }, 5000));
+        EXPECT_TRUE(CardHoldsARead());
+
+        ShutCard(false);
+        player->Close();
+        ASSERT_TRUE(clips::WaitUntil([&] { return player->Engine().GetState() != PLAYER_RUNNING && player->Duration() < 0; }));
+    }
+}
+
+TEST_F(SilentCardPlayer, APlayerGoneWhileTheCardHoldsItsOpeningLeavesAtOnce)
+{
+    QTemporaryDir dir;
+    const QString onCard = dir.filePath("card.avi");
+    ASSERT_TRUE(QFile::copy(clips::LongAviWithAudio(), onCard));
+    ShutCardFor(onCard);
+    ASSERT_TRUE(player->Open(onCard, true));
+    ASSERT_TRUE(clips::WaitUntil(CardHoldsARead, kOpenWait));
+    opened.reset();
+    failed.reset();
+    EXPECT_TRUE(ReturnsWhileTheCardIsSilent([&] { player.reset(); }));
 }

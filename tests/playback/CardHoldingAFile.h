@@ -1,0 +1,78 @@
+#pragma once
+// A card that stops answering for one file: from the holder's making on, every read of the file
+// the players make through CCardFile waits until the holder is gone (then fails, as on a card
+// pulled out), while the reads of every other file pass. The reads are told apart by the file's
+// inode, so a copy of a clip stands for the card's recording and the clip itself for a local one.
+
+#include "playback/CardFile.h"
+
+#include <QFile>
+#include <QString>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+class CardHoldingAFile {
+public:
+    explicit CardHoldingAFile(const QString& path)
+    {
+        struct stat status {};
+        ::stat(QFile::encodeName(path).constData(), &status);
+        std::lock_guard lock(mutex);
+        held = status.st_ino;
+        holding = true;
+        CCardFile::SetReadCall(&Read);
+    }
+    ~CardHoldingAFile()
+    {
+        {
+            std::lock_guard lock(mutex);
+            held = 0;
+            holding = false;
+            released.notify_all();
+        }
+        while (waiting.load() != 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        CCardFile::SetReadCall(nullptr);
+    }
+    CardHoldingAFile(const CardHoldingAFile&) = delete;
+    CardHoldingAFile& operator=(const CardHoldingAFile&) = delete;
+
+    // The reads of the file from now on pass; the ones waiting now go on waiting.
+    void StopHolding()
+    {
+        std::lock_guard lock(mutex);
+        holding = false;
+    }
+    // Reads of the file waiting for the card now.
+    static int Waiting() { return waiting.load(); }
+
+private:
+    static ssize_t Read(int fd, void* buffer, std::size_t length, off_t offset)
+    {
+        struct stat status {};
+        ::fstat(fd, &status);
+        std::unique_lock lock(mutex);
+        if (holding && status.st_ino == held) {
+            ++waiting;
+            released.wait_for(lock, std::chrono::seconds(60), [] { return held == 0; });
+            --waiting;
+            errno = EIO;
+            return -1;
+        }
+        lock.unlock();
+        return ::pread(fd, buffer, length, offset);
+    }
+
+    static inline std::mutex mutex;
+    static inline std::condition_variable released;
+    static inline ino_t held = 0;
+    static inline bool holding = false;
+    static inline std::atomic<int> waiting {0};
+};
