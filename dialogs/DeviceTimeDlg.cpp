@@ -1,6 +1,7 @@
 #include "dialogs/DeviceTimeDlg.h"
 
 #include "app/DialogStartFolder.h"
+#include "app/FileDialog.h"
 #include "app/ResourceManager.h"
 #include "app/StringTable.h"
 #include "card/RemovableDrives.h"
@@ -9,7 +10,6 @@
 
 #include <QApplication>
 #include <QDateTimeEdit>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -101,14 +101,12 @@ bool CDeviceTimeDlg::OnCommand(int id, int notifyCode)
 
 QString CDeviceTimeDlg::RunSaveFileDialog(QWidget* owner)
 {
-    QFileDialog dialog(owner, QString(), DialogStartFolder());
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({QStringLiteral("Config Files (*.cfg)"), QStringLiteral("All Files (*.*)")});
-    dialog.setDefaultSuffix(QStringLiteral("cfg"));
-    dialog.selectFile(TimeSetFile::FileName());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
+    CFileDialog dialog(owner, {DialogStartFolder()});
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setNameFilters({QStringLiteral("Config Files (*.cfg)"), QStringLiteral("All Files (*.*)")});
+    dialog->setDefaultSuffix(QStringLiteral("cfg"));
+    dialog->selectFile(TimeSetFile::FileName());
+    return dialog.Run();
 }
 
 void CDeviceTimeDlg::OnSave()
