@@ -34,7 +34,7 @@ bool AllAnswer(const QStringList& folders)
 {
     std::vector<FolderQuestion> questions;
     for (const QString& folder : folders)
-        questions.push_back({folder, true});
+        questions.push_back({folder, FolderQuestion::Ask::ListedFolder});
     const std::vector<bool> answered = FoldersThatAnswer(questions, kFileDialogCheckLimit);
     return std::all_of(answered.begin(), answered.end(), [](bool yes) { return yes; });
 }
@@ -51,15 +51,15 @@ CheckedFolders CheckFolders(const QStringList& startFolders, const QtFileDialogF
 {
     std::vector<FolderQuestion> questions;
     for (const QString& folder : startFolders)
-        questions.push_back({folder, true});
+        questions.push_back({folder, FolderQuestion::Ask::ListedFolder});
     for (const ParkedDialog& parked : ParkedDialogs())
         for (const QString& folder : parked.listed)
-            questions.push_back({folder, true});
+            questions.push_back({folder, FolderQuestion::Ask::ListedFolder});
     for (const QString& folder : saved.history)
-        questions.push_back({folder, false});
+        questions.push_back({folder, FolderQuestion::Ask::Folder});
     for (const QUrl& url : saved.sidebar)
         if (IsSidebarFolder(url))
-            questions.push_back({url.toLocalFile(), false});
+            questions.push_back({url.toLocalFile(), FolderQuestion::Ask::Folder});
     const std::vector<bool> answered = FoldersThatAnswer(questions, kFileDialogCheckLimit);
 
     CheckedFolders checked;

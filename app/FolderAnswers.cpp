@@ -23,10 +23,11 @@ int StatPath(const char* path, struct stat* attributes)
     return call ? call(path, attributes) : ::stat(path, attributes);
 }
 
-bool IsFolder(const std::string& path)
+// The kind of file at path (S_IFDIR, S_IFREG...); 0 when it cannot be looked at.
+mode_t KindOf(const std::string& path)
 {
     struct stat attributes {};
-    return StatPath(path.c_str(), &attributes) == 0 && S_ISDIR(attributes.st_mode);
+    return StatPath(path.c_str(), &attributes) == 0 ? attributes.st_mode & S_IFMT : 0;
 }
 
 // The path and each folder above it, from the top, as a file dialog looks at them.
@@ -70,11 +71,14 @@ std::vector<bool> FoldersThatAnswer(const std::vector<FolderQuestion>& questions
             calls.emplace_back([] {});
             continue; // relative to wherever the program was started: never a dialog's folder
         }
-        calls.emplace_back([answer, chain = PathAndAncestors(question.path), list = question.list] {
-            for (const std::string& folder : chain)
-                if (!IsFolder(folder))
+        calls.emplace_back([answer, chain = PathAndAncestors(question.path), ask = question.ask] {
+            for (std::size_t i = 0; i + 1 < chain.size(); ++i)
+                if (KindOf(chain[i]) != S_IFDIR)
                     return;
-            *answer = !list || FirstEntryAnswers(chain.back());
+            using Ask = FolderQuestion::Ask;
+            const mode_t kind = KindOf(chain.back());
+            *answer = ask == Ask::File ? kind == S_IFREG
+                                       : kind == S_IFDIR && (ask == Ask::Folder || FirstEntryAnswers(chain.back()));
         });
     }
     const std::vector<bool> answered = CAbandonableWorker::RunEachWithin(within, std::move(calls));

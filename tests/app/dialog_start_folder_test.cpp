@@ -13,7 +13,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QPointer>
 #include <QSettings>
+#include <QToolButton>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +106,50 @@ TEST_F(DialogStartFolderTest, FoldersThatDoNotAnswerLeaveQtsDialogState)
     EXPECT_EQ(kept.history, (QStringList {home, other}));
     EXPECT_EQ(kept.sidebar, (QList<QUrl> {QUrl("file:"), QUrl::fromLocalFile(other)}));
     EXPECT_EQ(kept.lastVisited, home);
+}
+
+// Qt keeps the folder of the last dialog for the whole run, and a new dialog would show (and
+// list) it before its own: after a dialog on the card, the next one goes nowhere before home.
+TEST_F(DialogStartFolderTest, TheNextDialogDoesNotGoToTheLastDialogsFolderFirst)
+{
+    KeepQtSettingsInOwnFolder();
+    {
+        CFileDialog onTheCard(nullptr, {m_card});
+        EXPECT_EQ(onTheCard->directory().absolutePath(), m_card);
+    }
+    SilentFolder silent(m_card);
+    CFileDialog next(nullptr, {m_card});
+    EXPECT_EQ(next->directory().absolutePath(), m_folders.Home());
+    const auto* back = next->findChild<QToolButton*>(QStringLiteral("backButton"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->isEnabled()) << "it showed another folder before its own";
+}
+
+// Qt's model waits, as it goes, for its listing thread: a dialog whose folder stopped
+// answering while it showed is kept (hidden, ownerless, so not destroyed with its owner) until
+// the folder answers again, and then goes with the next dialog's check.
+TEST_F(DialogStartFolderTest, ADialogWhoseFolderStopsAnsweringIsKeptUntilItAnswers)
+{
+    auto owner = std::make_unique<QWidget>();
+    std::optional<CFileDialog> dialog;
+    dialog.emplace(owner.get(), QStringList {m_card});
+    ASSERT_EQ(dialog->StartFolder(), m_card);
+    const QPointer<QFileDialog> kept = &**dialog;
+    (*dialog)->show();
+    QApplication::processEvents();
+    (*dialog)->reject();
+    {
+        SilentFolder silent(m_card);
+        EXPECT_LT(MillisecondsOf([&] { dialog.reset(); }), kDialogShowsWithinMs);
+        ASSERT_FALSE(kept.isNull()) << "destroying it would wait for the card";
+        EXPECT_FALSE(kept->isVisible());
+        owner.reset();
+        ASSERT_FALSE(kept.isNull()) << "not destroyed with its owner";
+        CFileDialog meanwhile(nullptr, {m_folders.Home()});
+        EXPECT_FALSE(kept.isNull());
+    } // the card answers again
+    CFileDialog next(nullptr, {m_folders.Home()});
+    EXPECT_TRUE(kept.isNull());
 }
 
 } // namespace

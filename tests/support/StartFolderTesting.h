@@ -122,8 +122,8 @@ qint64 MillisecondsOf(Command command)
 // A hang, not a speed: the dialog shows within this while the card holds its answer for 30 s.
 constexpr qint64 kDialogShowsWithinMs = 10000;
 
-// Watches for the file dialog a command shows (the program's own, non-native dialog on the
-// offscreen platform), notes the folder it starts in and cancels it, as a user pressing
+// Watches for the file dialog a command shows (the program's own, non-native dialog), notes
+// the folder it starts in and when it showed, and cancels it, as a user pressing
 // Escape would, or, when choose is set, accepts that folder. A dialog that never shows leaves
 // folder empty.
 
@@ -138,6 +138,7 @@ public:
                     continue;
                 m_poll.stop(); // the first dialog only: a later one is another probe's
                 ++shown;
+                shownAfterMs = m_since.elapsed();
                 folder = dialog->directory().absolutePath();
                 if (choose.isEmpty()) {
                     dialog->reject();
@@ -149,12 +150,15 @@ public:
             }
         });
         m_poll.start(5);
+        m_since.start();
     }
 
     QString choose;  // the folder to accept; empty: cancel
     int shown = 0;  // 1 once the dialog showed
     QString folder; // where it started
+    qint64 shownAfterMs = -1; // since the probe was made
 
 private:
     QTimer m_poll;
+    QElapsedTimer m_since;
 };
