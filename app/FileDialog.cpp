@@ -93,8 +93,10 @@ CheckedFolders CheckFolders(const QStringList& startFolders, const QtFileDialogF
 CFileDialog::CFileDialog(QWidget* owner, const QStringList& startFolders, const QString& nameFilter)
 {
     const QtFileDialogFolders saved = ReadQtFileDialogFolders();
+    const std::size_t parked = ParkedDialogs().size();
     const CheckedFolders checked = CheckFolders(startFolders, saved);
-    if (!(checked.kept == saved))
+    // A parked dialog let go has just saved its own state over the one checked.
+    if (!(checked.kept == saved) || ParkedDialogs().size() != parked)
         WriteQtFileDialogFolders(checked.kept);
     m_startFolder = checked.start;
     m_listed = std::make_shared<QStringList>(QStringList {m_startFolder});

@@ -3,14 +3,15 @@
 // none can hold the window on a card that has stopped answering.
 //
 // Made, Qt's file dialog looks on the UI thread at the folder it starts in and at each folder
-// above it, and at the folders it keeps in QtProject.conf (the "Look in" history, the sidebar,
-// the folder it showed last); it lists the start folder on a thread of its own, which its
-// closing waits for. So before it is made, those folders are asked on abandonable workers, all
-// at the same time within kFileDialogCheckLimit: the first start folder that answers is taken,
-// else the home folder, and history and sidebar entries that do not answer are dropped from
-// Qt's state before the dialog reads it. And as it goes, a dialog whose folders do not answer
-// is kept instead of destroyed, since Qt's model would wait for its listing thread (see the
-// source).
+// above it, and at the folders it keeps in QtProject.conf (the "Look in" history, the sidebar),
+// and lists on a thread of its own, which its closing waits for, its start folder and first
+// the last folder of any dialog (kept for the process and in QtProject.conf). So before it is
+// made, those folders are asked on abandonable workers, all at the same time within
+// kFileDialogCheckLimit: the first start folder that answers is taken, else the home folder;
+// history and sidebar entries that do not answer are dropped from Qt's state before the dialog
+// reads it, and the last folder becomes the start folder. As it goes, a dialog clears the
+// process's last folder, and one whose folders do not answer is kept, hidden, instead of
+// destroyed: Qt's model would wait for its listing thread, which waits for the card.
 //
 // It is always Qt's own dialog: a desktop's dialog would keep folders of its own, unasked.
 
