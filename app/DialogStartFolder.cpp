@@ -4,7 +4,6 @@
 #include "app/Settings.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 const QString kOpenFolderKey = QStringLiteral("openfolder");
 
@@ -24,8 +23,9 @@ QString ReadIniFolder(const QString& key)
 
 QString DialogStartFolder()
 {
+    // Not looked at here: the folder is the card's, as a rule, and the dialog asks it first.
     const QString opened = ReadIniFolder(kOpenFolderKey);
-    if (!opened.isEmpty() && QFileInfo(opened).isAbsolute() && QFileInfo(opened).isDir())
+    if (!opened.isEmpty() && QDir::isAbsolutePath(opened))
         return QDir::cleanPath(opened);
     return QDir::homePath();
 }

@@ -1,23 +1,55 @@
 #include "dialogs/DeviceTimeDlg.h"
 
 #include "app/DialogStartFolder.h"
+#include "app/FileDialog.h"
+#include "app/FolderAnswers.h"
 #include "app/ResourceManager.h"
 #include "app/StringTable.h"
 #include "card/RemovableDrives.h"
 #include "card/TimeSetFile.h"
+#include "platform/AbandonableWorker.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
 #include <QDateTimeEdit>
-#include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+
+#include <chrono>
+#include <memory>
+#include <optional>
 
 namespace {
 constexpr int IDC_DATE_PICKER = 3800;
 constexpr int IDC_TIME_PICKER = 3801;
 constexpr int IDS_TIME_SETTINGS = 271;
 constexpr int IDS_WRITE_PROTECTED = 312;
+constexpr int kCardNotAnsweringText = 12023; // "The SD card does not answer."
+
+// How long the dialog waits for a card: to tell whether a root holds the clock file (all
+// roots at once), and for the few requests of writing it.
+constexpr std::chrono::milliseconds kFindLimit {300};
+constexpr std::chrono::milliseconds kWriteLimit {5000};
+
+// The clock file on the first root that holds it, in root order; a root whose card does not
+// answer in time holds none.
+QString FirstAnsweringTimeSetFile(const QStringList& roots)
+{
+    std::vector<FolderQuestion> questions;
+    for (const QString& root : roots)
+        questions.push_back({QDir(root).filePath(TimeSetFile::FileName()), FolderQuestion::Ask::File});
+    const std::vector<bool> found = FoldersThatAnswer(questions, kFindLimit);
+    for (std::size_t i = 0; i < questions.size(); ++i)
+        if (found[i])
+            return questions[i].path;
+    return QString();
+}
+
+struct SaveOutcome {
+    bool cardGone = false;
+    CardWriteResult written;
+};
 } // namespace
 
 CDeviceTimeDlg::CDeviceTimeDlg()
@@ -74,7 +106,7 @@ bool CDeviceTimeDlg::OnInitDialog()
 
 void CDeviceTimeDlg::FindTimeSetFile()
 {
-    m_timeSetPath = TimeSetFile::FindTimeSetFile(driveRoots ? driveRoots() : QStringList());
+    m_timeSetPath = FirstAnsweringTimeSetFile(driveRoots ? driveRoots() : QStringList());
     m_timeSetCard = m_timeSetPath.isEmpty() ? CardVolume() : CardVolume::Of(QFileInfo(m_timeSetPath).absolutePath());
 }
 
@@ -101,27 +133,18 @@ bool CDeviceTimeDlg::OnCommand(int id, int notifyCode)
 
 QString CDeviceTimeDlg::RunSaveFileDialog(QWidget* owner)
 {
-    QFileDialog dialog(owner, QString(), DialogStartFolder());
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({QStringLiteral("Config Files (*.cfg)"), QStringLiteral("All Files (*.*)")});
-    dialog.setDefaultSuffix(QStringLiteral("cfg"));
-    dialog.selectFile(TimeSetFile::FileName());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
+    CFileDialog dialog(owner, {DialogStartFolder()});
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setNameFilters({QStringLiteral("Config Files (*.cfg)"), QStringLiteral("All Files (*.*)")});
+    dialog->setDefaultSuffix(QStringLiteral("cfg"));
+    dialog->selectFile(TimeSetFile::FileName());
+    return dialog.Run();
 }
 
 void CDeviceTimeDlg::OnSave()
 {
     const QDate date = m_datePicker ? m_datePicker->date() : QDate::currentDate();
     const QTime time = m_timePicker ? m_timePicker->time() : QTime::currentTime();
-
-    // The card found when the dialog opened may have been pulled since; its mount-point
-    // folder can outlive it on the system disk, where the clock file must not land.
-    if (!m_timeSetPath.isEmpty() && !m_timeSetCard.StillThere()) {
-        ShowMessageBox(this, CardGoneMessage(GetText(kCardGoneText), m_timeSetCard), MB_OK | MB_ICONERROR);
-        return;
-    }
 
     // A path chosen here is used for this save only.
     QString target = m_timeSetPath;
@@ -130,7 +153,26 @@ void CDeviceTimeDlg::OnSave()
     if (target.isEmpty())
         return;
 
-    const CardWriteResult result = TimeSetFile::Write(target, date, time);
+    // The card found when the dialog opened may have been pulled since; its mount-point
+    // folder can outlive it on the system disk, where the clock file must not land. The check
+    // and the write wait on the card, so they run on a worker: a card that stopped answering
+    // is told, and the dialog stays.
+    auto outcome = std::make_shared<SaveOutcome>();
+    const bool answered = CAbandonableWorker::RunWithin(kWriteLimit,
+        [outcome, target, card = m_timeSetPath.isEmpty() ? std::optional<CardVolume>() : m_timeSetCard, date, time] {
+            outcome->cardGone = card && !card->StillThere();
+            if (!outcome->cardGone)
+                outcome->written = TimeSetFile::Write(target, date, time);
+        });
+    if (!answered) {
+        ShowMessageBox(this, GetText(kCardNotAnsweringText), MB_OK | MB_ICONERROR);
+        return;
+    }
+    if (outcome->cardGone) {
+        ShowMessageBox(this, CardGoneMessage(GetText(kCardGoneText), m_timeSetCard), MB_OK | MB_ICONERROR);
+        return;
+    }
+    const CardWriteResult& result = outcome->written;
     switch (result.status) {
     case CardWriteStatus::Ok:
         EndDialog(IDOK);

@@ -54,17 +54,32 @@ CAbandonableWorker::~CAbandonableWorker()
 
 bool CAbandonableWorker::Run(Call call, std::optional<std::chrono::milliseconds> within)
 {
+    if (!within)
+        return Start(std::move(call)) && Finish(std::nullopt);
+    const Deadline deadline = std::chrono::steady_clock::now() + *within;
+    return Start(std::move(call)) && Finish(deadline);
+}
+
+bool CAbandonableWorker::Start(Call call)
+{
     Shared& shared = *m_shared;
-    std::unique_lock lock(shared.mutex);
+    const std::lock_guard lock(shared.mutex);
     if (shared.abandoned)
         return false;
     shared.done = false;
     shared.call = std::move(call);
     shared.changed.notify_all();
+    return true;
+}
+
+bool CAbandonableWorker::Finish(std::optional<Deadline> deadline)
+{
+    Shared& shared = *m_shared;
+    std::unique_lock lock(shared.mutex);
     const auto answered = [&shared] { return shared.done || shared.abandoned; };
-    if (!within)
+    if (!deadline)
         shared.changed.wait(lock, answered);
-    else if (!shared.changed.wait_for(lock, *within, answered))
+    else if (!shared.changed.wait_until(lock, *deadline, answered))
         shared.abandoned = true;
     return shared.done && !shared.abandoned;
 }
@@ -86,4 +101,19 @@ bool CAbandonableWorker::RunWithin(std::chrono::milliseconds within, Call call)
 {
     CAbandonableWorker worker;
     return worker.Run(std::move(call), within);
+}
+
+std::vector<bool> CAbandonableWorker::RunEachWithin(std::chrono::milliseconds within, std::vector<Call> calls)
+{
+    const Deadline deadline = std::chrono::steady_clock::now() + within;
+    // A new worker is never abandoned: each call starts.
+    std::vector<std::unique_ptr<CAbandonableWorker>> workers;
+    for (Call& call : calls) {
+        workers.push_back(std::make_unique<CAbandonableWorker>());
+        workers.back()->Start(std::move(call));
+    }
+    std::vector<bool> answered;
+    for (const auto& worker : workers)
+        answered.push_back(worker->Finish(deadline));
+    return answered;
 }

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class CAbandonableWorker {
 public:
@@ -42,8 +43,19 @@ public:
     // Runs call on a worker of its own within the time limit: true when it returned in time.
     // What it writes must be its own (see above); read it only after a true result.
     static bool RunWithin(std::chrono::milliseconds within, Call call);
+    // Runs each call on a worker of its own, all at the same time, and waits until all have
+    // returned or `within` has passed (one limit for all, so several held calls cost no more
+    // than one): for each call, whether it returned in time. The same rules as RunWithin.
+    static std::vector<bool> RunEachWithin(std::chrono::milliseconds within, std::vector<Call> calls);
 
 private:
+    using Deadline = std::chrono::steady_clock::time_point;
+    // Hands call to the thread without waiting; false once abandoned.
+    bool Start(Call call);
+    // Waits for the call started last until it returns, or until the deadline (which abandons
+    // the worker): true when it returned.
+    bool Finish(std::optional<Deadline> deadline);
+
     struct Shared;
     std::shared_ptr<Shared> m_shared;
 };

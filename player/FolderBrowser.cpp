@@ -1,10 +1,10 @@
 #include "player/FolderBrowser.h"
 
 #include "app/DialogStartFolder.h"
+#include "app/FileDialog.h"
 #include "app/Settings.h"
 
 #include <QDir>
-#include <QFileDialog>
 
 QString CFolderBrowser::LastFolder() const
 {
@@ -16,16 +16,17 @@ QString CFolderBrowser::Browse(QWidget* owner)
     if (m_browsing)
         return QString();
     m_browsing = true;
-    QFileDialog dialog(owner);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    // Before the first choice, where the program's other file dialogs start.
-    const QString last = LastFolder();
-    dialog.setDirectory(!last.isEmpty() && QDir(last).exists() ? last : DialogStartFolder());
-    QString chosen;
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        chosen = QDir::cleanPath(dialog.selectedFiles().constFirst());
+    // Before the first choice (or when the last one is gone), where the program's other file
+    // dialogs start.
+    QStringList startFolders {DialogStartFolder()};
+    if (const QString last = LastFolder(); !last.isEmpty())
+        startFolders.prepend(last);
+    CFileDialog dialog(owner, startFolders);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    QString chosen = dialog.Run();
+    if (!chosen.isEmpty())
+        chosen = QDir::cleanPath(chosen);
     if (!chosen.isEmpty())
         WriteIniString(m_iniKey, chosen);
     m_browsing = false;

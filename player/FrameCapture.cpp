@@ -4,11 +4,11 @@
 #include "PictureLayout.h"
 
 #include "app/DialogStartFolder.h"
+#include "app/FileDialog.h"
 #include "app/ResourceManager.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QWidget>
 
 namespace {
@@ -36,16 +36,16 @@ QString FrameCapture::ChooseSnapshotTarget()
 {
     if (m_chooseTarget)
         return m_chooseTarget(&m_owner, m_intoFolder);
-    QFileDialog dialog(&m_owner, QString(), DialogStartFolder());
+    CFileDialog dialog(&m_owner, {DialogStartFolder()});
     if (m_intoFolder) {
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly);
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
     } else {
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("bmp"));
-        dialog.setNameFilter(QStringLiteral("Bitmap file (*.bmp)"));
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setDefaultSuffix(QStringLiteral("bmp"));
+        dialog->setNameFilter(QStringLiteral("Bitmap file (*.bmp)"));
     }
-    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first() : QString();
+    return dialog.Run();
 }
 
 void FrameCapture::Snapshot()

@@ -1,6 +1,7 @@
 #include "settings/dialog/DeviceSettingsDlgBase.h"
 
 #include "app/DialogStartFolder.h"
+#include "app/FileDialog.h"
 #include "app/ResourceManager.h"
 #include "app/Settings.h"
 #include "app/StringTable.h"
@@ -14,7 +15,6 @@
 #include "settings/pages/InformationPage.h"
 #include "settings/pages/SpeedUnitFollower.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QTabBar>
 
@@ -304,11 +304,10 @@ bool CDeviceSettingsDlgBase::Save(bool endAfter)
         m_records->SetValue(offset, m_store.CurrentImage().U32(offset));
     ConfigSaveTarget target = m_store.ResolveSaveTarget();
     if (target.askUser) {
-        QFileDialog dialog(this, QString(), DialogStartFolder(), QStringLiteral("Binary Files (*.bin)"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.selectFile(QStringLiteral("config.bin"));
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            target.path = dialog.selectedFiles().constFirst();
+        CFileDialog dialog(this, {DialogStartFolder()}, QStringLiteral("Binary Files (*.bin)"));
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->selectFile(QStringLiteral("config.bin"));
+        target.path = dialog.Run();
         if (!target.path.isEmpty() && QFileInfo(target.path).suffix().isEmpty())
             target.path += QStringLiteral(".bin");
     }

@@ -6,6 +6,7 @@
 #include "dialogs/DeviceTimeDlg.h"
 #include "platform/ui/MessageBox.h"
 #include "../card/log_fixture.h"
+#include "tests/support/StartFolderTesting.h"
 
 #include <QApplication>
 #include <QDateTimeEdit>
@@ -18,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 
 namespace {
@@ -75,6 +78,21 @@ TEST_F(DeviceTimeDialog, SavesToTheFirstCardHoldingTheFile)
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_FALSE(open.dlg.isVisible());
     EXPECT_EQ(open.dlg.result(), IDOK);
+}
+
+// The first card has stopped answering: the dialog still opens at once, on the next card.
+TEST_F(DeviceTimeDialog, ACardThatDoesNotAnswerIsPassedOver)
+{
+    const QStringList roots{dir.filePath("silent/"), dir.filePath("b/")};
+    WriteFileAt(roots[0] + "timeset.cfg", "untouched");
+    WriteFileAt(roots[1] + "timeset.cfg", "old");
+    SilentFolder silent(dir.filePath("silent"));
+    std::optional<OpenDialog> open;
+    EXPECT_LT(MillisecondsOf([&] { open.emplace(roots); }), kDialogShowsWithinMs);
+    EXPECT_EQ(open->dlg.TimeSetPath(), QDir(roots[1]).filePath("timeset.cfg"));
+    open->Press(IDOK);
+    EXPECT_EQ(ReadAll(roots[0] + "timeset.cfg"), QByteArray("untouched"));
+    EXPECT_EQ(ReadAll(roots[1] + "timeset.cfg").size(), 19);
 }
 
 TEST_F(DeviceTimeDialog, PickersStartAtTheCurrentTime)

@@ -1,5 +1,6 @@
 // Device Time's save dialog (no card found) starts in the folder last opened with Open, else
-// in the home folder; never in the folder the program was started from.
+// in the home folder; never in the folder the program was started from. When the card that
+// folder is on has stopped answering, the dialog still comes at once, at home.
 
 #include "../app/settings_fixture.h"
 #include "tests/support/StartFolderTesting.h"
@@ -11,6 +12,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -25,14 +28,19 @@ TEST_F(DeviceTimeStartFolder, SaveDialogStartsInTheOpenedFolderElseHome)
     const struct Case {
         const char* what;
         QString opened; // as Open recorded it; empty: no Open yet
+        bool silent;    // the card has stopped answering
         QString expected;
     } cases[] = {
-        {"nothing opened yet", {}, m_folders.Home()},
-        {"a card folder opened", m_card, m_card},
+        {"nothing opened yet", {}, false, m_folders.Home()},
+        {"a card folder opened", m_card, false, m_card},
+        {"the card does not answer", m_card, true, m_folders.Home()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(RecordOpenedFolder(c.opened));
+        std::optional<SilentFolder> silent;
+        if (c.silent)
+            silent.emplace(m_card);
         CDeviceTimeDlg dialog;
         dialog.driveRoots = [] { return QStringList(); };
         dialog.Create();
@@ -40,6 +48,7 @@ TEST_F(DeviceTimeStartFolder, SaveDialogStartsInTheOpenedFolderElseHome)
         FileDialogProbe probe;
         QTest::mouseClick(dialog.GetDlgItem(IDOK), Qt::LeftButton);
         EXPECT_EQ(probe.shown, 1);
+        EXPECT_LT(probe.shownAfterMs, kDialogShowsWithinMs);
         EXPECT_EQ(probe.folder.toStdString(), c.expected.toStdString());
         EXPECT_TRUE(m_folders.StartedIsEmpty()) << "nothing lands where the program was started";
     }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -100,6 +101,29 @@ TEST(AbandonableWorker, RunWithinTellsWhetherTheCallAnsweredInTime)
     EXPECT_FALSE(CAbandonableWorker::RunWithin(50ms, [gate] { gate->Wait(); }));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
     gate->Open();
+}
+
+// Held calls share one limit: the answers of the others come back, and the wait is one limit
+// long however many are held.
+TEST(AbandonableWorker, RunEachWithinWaitsOneLimitForAllCalls)
+{
+    auto gate = std::make_shared<Gate>();
+    auto answers = std::make_shared<std::atomic<int>>(0);
+    std::vector<CAbandonableWorker::Call> calls;
+    for (int i = 0; i < 6; ++i) {
+        if (i % 2 == 0)
+            calls.push_back([gate] { gate->Wait(); });
+        else
+            calls.push_back([answers] { ++*answers; });
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<bool> answered = CAbandonableWorker::RunEachWithin(2s, std::move(calls));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(answered, (std::vector<bool> {false, true, false, true, false, true}));
+    EXPECT_EQ(answers->load(), 3);
+    EXPECT_LT(waited, 5s) << "three held calls wait one limit, not three";
+    gate->Open();
+    EXPECT_TRUE(CAbandonableWorker::RunEachWithin(5s, {}).empty());
 }
 
 } // namespace

@@ -1,14 +1,19 @@
 // The folder dialogs of Open and Copy: the last folder chosen is preselected (also after a
-// restart, from tavo.ini), a cancelled dialog changes nothing, and no second dialog opens
-// while one is showing.
+// restart, from tavo.ini), a cancelled dialog changes nothing, no second dialog opens while
+// one is showing, and a last folder on a card that has stopped answering does not hold the
+// dialog back.
 
 #include "tests/app/settings_fixture.h"
+#include "tests/support/StartFolderTesting.h"
+
+#include "app/Settings.h"
 
 #include "platform/ui/MessageBox.h"
 #include "player/FolderBrowser.h"
 #include "player/RecordingCopier.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QTimer>
 
@@ -100,6 +105,43 @@ TEST_F(FolderBrowserTest, CopyAsksForTheDestinationOnlyWithSelectedRows)
     EXPECT_EQ(copier.CopyToChosenFolder({source}, destination).copied, 1);
     EXPECT_TRUE(QFile::exists(target + QStringLiteral("/alwa_20200101_120000_F.avi")));
     EXPECT_EQ(destination.LastFolder(), target);
+}
+
+// The copy destination last chosen is on the card, which has stopped answering: the dialog
+// comes at once, in the folder Open chose when that one answers, else at home.
+TEST_F(FolderBrowserTest, ALastFolderThatDoesNotAnswerGivesWayToOpensFolderElseHome)
+{
+    HomeAndStartedFolders folders;
+    const QString card = folders.NewFolder(QStringLiteral("card"));
+    const QString cardDcim = folders.NewFolder(QStringLiteral("card/DCIM"));
+    const QString opened = folders.NewFolder(QStringLiteral("opened"));
+    const struct Case {
+        const char* what;
+        QString opened; // recorded by Open
+        QString expected;
+    } cases[] = {
+        {"Open's folder answers", opened, opened},
+        {"Open's folder is on the same card", cardDcim, folders.Home()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(WriteIniString(kOpenFolderKey, c.opened), 1);
+        ASSERT_EQ(WriteIniString(QStringLiteral("copyfolder"), cardDcim), 1);
+        SilentFolder silent(card);
+        CFolderBrowser destination(QStringLiteral("copyfolder"));
+        QElapsedTimer since;
+        since.start();
+        qint64 shownAfterMs = -1;
+        QString shown;
+        EXPECT_TRUE(BrowseAndAnswer(destination, [&](QFileDialog* dialog) {
+            shownAfterMs = since.elapsed();
+            shown = dialog->directory().absolutePath();
+            dialog->reject();
+        }).isEmpty());
+        EXPECT_LT(shownAfterMs, kDialogShowsWithinMs);
+        EXPECT_EQ(shown.toStdString(), c.expected.toStdString());
+        EXPECT_EQ(destination.LastFolder(), cardDcim) << "a cancelled dialog keeps the last choice";
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The Device Settings editor's file dialogs (config.bin when no card is found, the log's Open
 // and the CSV export) start in the folder last opened with Open, else in the home folder;
-// never in the folder the program was started from, where Enter would leave config.bin.
+// never in the folder the program was started from, where Enter would leave config.bin. When
+// the card that folder is on has stopped answering, they still come at once, at home.
 
 #include "SettingsTestCard.h"
 
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -53,14 +55,19 @@ TEST_F(SettingsDialogStartFolders, EachDialogStartsInTheOpenedFolderElseHome)
     const struct Opened {
         const char* what;
         QString folder; // recorded by Open; empty: none yet
+        bool silent;    // the card has stopped answering
         QString expected;
     } openings[] = {
-        {"nothing opened yet", {}, m_folders.Home()},
-        {"a card folder opened", m_card, m_card},
+        {"nothing opened yet", {}, false, m_folders.Home()},
+        {"a card folder opened", m_card, false, m_card},
+        {"the card does not answer", m_card, true, m_folders.Home()},
     };
     for (const Opened& opened : openings) {
         SCOPED_TRACE(opened.what);
         ASSERT_TRUE(RecordOpenedFolder(opened.folder));
+        std::optional<SilentFolder> silent;
+        if (opened.silent)
+            silent.emplace(m_card);
         for (const Command& command : commands) {
             SCOPED_TRACE(command.what);
             MessageBoxRecorder boxes;
@@ -69,6 +76,7 @@ TEST_F(SettingsDialogStartFolders, EachDialogStartsInTheOpenedFolderElseHome)
             FileDialogProbe probe;
             command.run(*dialog);
             EXPECT_EQ(probe.shown, 1);
+            EXPECT_LT(probe.shownAfterMs, kDialogShowsWithinMs);
             EXPECT_EQ(probe.folder.toStdString(), opened.expected.toStdString());
             EXPECT_TRUE(m_folders.StartedIsEmpty()) << "nothing lands where the program was started";
         }

@@ -3,14 +3,21 @@
 // test's own, the folder Open recorded, and a probe of the dialog that shows.
 
 #include "app/DialogStartFolder.h"
+#include "app/FolderAnswers.h"
 #include "app/Settings.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
 
 // While it lives, HOME is a new empty folder and the working folder another one (the folder
 // the program was "started from"), both restored when it goes. They and the folders a test
@@ -54,8 +61,69 @@ inline bool RecordOpenedFolder(const QString& folder)
     return folder.isEmpty() || WriteIniString(kOpenFolderKey, folder) == 1;
 }
 
-// Watches for the file dialog a command shows (the program's own, non-native dialog on the
-// offscreen platform), notes the folder it starts in and cancels it, as a user pressing
+// While it lives, the folder (and everything in it) is on a card that has stopped answering:
+// the dialogs' question about it is held until the object goes, 30 s at most. (Only that
+// question: the folder itself stays an ordinary one.)
+class SilentFolder {
+public:
+    explicit SilentFolder(const QString& folder)
+    {
+        const std::lock_guard lock(State().mutex);
+        State().prefix = QFile::encodeName(QDir::cleanPath(folder)).toStdString();
+        State().released = false;
+        SetFolderStatCall(&HeldStat);
+    }
+    ~SilentFolder()
+    {
+        SetFolderStatCall(nullptr);
+        const std::lock_guard lock(State().mutex);
+        State().released = true;
+        State().changed.notify_all();
+    }
+    SilentFolder(const SilentFolder&) = delete;
+    SilentFolder& operator=(const SilentFolder&) = delete;
+
+private:
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::string prefix;
+        bool released = true;
+    };
+    static Shared& State()
+    {
+        static Shared shared;
+        return shared;
+    }
+    static int HeldStat(const char* path, struct stat* attributes)
+    {
+        {
+            std::unique_lock lock(State().mutex);
+            const std::string& prefix = State().prefix;
+            const std::string asked(path);
+            if (asked.compare(0, prefix.size(), prefix) == 0
+                && (asked.size() == prefix.size() || asked[prefix.size()] == '/'))
+                State().changed.wait_for(lock, std::chrono::seconds(30), [] { return State().released; });
+        }
+        return ::stat(path, attributes);
+    }
+};
+
+// Runs command and tells how long it took, in milliseconds.
+template <class Command>
+qint64 MillisecondsOf(Command command)
+{
+    QElapsedTimer timer;
+    timer.start();
+    command();
+    return timer.elapsed();
+}
+
+// A hang, not a speed: the dialog shows within this while the card holds its answer for 30 s.
+constexpr qint64 kDialogShowsWithinMs = 10000;
+
+// Watches for the file dialog a command shows (the program's own, non-native dialog), notes
+// the folder it starts in and when it showed, and cancels it, as a user pressing
 // Escape would, or, when choose is set, accepts that folder. A dialog that never shows leaves
 // folder empty.
 
@@ -70,6 +138,7 @@ public:
                     continue;
                 m_poll.stop(); // the first dialog only: a later one is another probe's
                 ++shown;
+                shownAfterMs = m_since.elapsed();
                 folder = dialog->directory().absolutePath();
                 if (choose.isEmpty()) {
                     dialog->reject();
@@ -81,12 +150,15 @@ public:
             }
         });
         m_poll.start(5);
+        m_since.start();
     }
 
     QString choose;  // the folder to accept; empty: cancel
     int shown = 0;  // 1 once the dialog showed
     QString folder; // where it started
+    qint64 shownAfterMs = -1; // since the probe was made
 
 private:
     QTimer m_poll;
+    QElapsedTimer m_since;
 };

@@ -1,6 +1,7 @@
 #include "settings/pages/logs/LogPage.h"
 
 #include "app/DialogStartFolder.h"
+#include "app/FileDialog.h"
 #include "app/RedrawListView.h"
 #include "app/ResourceManager.h"
 #include "card/CsvWriter.h"
@@ -12,7 +13,6 @@
 #include "settings/pages/logs/LogListHeader.h"
 #include "settings/pages/logs/LogListModel.h"
 
-#include <QFileDialog>
 #include <QPushButton>
 #include <QTreeView>
 
@@ -44,15 +44,13 @@ QString OpenFailedText(int uiLanguage)
 
 QString RunFileDialog(QWidget* owner, const LogFileDialog& choice, QFileDialog::AcceptMode mode)
 {
-    QFileDialog dialog(owner, QString(), DialogStartFolder());
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setNameFilters(choice.filters);
-    dialog.setDefaultSuffix(choice.defaultSuffix);
-    dialog.selectFile(choice.defaultFileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
+    CFileDialog dialog(owner, {DialogStartFolder()});
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog->setNameFilters(choice.filters);
+    dialog->setDefaultSuffix(choice.defaultSuffix);
+    dialog->selectFile(choice.defaultFileName);
+    return dialog.Run();
 }
 
 void SetControlFont(QWidget* control)

@@ -1,0 +1,50 @@
+#pragma once
+// Every file dialog of the program is made here, never as a QFileDialog of its own, so that
+// none can hold the window on a card that has stopped answering.
+//
+// Made, Qt's file dialog looks on the UI thread at the folder it starts in and at each folder
+// above it, and at the folders it keeps in QtProject.conf (the "Look in" history, the sidebar),
+// and lists on a thread of its own, which its closing waits for, its start folder and first
+// the last folder of any dialog (kept for the process and in QtProject.conf). So before it is
+// made, those folders are asked on abandonable workers, all at the same time within
+// kFileDialogCheckLimit: the first start folder that answers is taken, else the home folder;
+// history and sidebar entries that do not answer are dropped from Qt's state before the dialog
+// reads it, and the last folder becomes the start folder. As it goes, a dialog clears the
+// process's last folder, and one whose folders do not answer is kept, hidden, instead of
+// destroyed: Qt's model would wait for its listing thread, which waits for the card.
+//
+// It is always Qt's own dialog: a desktop's dialog would keep folders of its own, unasked.
+
+#include <QFileDialog>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <memory>
+
+class QWidget;
+
+inline constexpr std::chrono::milliseconds kFileDialogCheckLimit {300};
+
+class CFileDialog {
+public:
+    // startFolders: where to start, best first.
+    CFileDialog(QWidget* owner, const QStringList& startFolders, const QString& nameFilter = QString());
+    ~CFileDialog();
+    CFileDialog(const CFileDialog&) = delete;
+    CFileDialog& operator=(const CFileDialog&) = delete;
+
+    QFileDialog* operator->() const { return m_dialog.get(); }
+    QFileDialog& operator*() const { return *m_dialog; }
+
+    // The folder it started in: the first of startFolders that answered, else the home folder.
+    const QString& StartFolder() const { return m_startFolder; }
+
+    // The first selected file or folder when the user accepted the dialog; empty when cancelled.
+    QString Run();
+
+private:
+    QString m_startFolder;
+    std::shared_ptr<QStringList> m_listed; // the folders it showed (so listed)
+    std::unique_ptr<QFileDialog> m_dialog;
+};

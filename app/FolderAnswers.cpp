@@ -1,0 +1,94 @@
+#include "app/FolderAnswers.h"
+
+#include "platform/AbandonableWorker.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <dirent.h>
+
+#include <cerrno>
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::atomic<FolderStatCall> g_statCall {nullptr};
+
+int StatPath(const char* path, struct stat* attributes)
+{
+    const FolderStatCall call = g_statCall.load();
+    return call ? call(path, attributes) : ::stat(path, attributes);
+}
+
+// The kind of file at path (S_IFDIR, S_IFREG...); 0 when it cannot be looked at.
+mode_t KindOf(const std::string& path)
+{
+    struct stat attributes {};
+    return StatPath(path.c_str(), &attributes) == 0 ? attributes.st_mode & S_IFMT : 0;
+}
+
+// The path and each folder above it, from the top, as a file dialog looks at them.
+std::vector<std::string> PathAndAncestors(const QString& path)
+{
+    std::vector<std::string> chain;
+    QString folder = QDir::cleanPath(path);
+    for (;;) {
+        chain.insert(chain.begin(), QFile::encodeName(folder).toStdString());
+        const qsizetype slash = folder.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            break;
+        folder.truncate(slash);
+    }
+    if (chain.front() != "/")
+        chain.insert(chain.begin(), "/");
+    return chain;
+}
+
+bool FirstEntryAnswers(const std::string& path)
+{
+    DIR* folder = ::opendir(path.c_str());
+    if (!folder)
+        return false;
+    errno = 0;
+    const bool answered = ::readdir(folder) != nullptr || errno == 0;
+    ::closedir(folder);
+    return answered;
+}
+
+} // namespace
+
+std::vector<bool> FoldersThatAnswer(const std::vector<FolderQuestion>& questions, std::chrono::milliseconds within)
+{
+    std::vector<std::shared_ptr<std::atomic<bool>>> isFolder;
+    std::vector<CAbandonableWorker::Call> calls;
+    for (const FolderQuestion& question : questions) {
+        auto answer = std::make_shared<std::atomic<bool>>(false);
+        isFolder.push_back(answer);
+        if (!QDir::isAbsolutePath(question.path)) {
+            calls.emplace_back([] {});
+            continue; // relative to wherever the program was started: never a dialog's folder
+        }
+        calls.emplace_back([answer, chain = PathAndAncestors(question.path), ask = question.ask] {
+            for (std::size_t i = 0; i + 1 < chain.size(); ++i)
+                if (KindOf(chain[i]) != S_IFDIR)
+                    return;
+            using Ask = FolderQuestion::Ask;
+            const mode_t kind = KindOf(chain.back());
+            *answer = ask == Ask::File ? kind == S_IFREG
+                                       : kind == S_IFDIR && (ask == Ask::Folder || FirstEntryAnswers(chain.back()));
+        });
+    }
+    const std::vector<bool> answered = CAbandonableWorker::RunEachWithin(within, std::move(calls));
+    std::vector<bool> result;
+    for (std::size_t i = 0; i < answered.size(); ++i)
+        result.push_back(answered[i] && isFolder[i]->load());
+    return result;
+}
+
+void SetFolderStatCall(FolderStatCall call)
+{
+    g_statCall = call;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Which folders (and files in them) answer in time. A card that stops answering holds every call on its folders
+// for as long as it likes, and a call made on the UI thread holds the window with it; so a
+// folder the UI thread is about to look at is asked here first. Each folder is asked on an
+// abandonable worker of its own, all at the same time and within one limit, so several silent
+// folders cost no more than one.
+
+#include <sys/stat.h>
+
+#include <QString>
+
+#include <chrono>
+#include <vector>
+
+struct FolderQuestion {
+    enum class Ask {
+        Folder,       // it is a folder
+        ListedFolder, // it is a folder, and lists its first entries: for a folder that will be
+                      // listed, which a card that keeps the names it has told may still refuse
+        File,         // it is a file (in a folder)
+    };
+    QString path;
+    Ask ask = Ask::Folder;
+};
+
+// For each question, true when the path, and each folder above it, answered within the limit
+// and it is what was asked; false when it is gone, is something else, or did not answer.
+std::vector<bool> FoldersThatAnswer(const std::vector<FolderQuestion>& questions, std::chrono::milliseconds within);
+
+// The call that asks the file system for a path's attributes: ::stat unless a test puts in
+// one that keeps its answer back (null restores ::stat). Any thread.
+using FolderStatCall = int (*)(const char* path, struct stat* attributes);
+void SetFolderStatCall(FolderStatCall call);
