@@ -15,7 +15,7 @@
 // not wait for a card that stopped answering: AbandonReads makes the calls waiting on the
 // card fail at once (the library then lets go of the stream), leaving their threads behind.
 
-#include "playback/CardFile.h"
+#include "platform/CardFile.h"
 
 #include <vlc/vlc.h>
 

@@ -4,12 +4,13 @@
 #include "MediaClips.h"
 
 #include "playback/BlockReader.h"
-#include "playback/CardFile.h"
 #include "playback/VideoPanel.h"
 #include "playback/VlcEngine.h"
 #include "playback/VlcPlaybackClock.h"
 #include "playback/VlcPlayer.h"
 #include "playback/VlcVideoOutput.h"
+
+#include "tests/support/CardHoldingAFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -356,48 +357,6 @@ TEST_F(VlcPlayerTest, MissingFileFailsWhenTheLibraryOpensItAndNothingPlays)
     EXPECT_TRUE(CVlcPlayer::ToLibraryText(QString(3072, QChar('a'))).isEmpty());
     EXPECT_TRUE(CVlcPlayer::ToLibraryText(QString(1536, QChar(0xD55C))).isEmpty()); // 3 bytes each
 }
-
-// A card that stops answering: the reads of one file wait until the test lets them go.
-struct CardHoldingAFile {
-    static inline std::mutex mutex;
-    static inline std::condition_variable released;
-    static inline ino_t held = 0;
-    static inline std::atomic<int> waiting {0};
-    static ssize_t Read(int fd, void* buffer, std::size_t length, off_t offset)
-    {
-        struct stat status {};
-        ::fstat(fd, &status);
-        std::unique_lock lock(mutex);
-        if (status.st_ino == held) {
-            ++waiting;
-            released.wait_for(lock, std::chrono::seconds(60), [] { return held == 0; });
-            --waiting;
-            errno = EIO;
-            return -1;
-        }
-        lock.unlock();
-        return ::pread(fd, buffer, length, offset);
-    }
-    explicit CardHoldingAFile(const QString& path)
-    {
-        struct stat status {};
-        ::stat(QFile::encodeName(path).constData(), &status);
-        std::lock_guard lock(mutex);
-        held = status.st_ino;
-        CCardFile::SetReadCall(&Read);
-    }
-    ~CardHoldingAFile()
-    {
-        {
-            std::lock_guard lock(mutex);
-            held = 0;
-            released.notify_all();
-        }
-        while (waiting.load() != 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        CCardFile::SetReadCall(nullptr);
-    }
-};
 
 // The player halts, opens the next recording and goes away while the card holds a read of
 // the recording it played: none of these waits for the card.
