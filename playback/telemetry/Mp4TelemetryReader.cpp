@@ -1,7 +1,5 @@
 #include "Mp4TelemetryReader.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -36,19 +34,14 @@ constexpr std::int64_t kBoxBlockSize = 64 * 1024;
 
 HRESULT CMp4TelemetryReader::Read(const QString& path, bool extraTrakBox, std::stop_token stop, const Sketch& sketch)
 {
-    if (stop.stop_requested())
-        return E_ABORT;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return E_FAIL;
-    return ReadFrom(file, extraTrakBox, std::move(stop), sketch);
+    return ReadCardFile(path, std::move(stop),
+                        [&](DeviceRequests& requests) { return Walk(requests, extraTrakBox, sketch); });
 }
 
 HRESULT CMp4TelemetryReader::ReadFrom(QIODevice& device, bool extraTrakBox, std::stop_token stop, const Sketch& sketch)
 {
-    DeviceRequests requests(device, std::move(stop));
-    const HRESULT result = Walk(requests, extraTrakBox, sketch);
-    return requests.Stopped() ? E_ABORT : result;
+    return ReadDevice(device, std::move(stop),
+                      [&](DeviceRequests& requests) { return Walk(requests, extraTrakBox, sketch); });
 }
 
 HRESULT CMp4TelemetryReader::Walk(DeviceRequests& requests, bool extraTrakBox, const Sketch& sketch)
