@@ -74,11 +74,11 @@ std::int64_t CTelemetryReaderBase::DeviceRequests::ReadAt(std::int64_t pos, void
     auto* out = static_cast<char*>(buffer);
     std::int64_t done = 0;
     while (done < size && !Stopped()) {
-        const auto asked = std::chrono::steady_clock::now();
+        const auto asked = m_clock();
         const std::int64_t n = m_request(pos + done, out + done, std::min(size - done, kLargestRequest));
         if (n <= 0)
             break;
-        NoteAnswer(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - asked).count(), n);
+        NoteAnswer(std::chrono::duration_cast<std::chrono::nanoseconds>(m_clock() - asked).count(), n);
         done += n;
     }
     return done;
@@ -92,6 +92,9 @@ void CTelemetryReaderBase::DeviceRequests::NoteAnswer(std::int64_t elapsedNs, st
 
 std::int64_t CTelemetryReaderBase::DeviceRequests::BytesWorthARequest() const
 {
+    // An answer slower than this makes the largest request worth it already; a card that hung
+    // for minutes and then answered must not overflow the product below.
+    constexpr std::int64_t kAnswerWorthTheLargestNs = kLargestRequest * 1'000'000'000 / kCardBytesPerSecond;
     std::int64_t answerNs = kCardAnswerMicroseconds * 1'000;
     if (m_answers > 0) {
         // The middle answer: one that waited behind the players' requests, or one the page
@@ -99,7 +102,7 @@ std::int64_t CTelemetryReaderBase::DeviceRequests::BytesWorthARequest() const
         std::array<std::int64_t, 5> recent = m_recentAnswersNs;
         const std::size_t n = std::min(m_answers, recent.size());
         std::nth_element(recent.begin(), recent.begin() + n / 2, recent.begin() + n);
-        answerNs = std::max(answerNs, recent[n / 2]);
+        answerNs = std::clamp(recent[n / 2], answerNs, kAnswerWorthTheLargestNs);
     }
     return std::min(kLargestRequest, answerNs * kCardBytesPerSecond / 1'000'000'000);
 }

@@ -10,6 +10,7 @@
 #include "platform/Win32Types.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -89,8 +90,12 @@ protected:
         // One request to the storage: up to size bytes at pos into buffer; the count that
         // arrived (0 at the end), below 0 after an error or when the request was abandoned.
         using Request = std::function<std::int64_t(std::int64_t pos, char* buffer, std::int64_t size)>;
-        DeviceRequests(Request request, std::int64_t deviceSize, std::stop_token stop)
-            : m_request(std::move(request)), m_deviceSize(deviceSize), m_stop(std::move(stop))
+        // The clock the answers are timed by.
+        using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+        DeviceRequests(Request request, std::int64_t deviceSize, std::stop_token stop,
+                       Clock clock = &std::chrono::steady_clock::now)
+            : m_request(std::move(request)), m_deviceSize(deviceSize), m_stop(std::move(stop)), m_clock(std::move(clock))
         {
         }
         // Reads up to size bytes at pos; the count that arrived (0 when pos lies beyond the
@@ -101,7 +106,8 @@ protected:
 
         // Bytes that take the card as long to read as one answer: reading through a shorter gap
         // costs less than a request of its own. The planned card's (25,000 bytes) unless the
-        // recent answers were slower, up to kLargestRequest.
+        // recent answers were slower, up to kLargestRequest, however long a card that hung for
+        // minutes took over its answer.
         std::int64_t BytesWorthARequest() const;
 
     private:
@@ -110,6 +116,7 @@ protected:
         Request m_request;
         std::int64_t m_deviceSize;
         std::stop_token m_stop;
+        Clock m_clock;
         std::array<std::int64_t, 5> m_recentAnswersNs {};
         std::size_t m_answers = 0; // timed so far; the last ones are in m_recentAnswersNs
     };
