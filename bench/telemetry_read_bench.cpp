@@ -10,7 +10,16 @@
 // 2 ms and 20 ms: how long after the last one was asked for its result is in, and what the
 // card served in that time (a stale read stops within one request).
 //
+// Last, a card that stops answering while a recording's telemetry is read from it, and then a
+// recording of a local folder asked for: how long until the local one's telemetry is in.
+//
 //   telemetry_read_bench [runs]
+//
+// With --peak, one recording of a card is read once with its family's reader instead, and what
+// that cost is told: the records, the bytes read and the peak resident memory of the process
+// (run it once per recording: the peak is the process's own):
+//
+//   telemetry_read_bench --peak RECORDING [--extra-trak-box]
 
 #include "SlowCard.h"
 
@@ -28,6 +37,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -35,8 +46,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <vector>
+
+#include <sys/resource.h>
 
 using namespace recordings;
 
@@ -222,6 +236,39 @@ void SwitchBurst(CSlowCard& card, int switches, double cardMs)
                 double(served.bytes) / 1024, handedBack, residentBefore, ResidentMiB());
 }
 
+// A read of the card that the card stopped answering, then a read of the same recording in the
+// card's source folder, which is local.
+void LocalReadWhileTheCardHolds(CSlowCard& card, const QString& localFolder)
+{
+    constexpr int kPatienceMs = 10'000;
+    const Family& family = kFamilies[1];
+    QObject receiver;
+    TelemetryReadThread thread(&receiver);
+    const CSlowCard::Served before = card.Requests();
+    thread.Read(family.source.Reading(), card.Path() + '/' + family.fileName, [](const TelemetrySource::Fresh&, bool) {});
+    // Events, for the card's server to count as started and take signals.
+    while (card.Requests().reads == before.reads)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    card.StopAnswering();
+    RunEventsFor(200); // the read now waits for the card
+    QElapsedTimer timer;
+    timer.start();
+    bool in = false;
+    thread.Read(family.source.Reading(), localFolder + '/' + family.fileName,
+                [&](const TelemetrySource::Fresh&, bool complete) { in = in || complete; });
+    while (!in && timer.elapsed() < kPatienceMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    if (in)
+        std::printf("a local recording's telemetry asked for while the card holds a read: in after %.0f ms\n",
+                    double(timer.nsecsElapsed()) / 1e6);
+    else
+        std::printf("a local recording's telemetry asked for while the card holds a read: not in after %d ms\n",
+                    kPatienceMs);
+    card.AnswerAgain();
+}
+
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -229,11 +276,51 @@ double Median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// The bytes this process has read so far through read calls.
+qint64 BytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return 0;
+    const auto m = QRegularExpression("rchar: (\\d+)").match(QString::fromLatin1(io.readAll()));
+    return m.hasMatch() ? m.captured(1).toLongLong() : 0;
+}
+
+// Reads one recording and tells its records, the bytes read and the peak resident memory.
+int ReadOnceForPeak(const QString& path, bool extraTrakBox)
+{
+    const qint64 fileBytes = QFileInfo(path).size();
+    const qint64 readBefore = BytesReadSoFar();
+    QElapsedTimer timer;
+    timer.start();
+    HRESULT result = E_FAIL;
+    std::size_t records = 0;
+    if (path.endsWith(QLatin1String(".avi"), Qt::CaseInsensitive)) {
+        CAviTelemetryReader reader;
+        result = reader.Read(path);
+        records = reader.m_gsensorRecords.size() + reader.m_gpsRecords.size();
+    } else {
+        CMp4TelemetryReader reader;
+        result = reader.Read(path, extraTrakBox);
+        records = reader.m_gsensorRecords.size();
+    }
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const qint64 read = BytesReadSoFar() - readBefore;
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%s (%.1f MiB): result %#x, %zu records kept in %.0f ms, %.1f MiB read, peak resident memory %.1f MiB\n",
+                qPrintable(path), double(fileBytes) / (1024 * 1024), unsigned(result), records, ms,
+                double(read) / (1024 * 1024), double(usage.ru_maxrss) / 1024);
+    return SUCCEEDED(result) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv); // the slow card's server is found beside the program
+    if (argc > 2 && std::strcmp(argv[1], "--peak") == 0)
+        return ReadOnceForPeak(QString::fromLocal8Bit(argv[2]), argc > 3 && std::strcmp(argv[3], "--extra-trak-box") == 0);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     QTemporaryDir dir("/tmp/tavo_bench_XXXXXX");
     if (!dir.isValid())
@@ -285,5 +372,7 @@ int main(int argc, char** argv)
             break;
         SwitchBurst(card, 30, delayUs / 1000.0);
     }
+    if (CSlowCard card(dir.path(), 20000); !card.Path().isEmpty())
+        LocalReadWhileTheCardHolds(card, dir.path());
     return 0;
 }

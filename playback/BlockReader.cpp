@@ -1,6 +1,6 @@
 #include "playback/BlockReader.h"
 
-#include "playback/CardFile.h"
+#include "platform/CardFile.h"
 
 #include <algorithm>
 #include <cstring>

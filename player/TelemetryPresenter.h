@@ -9,8 +9,9 @@
 // answering): the last recording's is dropped at once, and the graph, the readout and the map
 // follow with each sketch the read hands over (a few dozen records spread over the recording
 // first, then more, then all of them), the graph's cursor staying at the play position.
-// Opening another recording or stopping the readout stops the read under way before its next
-// request, and what it hands over after either is dropped unseen.
+// Opening another recording or stopping the readout stops the read under way at once (a
+// request the card holds back is abandoned), and what it hands over after either is dropped
+// unseen.
 
 #include "TelemetryReadThread.h"
 #include "TelemetrySource.h"

@@ -1,15 +1,17 @@
 #pragma once
 // The thread that reads the telemetry of the recordings a window opens, one at a time. A card
 // answers slowly and may stop answering: the UI thread never waits for it. Only the newest
-// read is wanted: a new read stops the one under way (it ends before its next request to the
-// card) and takes the place of one still waiting, so at most the read under way and one
-// waiting exist, and a read that was stopped or replaced hands nothing back more. Each sketch
-// of the recording and the read that ran to its end are handed to `deliver` on the receiver's
-// thread, queued, the last with `complete` set.
+// read is wanted: a new read stops the one under way and takes the place of one still
+// waiting, so at most the read under way and one waiting exist, and a read that was stopped or
+// replaced hands nothing back more. The families' reads end at the stop at once, a request the
+// card holds back being abandoned (see the readers' ReadCardFile): a card that stopped
+// answering holds up no later read. Each sketch of the recording and the read that ran to its
+// end are handed to `deliver` on the receiver's thread, queued, the last with `complete` set.
 //
-// Destruction never waits for the card: a thread busy in a read is left to end on its own
-// once its request comes back (it holds only the state it shares with this object, never this
-// object or the receiver, and it hands nothing back any more); an idle one is joined.
+// Destruction never waits for the card: a thread busy in a read that the stop does not end is
+// left to end on its own once its request comes back (it holds only the state it shares with
+// this object, never this object or the receiver, and it hands nothing back any more); an
+// idle one is joined.
 
 #include "TelemetrySource.h"
 

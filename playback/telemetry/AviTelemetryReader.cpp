@@ -1,7 +1,5 @@
 #include "AviTelemetryReader.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <cstring>
 
@@ -25,19 +23,12 @@ std::uint32_t Le32(const unsigned char* p)
 
 HRESULT CAviTelemetryReader::Read(const QString& path, std::stop_token stop, const Sketch& sketch)
 {
-    if (stop.stop_requested())
-        return E_ABORT;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return E_FAIL;
-    return ReadFrom(file, std::move(stop), sketch);
+    return ReadCardFile(path, std::move(stop), [&](DeviceRequests& requests) { return Walk(requests, sketch); });
 }
 
 HRESULT CAviTelemetryReader::ReadFrom(QIODevice& device, std::stop_token stop, const Sketch& sketch)
 {
-    DeviceRequests requests(device, std::move(stop));
-    const HRESULT result = Walk(requests, sketch);
-    return requests.Stopped() ? E_ABORT : result;
+    return ReadDevice(device, std::move(stop), [&](DeviceRequests& requests) { return Walk(requests, sketch); });
 }
 
 HRESULT CAviTelemetryReader::Walk(DeviceRequests& requests, const Sketch& sketch)

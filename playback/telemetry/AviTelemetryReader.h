@@ -32,9 +32,10 @@ public:
 
     // S_OK when the index walk ran (also when it found nothing); E_FAIL when the file cannot
     // be opened or does not start with a RIFF "AVI " header (nothing is added then); E_ABORT
-    // when `stop` was requested before the read was done (what it added is incomplete). Appends
-    // to the vectors: call ClearRecords and Reset first. With `sketch`, sparser readings come
-    // first, on the reading thread.
+    // when `stop` was requested before the read was done (what it added is incomplete); a stop
+    // abandons a request the card holds (see ReadCardFile). Appends to the vectors: call
+    // ClearRecords and Reset first. With `sketch`, sparser readings come first, on the reading
+    // thread.
     HRESULT Read(const QString& path, std::stop_token stop = {}, const Sketch& sketch = {});
     // The same on an open, seekable device.
     HRESULT ReadFrom(QIODevice& device, std::stop_token stop = {}, const Sketch& sketch = {});

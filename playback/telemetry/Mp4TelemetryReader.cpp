@@ -1,7 +1,5 @@
 #include "Mp4TelemetryReader.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -36,19 +34,14 @@ constexpr std::int64_t kBoxBlockSize = 64 * 1024;
 
 HRESULT CMp4TelemetryReader::Read(const QString& path, bool extraTrakBox, std::stop_token stop, const Sketch& sketch)
 {
-    if (stop.stop_requested())
-        return E_ABORT;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return E_FAIL;
-    return ReadFrom(file, extraTrakBox, std::move(stop), sketch);
+    return ReadCardFile(path, std::move(stop),
+                        [&](DeviceRequests& requests) { return Walk(requests, extraTrakBox, sketch); });
 }
 
 HRESULT CMp4TelemetryReader::ReadFrom(QIODevice& device, bool extraTrakBox, std::stop_token stop, const Sketch& sketch)
 {
-    DeviceRequests requests(device, std::move(stop));
-    const HRESULT result = Walk(requests, extraTrakBox, sketch);
-    return requests.Stopped() ? E_ABORT : result;
+    return ReadDevice(device, std::move(stop),
+                      [&](DeviceRequests& requests) { return Walk(requests, extraTrakBox, sketch); });
 }
 
 HRESULT CMp4TelemetryReader::Walk(DeviceRequests& requests, bool extraTrakBox, const Sketch& sketch)
@@ -71,42 +64,53 @@ HRESULT CMp4TelemetryReader::Walk(DeviceRequests& requests, bool extraTrakBox, c
             ok = false;
         return ok && std::memcmp(b, code, 4) == 0;
     };
-    auto skipChildren = [&](std::int64_t child, int count) {
-        for (int i = 0; i < count && ok; ++i)
-            child += word(child);
-        return child;
+    // A box ends where its size says, but never past its parent's end: a damaged size makes
+    // neither the box nor a table in it reach into what follows.
+    struct Box {
+        std::int64_t start;
+        std::int64_t end;
+    };
+    auto boxAt = [&](std::int64_t start, const Box& parent) {
+        return Box {start, std::min(start + word(start), parent.end)};
+    };
+    // The child of parent after `skipped` children, which are skipped by their sizes.
+    auto child = [&](const Box& parent, int skipped) {
+        std::int64_t at = parent.start + 8;
+        for (int i = 0; i < skipped && ok; ++i)
+            at += word(at);
+        return boxAt(at, parent);
     };
 
     const std::int64_t ftypSize = word(0);
     if (!is(4, "ftyp") || !is(8, "avc1"))
         return E_FAIL;
-    const std::int64_t moov = ftypSize + word(ftypSize);
-    word(moov);
-    if (!is(moov + 4, "moov"))
+    const Box moov = boxAt(ftypSize + word(ftypSize), Box {0, fileSize});
+    if (!is(moov.start + 4, "moov"))
         return E_FAIL;
-    const std::int64_t track = skipChildren(moov + 8, 4);                   // mvhd and three more
-    const std::int64_t media = skipChildren(track + 8, extraTrakBox ? 2 : 1); // tkhd [+ one]
-    const std::int64_t mediaInfo = skipChildren(media + 8, 2);              // mdhd, hdlr
-    const std::int64_t sampleTable = skipChildren(mediaInfo + 8, 2);        // media header, dinf
-    const std::int64_t stco = skipChildren(sampleTable + 8, 4);             // stsd, stts, stsc, stsz
-    word(stco);
-    if (!is(stco + 4, "stco"))
+    const Box track = child(moov, 4);                     // mvhd and three more
+    const Box media = child(track, extraTrakBox ? 2 : 1); // tkhd [+ one]
+    const Box mediaInfo = child(media, 2);                // mdhd, hdlr
+    const Box sampleTable = child(mediaInfo, 2);          // media header, dinf
+    const Box stco = child(sampleTable, 4);               // stsd, stts, stsc, stsz
+    if (!is(stco.start + 4, "stco"))
         return E_FAIL;
-    word(stco + 8); // version and flags
-    const std::uint32_t count = word(stco + 12);
+    word(stco.start + 8); // version and flags
+    const std::uint32_t count = word(stco.start + 12);
     if (!ok)
         return E_FAIL;
 
-    // The chunk walk. A table that runs past the end of the file ends it (its entries would be
-    // no offsets at all); a chunk whose record is cut short is skipped, and so is one whose
-    // record overlaps a record kept before (a recorder's chunks never share bytes). The table
-    // is read whole, the records in file order, then taken in the table's order.
-    const std::int64_t table = stco + 16;
-    TableReader offsets(requests, std::min(fileSize, table + 4 * std::int64_t(count)));
+    // The chunk walk. The table holds as many entries as its box, bounded as above, has room
+    // for, whatever count it gives: the bytes after it are no offsets at all. A chunk whose
+    // record is cut short is skipped, and so is one whose record overlaps a record kept before
+    // (a recorder's chunks never share bytes). The table is read whole, the records in file
+    // order, then taken in the table's order.
+    const std::int64_t table = stco.start + 16;
+    const std::int64_t entries = std::clamp<std::int64_t>((stco.end - table) / 4, 0, count);
+    TableReader offsets(requests, table + 4 * entries);
     std::vector<ListedRecord> listed;
-    for (std::uint32_t i = 0; i < count; ++i) {
+    for (std::int64_t i = 0; i < entries; ++i) {
         unsigned char entry[4];
-        if (offsets.ReadAt(table + 4 * std::int64_t(i), entry, 4) != 4)
+        if (offsets.ReadAt(table + 4 * i, entry, 4) != 4)
             break;
         listed.push_back({std::int64_t(Be32(entry)) + kRecordOffsetInChunk, std::int64_t(sizeof(Mp4TelemetryRecord)), false});
     }

@@ -40,9 +40,10 @@ public:
     // S_OK when the box path was found and the chunks were walked (also when no record could
     // be read); E_FAIL when the file cannot be opened or the path is not as expected (nothing
     // is added then); E_ABORT when `stop` was requested before the read was done (what it
-    // added is incomplete). extraTrakBox: the telemetry track has one more box after its
-    // header. Appends to the vectors: call ClearRecords and Reset first. With `sketch`, sparser
-    // readings come first, on the reading thread.
+    // added is incomplete); a stop abandons a request the card holds (see ReadCardFile).
+    // extraTrakBox: the telemetry track has one more box after its header. Appends to the
+    // vectors: call ClearRecords and Reset first. With `sketch`, sparser readings come first,
+    // on the reading thread.
     HRESULT Read(const QString& path, bool extraTrakBox, std::stop_token stop = {}, const Sketch& sketch = {});
     // The same on an open, seekable device.
     HRESULT ReadFrom(QIODevice& device, bool extraTrakBox, std::stop_token stop = {}, const Sketch& sketch = {});

@@ -1,5 +1,8 @@
 #include "TelemetryReaderBase.h"
 
+#include "platform/CardFile.h"
+
+#include <QFile>
 #include <QIODevice>
 
 #include <algorithm>
@@ -8,6 +11,7 @@
 #include <cstring>
 #include <iterator>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 void CTelemetryReaderBase::Reset()
@@ -65,24 +69,19 @@ bool CTelemetryReaderBase::ReadRanges::IsFree(std::int64_t start, std::int64_t s
 
 std::int64_t CTelemetryReaderBase::DeviceRequests::ReadAt(std::int64_t pos, void* buffer, std::int64_t size)
 {
-    if (pos < 0 || Stopped() || !m_device.seek(pos))
+    if (pos < 0)
         return 0;
     auto* out = static_cast<char*>(buffer);
     std::int64_t done = 0;
     while (done < size && !Stopped()) {
-        const auto asked = std::chrono::steady_clock::now();
-        const qint64 n = m_device.read(out + done, std::min(size - done, kLargestRequest));
+        const auto asked = m_clock();
+        const std::int64_t n = m_request(pos + done, out + done, std::min(size - done, kLargestRequest));
         if (n <= 0)
             break;
-        NoteAnswer(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - asked).count(), n);
+        NoteAnswer(std::chrono::duration_cast<std::chrono::nanoseconds>(m_clock() - asked).count(), n);
         done += n;
     }
     return done;
-}
-
-std::int64_t CTelemetryReaderBase::DeviceRequests::DeviceSize() const
-{
-    return m_device.size();
 }
 
 void CTelemetryReaderBase::DeviceRequests::NoteAnswer(std::int64_t elapsedNs, std::int64_t bytes)
@@ -93,6 +92,9 @@ void CTelemetryReaderBase::DeviceRequests::NoteAnswer(std::int64_t elapsedNs, st
 
 std::int64_t CTelemetryReaderBase::DeviceRequests::BytesWorthARequest() const
 {
+    // An answer slower than this makes the largest request worth it already; a card that hung
+    // for minutes and then answered must not overflow the product below.
+    constexpr std::int64_t kAnswerWorthTheLargestNs = kLargestRequest * 1'000'000'000 / kCardBytesPerSecond;
     std::int64_t answerNs = kCardAnswerMicroseconds * 1'000;
     if (m_answers > 0) {
         // The middle answer: one that waited behind the players' requests, or one the page
@@ -100,9 +102,37 @@ std::int64_t CTelemetryReaderBase::DeviceRequests::BytesWorthARequest() const
         std::array<std::int64_t, 5> recent = m_recentAnswersNs;
         const std::size_t n = std::min(m_answers, recent.size());
         std::nth_element(recent.begin(), recent.begin() + n / 2, recent.begin() + n);
-        answerNs = std::max(answerNs, recent[n / 2]);
+        answerNs = std::clamp(recent[n / 2], answerNs, kAnswerWorthTheLargestNs);
     }
     return std::min(kLargestRequest, answerNs * kCardBytesPerSecond / 1'000'000'000);
+}
+
+HRESULT CTelemetryReaderBase::ReadCardFile(const QString& path, std::stop_token stop, const RecordingWalk& walk)
+{
+    if (stop.stop_requested())
+        return E_ABORT;
+    CCardFile file;
+    // Made after the file, so gone before it: a stop never reaches a file that is gone.
+    const std::stop_callback abandon(stop, [&file] { file.Abandon(); });
+    std::uint64_t size = 0;
+    if (!file.Open(QFile::encodeName(path).toStdString(), &size))
+        return stop.stop_requested() ? E_ABORT : E_FAIL;
+    const auto request = [&file](std::int64_t pos, char* buffer, std::int64_t length) -> std::int64_t {
+        return file.Read(std::uint64_t(pos), reinterpret_cast<unsigned char*>(buffer), std::size_t(length));
+    };
+    DeviceRequests requests(request, std::int64_t(size), std::move(stop));
+    const HRESULT result = walk(requests);
+    return requests.Stopped() ? E_ABORT : result;
+}
+
+HRESULT CTelemetryReaderBase::ReadDevice(QIODevice& device, std::stop_token stop, const RecordingWalk& walk)
+{
+    const auto request = [&device](std::int64_t pos, char* buffer, std::int64_t length) -> std::int64_t {
+        return device.seek(pos) ? device.read(buffer, length) : -1;
+    };
+    DeviceRequests requests(request, device.size(), std::move(stop));
+    const HRESULT result = walk(requests);
+    return requests.Stopped() ? E_ABORT : result;
 }
 
 std::int64_t CTelemetryReaderBase::TableReader::ReadAt(std::int64_t pos, void* buffer, std::int64_t size)

@@ -7,7 +7,10 @@
 #include "GpsSample.h"
 #include "NmeaParser.h"
 
+#include "platform/Win32Types.h"
+
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -15,6 +18,7 @@
 #include <vector>
 
 class QIODevice;
+class QString;
 
 class CTelemetryReaderBase : public CNmeaParser {
 public:
@@ -65,7 +69,8 @@ protected:
     // answering, and a read may no longer be wanted (another recording was opened): each
     // request first asks `stop`, and once a stop is requested no request is made and reads
     // give 0 bytes. No request reads more than kLargestRequest bytes, so a stopped read ends
-    // within one request of the stop.
+    // within one request of the stop (at once when the storage abandons the request it holds,
+    // as a card file does; see ReadCardFile).
     //
     // Each request is timed, so that the walk knows what a request costs on this device now:
     // the middle one of the last few answers, less the time their bytes take at the card speed
@@ -82,26 +87,49 @@ protected:
         static constexpr std::int64_t kCardBytesPerSecond = 25'000'000;
         static constexpr std::int64_t kCardAnswerMicroseconds = 1'000;
 
-        DeviceRequests(QIODevice& device, std::stop_token stop) : m_device(device), m_stop(std::move(stop)) {}
+        // One request to the storage: up to size bytes at pos into buffer; the count that
+        // arrived (0 at the end), below 0 after an error or when the request was abandoned.
+        using Request = std::function<std::int64_t(std::int64_t pos, char* buffer, std::int64_t size)>;
+        // The clock the answers are timed by.
+        using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+        DeviceRequests(Request request, std::int64_t deviceSize, std::stop_token stop,
+                       Clock clock = &std::chrono::steady_clock::now)
+            : m_request(std::move(request)), m_deviceSize(deviceSize), m_stop(std::move(stop)), m_clock(std::move(clock))
+        {
+        }
         // Reads up to size bytes at pos; the count that arrived (0 when pos lies beyond the
         // end, short when the read was stopped on the way).
         std::int64_t ReadAt(std::int64_t pos, void* buffer, std::int64_t size);
-        std::int64_t DeviceSize() const;
+        std::int64_t DeviceSize() const { return m_deviceSize; }
         bool Stopped() const { return m_stop.stop_requested(); }
 
         // Bytes that take the card as long to read as one answer: reading through a shorter gap
         // costs less than a request of its own. The planned card's (25,000 bytes) unless the
-        // recent answers were slower, up to kLargestRequest.
+        // recent answers were slower, up to kLargestRequest, however long a card that hung for
+        // minutes took over its answer.
         std::int64_t BytesWorthARequest() const;
 
     private:
         void NoteAnswer(std::int64_t elapsedNs, std::int64_t bytes);
 
-        QIODevice& m_device;
+        Request m_request;
+        std::int64_t m_deviceSize;
         std::stop_token m_stop;
+        Clock m_clock;
         std::array<std::int64_t, 5> m_recentAnswersNs {};
         std::size_t m_answers = 0; // timed so far; the last ones are in m_recentAnswersNs
     };
+
+    // A family's walk over a recording: S_OK, or E_FAIL when it is not the family's recording.
+    using RecordingWalk = std::function<HRESULT(DeviceRequests& requests)>;
+    // Walks the recording at path on the card. The file is opened and read through a card file
+    // (CCardFile), whose calls a stop abandons: a card that holds its answer back keeps neither
+    // the read nor the thread it runs on, which is free for the next read at once. E_FAIL when
+    // path names no file that can be read; E_ABORT when the stop came before the walk was done.
+    static HRESULT ReadCardFile(const QString& path, std::stop_token stop, const RecordingWalk& walk);
+    // The same over an open, seekable device.
+    static HRESULT ReadDevice(QIODevice& device, std::stop_token stop, const RecordingWalk& walk);
 
     // ReadAt for tables and headers walked front to back (the AVI index, the MP4 boxes and
     // chunk offsets): serves small reads from one block read ahead, instead of a request per

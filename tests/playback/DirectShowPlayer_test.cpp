@@ -3,7 +3,7 @@
 // missing, bad files, snapshots against an independent decode, the zoomed picture, and a
 // card that stops answering.
 
-#include "CardHoldingAFile.h"
+#include "tests/support/CardHoldingAFile.h"
 #include "MediaClips.h"
 
 #include "playback/BasicAudio.h"

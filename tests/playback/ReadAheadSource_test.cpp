@@ -3,7 +3,7 @@
 // telemetry stream is hidden from the splitter so that it never reads the telemetry chunks,
 // and a read the card holds back lets go when the pipeline flushes or stops.
 
-#include "CardHoldingAFile.h"
+#include "tests/support/CardHoldingAFile.h"
 
 #include "playback/ReadAheadSource.h"
 

@@ -1,7 +1,6 @@
 // The newer family's player on the media library, headless: the video goes through our
 // callbacks into a panel, the audio into the library's silent output.
 
-#include "CardHoldingAFile.h"
 #include "MediaClips.h"
 
 #include "playback/BlockReader.h"
@@ -10,6 +9,8 @@
 #include "playback/VlcPlaybackClock.h"
 #include "playback/VlcPlayer.h"
 #include "playback/VlcVideoOutput.h"
+
+#include "tests/support/CardHoldingAFile.h"
 
 #include <QDir>
 #include <QFile>

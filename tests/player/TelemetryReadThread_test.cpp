@@ -1,10 +1,17 @@
 // The window's telemetry read thread over reads that block the way a slow or silent card does:
 // asking for a read never waits for the one under way, only the newest read is handed back,
-// and the thread's owner can go while a read hangs.
+// and the thread's owner can go while a read hangs. With the families' own readers, a card
+// that holds a read's request back keeps neither the read nor the thread.
 
 #include "player/TelemetryReadThread.h"
 
+#include "tests/support/CardHoldingAFile.h"
+#include "tools/recordings/AviRecordingWriter.h"
+#include "tools/recordings/Mp4RecordingWriter.h"
+#include "tools/recordings/TelemetryPayloads.h"
+
 #include <QObject>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -174,4 +181,68 @@ TEST_F(TelemetryReadThreadTest, GoingWhileIdleEndsTheThread)
     QTRY_COMPARE(m_delivered.size(), 1u);
     m_thread.reset();
     EXPECT_FALSE(m_card.Held());
+}
+
+namespace {
+
+// A recording of the family with as many G-sensor records as asked for.
+struct Family {
+    const char* name;
+    const char* suffix;
+    std::function<bool(const QString& path, int records)> write;
+    std::shared_ptr<TelemetrySource> source;
+};
+
+const Family kFamilies[] = {
+    {"older (AVI)", ".avi",
+     [](const QString& path, int records) {
+         recordings::AviRecordingWriter avi;
+         for (int i = 1; i <= records; ++i)
+             avi.AddTelemetryChunk(i * 100, recordings::MakeAviGSensorRecord(quint32(i * 100), i, 0, 256));
+         return avi.WriteFile(path);
+     },
+     std::make_shared<AviTelemetrySource>()},
+    {"newer (MP4)", ".mp4",
+     [](const QString& path, int records) {
+         recordings::Mp4RecordingWriter mp4;
+         for (int i = 1; i <= records; ++i) {
+             recordings::Mp4TelemetryFields f;
+             f.timeMs = i * 100;
+             f.x = i;
+             mp4.AddTelemetryRecord(i * 100, recordings::MakeMp4TelemetryRecord(f));
+         }
+         return mp4.WriteFile(path);
+     },
+     std::make_shared<Mp4TelemetrySource>(false)},
+};
+
+} // namespace
+
+// The card stops answering a read of one recording, and another recording is opened: its
+// telemetry comes back while the card still holds the first read's request (for a minute).
+TEST(TelemetryReadThreadOnACard, AReadAskedForWhileTheCardHoldsTheLastOnesRequestComesBack)
+{
+    for (const Family& family : kFamilies) {
+        SCOPED_TRACE(family.name);
+        QTemporaryDir dir;
+        const QString held = dir.filePath(QStringLiteral("held") + family.suffix);
+        const QString next = dir.filePath(QStringLiteral("next") + family.suffix);
+        ASSERT_TRUE(family.write(held, 3));
+        ASSERT_TRUE(family.write(next, 5));
+        const CardHoldingAFile card(held);
+        QObject receiver;
+        TelemetryReadThread thread(&receiver);
+        std::vector<std::size_t> delivered; // sizes of the whole reads handed back
+        const auto deliver = [&](const TelemetrySource::Fresh& fresh, bool complete) {
+            if (complete)
+                delivered.push_back(fresh->m_gsensorSamples.size());
+        };
+
+        thread.Read(family.source->Reading(), held, deliver);
+        ASSERT_TRUE(QTest::qWaitFor([] { return CardHoldingAFile::Waiting() == 1; }, 10000));
+        thread.Read(family.source->Reading(), next, deliver);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !delivered.empty(); }, 10000));
+        EXPECT_EQ(delivered, std::vector<std::size_t>({5}));
+        EXPECT_EQ(CardHoldingAFile::Waiting(), 1); // the card still holds the first request
+    }
 }

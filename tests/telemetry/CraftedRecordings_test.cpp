@@ -60,6 +60,11 @@ QByteArray Mp4ListingOneChunk(int entries)
     for (int i = 0; i < entries; ++i)
         PutBe32(bytes, stco + 16 + 4 * i, moved);
     PutBe32(bytes, stco + 12, quint32(entries));
+    // The table's box and the boxes around it grow by the entries added.
+    for (const char* type : {"stco", "stbl", "minf", "mdia", "trak", "moov"}) {
+        const qsizetype box = bytes.lastIndexOf(type) - 4;
+        PutBe32(bytes, box, Be32At(bytes, box) + quint32(4 * (entries - 1)));
+    }
     return bytes;
 }
 

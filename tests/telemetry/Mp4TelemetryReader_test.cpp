@@ -184,6 +184,75 @@ TEST(Mp4TelemetryReader, EntryCountBeyondTheFileStopsAtItsEnd)
         EXPECT_EQ((*reader.m_nmeaTexts[i])[0], '1');
 }
 
+// The chunk table holds as many entries as its box has room for, and a box ends at its
+// parent's end at the latest: a damaged count or size reads nothing beyond the table as an
+// entry (after it come the records themselves, the G-sensor data and text, which would list
+// chunks that are none).
+struct TableDamageCase {
+    const char* name;
+    std::function<void(QByteArray&)> damage;
+    std::size_t records; // the first ones of the table
+};
+
+void PrintTo(const TableDamageCase& c, std::ostream* os) { *os << c.name; }
+
+// The telemetry track's box of the given type: the last one in the file.
+qsizetype TelemetryBoxAt(const QByteArray& mp4, const char* type) { return mp4.lastIndexOf(type) - 4; }
+
+void SetCount(QByteArray& mp4, quint32 count) { PutBe32(mp4, StcoAt(mp4) + 12, count); }
+
+void ResizeBoxes(QByteArray& mp4, std::initializer_list<const char*> types, qint64 by)
+{
+    for (const char* type : types) {
+        const qsizetype at = TelemetryBoxAt(mp4, type);
+        PutBe32(mp4, at, quint32(Be32At(mp4, at) + by));
+    }
+}
+
+constexpr quint32 kFarBeyond = 0x7FFFFFFF;
+
+const TableDamageCase kTableDamageCases[] = {
+    {"CountFarBeyondItsBox", [](QByteArray& b) { SetCount(b, kFarBeyond); }, 3},
+    {"CountAndBoxFarBeyondTheSampleTable",
+     [](QByteArray& b) {
+         SetCount(b, kFarBeyond);
+         PutBe32(b, StcoAt(b), kFarBeyond);
+     },
+     3},
+    {"CountAndEveryBoxOfTheTrackFarBeyondMoov",
+     [](QByteArray& b) {
+         SetCount(b, kFarBeyond);
+         for (const char* type : {"stco", "stbl", "minf", "mdia", "trak"})
+             PutBe32(b, TelemetryBoxAt(b, type), kFarBeyond);
+     },
+     3},
+    {"BoxEndsBeforeItsLastEntry", [](QByteArray& b) { ResizeBoxes(b, {"stco"}, -4); }, 2},
+    {"SampleTableEndsInsideTheTable", [](QByteArray& b) { ResizeBoxes(b, {"stbl"}, -4); }, 2},
+    {"TrackEndsInsideTheTable", [](QByteArray& b) { ResizeBoxes(b, {"trak"}, -8); }, 1},
+    {"MoovEndsWhereTheTableBegins", [](QByteArray& b) { ResizeBoxes(b, {"moov"}, -12); }, 0},
+};
+
+class Mp4TableDamageTest : public ::testing::TestWithParam<TableDamageCase> {};
+
+TEST_P(Mp4TableDamageTest, NothingBeyondTheTableIsAnEntry)
+{
+    QByteArray bytes = ThreeNmeaRecords();
+    GetParam().damage(bytes);
+    CMp4TelemetryReader reader;
+    ASSERT_EQ(ReadBytes(reader, bytes, false), S_OK);
+    const std::size_t records = GetParam().records;
+    EXPECT_EQ(reader.m_gsensorRecords.size(), records);
+    ASSERT_EQ(reader.m_nmeaTexts.size(), records);
+    ASSERT_EQ(reader.m_gpsSamples.size(), records);
+    for (std::size_t i = 0; i < records; ++i) {
+        EXPECT_EQ((*reader.m_nmeaTexts[i])[0], '1');
+        EXPECT_DOUBLE_EQ(reader.m_gpsSamples[i].speed, 10.0 * double(i + 1));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Mp4TableDamageTest, ::testing::ValuesIn(kTableDamageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --- Records -------------------------------------------------------------------------------
 
 struct NumericCase {

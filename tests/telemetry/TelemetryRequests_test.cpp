@@ -431,3 +431,52 @@ TEST(TelemetryRequests, SketchesSpreadOverTheRecordingComeFirstAndNoRecordIsRead
         EXPECT_LE(device.BytesRead(c.headerRequests), qint64(c.records) * 600 + CTelemetryReaderBase::kLargestReadThrough);
     }
 }
+
+namespace {
+
+// Requests to a card whose every answer takes a given time, on a clock of the test's own: what
+// a request is worth after a few such answers.
+class AnswerTimes : public CTelemetryReaderBase {
+public:
+    static constexpr std::int64_t kLargestRequest = DeviceRequests::kLargestRequest;
+
+    static std::int64_t BytesWorthARequestAfter(std::chrono::nanoseconds answer)
+    {
+        // 25 bytes take the planned card 1 us, which the timing leaves out.
+        constexpr std::int64_t kBytes = 25;
+        std::chrono::steady_clock::time_point now;
+        const auto request = [&](std::int64_t, char*, std::int64_t) {
+            now += answer + std::chrono::microseconds(1);
+            return kBytes;
+        };
+        DeviceRequests requests(request, 1'000'000, {}, [&] { return now; });
+        char buffer[kBytes];
+        for (int i = 0; i < 5; ++i)
+            requests.ReadAt(0, buffer, kBytes);
+        return requests.BytesWorthARequest();
+    }
+};
+
+} // namespace
+
+// An answer that took the card minutes (it hung, then answered) makes the largest request
+// worth it, as any answer slower than some 42 ms does.
+TEST(TelemetryRequests, ARequestIsWorthTheBytesOfItsAnswerTimeUpToTheLargestRequest)
+{
+    using namespace std::chrono_literals;
+    const struct {
+        const char* name;
+        std::chrono::nanoseconds answer;
+        std::int64_t worth;
+    } cases[] = {
+        {"quicker than the planned card", 200us, 25'000},
+        {"four times the planned card", 4ms, 100'000},
+        {"a second", 1s, AnswerTimes::kLargestRequest},
+        {"hung for seven minutes", 7min, AnswerTimes::kLargestRequest},
+        {"hung for a day", 24h, AnswerTimes::kLargestRequest},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AnswerTimes::BytesWorthARequestAfter(c.answer), c.worth);
+    }
+}

@@ -1,7 +1,9 @@
 // A file of the card read on a thread of its own: it reads as the file does, opens only
 // regular files, and a caller can stop waiting for a card that holds its answer back.
 
-#include "playback/CardFile.h"
+#include "platform/CardFile.h"
+
+#include "tests/support/CardHoldingAFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,8 +13,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 #include <sys/stat.h>
@@ -53,57 +53,30 @@ TEST(CardFile, ReadsAsTheFileAndOpensOnlyRegularFiles)
     }
 }
 
-// A read the card keeps back until the test lets it go.
-struct Held {
-    static inline std::mutex mutex;
-    static inline std::condition_variable released;
-    static inline bool holding = false;
-    static inline std::atomic<int> waiting {0};
-    static ssize_t Read(int fd, void* buffer, std::size_t length, off_t offset)
-    {
-        std::unique_lock lock(mutex);
-        ++waiting;
-        released.wait_for(lock, std::chrono::seconds(30), [] { return !holding; });
-        --waiting;
-        return ::pread(fd, buffer, length, offset);
-    }
-    static void Release()
-    {
-        std::lock_guard lock(mutex);
-        holding = false;
-        released.notify_all();
-    }
-};
-
 TEST(CardFile, AbandonEndsTheWaitForACardThatHoldsItsAnswer)
 {
     QTemporaryDir dir;
     auto card = std::make_unique<CCardFile>();
+    const std::string path = TenBytes(dir);
     std::uint64_t size = 0;
-    ASSERT_TRUE(card->Open(TenBytes(dir), &size));
+    ASSERT_TRUE(card->Open(path, &size));
 
-    Held::holding = true;
-    CCardFile::SetReadCall(&Held::Read);
+    const CardHoldingAFile holding(QFile::decodeName(path.c_str()));
     std::atomic<ssize_t> got {1};
     std::thread reader([&] {
         unsigned char buffer[4];
         got = card->Read(0, buffer, 4);
     });
-    while (Held::waiting.load() == 0)
+    while (CardHoldingAFile::Waiting() == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     card->Abandon();
     reader.join(); // returns while the card still holds the read
     EXPECT_EQ(got.load(), -1);
-    EXPECT_EQ(Held::waiting.load(), 1);
+    EXPECT_EQ(CardHoldingAFile::Waiting(), 1);
     EXPECT_TRUE(card->Abandoned());
     unsigned char buffer[4];
     EXPECT_EQ(card->Read(0, buffer, 4), -1); // later calls fail at once
     card.reset(); // does not wait either: the file's thread closes it once the card answers
-
-    Held::Release();
-    CCardFile::SetReadCall(nullptr);
-    while (Held::waiting.load() != 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 } // namespace

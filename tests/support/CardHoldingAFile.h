@@ -4,7 +4,7 @@
 // pulled out), while the reads of every other file pass. The reads are told apart by the file's
 // inode, so a copy of a clip stands for the card's recording and the clip itself for a local one.
 
-#include "playback/CardFile.h"
+#include "platform/CardFile.h"
 
 #include <QFile>
 #include <QString>

@@ -4,8 +4,8 @@
 // then fails at once, and the worker's thread closes the file once the card answers. Without
 // Abandon every call waits for its answer, as a plain read would.
 //
-// One caller at a time (the media library reads a stream from one thread at a time);
-// Abandon may come from any thread.
+// One caller at a time (the media library reads a stream from one thread at a time, and a
+// telemetry read runs on one thread); Abandon may come from any thread.
 
 #include "platform/AbandonableWorker.h"
 

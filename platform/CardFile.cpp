@@ -1,4 +1,4 @@
-#include "playback/CardFile.h"
+#include "platform/CardFile.h"
 
 #include <atomic>
 #include <cerrno>
