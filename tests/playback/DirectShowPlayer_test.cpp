@@ -1,12 +1,17 @@
 // The older family's player on real (small) H.264/AAC AVI clips, headless: transport rules
 // in every state, seeking while stopped, rate, volume and mute, the end message, streams
-// missing, bad files, snapshots against an independent decode, and the zoomed picture.
+// missing, bad files, snapshots against an independent decode, the zoomed picture, and the
+// sound output: chosen once for every graph, quiet on a machine without a sound device.
 
 #include "MediaClips.h"
 
+#include "playback/AudioSinkChoice.h"
 #include "playback/BasicAudio.h"
 #include "playback/DirectShowPlayer.h"
 #include "playback/VideoPanel.h"
+#include "tests/support/NoSoundDevice.h"
+#include "tests/support/ScopedVariable.h"
+#include "tests/support/StderrCapture.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,10 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -48,6 +55,29 @@ public:
 };
 
 constexpr REFERENCE_TIME kSecond = 10'000'000;
+
+// The sound output's choices, counted; each renders into the silent sink.
+std::atomic<int> g_sinkChoices {0};
+std::string CountedSilentSink()
+{
+    ++g_sinkChoices;
+    return CAudioSinkChoice::kSilentSink;
+}
+// A sink that never opens (no file to write into): a sound device gone since the choice.
+std::string SinkThatDoesNotOpen()
+{
+    return "filesink";
+}
+
+// Lets the sink be chosen by probe for the life of the object, then lets the next graph
+// choose again the program's way (the tests name a silent sink in GST_AUDIOSINK).
+class SinkChoiceScope {
+public:
+    explicit SinkChoiceScope(CAudioSinkChoice::Probe probe) { CAudioSinkChoice::SetProbe(probe); }
+    ~SinkChoiceScope() { CAudioSinkChoice::SetProbe(nullptr); }
+    SinkChoiceScope(const SinkChoiceScope&) = delete;
+    SinkChoiceScope& operator=(const SinkChoiceScope&) = delete;
+};
 
 class DirectShowPlayerTest : public ::testing::Test {
 protected:
@@ -518,6 +548,85 @@ TEST_F(DirectShowPlayerTest, DestroyingAPlayingPlayerWithoutCloseIsSafe)
     clips::WaitUntil([] { return false; }, 200);
     other.reset();
     QCoreApplication::processEvents(); // notifications already posted reach a live window only
+}
+
+TEST(DirectShowPlayerSoundOutput, IsChosenOnceForEveryGraph)
+{
+    g_sinkChoices = 0;
+    SinkChoiceScope counted(&CountedSilentSink);
+    CVideoPanel panel;
+    // The front and rear players of two windows, one after the other, each opening twice.
+    for (int window = 0; window < 2; ++window) {
+        std::vector<std::unique_ptr<CDirectShowPlayer>> players;
+        for (const bool withAudio : {true, false}) {
+            SCOPED_TRACE(withAudio ? "front" : "rear");
+            players.push_back(std::make_unique<CDirectShowPlayer>(&panel));
+            CDirectShowPlayer& player = *players.back();
+            ASSERT_EQ(player.BuildGraph(withAudio), S_OK);
+            for (int open = 0; open < 2; ++open) {
+                ASSERT_EQ(player.OpenFile(clips::AviWithAudio(), withAudio), S_OK);
+                EXPECT_TRUE(player.HasAudio());
+            }
+        }
+        for (auto& player : players)
+            player->Close();
+    }
+    EXPECT_EQ(g_sinkChoices, 1);
+}
+
+TEST(DirectShowPlayerSoundOutput, OutputThatNoLongerOpensLeavesTheRecordingPlayingSilently)
+{
+    SinkChoiceScope gone(&SinkThatDoesNotOpen);
+    CVideoPanel panel;
+    panel.resize(326, 246);
+    panel.show();
+    MessageWindow window;
+    CDirectShowPlayer player(&panel);
+    window.player = &player;
+    ASSERT_EQ(player.SetEventWindow(&window, WM_USER_MEDIA_EVENT), S_OK);
+    ASSERT_EQ(player.BuildGraph(true), S_OK);
+    ASSERT_EQ(player.OpenFile(clips::AviWithAudio(), true), S_OK);
+    EXPECT_FALSE(player.HasAudio());
+    ASSERT_TRUE(SUCCEEDED(player.Play()));
+    LONGLONG position = 0;
+    EXPECT_TRUE(clips::WaitUntil([&] { return player.GetCurrentPosition(&position) == S_OK && position > kSecond; }));
+    EXPECT_TRUE(panel.HasPicture());
+    EXPECT_EQ(player.ProcessGraphEvents(), S_OK); // no error told for the recording
+    player.Close();
+}
+
+// On a machine without a sound device the graphs choose their sink the program's way. Each
+// graph used to try every sound output of the platform again for every recording it opened,
+// and the sound libraries wrote their complaints to stderr each time.
+TEST(DirectShowPlayerWithoutSoundDevice, OpensRecordingsWithSoundQuietlyAndKeepsTime)
+{
+    NoSoundDevice noSoundDevice;
+    ScopedVariable noNamedSink("GST_AUDIOSINK", nullptr);
+    SinkChoiceScope programsOwn(nullptr);
+    const QString recording = clips::LongAviWithAudio();
+    ASSERT_FALSE(recording.isEmpty());
+
+    StderrCapture capture;
+    LONGLONG position = -1;
+    {
+        CVideoPanel panel;
+        CDirectShowPlayer front(&panel), rear(&panel);
+        ASSERT_EQ(front.BuildGraph(true), S_OK);
+        ASSERT_EQ(rear.BuildGraph(false), S_OK);
+        for (int pair = 0; pair < 4; ++pair) {
+            ASSERT_EQ(front.OpenFile(recording, true), S_OK);
+            ASSERT_EQ(rear.OpenFile(recording, false), S_OK);
+        }
+        EXPECT_TRUE(front.HasAudio());
+        ASSERT_TRUE(SUCCEEDED(front.Play()));
+        clips::WaitUntil([] { return false; }, 1500);
+        front.GetCurrentPosition(&position);
+        front.Close();
+        rear.Close();
+    }
+    const QByteArray written = capture.Finish();
+    EXPECT_GT(position, kSecond); // the silent sink keeps time
+    EXPECT_LT(written.size(), 200) << written.left(3000).constData();
 }
 
 } // namespace
