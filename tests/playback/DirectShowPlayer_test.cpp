@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -55,6 +56,27 @@ public:
 };
 
 constexpr REFERENCE_TIME kSecond = 10'000'000;
+
+// Counts GLib's criticals (an API misused, by us or by a library on our behalf) while it
+// lives, from every thread; they are still written as before.
+class CriticalCounter {
+public:
+    CriticalCounter() : m_previous(g_log_set_default_handler(&CriticalCounter::OnMessage, nullptr)) { s_count = 0; }
+    ~CriticalCounter() { g_log_set_default_handler(m_previous, nullptr); }
+    CriticalCounter(const CriticalCounter&) = delete;
+    CriticalCounter& operator=(const CriticalCounter&) = delete;
+    int Count() const { return s_count; }
+
+private:
+    static void OnMessage(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer)
+    {
+        if (level & G_LOG_LEVEL_CRITICAL)
+            ++s_count;
+        g_log_default_handler(domain, level, message, nullptr);
+    }
+    static inline std::atomic<int> s_count {0};
+    GLogFunc m_previous;
+};
 
 // The sound output's choices, counted; each renders into the silent sink.
 std::atomic<int> g_sinkChoices {0};
@@ -548,6 +570,32 @@ TEST_F(DirectShowPlayerTest, DestroyingAPlayingPlayerWithoutCloseIsSafe)
     clips::WaitUntil([] { return false; }, 200);
     other.reset();
     QCoreApplication::processEvents(); // notifications already posted reach a live window only
+}
+
+TEST_F(DirectShowPlayerTest, SampleCardRecordingsPlayToTheEndWithoutCriticals)
+{
+    // The recorders keep the sound track when the microphone is off, with no block in it.
+    struct Row {
+        const char* what;
+        bool sound;
+    };
+    for (const Row row : {Row {"with sound", true}, Row {"sound track left empty", false}}) {
+        SCOPED_TRACE(row.what);
+        const QString recording = clips::SampleCardAvi(row.sound);
+        if (recording.isEmpty())
+            GTEST_SKIP() << "the sample-card maker is not built with the tests";
+        const int ended = window.Count(WM_APP_PLAYBACK_ENDED);
+        CriticalCounter criticals;
+        Open(recording);
+        EXPECT_EQ(player.HasAudio(), row.sound);
+        // The splitter starts its streams again at every seek.
+        ASSERT_EQ(player.SetPosition(kSecond), S_OK);
+        ASSERT_EQ(player.SetPosition(3 * kSecond), S_OK);
+        ASSERT_TRUE(SUCCEEDED(player.Play()));
+        ASSERT_TRUE(clips::WaitUntil([&] { return window.Count(WM_APP_PLAYBACK_ENDED) > ended; }));
+        EXPECT_TRUE(panel.HasPicture());
+        EXPECT_EQ(criticals.Count(), 0);
+    }
 }
 
 TEST(DirectShowPlayerSoundOutput, IsChosenOnceForEveryGraph)
