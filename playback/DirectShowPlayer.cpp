@@ -1,6 +1,7 @@
 #include "playback/DirectShowPlayer.h"
 
 #include "playback/AppSinkRenderer.h"
+#include "playback/AudioSinkChoice.h"
 #include "playback/AvcDecoderFilter.h"
 #include "playback/BasicAudio.h"
 #include "playback/MediaEventQueue.h"
@@ -102,10 +103,8 @@ HRESULT CDirectShowPlayer::BuildGraph(bool)
     if (SUCCEEDED(hr))
         hr = AddFilterFromFactory(m_audioBranch->bin, "avdec_aac", &m_audioDecoder, kAudioDecoderName);
     if (SUCCEEDED(hr)) {
-        // Tests and headless runs name a silent sink in GST_AUDIOSINK.
-        const QByteArray sink = qgetenv("GST_AUDIOSINK");
-        hr = AddFilterFromFactory(m_audioBranch->bin, sink.isEmpty() ? "autoaudiosink" : sink.constData(),
-                                  &m_audioRenderer, kAudioRendererName);
+        hr = AddFilterFromFactory(m_audioBranch->bin, CAudioSinkChoice::Factory().c_str(), &m_audioRenderer,
+                                  kAudioRendererName);
         if (SUCCEEDED(hr) && g_object_class_find_property(G_OBJECT_GET_CLASS(m_audioRenderer), "sync"))
             g_object_set(m_audioRenderer, "sync", TRUE, nullptr); // audio keeps time, even when silent
     }
@@ -275,9 +274,15 @@ void CDirectShowPlayer::OnPadAdded(GstElement*, GstPad* pad, gpointer data)
     for (Branch* branch : {self->m_videoBranch.get(), self->m_audioBranch.get()}) {
         if (!branch || !branch->complete || branch->linked || g_strcmp0(type, branch->caps) != 0)
             continue;
-        // The branch joins the pipeline and comes up to its state before data flows in.
-        if (!gst_bin_add(GST_BIN(self->m_graph), branch->bin))
+        // The branch opens its renderer before it joins the pipeline, where a refusal reaches no
+        // bus: one whose device does not open (a sound device gone since the sink was chosen)
+        // keeps its stream out, and the recording plays without it. Then the branch joins and
+        // comes up to the pipeline's state before data flows in.
+        if (gst_element_set_state(branch->bin, GST_STATE_READY) == GST_STATE_CHANGE_FAILURE
+            || !gst_bin_add(GST_BIN(self->m_graph), branch->bin)) {
+            gst_element_set_state(branch->bin, GST_STATE_NULL);
             break;
+        }
         gst_element_sync_state_with_parent(branch->bin);
         GstPad* input = gst_element_get_static_pad(branch->bin, "sink");
         if (gst_pad_link(pad, input) == GST_PAD_LINK_OK) {

@@ -54,19 +54,29 @@ std::uint32_t Le32(const std::uint8_t* p)
 // The viewer reads the telemetry itself, so the stream lists of streams other than video and
 // audio are shown to the splitter as padding: it knows of no such stream, and passes over its
 // chunks in the index without reading them.
-//   RIFF 'AVI ' { LIST 'hdrl' { avih, LIST 'strl' { strh (type first), ... }, ... }, ... }
+// So is the sound stream of a recording made with the microphone off: the recorder keeps the
+// track, with no block in it. The splitter would keep such a stream without a pad and trip
+// over it (a GLib critical) each time it starts. Only a finished file (its RIFF size filled
+// in) is trusted to count its blocks; one cut short may count none and still have sound.
+//   RIFF 'AVI ' { LIST 'hdrl' { avih, LIST 'strl' { strh (type first, length at 32), ... }, ... }, ... }
 void HideDataStreams(std::uint8_t* data, std::uint64_t size)
 {
     if (size < 24 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "AVI ", 4) != 0
         || std::memcmp(data + 12, "LIST", 4) != 0 || std::memcmp(data + 20, "hdrl", 4) != 0)
         return;
+    const bool finished = Le32(data + 4) != 0;
     const std::uint64_t headerEnd = std::min<std::uint64_t>(size, 20 + std::uint64_t(Le32(data + 16)));
     for (std::uint64_t at = 24; at + 24 <= headerEnd;) {
         std::uint8_t* chunk = data + at;
         if (std::memcmp(chunk, "LIST", 4) == 0 && std::memcmp(chunk + 8, "strl", 4) == 0
-            && std::memcmp(chunk + 12, "strh", 4) == 0 && std::memcmp(chunk + 20, "vids", 4) != 0
-            && std::memcmp(chunk + 20, "auds", 4) != 0)
-            std::memcpy(chunk, "JUNK", 4);
+            && std::memcmp(chunk + 12, "strh", 4) == 0) {
+            const bool video = std::memcmp(chunk + 20, "vids", 4) == 0;
+            const bool sound = std::memcmp(chunk + 20, "auds", 4) == 0;
+            const bool emptySound = sound && finished && at + 56 <= headerEnd && Le32(chunk + 16) >= 36
+                && Le32(chunk + 52) == 0;
+            if ((!video && !sound) || emptySound)
+                std::memcpy(chunk, "JUNK", 4);
+        }
         const std::uint64_t chunkSize = Le32(chunk + 4);
         at += 8 + chunkSize + (chunkSize & 1);
     }

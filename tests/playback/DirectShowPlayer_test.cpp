@@ -1,14 +1,19 @@
 // The older family's player on real (small) H.264/AAC AVI clips, headless: transport rules
 // in every state, seeking while stopped, rate, volume and mute, the end message, streams
-// missing, bad files, snapshots against an independent decode, the zoomed picture, and a
-// card that stops answering.
+// missing, bad files, snapshots against an independent decode, the zoomed picture, a card
+// that stops answering, and the sound output: chosen once for every graph, quiet on a machine
+// without a sound device.
 
-#include "tests/support/CardHoldingAFile.h"
 #include "MediaClips.h"
 
+#include "playback/AudioSinkChoice.h"
 #include "playback/BasicAudio.h"
 #include "playback/DirectShowPlayer.h"
 #include "playback/VideoPanel.h"
+#include "tests/support/CardHoldingAFile.h"
+#include "tests/support/NoSoundDevice.h"
+#include "tests/support/ScopedVariable.h"
+#include "tests/support/StderrCapture.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,8 +21,10 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -25,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -53,6 +61,50 @@ public:
 };
 
 constexpr REFERENCE_TIME kSecond = 10'000'000;
+
+// Counts GLib's criticals (an API misused, by us or by a library on our behalf) while it
+// lives, from every thread; they are still written as before.
+class CriticalCounter {
+public:
+    CriticalCounter() : m_previous(g_log_set_default_handler(&CriticalCounter::OnMessage, nullptr)) { s_count = 0; }
+    ~CriticalCounter() { g_log_set_default_handler(m_previous, nullptr); }
+    CriticalCounter(const CriticalCounter&) = delete;
+    CriticalCounter& operator=(const CriticalCounter&) = delete;
+    int Count() const { return s_count; }
+
+private:
+    static void OnMessage(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer)
+    {
+        if (level & G_LOG_LEVEL_CRITICAL)
+            ++s_count;
+        g_log_default_handler(domain, level, message, nullptr);
+    }
+    static inline std::atomic<int> s_count {0};
+    GLogFunc m_previous;
+};
+
+// The sound output's choices, counted; each renders into the silent sink.
+std::atomic<int> g_sinkChoices {0};
+std::string CountedSilentSink()
+{
+    ++g_sinkChoices;
+    return CAudioSinkChoice::kSilentSink;
+}
+// A sink that never opens (no file to write into): a sound device gone since the choice.
+std::string SinkThatDoesNotOpen()
+{
+    return "filesink";
+}
+
+// Lets the sink be chosen by probe for the life of the object, then lets the next graph
+// choose again the program's way (the tests name a silent sink in GST_AUDIOSINK).
+class SinkChoiceScope {
+public:
+    explicit SinkChoiceScope(CAudioSinkChoice::Probe probe) { CAudioSinkChoice::SetProbe(probe); }
+    ~SinkChoiceScope() { CAudioSinkChoice::SetProbe(nullptr); }
+    SinkChoiceScope(const SinkChoiceScope&) = delete;
+    SinkChoiceScope& operator=(const SinkChoiceScope&) = delete;
+};
 
 class DirectShowPlayerTest : public ::testing::Test {
 protected:
@@ -579,6 +631,111 @@ TEST_F(DirectShowPlayerTest, DestroyingAPlayingPlayerWithoutCloseIsSafe)
     clips::WaitUntil([] { return false; }, 200);
     other.reset();
     QCoreApplication::processEvents(); // notifications already posted reach a live window only
+}
+
+TEST_F(DirectShowPlayerTest, SampleCardRecordingsPlayToTheEndWithoutCriticals)
+{
+    // The recorders keep the sound track when the microphone is off, with no block in it.
+    struct Row {
+        const char* what;
+        bool sound;
+    };
+    for (const Row row : {Row {"with sound", true}, Row {"sound track left empty", false}}) {
+        SCOPED_TRACE(row.what);
+        const QString recording = clips::SampleCardAvi(row.sound);
+        if (recording.isEmpty())
+            GTEST_SKIP() << "the sample-card maker is not built with the tests";
+        const int ended = window.Count(WM_APP_PLAYBACK_ENDED);
+        CriticalCounter criticals;
+        Open(recording);
+        EXPECT_EQ(player.HasAudio(), row.sound);
+        // The splitter starts its streams again at every seek.
+        ASSERT_EQ(player.SetPosition(kSecond), S_OK);
+        ASSERT_EQ(player.SetPosition(3 * kSecond), S_OK);
+        ASSERT_TRUE(SUCCEEDED(player.Play()));
+        ASSERT_TRUE(clips::WaitUntil([&] { return window.Count(WM_APP_PLAYBACK_ENDED) > ended; }));
+        EXPECT_TRUE(panel.HasPicture());
+        EXPECT_EQ(criticals.Count(), 0);
+    }
+}
+
+TEST(DirectShowPlayerSoundOutput, IsChosenOnceForEveryGraph)
+{
+    g_sinkChoices = 0;
+    SinkChoiceScope counted(&CountedSilentSink);
+    CVideoPanel panel;
+    // The front and rear players of two windows, one after the other, each opening twice.
+    for (int window = 0; window < 2; ++window) {
+        std::vector<std::unique_ptr<CDirectShowPlayer>> players;
+        for (const bool withAudio : {true, false}) {
+            SCOPED_TRACE(withAudio ? "front" : "rear");
+            players.push_back(std::make_unique<CDirectShowPlayer>(&panel));
+            CDirectShowPlayer& player = *players.back();
+            ASSERT_EQ(player.BuildGraph(withAudio), S_OK);
+            for (int open = 0; open < 2; ++open) {
+                ASSERT_EQ(player.OpenFile(clips::AviWithAudio(), withAudio), S_OK);
+                EXPECT_TRUE(player.HasAudio());
+            }
+        }
+        for (auto& player : players)
+            player->Close();
+    }
+    EXPECT_EQ(g_sinkChoices, 1);
+}
+
+TEST(DirectShowPlayerSoundOutput, OutputThatNoLongerOpensLeavesTheRecordingPlayingSilently)
+{
+    SinkChoiceScope gone(&SinkThatDoesNotOpen);
+    CVideoPanel panel;
+    panel.resize(326, 246);
+    panel.show();
+    MessageWindow window;
+    CDirectShowPlayer player(&panel);
+    window.player = &player;
+    ASSERT_EQ(player.SetEventWindow(&window, WM_USER_MEDIA_EVENT), S_OK);
+    ASSERT_EQ(player.BuildGraph(true), S_OK);
+    ASSERT_EQ(player.OpenFile(clips::AviWithAudio(), true), S_OK);
+    EXPECT_FALSE(player.HasAudio());
+    ASSERT_TRUE(SUCCEEDED(player.Play()));
+    LONGLONG position = 0;
+    EXPECT_TRUE(clips::WaitUntil([&] { return player.GetCurrentPosition(&position) == S_OK && position > kSecond; }));
+    EXPECT_TRUE(panel.HasPicture());
+    EXPECT_EQ(player.ProcessGraphEvents(), S_OK); // no error told for the recording
+    player.Close();
+}
+
+// On a machine without a sound device the graphs choose their sink the program's way. Each
+// graph used to try every sound output of the platform again for every recording it opened,
+// and the sound libraries wrote their complaints to stderr each time.
+TEST(DirectShowPlayerWithoutSoundDevice, OpensRecordingsWithSoundQuietlyAndKeepsTime)
+{
+    NoSoundDevice noSoundDevice;
+    ScopedVariable noNamedSink("GST_AUDIOSINK", nullptr);
+    SinkChoiceScope programsOwn(nullptr);
+    const QString recording = clips::LongAviWithAudio();
+    ASSERT_FALSE(recording.isEmpty());
+
+    StderrCapture capture;
+    LONGLONG position = -1;
+    {
+        CVideoPanel panel;
+        CDirectShowPlayer front(&panel), rear(&panel);
+        ASSERT_EQ(front.BuildGraph(true), S_OK);
+        ASSERT_EQ(rear.BuildGraph(false), S_OK);
+        for (int pair = 0; pair < 4; ++pair) {
+            ASSERT_EQ(front.OpenFile(recording, true), S_OK);
+            ASSERT_EQ(rear.OpenFile(recording, false), S_OK);
+        }
+        EXPECT_TRUE(front.HasAudio());
+        ASSERT_TRUE(SUCCEEDED(front.Play()));
+        clips::WaitUntil([] { return false; }, 1500);
+        front.GetCurrentPosition(&position);
+        front.Close();
+        rear.Close();
+    }
+    const QByteArray written = capture.Finish();
+    EXPECT_GT(position, kSecond); // the silent sink keeps time
+    EXPECT_LT(written.size(), 200) << written.left(3000).constData();
 }
 
 } // namespace

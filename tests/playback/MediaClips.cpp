@@ -109,6 +109,18 @@ QString SoundlessMp4()
                                                                                                              : QString();
 }
 
+QString SampleCardAvi(bool sound)
+{
+    const QString card = Dir().filePath(sound ? "avi-card" : "soundless-avi-card");
+    const QString path = card + "/DCIM/alwa_20250614_093000_F.avi";
+    if (QFile::exists(path))
+        return path;
+    QStringList options {"--family", "avi", "--small", "--seconds", "4", "--count", "1"};
+    if (!sound)
+        options << "--no-sound";
+    return MakeSampleCard(card, options) ? path : QString();
+}
+
 QByteArray DecodeFrameBgr(const QString& path, double seconds, int width, int height)
 {
     QByteArray out;

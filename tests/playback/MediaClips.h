@@ -25,6 +25,9 @@ QString NotMedia();           // a text file named .avi
 // 640x360, 6 s: short enough that the library's MP4 demuxer reads all of it in one round);
 // empty when the maker is not built with the tests.
 QString SoundlessMp4();
+// An older-family front recording as the maker writes it (640x360, 4 s), with sound or with
+// its sound track left empty; empty when the maker is not built with the tests.
+QString SampleCardAvi(bool sound);
 QString Folder();             // the temporary folder holding them
 
 // The frame at `seconds` decoded by ffmpeg as top-down BGR rows (width x 3 bytes each).

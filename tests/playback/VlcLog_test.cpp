@@ -3,17 +3,18 @@
 
 #include "MediaClips.h"
 
+#include "playback/SoundDevice.h"
 #include "playback/VideoPanel.h"
 #include "playback/VlcEngine.h"
 #include "playback/VlcLog.h"
 #include "playback/VlcPlayer.h"
-#include "playback/VlcSoundOutput.h"
+#include "tests/support/NoSoundDevice.h"
 #include "tests/support/ScopedVariable.h"
+#include "tests/support/StderrCapture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,7 @@ TEST(VlcLog, LongMessageIsCut)
     EXPECT_TRUE(capture.Messages().front().startsWith("tavo.playback | main: xxxx"));
 }
 
-TEST(VlcSoundOutput, SoundServerAnswersOnlyWhenItTakesConnections)
+TEST(SoundDevice, SoundServerAnswersOnlyWhenItTakesConnections)
 {
     enum class Server { None, LeftBehind, Listening };
     struct Row {
@@ -148,53 +149,18 @@ TEST(VlcSoundOutput, SoundServerAnswersOnlyWhenItTakesConnections)
             }
             ASSERT_TRUE(QFile::exists(socketPath));
         }
-        EXPECT_EQ(CVlcSoundOutput::SoundServerAnswers(), row.answers);
+        EXPECT_EQ(CSoundDevice::SoundServerAnswers(), row.answers);
         if (server >= 0)
             ::close(server);
     }
 }
-
-// What the process writes to stderr while it lives (file descriptor 2 goes to a file).
-class StderrCapture {
-public:
-    StderrCapture()
-    {
-        std::fflush(stderr);
-        m_file.open();
-        m_saved = ::dup(STDERR_FILENO);
-        ::dup2(m_file.handle(), STDERR_FILENO);
-    }
-    ~StderrCapture() { Finish(); }
-    QByteArray Finish()
-    {
-        if (m_saved >= 0) {
-            std::fflush(stderr);
-            ::dup2(m_saved, STDERR_FILENO);
-            ::close(m_saved);
-            m_saved = -1;
-        }
-        QFile written(m_file.fileName());
-        written.open(QIODevice::ReadOnly);
-        return written.readAll();
-    }
-
-private:
-    QTemporaryFile m_file;
-    int m_saved = -1;
-};
 
 // A machine without a sound device, as the library sees it: ALSA has an empty configuration
 // (so it knows no device) and no sound server answers. The player chooses its sound output
 // itself, as the program's do.
 TEST(VlcPlayerWithoutSoundDevice, PlaysSilentlyAndWritesAlmostNothing)
 {
-    QTemporaryDir folder;
-    QFile emptyConfig(folder.filePath("asound.conf"));
-    ASSERT_TRUE(emptyConfig.open(QIODevice::WriteOnly));
-    emptyConfig.close();
-    ScopedVariable alsaConfig("ALSA_CONFIG_PATH", qPrintable(emptyConfig.fileName()));
-    ScopedVariable noNamedServer("PULSE_SERVER", nullptr);
-    ScopedVariable runtimeFolder("XDG_RUNTIME_DIR", qPrintable(folder.path()));
+    NoSoundDevice noSoundDevice;
     const QString recording = clips::LongMp4WithAudio();
     ASSERT_FALSE(recording.isEmpty());
     CVlcEngine::SetExtraOptions({});
