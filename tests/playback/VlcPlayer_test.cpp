@@ -189,13 +189,37 @@ TEST(VlcPlaybackClock, RunsFromTheFirstPictureAndStandsStillWhilePaused)
     EXPECT_FALSE(clock.NowAt(t0 + 300ms).has_value());
     clock.PictureShownAt(t0 + 300ms);
     EXPECT_EQ(clock.NowAt(t0 + 300ms), 0);
-    clock.PictureShownAt(t0 + 340ms); // later pictures change nothing: the wall clock runs it
+    clock.PictureShownAt(t0 + 800ms);
+    clock.PictureShownAt(t0 + 1300ms); // the wall clock runs it...
     EXPECT_EQ(clock.NowAt(t0 + 1300ms), 1000);
+    EXPECT_EQ(clock.NowAt(t0 + 1320ms), 1000); // ... up to the last picture shown
 
     clock.Restart(5000); // a seek: 5 s until a picture from there shows
     EXPECT_EQ(clock.NowAt(t0 + 1500ms), 5000);
     clock.PictureShownAt(t0 + 1600ms);
+    clock.PictureShownAt(t0 + 2100ms);
     EXPECT_EQ(clock.NowAt(t0 + 2100ms), 5500);
+}
+
+// A card that stops answering holds the library's reads: the pictures stop coming, and the
+// library says nothing of it (it still plays). The time stands still at the last picture,
+// and goes on from there when pictures come again.
+TEST(VlcPlaybackClock, StandsStillAtTheLastPictureWhilePicturesStopComing)
+{
+    using namespace std::chrono_literals;
+    CVlcPlaybackClock clock;
+    const auto t0 = CVlcPlaybackClock::Clock::now();
+    clock.Resume();
+    for (int picture = 0; picture <= 30; ++picture)
+        clock.PictureShownAt(t0 + picture * 33ms);
+    EXPECT_EQ(clock.NowAt(t0 + 1000ms), 990);
+    EXPECT_EQ(clock.NowAt(t0 + 5s), 990);
+    EXPECT_EQ(clock.NowAt(t0 + 60s), 990);
+
+    clock.PictureShownAt(t0 + 8s); // the card answers again
+    EXPECT_EQ(clock.NowAt(t0 + 8s), 990);
+    clock.PictureShownAt(t0 + 8s + 33ms);
+    EXPECT_EQ(clock.NowAt(t0 + 8s + 40ms), 1023);
 }
 
 TEST(VlcPlaybackClock, PauseSeekAndRate)
@@ -214,15 +238,17 @@ TEST(VlcPlaybackClock, PauseSeekAndRate)
     clock.Resume();
     EXPECT_EQ(clock.NowAt(t0 + 13s), 2000); // runs only from the next picture
     clock.PictureShownAt(t0 + 13s);
-    EXPECT_EQ(clock.NowAt(t0 + 14s), 3000);
+    clock.PictureShownAt(t0 + 13500ms);
+    EXPECT_EQ(clock.NowAt(t0 + 13500ms), 2500);
 
     clock.Reset(); // the next recording
     EXPECT_FALSE(clock.NowAt(t0 + 15s).has_value());
     clock.Resume();
     clock.PictureShownAt(CVlcPlaybackClock::Clock::now());
     clock.SetRate(2.0);
-    const auto later = CVlcPlaybackClock::Clock::now() + 1s;
-    EXPECT_NEAR(double(*clock.NowAt(later)), 2000.0, 100.0);
+    const auto later = CVlcPlaybackClock::Clock::now() + 900ms;
+    clock.PictureShownAt(later);
+    EXPECT_NEAR(double(*clock.NowAt(later)), 1800.0, 100.0);
 }
 
 TEST_F(VlcPlayerTest, PathWithKoreanCharactersPlays)
