@@ -72,8 +72,8 @@ public:
     void SetRecordingLookup(RecordingLookup listed) { m_isListed = std::move(listed); }
     // A card stops answering when the front player neither opens nor refuses the recording
     // handed to it within ms, or when, while its engine says it plays, its position (which
-    // moved since the open) has not moved for ms: then both players are closed and
-    // notAnswering is told.
+    // moved since the open) has not moved for ms, or the card has held its read for ms: then
+    // both players are closed and notAnswering is told.
     void SetNoAnswerTimeout(int ms) { m_noAnswerMs = ms; }
 
     // The two players, for the window's life (until Release).

@@ -452,6 +452,31 @@ TEST_F(VlcPlayerTest, NothingWaitsForACardThatHoldsARead)
     EXPECT_GT(CardHoldingAFile::waiting.load(), 0); // gone while the reads still wait
 }
 
+// A card that stops answering under a playing recording raises nothing in the library: it
+// waits in its read and says it plays, and it may have read 15 s ahead, with or without
+// sound, and ask the card nothing for a while. The player tells how long the card has held a
+// read, asking the card itself while it is followed.
+TEST_F(VlcPlayerTest, ACardThatStopsAnsweringIsToldWhileThePicturesStillCome)
+{
+    for (const bool withAudio : {true, false}) {
+        SCOPED_TRACE(withAudio ? "with sound" : "without sound");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("stops.mp4");
+        ASSERT_TRUE(QFile::copy(clips::LargeMp4(withAudio), path));
+        ASSERT_EQ(player->OpenFile(path, true), 0);
+        ASSERT_EQ(player->Play(), 0);
+        ASSERT_TRUE(clips::WaitUntil([&] { return player->GetTime() > 1500; }));
+        EXPECT_EQ(player->GetUnansweredReadMs(), 0);
+
+        CardHoldingAFile card(path);
+        // Followed as the window follows it while the recording plays.
+        EXPECT_TRUE(clips::WaitUntil([&] { return player->GetUnansweredReadMs() >= 1500; }, 6000));
+        EXPECT_EQ(player->GetState(), libvlc_Playing); // the library does not know
+        player->Stop();
+        EXPECT_TRUE(clips::WaitUntil([&] { return player->GetUnansweredReadMs() == 0; }));
+    }
+}
+
 TEST_F(VlcPlayerTest, MagnifyIsThePanelsZoom)
 {
     EXPECT_EQ(player->SetVideoFilter("magnify", true), 0);
