@@ -72,8 +72,8 @@ std::int64_t CBlockReader::Read(std::uint64_t offset, unsigned char* buffer, std
     return std::int64_t(served);
 }
 
-CCardBlockFile::CCardBlockFile(std::string path, CBlockReader::Filter filter, RequestSeen seen)
-    : m_path(std::move(path)), m_filter(std::move(filter)), m_seen(std::move(seen))
+CCardBlockFile::CCardBlockFile(std::string path, CBlockReader::Filter filter, CallWatch* watch)
+    : m_path(std::move(path)), m_filter(std::move(filter)), m_watch(watch)
 {
 }
 
@@ -81,18 +81,26 @@ CCardBlockFile::~CCardBlockFile() = default;
 
 std::shared_ptr<CCardFile> CCardBlockFile::BeginCall(bool* reopen)
 {
-    const std::lock_guard lock(m_mutex);
-    if (m_abandoned)
-        return nullptr;
-    *reopen = !m_file || m_file->Abandoned();
-    if (*reopen)
-        m_file = std::make_shared<CCardFile>();
-    m_callUnderWay = true;
-    return m_file;
+    std::shared_ptr<CCardFile> file;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_abandoned)
+            return nullptr;
+        *reopen = !m_file || m_file->Abandoned();
+        if (*reopen)
+            m_file = std::make_shared<CCardFile>();
+        m_callUnderWay = true;
+        file = m_file;
+    }
+    if (m_watch)
+        m_watch->Asked();
+    return file;
 }
 
-void CCardBlockFile::EndCall()
+void CCardBlockFile::EndCall(bool asked)
 {
+    if (asked && m_watch)
+        m_watch->Answered();
     const std::lock_guard lock(m_mutex);
     m_callUnderWay = false;
 }
@@ -104,7 +112,7 @@ bool CCardBlockFile::Open(std::uint64_t* size)
     const std::shared_ptr<CCardFile> file = BeginCall(&reopen);
     std::uint64_t bytes = 0;
     const bool opened = file && file->Open(m_path, &bytes);
-    EndCall();
+    EndCall(file != nullptr);
     if (!opened)
         return false;
     m_reader.emplace([this](std::uint64_t offset, unsigned char* buffer, std::size_t length) {
@@ -125,9 +133,9 @@ std::int64_t CCardBlockFile::ReadCard(std::uint64_t offset, unsigned char* buffe
     const std::shared_ptr<CCardFile> file = BeginCall(&reopen);
     std::uint64_t size = 0;
     const std::int64_t got = file && (!reopen || file->Open(m_path, &size)) ? file->Read(offset, buffer, length) : -1;
-    EndCall();
-    if (file && m_seen)
-        m_seen(length, got);
+    EndCall(file != nullptr);
+    if (file && m_watch)
+        m_watch->ReadServed(offset, length, got);
     return got;
 }
 

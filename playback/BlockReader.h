@@ -78,10 +78,20 @@ private:
 // One reader at a time (Open, Read); Abandon, ReadAgain and Abandoned from any thread.
 class CCardBlockFile {
 public:
-    // Sees each request made of the card: the bytes asked for and the count read (-1: failed).
-    using RequestSeen = std::function<void(std::size_t length, std::int64_t got)>;
+    // Sees the calls made of the card, from the thread that makes them.
+    class CallWatch {
+    public:
+        virtual ~CallWatch() = default;
+        // A call (opening the file, a read) goes to the card; Answered follows when it comes
+        // back, answered, failed or abandoned.
+        virtual void Asked() = 0;
+        virtual void Answered() = 0;
+        // A read request's result: the bytes asked for at offset and the count read (-1: failed).
+        virtual void ReadServed(std::uint64_t offset, std::size_t length, std::int64_t got) = 0;
+    };
 
-    explicit CCardBlockFile(std::string path, CBlockReader::Filter filter = {}, RequestSeen seen = {});
+    // watch (may be null) outlives the file.
+    explicit CCardBlockFile(std::string path, CBlockReader::Filter filter = {}, CallWatch* watch = nullptr);
     ~CCardBlockFile();
     CCardBlockFile(const CCardBlockFile&) = delete;
     CCardBlockFile& operator=(const CCardBlockFile&) = delete;
@@ -102,12 +112,13 @@ private:
     // The open file for the next call to the card, marked busy; null while abandoned. reopen
     // is set when the file must be opened first (the last one was cut off).
     std::shared_ptr<CCardFile> BeginCall(bool* reopen);
-    void EndCall();
+    // asked: BeginCall gave a file (the watch saw the call go).
+    void EndCall(bool asked);
     std::int64_t ReadCard(std::uint64_t offset, unsigned char* buffer, std::size_t length);
 
     const std::string m_path;
     const CBlockReader::Filter m_filter;
-    const RequestSeen m_seen;
+    CallWatch* const m_watch;
     std::optional<CBlockReader> m_reader; // while open
     mutable std::mutex m_mutex;           // guards what follows
     std::shared_ptr<CCardFile> m_file;

@@ -432,6 +432,11 @@ CVlcFileSource::Served CVlcEngine::Reads() const
     return m_source ? m_source->Reads() : CVlcFileSource::Served {};
 }
 
+std::int64_t CVlcEngine::UnansweredReadMs()
+{
+    return m_source ? m_source->Unanswered().count() : 0;
+}
+
 bool CVlcEngine::GetPictureStatistics(int* displayed, int* lost)
 {
     libvlc_media_stats_t stats {};

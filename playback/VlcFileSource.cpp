@@ -5,6 +5,8 @@
 
 namespace {
 
+using SteadyClock = std::chrono::steady_clock;
+
 // What one opening of the media reads from; the library uses it from one thread at a time.
 struct Stream {
     std::shared_ptr<CCardBlockFile> file;
@@ -13,7 +15,34 @@ struct Stream {
     CVlcFileSource* source = nullptr;
 };
 
+// The library asking nothing of the card for this long, the source asks it itself, while
+// Unanswered was asked within kWatched; it looks four times as often.
+constexpr auto kCheckAfter = std::chrono::milliseconds(500);
+constexpr auto kCheckLooks = kCheckAfter / 4;
+constexpr auto kWatched = std::chrono::milliseconds(1000);
+// The check reads a page, beyond what the system may have read ahead of the library (it
+// answers that from memory, which tells nothing of the card), and each time a page further.
+constexpr std::size_t kCheckSize = 4096;
+constexpr std::uint64_t kCheckLead = 1024 * 1024;
+constexpr std::uint64_t kCheckStep = 256 * 1024;
+
 } // namespace
+
+CVlcFileSource::CVlcFileSource(std::string utf8Path, std::function<void()> onReadError)
+    : m_path(std::move(utf8Path)), m_onReadError(std::move(onReadError)), m_checkThread([this] { CheckTheCard(); })
+{
+}
+
+CVlcFileSource::~CVlcFileSource()
+{
+    {
+        std::lock_guard lock(m_checkMutex);
+        m_ending = true;
+    }
+    AbandonReads(); // a check the card holds returns at once
+    m_checkWake.notify_all();
+    m_checkThread.join();
+}
 
 void CVlcFileSource::AbandonReads()
 {
@@ -23,6 +52,8 @@ void CVlcFileSource::AbandonReads()
         if (const std::shared_ptr<CCardBlockFile> file = open.lock())
             file->Abandon();
     m_files.clear();
+    if (const std::shared_ptr<CCardFile> check = m_checkFileOpen.lock())
+        check->Abandon();
 }
 
 void CVlcFileSource::ReadAgain()
@@ -41,7 +72,7 @@ int CVlcFileSource::Open(void* source, void** stream, std::uint64_t* size)
 {
     auto* self = static_cast<CVlcFileSource*>(source);
     auto file = std::make_shared<CCardBlockFile>(self->m_path, CBlockReader::Filter {},
-                                                 [self](std::size_t length, std::int64_t got) { self->CountRequest(length, got); });
+                                                 static_cast<CCardBlockFile::CallWatch*>(self));
     {
         // A stream the halted player opens late would hold its stop as much as one it had.
         std::lock_guard lock(self->m_filesMutex);
@@ -55,6 +86,11 @@ int CVlcFileSource::Open(void* source, void** stream, std::uint64_t* size)
         return -1;
     *stream = new Stream {std::move(file), 0, bytes, self};
     *size = bytes;
+    {
+        std::lock_guard lock(self->m_filesMutex);
+        ++self->m_streamsOpen;
+        self->m_size = bytes;
+    }
     return 0;
 }
 
@@ -73,6 +109,15 @@ ssize_t CVlcFileSource::Read(void* opened, unsigned char* buffer, size_t length)
     return ssize_t(got);
 }
 
+void CVlcFileSource::ReadServed(std::uint64_t offset, std::size_t length, std::int64_t got)
+{
+    {
+        std::lock_guard lock(m_requestsMutex);
+        m_readUpTo = offset + length;
+    }
+    CountRequest(length, got);
+}
+
 void CVlcFileSource::CountRequest(std::size_t length, std::int64_t got)
 {
     ++m_reads;
@@ -81,6 +126,97 @@ void CVlcFileSource::CountRequest(std::size_t length, std::int64_t got)
     std::size_t largest = m_largest.load();
     while (length > largest && !m_largest.compare_exchange_weak(largest, length)) {
     }
+}
+
+void CVlcFileSource::Asked()
+{
+    std::lock_guard lock(m_requestsMutex);
+    if (m_requestsWaiting++ == 0)
+        m_lastAnswer = SteadyClock::now();
+}
+
+void CVlcFileSource::Answered()
+{
+    // An abandoned request comes back at once without the card's answer: its stream is
+    // going, and nothing waits for the card any more.
+    std::lock_guard lock(m_requestsMutex);
+    --m_requestsWaiting;
+    m_lastAnswer = SteadyClock::now();
+}
+
+std::chrono::milliseconds CVlcFileSource::Unanswered()
+{
+    std::lock_guard lock(m_requestsMutex);
+    const SteadyClock::time_point now = SteadyClock::now();
+    m_watchedAt = now;
+    if (m_requestsWaiting == 0)
+        return std::chrono::milliseconds(0);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(now - m_lastAnswer);
+}
+
+void CVlcFileSource::CheckTheCard()
+{
+    std::unique_lock lock(m_checkMutex);
+    while (!m_checkWake.wait_for(lock, kCheckLooks, [this] { return m_ending; })) {
+        const std::optional<std::uint64_t> offset = CheckDue();
+        if (!offset)
+            continue;
+        lock.unlock();
+        if (CCardFile* file = CheckFile()) {
+            unsigned char page[kCheckSize];
+            Asked();
+            const ssize_t got = file->Read(*offset, page, kCheckSize);
+            Answered();
+            CountRequest(kCheckSize, got);
+        }
+        lock.lock();
+    }
+    m_checkFile.reset(); // closes on its own thread
+}
+
+CCardFile* CVlcFileSource::CheckFile()
+{
+    if (m_checkFile && !m_checkFile->Abandoned())
+        return m_checkFile.get();
+    auto file = std::make_shared<CCardFile>();
+    {
+        std::lock_guard lock(m_filesMutex);
+        if (m_abandoned)
+            return nullptr;
+        m_checkFileOpen = file;
+    }
+    m_checkFile = file;
+    std::uint64_t size = 0;
+    Asked();
+    const bool opened = file->Open(m_path, &size);
+    Answered();
+    if (!opened)
+        m_checkFile.reset();
+    return m_checkFile.get();
+}
+
+std::optional<std::uint64_t> CVlcFileSource::CheckDue()
+{
+    std::uint64_t size = 0;
+    {
+        std::lock_guard lock(m_filesMutex);
+        if (m_abandoned || m_streamsOpen == 0)
+            return std::nullopt;
+        size = m_size;
+    }
+    std::lock_guard lock(m_requestsMutex);
+    const SteadyClock::time_point now = SteadyClock::now();
+    if (m_requestsWaiting > 0 || now - m_lastAnswer < kCheckAfter || now - m_watchedAt > kWatched)
+        return std::nullopt;
+    // Where the library has not read yet; once past the end, from the start of that again.
+    const std::uint64_t unread = m_readUpTo + kCheckLead;
+    if (unread + kCheckSize > size)
+        return std::nullopt; // the library has all it needs of the card
+    if (m_nextCheck < unread || m_nextCheck + kCheckSize > size)
+        m_nextCheck = unread;
+    const std::uint64_t offset = m_nextCheck;
+    m_nextCheck += kCheckStep;
+    return offset;
 }
 
 int CVlcFileSource::Seek(void* opened, std::uint64_t offset)
@@ -99,5 +235,10 @@ void CVlcFileSource::Fail()
 
 void CVlcFileSource::Close(void* opened)
 {
-    delete static_cast<Stream*>(opened); // the file closes on its own thread
+    auto* stream = static_cast<Stream*>(opened);
+    {
+        std::lock_guard lock(stream->source->m_filesMutex);
+        --stream->source->m_streamsOpen;
+    }
+    delete stream; // the file closes on its own thread
 }

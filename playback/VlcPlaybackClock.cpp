@@ -1,5 +1,12 @@
 #include "playback/VlcPlaybackClock.h"
 
+#include <algorithm>
+
+namespace {
+// Longer than any recording's time between two pictures: the pictures had stopped.
+constexpr auto kPicturesStopped = std::chrono::seconds(1);
+} // namespace
+
 void CVlcPlaybackClock::Reset()
 {
     std::lock_guard lock(m_mutex);
@@ -36,9 +43,9 @@ void CVlcPlaybackClock::Resume()
 void CVlcPlaybackClock::SetRate(double rate)
 {
     std::lock_guard lock(m_mutex);
-    const Clock::time_point now = Clock::now();
-    m_at = TimeAt(now);
-    m_since = now;
+    // The time so far is that of the last picture shown: the new rate counts from there.
+    m_at = TimeAt(Clock::now());
+    m_since = m_lastPicture;
     m_rate = rate > 0 ? rate : 1.0;
 }
 
@@ -51,11 +58,22 @@ void CVlcPlaybackClock::PictureShownAt(Clock::time_point now)
 {
     std::lock_guard lock(m_mutex);
     // A picture shown while paused is the one a seek landed on: the time stays.
-    if (!m_waiting || m_paused)
+    if (m_paused)
         return;
-    m_waiting = false;
-    m_running = m_known = true;
-    m_since = now;
+    if (m_waiting) {
+        m_waiting = false;
+        m_running = m_known = true;
+        m_since = m_lastPicture = now;
+    }
+    if (!m_running)
+        return;
+    // After a stretch without pictures (the card held the library's reads) the pictures go
+    // on where they stopped, and so does the time.
+    if (now - m_lastPicture > kPicturesStopped) {
+        m_at = TimeAt(m_lastPicture);
+        m_since = now;
+    }
+    m_lastPicture = std::max(m_lastPicture, now);
 }
 
 std::optional<std::int64_t> CVlcPlaybackClock::NowAt(Clock::time_point now) const
@@ -70,6 +88,6 @@ std::int64_t CVlcPlaybackClock::TimeAt(Clock::time_point now) const
 {
     if (!m_running)
         return m_at;
-    const double elapsedMs = std::chrono::duration<double, std::milli>(now - m_since).count();
+    const double elapsedMs = std::chrono::duration<double, std::milli>(std::min(now, m_lastPicture) - m_since).count();
     return m_at + std::int64_t(elapsedMs * m_rate);
 }

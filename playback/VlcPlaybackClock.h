@@ -4,8 +4,11 @@
 // read through callbacks is one) that demuxer reads a lone track up to 15 s ahead in one
 // round: a recording without sound then reports the same time while those 15 s play (all of
 // a short recording, the last 15 s of a longer one). So the player keeps the time itself:
-// from where playing started or a seek landed, it runs with the wall clock at the play rate
-// once the first picture from there is on the screen, and it stands still while paused.
+// from where playing started or a seek landed, it goes with the wall clock at the play rate
+// once the first picture from there is on the screen, up to the moment of the last picture
+// shown, and it stands still while paused. Pictures that stop coming (a card that stopped
+// answering holds the library's reads, and it raises no event) stop the time with them; when
+// they come again after more than a second, the time goes on from the last one.
 //
 // Every operation may be called from any thread (the caller's, the library's event and
 // video threads); none waits for anything but the clock's own short lock.
@@ -28,7 +31,7 @@ public:
     // The library plays again: the time runs from the next picture shown.
     void Resume();
     void SetRate(double rate);
-    // The library's video output put a picture on the screen.
+    // The library's video output put a picture on the screen: the time goes on to it.
     void PictureShown();
 
     // The time now, or none before the recording's first picture.
@@ -47,5 +50,6 @@ private:
     bool m_paused = false;
     std::int64_t m_at = 0;     // the time at m_since, or while it stands still
     Clock::time_point m_since;
+    Clock::time_point m_lastPicture; // shown while running: the time goes no further
     double m_rate = 1.0;
 };

@@ -42,6 +42,11 @@ public:
     virtual std::int64_t Duration() = 0;
     virtual std::int64_t Position() = 0;
     virtual bool Seek(std::int64_t ms) = 0;
+    // How long the card has held a read of the open recording without answering: 0 while it
+    // holds none, and for an engine that cannot tell (its position stands still with its
+    // pictures instead). Followed while the recording plays, an engine that has read far
+    // ahead asks the card itself now and then, so that a card that stopped is found out.
+    virtual std::int64_t UnansweredReadMs() { return 0; }
     virtual bool SetRate(double rate) = 0;
     // Volume as the volume bar holds it: 0 (silent) to 99 (loudest).
     virtual bool SetVolume(int level) = 0;

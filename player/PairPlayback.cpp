@@ -320,9 +320,11 @@ void PairPlayback::timerEvent(QTimerEvent* event)
 void PairPlayback::WatchForProgress()
 {
     // A card that stops answering under a playing recording gives no error: the engine waits
-    // in its read and says it plays, and its position stands still. A recording that played
-    // to its end, or one the user paused, stands still for its own reasons; and so does the
-    // time of an engine that never kept it for this recording (it never moved since the open).
+    // in its read and says it plays, and its position stands still once the pictures it read
+    // ahead are shown. An engine that tells how long the card has held its read is believed
+    // at once: it may have read many seconds ahead. A recording that played to its end, or
+    // one the user paused, stands still for its own reasons; and so does the time of an
+    // engine that never kept it for this recording (it never moved since the open).
     if (m_awaitingFront || m_endSignalled || m_userPaused || m_frontPlayer->State() != MediaState::Playing) {
         m_lastPosition = -1;
         m_stillWatches = 0;
@@ -336,7 +338,7 @@ void PairPlayback::WatchForProgress()
         ++m_stillWatches;
     }
     m_lastPosition = position;
-    if (m_stillWatches * kPositionTimerInterval >= m_noAnswerMs)
+    if (m_stillWatches * kPositionTimerInterval >= m_noAnswerMs || m_frontPlayer->UnansweredReadMs() >= m_noAnswerMs)
         GiveUpOnTheCard();
 }
 

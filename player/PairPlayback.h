@@ -31,7 +31,9 @@
 //   (giving it a media, stopping it). libVLC's own threads read the card through the media
 //   callbacks, decode, and call the video callbacks (drawing into the frame sink) and the
 //   event callback, which only posts the event to the player; the player turns it into its
-//   signals on the UI thread.
+//   signals on the UI thread. While the library reads nothing of a recording whose card is
+//   watched, the file source's own thread asks the card (CVlcFileSource); the watch only
+//   reads how long the card has held a read.
 // - The telemetry reader runs on the presenter's own thread: it reads the front recording
 //   into fresh readers that share nothing with the window (sketches of a few records first,
 //   then the whole) and hands each back as a queued result, which the UI thread takes or
@@ -72,8 +74,8 @@ public:
     void SetRecordingLookup(RecordingLookup listed) { m_isListed = std::move(listed); }
     // A card stops answering when the front player neither opens nor refuses the recording
     // handed to it within ms, or when, while its engine says it plays, its position (which
-    // moved since the open) has not moved for ms: then both players are closed and
-    // notAnswering is told.
+    // moved since the open) has not moved for ms, or the card has held its read for ms: then
+    // both players are closed and notAnswering is told.
     void SetNoAnswerTimeout(int ms) { m_noAnswerMs = ms; }
 
     // The two players, for the window's life (until Release).

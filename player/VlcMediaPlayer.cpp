@@ -197,6 +197,11 @@ bool CVlcMediaPlayer::Seek(std::int64_t ms)
     return m_player.SetPosition(ms) == 0;
 }
 
+std::int64_t CVlcMediaPlayer::UnansweredReadMs()
+{
+    return m_player.GetUnansweredReadMs();
+}
+
 bool CVlcMediaPlayer::SetRate(double rate)
 {
     return m_player.SetRate(static_cast<float>(rate)) == 0;

@@ -28,6 +28,7 @@ public:
     std::int64_t Duration() override;
     std::int64_t Position() override;
     bool Seek(std::int64_t ms) override;
+    std::int64_t UnansweredReadMs() override;
     bool SetRate(double rate) override;
     bool SetVolume(int level) override;
     bool SetMute(bool mute) override;

@@ -90,6 +90,14 @@ QString LongMp4WithAudio()
     return Make("long.mp4", Video(320, 12) + Audio(12) + kVideoCodec + kAudioCodec);
 }
 
+QString LargeMp4(bool withAudio)
+{
+    const QStringList video {"-f", "lavfi", "-i", "testsrc2=size=640x480:rate=30:duration=30"};
+    if (withAudio)
+        return Make("large.mp4", video + Audio(30) + kVideoCodec + kAudioCodec);
+    return Make("large-soundless.mp4", video + kVideoCodec + QStringList {"-an"});
+}
+
 QString NotMedia()
 {
     const QString path = Dir().filePath("notes.avi");

@@ -20,6 +20,10 @@ QString Mp4WithAudio();       // 320x240, 30 fps, 3 s, H.264 + AAC
 // toggles the transport.
 QString LongAviWithAudio();   // 320x240, 30 fps, 12 s, H.264 + AAC
 QString LongMp4WithAudio();   // 320x240, 30 fps, 12 s, H.264 + AAC
+// 640x480, 30 fps, 30 s, H.264 with AAC or alone (10 MB): more than the media library reads
+// ahead of the pictures with sound, and longer than the 15 s its MP4 demuxer reads a lone
+// track ahead in one round.
+QString LargeMp4(bool withAudio);
 QString NotMedia();           // a text file named .avi
 // A newer-family recording without sound, as the sample-card maker writes it (front camera,
 // 640x360, 6 s: short enough that the library's MP4 demuxer reads all of it in one round);

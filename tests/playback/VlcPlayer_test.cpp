@@ -185,13 +185,37 @@ TEST(VlcPlaybackClock, RunsFromTheFirstPictureAndStandsStillWhilePaused)
     EXPECT_FALSE(clock.NowAt(t0 + 300ms).has_value());
     clock.PictureShownAt(t0 + 300ms);
     EXPECT_EQ(clock.NowAt(t0 + 300ms), 0);
-    clock.PictureShownAt(t0 + 340ms); // later pictures change nothing: the wall clock runs it
+    clock.PictureShownAt(t0 + 800ms);
+    clock.PictureShownAt(t0 + 1300ms); // the wall clock runs it...
     EXPECT_EQ(clock.NowAt(t0 + 1300ms), 1000);
+    EXPECT_EQ(clock.NowAt(t0 + 1320ms), 1000); // ... up to the last picture shown
 
     clock.Restart(5000); // a seek: 5 s until a picture from there shows
     EXPECT_EQ(clock.NowAt(t0 + 1500ms), 5000);
     clock.PictureShownAt(t0 + 1600ms);
+    clock.PictureShownAt(t0 + 2100ms);
     EXPECT_EQ(clock.NowAt(t0 + 2100ms), 5500);
+}
+
+// A card that stops answering holds the library's reads: the pictures stop coming, and the
+// library says nothing of it (it still plays). The time stands still at the last picture,
+// and goes on from there when pictures come again.
+TEST(VlcPlaybackClock, StandsStillAtTheLastPictureWhilePicturesStopComing)
+{
+    using namespace std::chrono_literals;
+    CVlcPlaybackClock clock;
+    const auto t0 = CVlcPlaybackClock::Clock::now();
+    clock.Resume();
+    for (int picture = 0; picture <= 30; ++picture)
+        clock.PictureShownAt(t0 + picture * 33ms);
+    EXPECT_EQ(clock.NowAt(t0 + 1000ms), 990);
+    EXPECT_EQ(clock.NowAt(t0 + 5s), 990);
+    EXPECT_EQ(clock.NowAt(t0 + 60s), 990);
+
+    clock.PictureShownAt(t0 + 8s); // the card answers again
+    EXPECT_EQ(clock.NowAt(t0 + 8s), 990);
+    clock.PictureShownAt(t0 + 8s + 33ms);
+    EXPECT_EQ(clock.NowAt(t0 + 8s + 40ms), 1023);
 }
 
 TEST(VlcPlaybackClock, PauseSeekAndRate)
@@ -210,15 +234,17 @@ TEST(VlcPlaybackClock, PauseSeekAndRate)
     clock.Resume();
     EXPECT_EQ(clock.NowAt(t0 + 13s), 2000); // runs only from the next picture
     clock.PictureShownAt(t0 + 13s);
-    EXPECT_EQ(clock.NowAt(t0 + 14s), 3000);
+    clock.PictureShownAt(t0 + 13500ms);
+    EXPECT_EQ(clock.NowAt(t0 + 13500ms), 2500);
 
     clock.Reset(); // the next recording
     EXPECT_FALSE(clock.NowAt(t0 + 15s).has_value());
     clock.Resume();
     clock.PictureShownAt(CVlcPlaybackClock::Clock::now());
     clock.SetRate(2.0);
-    const auto later = CVlcPlaybackClock::Clock::now() + 1s;
-    EXPECT_NEAR(double(*clock.NowAt(later)), 2000.0, 100.0);
+    const auto later = CVlcPlaybackClock::Clock::now() + 900ms;
+    clock.PictureShownAt(later);
+    EXPECT_NEAR(double(*clock.NowAt(later)), 1800.0, 100.0);
 }
 
 TEST_F(VlcPlayerTest, PathWithKoreanCharactersPlays)
@@ -378,6 +404,31 @@ TEST_F(VlcPlayerTest, NothingWaitsForACardThatHoldsARead)
     ASSERT_TRUE(clips::WaitUntil([&] { return CardHoldingAFile::Waiting() > 1; }, 20000));
     player.reset();
     EXPECT_GT(CardHoldingAFile::Waiting(), 0); // gone while the reads still wait
+}
+
+// A card that stops answering under a playing recording raises nothing in the library: it
+// waits in its read and says it plays, and it may have read 15 s ahead, with or without
+// sound, and ask the card nothing for a while. The player tells how long the card has held a
+// read, asking the card itself while it is followed.
+TEST_F(VlcPlayerTest, ACardThatStopsAnsweringIsToldWhileThePicturesStillCome)
+{
+    for (const bool withAudio : {true, false}) {
+        SCOPED_TRACE(withAudio ? "with sound" : "without sound");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("stops.mp4");
+        ASSERT_TRUE(QFile::copy(clips::LargeMp4(withAudio), path));
+        ASSERT_EQ(player->OpenFile(path, true), 0);
+        ASSERT_EQ(player->Play(), 0);
+        ASSERT_TRUE(clips::WaitUntil([&] { return player->GetTime() > 1500; }));
+        EXPECT_EQ(player->GetUnansweredReadMs(), 0);
+
+        CardHoldingAFile card(path);
+        // Followed as the window follows it while the recording plays.
+        EXPECT_TRUE(clips::WaitUntil([&] { return player->GetUnansweredReadMs() >= 1500; }, 6000));
+        EXPECT_EQ(player->GetState(), libvlc_Playing); // the library does not know
+        player->Stop();
+        EXPECT_TRUE(clips::WaitUntil([&] { return player->GetUnansweredReadMs() == 0; }));
+    }
 }
 
 TEST_F(VlcPlayerTest, MagnifyIsThePanelsZoom)

@@ -26,6 +26,7 @@ public:
     std::int64_t Duration() override { return duration; }
     std::int64_t Position() override { return position; }
     bool Seek(std::int64_t ms) override { position = ms; return true; }
+    std::int64_t UnansweredReadMs() override { return unansweredMs; }
     bool SetRate(double value) override { rate = value; return true; }
     bool SetVolume(int level) override { volume = level; return true; }
     bool SetMute(bool value) override { muted = value; return true; }
@@ -56,6 +57,7 @@ public:
     bool audio = false;
     std::int64_t duration = 60000;
     std::int64_t position = 0;
+    std::int64_t unansweredMs = 0; // how long the card has held a read
     double rate = 1.0;
     int volume = -1;
     bool muted = false;

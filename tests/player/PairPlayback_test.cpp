@@ -376,6 +376,25 @@ TEST_F(PairPlaybackCore, ACardThatStopsAnsweringClosesThePlayersAfterTheTimeoutW
              if (tick == 5)
                  t.m_playback->SetPlaying(false);
          }, false},
+        // An engine that read far ahead still shows pictures while the card holds its read.
+        {"the card holds a read while the position moves", &EngineTiming::kTimeEvents, true,
+         [](PairPlaybackCore& t, int tick) {
+             t.m_front->position += 100;
+             if (tick >= 3)
+                 t.m_front->unansweredMs += 100;
+         }, true},
+        {"a slow card answers every read", &EngineTiming::kTimeEvents, true,
+         [](PairPlaybackCore& t, int tick) {
+             t.m_front->position += 100;
+             t.m_front->unansweredMs = tick % 3 * 100;
+         }, false},
+        {"paused by the user while the card holds a read", &EngineTiming::kTimeEvents, true,
+         [&](PairPlaybackCore& t, int tick) {
+             movesOnce(t, tick);
+             t.m_front->unansweredMs = tick * 100;
+             if (tick == 2)
+                 t.m_playback->SetPlaying(false);
+         }, false},
         {"played to its end", &EngineTiming::kPolled, true,
          [&](PairPlaybackCore& t, int tick) {
              movesOnce(t, tick);
