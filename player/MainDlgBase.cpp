@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QWheelEvent>
@@ -225,8 +226,16 @@ bool CMainDlgBase::LoadRecordingFolder(const QString& folder)
 
 void CMainDlgBase::OnCopyRecordings(const QStringList& paths)
 {
-    CRecordingCopier copier(this, RecordingList()->RootEntry().GetPath());
-    copier.CopyToChosenFolder(paths, m_copyBrowser);
+    // One copy at a time: while one runs, its progress comes to the front instead.
+    if (m_copier && m_copier->IsCopying()) {
+        if (QProgressDialog* progress = m_copier->Progress()) {
+            progress->raise();
+            progress->activateWindow();
+        }
+        return;
+    }
+    m_copier = std::make_unique<CRecordingCopier>(this, RecordingList()->RootEntry().GetPath());
+    m_copier->CopyToChosenFolder(paths, m_copyBrowser);
 }
 
 // --- Opening a pair ----------------------------------------------------------------------
@@ -553,6 +562,10 @@ void CMainDlgBase::OnClose()
     // window.
     m_telemetry.Stop();
     m_playback.StopPositionTimer();
+    // A copy under way ends with the program: the file being written is dropped, those
+    // copied whole stay.
+    if (m_copier)
+        m_copier->Abandon();
     hide();
     m_mapPanel.Release();
     QCoreApplication::exit(1);

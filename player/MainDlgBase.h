@@ -9,9 +9,10 @@
 // family's tables and parts (engines, views, telemetry reader, engine timing, which buttons
 // exist, a few positions and skin ids).
 //
-// Close (1002) is the only way out: it stops the timers, hides the window at once and ends
-// the event loop with exit code 1; the players go with the window, after the loop, where the
-// main routine's exit deadline keeps a card that stopped answering from holding the program.
+// Close (1002) is the only way out: it stops the timers, cancels a copy under way, hides the
+// window at once and ends the event loop with exit code 1; the players (and the copy's thread)
+// go with the window, after the loop, where the main routine's exit deadline keeps a card that
+// stopped answering from holding the program.
 // Enter, Escape and close requests from the window manager do nothing.
 //
 // The recording list (Open, Copy, double-click) opens a recording with its partner of the
@@ -45,6 +46,7 @@
 
 class CGSensorGraph;
 class ConfigCardStore;
+class CRecordingCopier;
 class CRecordingList;
 class CSkinButton;
 class CSkinLabel;
@@ -278,6 +280,7 @@ private:
     ViewNotice m_cannotPlayNotice;
     CFolderBrowser m_openBrowser {kOpenFolderKey}; // also where the file dialogs start
     CFolderBrowser m_copyBrowser {QStringLiteral("copyfolder")};
+    std::unique_ptr<CRecordingCopier> m_copier; // the last copy started
     FrameCapture m_capture {*this, m_playback, m_pictures, Family() != SkinFamilyAvi};
 
     QPoint m_dragOffset;      // pointer minus window origin while the surface is dragged

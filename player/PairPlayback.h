@@ -15,8 +15,7 @@
 //   the telemetry presenter. It makes no file-system call on the card while opening,
 //   switching, playing or closing: which files exist comes from the folder's scan (the
 //   recording list), and everything that reads the card, or waits for a thread that does,
-//   runs elsewhere. The folder scan of Open and the copying of recordings are the user's
-//   own long waits and run here.
+//   runs elsewhere. The folder scan of Open is the user's own wait and runs here.
 // - Each older-family player has an opening thread of its own (one at a time, in order). It
 //   opens a recording (the engine waits there for the file's streams and first picture) and
 //   closes it (stopping joins the pipeline's threads, which may be in a read). While it
@@ -38,6 +37,8 @@
 //   into fresh readers that share nothing with the window (sketches of a few records first,
 //   then the whole) and hands each back as a queued result, which the UI thread takes or
 //   drops (another recording opened meanwhile).
+// - A copy of recordings runs on a thread of its own (CRecordingCopyJob), which reads the card
+//   through a card file it can let go of, and hands its progress back queued.
 // - At Close nothing that may wait for the card is waited for: the window hides, and the
 //   program ends within a deadline whether the threads blocked in reads ever return or not.
 

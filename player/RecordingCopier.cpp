@@ -5,20 +5,13 @@
 #include "platform/ui/MessageBox.h"
 #include "player/FolderBrowser.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QProgressDialog>
 
-#include <optional>
-
-#include <sys/stat.h>
-
 namespace {
 
-constexpr qint64 kChunkSize = 1 << 20;
 constexpr qint64 kProgressUnit = 1024; // the dialog counts kilobytes (its range is an int)
 
 // UI texts.
@@ -29,6 +22,8 @@ constexpr int kExistingQuestionText = 12009;   // %1 how many, %2 the folder, %3
 constexpr int kFailuresText = 12010;           // %1 failed, %2 of all, %3 the folder, %4 the files and reasons
 constexpr int kOntoItselfText = 12011;
 constexpr int kFolderNotCreatedText = 12012;   // %1 the folder
+constexpr int kCancelledText = 12015;
+constexpr int kCopiedText = 12016;             // %1 copied, %2 of all, %3 the folder, %4 the files
 constexpr int kOntoAnotherText = 12020;        // %1 the selected recording the copy would replace
 
 int ProgressValue(qint64 bytes)
@@ -36,44 +31,25 @@ int ProgressValue(qint64 bytes)
     return int(bytes / kProgressUnit);
 }
 
-// A file as the file system knows it: two paths name the same file exactly when these match,
-// whatever links, bind mounts or ".." lie on the way.
-struct FileId {
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool exists = false;
-
-    bool Is(const FileId& other) const
-    {
-        return exists && other.exists && device == other.device && inode == other.inode;
-    }
-};
-
-FileId IdOf(const QString& path)
+QString Native(const QString& path)
 {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    return {st.st_dev, st.st_ino, true};
-}
-
-// Why sources[index] may not be copied to target: the target is that recording itself or
-// another of the selected ones, which the copy would destroy. Nothing when it may.
-std::optional<CRecordingCopier::Failure> Refusal(const QStringList& sources, const std::vector<FileId>& sourceIds,
-                                                 qsizetype index, const QString& target)
-{
-    using Kind = CRecordingCopier::FailureKind;
-    const FileId targetId = IdOf(target);
-    if (targetId.Is(sourceIds[std::size_t(index)]))
-        return CRecordingCopier::Failure {sources[index], Kind::OntoItself, GetText(kOntoItselfText)};
-    for (qsizetype other = 0; other < sources.size(); ++other)
-        if (targetId.Is(sourceIds[std::size_t(other)]))
-            return CRecordingCopier::Failure {sources[index], Kind::OntoAnotherSelected,
-                                              GetText(kOntoAnotherText).arg(QDir::toNativeSeparators(sources[other]))};
-    return std::nullopt;
+    return QDir::toNativeSeparators(path);
 }
 
 } // namespace
+
+CRecordingCopier::CRecordingCopier(QWidget* owner, const QString& listedFolder)
+    : m_owner(owner)
+    , m_listedFolder(listedFolder)
+{
+}
+
+CRecordingCopier::~CRecordingCopier()
+{
+    m_quiet = true;
+    m_job.reset();
+    delete m_progress;
+}
 
 QStringList CRecordingCopier::DestinationPaths(const QStringList& sources, const QString& destination) const
 {
@@ -97,132 +73,154 @@ QStringList CRecordingCopier::DestinationPaths(const QStringList& sources, const
     return paths;
 }
 
-CRecordingCopier::Result CRecordingCopier::Copy(const QStringList& sources, const QString& destination)
+bool CRecordingCopier::Copy(const QStringList& sources, const QString& destination)
 {
-    Result result;
-    if (sources.isEmpty() || destination.isEmpty())
-        return result;
-    const QStringList targets = DestinationPaths(sources, destination);
-    std::vector<FileId> sourceIds;
-    for (const QString& source : sources)
-        sourceIds.push_back(IdOf(source));
-
-    // Every refusal is settled before the first byte is written.
-    std::vector<std::optional<Failure>> refusals;
-    QStringList existing;
-    qint64 total = 0;
-    for (qsizetype i = 0; i < sources.size(); ++i) {
-        total += QFileInfo(sources[i]).size();
-        refusals.push_back(Refusal(sources, sourceIds, i, targets[i]));
-        if (!refusals.back() && QFileInfo::exists(targets[i]))
-            existing << QFileInfo(targets[i]).fileName();
-    }
-    bool replace = true;
-    if (!existing.isEmpty()) {
-        const QString question = GetText(kExistingQuestionText)
-            .arg(existing.size()).arg(QDir::toNativeSeparators(destination), existing.mid(0, 10).join(QStringLiteral("\r\n"))
-                 + (existing.size() > 10 ? QStringLiteral("\r\n...") : QString()));
-        const int answer = ShowMessageBox(m_owner, question, MB_YESNOCANCEL | MB_ICONQUESTION);
-        if (answer == IDCANCEL) {
-            result.cancelled = true;
-            return result;
-        }
-        replace = answer == IDYES;
-    }
-
-    QProgressDialog progress(GetText(kCopyingText), GetText(kCancelText), 0, ProgressValue(total), m_owner);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-    progress.setValue(0);
-    qint64 done = 0;
-    for (qsizetype i = 0; i < sources.size() && !result.cancelled; ++i) {
-        const QString& source = sources[i];
-        const QString& target = targets[i];
-        progress.setLabelText(GetText(kCopyingFileText).arg(QFileInfo(source).fileName()));
-        const qint64 size = QFileInfo(source).size();
-        if (const std::optional<Failure>& refusal = refusals[std::size_t(i)]) {
-            result.failures.push_back(*refusal);
-            done += size;
-            continue;
-        }
-        if (QFileInfo::exists(target) && !replace) {
-            done += size;
-            continue;
-        }
-        Failure failure {source, FailureKind::ReadOrWrite, QString()};
-        if (CopyFile(source, target, &done, total, progress, &failure)) {
-            ++result.copied;
-        } else if (progress.wasCanceled()) {
-            result.cancelled = true;
-        } else {
-            result.failures.push_back(failure);
-        }
-    }
-    progress.close();
-
-    if (!result.failures.empty()) {
-        QStringList lines;
-        for (const Failure& failure : result.failures)
-            lines << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(failure.source), failure.reason);
-        const QString list = lines.join(QStringLiteral("\r\n"));
-        // Without its catalog text the summary is still told: the files and their reasons.
-        const QString& summary = GetText(kFailuresText);
-        ShowMessageBox(m_owner,
-            summary.isEmpty() ? list
-                              : summary.arg(result.failures.size()).arg(sources.size()).arg(QDir::toNativeSeparators(destination), list),
-            MB_OK | MB_ICONWARNING);
-    }
-    return result;
+    if (sources.isEmpty() || destination.isEmpty() || IsCopying())
+        return false;
+    m_sources = sources;
+    m_destination = destination;
+    m_targets = DestinationPaths(sources, destination);
+    m_cancelled = false;
+    m_quiet = false;
+    ShowProgress();
+    CRecordingCopyJob::Handlers handlers;
+    handlers.surveyed = [this](const CRecordingCopyJob::Survey& survey) { OnSurveyed(survey); };
+    handlers.progress = [this](qsizetype file, qint64 doneBytes) { OnProgress(file, doneBytes); };
+    handlers.finished = [this](const CRecordingCopyJob::Outcome& outcome) { OnFinished(outcome); };
+    m_job = std::make_unique<CRecordingCopyJob>(this, m_sources, m_targets, std::move(handlers));
+    return true;
 }
 
-CRecordingCopier::Result CRecordingCopier::CopyToChosenFolder(const QStringList& sources, CFolderBrowser& browser)
+bool CRecordingCopier::CopyToChosenFolder(const QStringList& sources, CFolderBrowser& browser)
 {
-    if (sources.isEmpty())
-        return Result();
+    if (sources.isEmpty() || IsCopying())
+        return false;
     return Copy(sources, browser.Browse(m_owner));
 }
 
-bool CRecordingCopier::CopyFile(const QString& source, const QString& target, qint64* done, qint64 total,
-                                QProgressDialog& progress, Failure* failure)
+void CRecordingCopier::Cancel()
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        failure->reason = in.errorString();
-        return false;
-    }
-    const QString folder = QFileInfo(target).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        failure->kind = FailureKind::FolderNotCreated;
-        failure->reason = GetText(kFolderNotCreatedText).arg(QDir::toNativeSeparators(folder));
-        return false;
-    }
-    // Until Commit the target keeps what it held; leaving early drops the partial copy.
-    ReplacingFileWriter out(target);
-    if (const int err = out.Open()) {
-        failure->reason = SystemErrorText(err);
-        return false;
-    }
-    QByteArray chunk;
-    while (!in.atEnd()) {
-        chunk = in.read(kChunkSize);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
-            failure->reason = in.errorString();
-            return false;
+    m_cancelled = true;
+    if (m_job)
+        m_job->Cancel();
+    if (m_progress)
+        m_progress->cancel();
+}
+
+void CRecordingCopier::Abandon()
+{
+    m_quiet = true;
+    Cancel();
+}
+
+void CRecordingCopier::ShowProgress()
+{
+    // Not modal: the window's Close stays within reach whatever the card does.
+    m_progress = new QProgressDialog(GetText(kCopyingText), GetText(kCancelText), 0, 0, m_owner);
+    m_progress->setWindowModality(Qt::NonModal);
+    m_progress->setAutoClose(false);
+    m_progress->setAutoReset(false);
+    m_progress->setMinimumDuration(0);
+    connect(m_progress, &QProgressDialog::canceled, this, &CRecordingCopier::Cancel);
+    m_progress->show();
+}
+
+void CRecordingCopier::OnSurveyed(const CRecordingCopyJob::Survey& survey)
+{
+    if (m_cancelled) // the survey crossed the Cancel: the job ends without an answer
+        return;
+    if (m_progress)
+        m_progress->setMaximum(ProgressValue(survey.totalBytes));
+    bool replace = true;
+    if (!survey.existing.isEmpty()) {
+        QStringList existing;
+        for (const qsizetype file : survey.existing)
+            existing << QFileInfo(m_targets[file]).fileName();
+        const QString question = GetText(kExistingQuestionText)
+            .arg(existing.size()).arg(Native(m_destination), existing.mid(0, 10).join(QStringLiteral("\r\n"))
+                 + (existing.size() > 10 ? QStringLiteral("\r\n...") : QString()));
+        const int answer = ShowMessageBox(m_owner, question, MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL) {
+            Cancel();
+            return;
         }
-        if (const int err = out.Write(chunk.constData(), std::size_t(chunk.size()))) {
-            failure->reason = SystemErrorText(err);
-            return false;
-        }
-        *done += chunk.size();
-        progress.setValue(std::min(ProgressValue(*done), ProgressValue(total)));
-        if (progress.wasCanceled())
-            return false;
+        replace = answer == IDYES;
     }
-    if (const int err = out.Commit()) {
-        failure->reason = SystemErrorText(err);
-        return false;
+    if (m_job)
+        m_job->Proceed(replace);
+}
+
+void CRecordingCopier::OnProgress(qsizetype file, qint64 doneBytes)
+{
+    if (m_cancelled || !m_progress)
+        return;
+    m_progress->setLabelText(GetText(kCopyingFileText).arg(QFileInfo(m_sources[file]).fileName()));
+    m_progress->setValue(std::min(ProgressValue(doneBytes), m_progress->maximum()));
+}
+
+void CRecordingCopier::OnFinished(const CRecordingCopyJob::Outcome& outcome)
+{
+    m_job.reset(); // its thread has handed this back as its last word
+    delete m_progress;
+    Result result;
+    result.cancelled = outcome.cancelled;
+    for (const qsizetype file : outcome.copied)
+        result.copied << m_sources[file];
+    for (const CRecordingCopyJob::Failure& failure : outcome.failures)
+        result.failures.push_back(Described(failure));
+    if (!m_quiet)
+        Tell(result);
+    emit finished(result);
+}
+
+CRecordingCopier::Failure CRecordingCopier::Described(const CRecordingCopyJob::Failure& failure) const
+{
+    QString reason;
+    switch (failure.kind) {
+    case FailureKind::OntoItself:
+        reason = GetText(kOntoItselfText);
+        break;
+    case FailureKind::OntoAnotherSelected:
+        reason = GetText(kOntoAnotherText).arg(Native(m_sources[failure.other]));
+        break;
+    case FailureKind::FolderNotCreated:
+        reason = GetText(kFolderNotCreatedText).arg(Native(QFileInfo(m_targets[failure.file]).absolutePath()));
+        break;
+    case FailureKind::ReadOrWrite:
+        reason = SystemErrorText(failure.error);
+        break;
     }
-    return true;
+    return {m_sources[failure.file], failure.kind, reason};
+}
+
+void CRecordingCopier::Tell(const Result& result) const
+{
+    // A whole copy, or one cancelled before anything was copied, needs no word.
+    if (result.failures.empty() && (!result.cancelled || result.copied.isEmpty()))
+        return;
+    const QString folder = Native(m_destination);
+    QStringList parts;
+    if (result.cancelled)
+        parts << GetText(kCancelledText);
+    if (!result.failures.empty()) {
+        QStringList lines;
+        for (const Failure& failure : result.failures)
+            lines << QStringLiteral("%1: %2").arg(Native(failure.source), failure.reason);
+        const QString list = lines.join(QStringLiteral("\r\n"));
+        // Without its catalog text the summary is still told: the files and their reasons.
+        const QString& summary = GetText(kFailuresText);
+        parts << (summary.isEmpty() ? list : summary.arg(result.failures.size()).arg(m_sources.size()).arg(folder, list));
+    }
+    if (!result.copied.isEmpty()) {
+        QStringList copied;
+        for (const QString& source : result.copied)
+            copied << Native(source);
+        const QString& text = GetText(kCopiedText);
+        if (!text.isEmpty())
+            parts << text.arg(result.copied.size()).arg(m_sources.size()).arg(folder, copied.join(QStringLiteral("\r\n")));
+    }
+    parts.removeAll(QString());
+    if (!parts.isEmpty())
+        ShowMessageBox(m_owner, parts.join(QStringLiteral("\r\n\r\n")),
+                       MB_OK | (result.failures.empty() ? MB_ICONINFORMATION : MB_ICONWARNING));
 }

@@ -1,9 +1,12 @@
 #pragma once
 // Copies recordings into a folder the user chose, with a progress dialog that can be
-// cancelled. Each file is written under a temporary name and renamed only when complete,
+// cancelled. The copying runs on a thread of its own (CRecordingCopyJob): the window keeps
+// answering whatever the card does, and Cancel ends the copy at once, also while the card
+// holds a read. Each file is written under a temporary name and renamed only when complete,
 // so a cancelled or failed copy never leaves half a file (and an existing file it was to
 // replace stays as it was). Files that already exist are replaced only after one question;
-// every file that could not be copied is reported in one message at the end.
+// every file that could not be copied is reported in one message at the end, and a copy that
+// was cancelled or failed says which files were copied.
 //
 // Copies land directly in the destination; when several selected recordings share a name
 // (the same moment recorded into different folders), those keep their folder below the
@@ -14,52 +17,82 @@
 // anything is written, and reported with the failures: no recording is ever replaced before
 // it has been copied.
 
+#include "player/RecordingCopyJob.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 class CFolderBrowser;
-class QProgressDialog;
 class QWidget;
 
-class CRecordingCopier {
+class CRecordingCopier : public QObject {
+    Q_OBJECT
 public:
     // Why a recording was not copied. The kind decides; the reason is only what is shown.
-    enum class FailureKind {
-        OntoItself,          // the target is the recording itself
-        OntoAnotherSelected, // the target is another of the recordings being copied
-        FolderNotCreated,    // the target's folder could not be made
-        ReadOrWrite,         // reading the recording or writing its copy failed
-    };
+    using FailureKind = RecordingCopyFailureKind;
     struct Failure {
         QString source;
         FailureKind kind;
         QString reason;
     };
     struct Result {
-        int copied = 0;
+        QStringList copied; // the sources copied whole, in order
         bool cancelled = false;
         std::vector<Failure> failures;
     };
 
     // owner: the window the dialogs belong to; listedFolder: the folder the list was
     // scanned from (for same-named recordings, see above).
-    CRecordingCopier(QWidget* owner, const QString& listedFolder) : m_owner(owner), m_listedFolder(listedFolder) {}
+    CRecordingCopier(QWidget* owner, const QString& listedFolder);
+    // Ends a copy under way as Abandon does.
+    ~CRecordingCopier() override;
 
     // Where each source goes inside destination, in the order of sources.
     QStringList DestinationPaths(const QStringList& sources, const QString& destination) const;
 
-    // Copies sources into destination. Nothing happens without sources or a destination.
-    Result Copy(const QStringList& sources, const QString& destination);
+    // Starts copying sources into destination and returns at once; finished tells how it
+    // ended. False (nothing started) without sources or a destination, or while a copy runs.
+    bool Copy(const QStringList& sources, const QString& destination);
     // The Copy command: asks for the destination with browser (not at all without sources),
     // then copies; a cancelled dialog copies nothing.
-    Result CopyToChosenFolder(const QStringList& sources, CFolderBrowser& browser);
+    bool CopyToChosenFolder(const QStringList& sources, CFolderBrowser& browser);
+
+    // From the start of a copy until finished.
+    bool IsCopying() const { return m_job != nullptr; }
+    // The progress dialog while a copy shows it, else null.
+    QProgressDialog* Progress() const { return m_progress; }
+    // The user's Cancel: the file being written is dropped, and the copy ends with its summary.
+    void Cancel();
+    // Ends the copy under way at once and without a word (the program ends): as Cancel, but
+    // no message follows.
+    void Abandon();
+
+signals:
+    // Once the copy has ended and its summary (if any) was shown.
+    void finished(const CRecordingCopier::Result& result);
 
 private:
-    bool CopyFile(const QString& source, const QString& target, qint64* done, qint64 total, QProgressDialog& progress,
-                  Failure* failure);
+    void ShowProgress();
+    void OnSurveyed(const CRecordingCopyJob::Survey& survey);
+    void OnProgress(qsizetype file, qint64 doneBytes);
+    void OnFinished(const CRecordingCopyJob::Outcome& outcome);
+    Failure Described(const CRecordingCopyJob::Failure& failure) const;
+    void Tell(const Result& result) const;
 
     QWidget* m_owner;
     QString m_listedFolder;
+    // The copy under way.
+    QStringList m_sources;
+    QStringList m_targets;
+    QString m_destination;
+    bool m_cancelled = false;
+    bool m_quiet = false; // abandoned: no message follows
+    std::unique_ptr<CRecordingCopyJob> m_job;
+    QPointer<QProgressDialog> m_progress;
 };

@@ -3,6 +3,8 @@
 // one is showing, and a last folder on a card that has stopped answering does not hold the
 // dialog back.
 
+#include "CopyTesting.h"
+
 #include "tests/app/settings_fixture.h"
 #include "tests/support/StartFolderTesting.h"
 
@@ -97,12 +99,12 @@ TEST_F(FolderBrowserTest, CopyAsksForTheDestinationOnlyWithSelectedRows)
     MessageBoxRecorder boxes;
     CFolderBrowser destination(QStringLiteral("copyfolder"));
     CRecordingCopier copier(&m_owner, m_folders.filePath(QStringLiteral("card")));
-    EXPECT_EQ(copier.CopyToChosenFolder({}, destination).copied, 0); // no dialog (it would wait here)
+    EXPECT_FALSE(copier.CopyToChosenFolder({}, destination)); // no dialog (it would wait here)
     AnswerDialog([](QFileDialog* dialog) { dialog->reject(); });
-    EXPECT_EQ(copier.CopyToChosenFolder({source}, destination).copied, 0);
+    EXPECT_FALSE(copier.CopyToChosenFolder({source}, destination));
     EXPECT_TRUE(QDir(target).isEmpty());
     AnswerDialog([&](QFileDialog* dialog) { Choose(dialog, target); });
-    EXPECT_EQ(copier.CopyToChosenFolder({source}, destination).copied, 1);
+    EXPECT_EQ(AwaitCopy(copier, [&] { return copier.CopyToChosenFolder({source}, destination); }).copied, QStringList {source});
     EXPECT_TRUE(QFile::exists(target + QStringLiteral("/alwa_20200101_120000_F.avi")));
     EXPECT_EQ(destination.LastFolder(), target);
 }

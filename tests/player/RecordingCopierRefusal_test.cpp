@@ -1,6 +1,8 @@
 // A copy that would destroy a recording is refused by what it would do, whatever the loaded
 // catalog says: the tests run with no catalog at all, so every refusal text is empty.
 
+#include "CopyTesting.h"
+
 #include "app/ResourceManager.h"
 #include "platform/ui/MessageBox.h"
 #include "player/RecordingCopier.h"
@@ -89,7 +91,7 @@ TEST_F(CopyRefusalWithoutCatalog, RefusesByWhatTheCopyWouldDo)
             Write(card, {{c.blocker, "in the way"}});
         MessageBoxRecorder boxes(IDYES);
         CRecordingCopier copier(&m_owner, card.path());
-        const CRecordingCopier::Result result = copier.Copy(sources, QDir::cleanPath(card.filePath(c.destination)));
+        const CRecordingCopier::Result result = Copied(copier, sources, QDir::cleanPath(card.filePath(c.destination)));
 
         std::map<QString, Kind> refused;
         for (const CRecordingCopier::Failure& failure : result.failures)
@@ -100,7 +102,7 @@ TEST_F(CopyRefusalWithoutCatalog, RefusesByWhatTheCopyWouldDo)
             ASSERT_NE(found, refused.end()) << source.toStdString() << " was not refused";
             EXPECT_EQ(KindName(found->second), std::string(KindName(kind))) << source.toStdString();
         }
-        EXPECT_EQ(result.copied, int(sources.size() - c.refused.size()));
+        EXPECT_EQ(result.copied.size(), sources.size() - qsizetype(c.refused.size()));
         for (const auto& [relative, content] : c.intact)
             EXPECT_EQ(Read(card.filePath(relative)), content) << relative.toStdString();
         // The user is told which recording was left out, even without the catalog's words.

@@ -1,6 +1,9 @@
 // Copying recordings into a chosen folder: each row's own file, same names from different
-// folders, the overwrite question, cancelling, failures reported, a copy that would land on
-// another selected recording, and a destination that fills up.
+// folders, the overwrite question, cancelling while the card holds a read, a copy that runs
+// while the window keeps answering, failures reported (with what was copied), a copy that
+// would land on another selected recording, and a destination that fills up.
+
+#include "CopyTesting.h"
 
 #include "app/ResourceManager.h"
 #include "platform/RecorderTypes.h"
@@ -10,7 +13,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -65,8 +70,8 @@ TEST_F(RecordingCopierTest, CopiesEachRowsOwnFileAndKeepsSameNamesApart)
     const QString c = Write("DCIM/alwa_20200101_120100_R.avi", QByteArray(3 << 20, 'r'));
     MessageBoxRecorder boxes;
     CRecordingCopier copier(&m_owner, m_card.path());
-    const CRecordingCopier::Result result = copier.Copy({a, b, c}, m_target.path());
-    EXPECT_EQ(result.copied, 3);
+    const CRecordingCopier::Result result = Copied(copier, {a, b, c}, m_target.path());
+    EXPECT_EQ(result.copied, (QStringList {a, b, c}));
     EXPECT_TRUE(result.failures.empty());
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_EQ(Read(m_target.filePath("DCIM/NORMAL/alwa_20200101_120000_F.avi")), "normal front");
@@ -80,8 +85,10 @@ TEST_F(RecordingCopierTest, NothingWithoutSourcesOrDestination)
     const QString a = Write("a.avi", "a");
     MessageBoxRecorder boxes;
     CRecordingCopier copier(&m_owner, m_card.path());
-    EXPECT_EQ(copier.Copy({}, m_target.path()).copied, 0);
-    EXPECT_EQ(copier.Copy({a}, QString()).copied, 0);
+    EXPECT_FALSE(copier.Copy({}, m_target.path()));
+    EXPECT_FALSE(copier.Copy({a}, QString()));
+    EXPECT_FALSE(copier.IsCopying());
+    EXPECT_EQ(copier.Progress(), nullptr);
     EXPECT_TRUE(Listing(m_target.path()).isEmpty());
     EXPECT_TRUE(boxes.Shown().empty());
 }
@@ -97,41 +104,114 @@ TEST_F(RecordingCopierTest, AsksOnceBeforeReplacingExistingFiles)
     CRecordingCopier copier(&m_owner, m_card.path());
     {
         MessageBoxRecorder boxes(IDCANCEL);
-        EXPECT_TRUE(copier.Copy({a, b}, m_target.path()).cancelled);
+        EXPECT_TRUE(Copied(copier, {a, b}, m_target.path()).cancelled);
         ASSERT_EQ(boxes.Shown().size(), 1u);
         EXPECT_EQ(boxes.Shown()[0].type & MB_TYPEMASK, MB_YESNOCANCEL);
         EXPECT_EQ(Listing(m_target.path()), QStringList {"alwa_20200101_120000_F.avi"});
     }
     {
         MessageBoxRecorder boxes(IDNO);
-        EXPECT_EQ(copier.Copy({a, b}, m_target.path()).copied, 1);
+        EXPECT_EQ(Copied(copier, {a, b}, m_target.path()).copied, QStringList {b});
         EXPECT_EQ(Read(m_target.filePath("alwa_20200101_120000_F.avi")), "old front");
         EXPECT_EQ(Read(m_target.filePath("alwa_20200101_120000_R.avi")), "new rear");
     }
     {
         MessageBoxRecorder boxes(IDYES);
-        EXPECT_EQ(copier.Copy({a, b}, m_target.path()).copied, 2);
+        EXPECT_EQ(Copied(copier, {a, b}, m_target.path()).copied.size(), 2);
         EXPECT_EQ(boxes.Shown().size(), 1u) << "one question for all the files";
         EXPECT_EQ(Read(m_target.filePath("alwa_20200101_120000_F.avi")), "new front");
     }
 }
 
-TEST_F(RecordingCopierTest, CancelLeavesNoHalfWrittenFile)
+TEST_F(RecordingCopierTest, CancelWhileTheCardHoldsAReadEndsTheCopyAndNamesWhatWasCopied)
 {
     const QString small = Write("alwa_20200101_120000_F.avi", QByteArray(100 << 10, 'f'));
     const QString big = Write("alwa_20200101_120000_R.avi", QByteArray(8 << 20, 'r'));
+    const QString after = Write("alwa_20200101_120100_F.avi", "after");
+    FaultyCardReads card("_R.avi", FaultyCardReads::Fault::Hold);
     MessageBoxRecorder boxes;
     CRecordingCopier copier(&m_owner, m_card.path());
-    QTimer::singleShot(0, &m_owner, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* progress = qobject_cast<QProgressDialog*>(w))
-                progress->cancel();
+    const CRecordingCopier::Result result = AwaitCopy(copier, [&] {
+        if (!copier.Copy({small, big, after}, m_target.path()) || !FaultyCardReads::AwaitHeld())
+            return false;
+        // The card holds the read of the second file; the user clicks Cancel.
+        QProgressDialog* progress = copier.Progress();
+        EXPECT_TRUE(progress && progress->isVisible());
+        auto* cancel = progress ? progress->findChild<QPushButton*>() : nullptr;
+        EXPECT_NE(cancel, nullptr);
+        if (cancel)
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        return true;
     });
-    const CRecordingCopier::Result result = copier.Copy({small, big}, m_target.path());
+    EXPECT_EQ(FaultyCardReads::Held(), 1) << "the copy ended without waiting for the card";
     EXPECT_TRUE(result.cancelled);
+    EXPECT_EQ(result.copied, QStringList {small});
     EXPECT_TRUE(result.failures.empty());
-    EXPECT_TRUE(boxes.Shown().empty()) << "cancelling is not a failure";
+    EXPECT_EQ(Listing(m_target.path()), QStringList {"alwa_20200101_120000_F.avi"}) << "whole files only, no temporary file";
+    EXPECT_EQ(Read(m_target.filePath("alwa_20200101_120000_F.avi")), QByteArray(100 << 10, 'f'));
+    EXPECT_FALSE(copier.IsCopying());
+    // Cancelling is no failure: a note that names what was copied.
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].type & MB_ICONMASK, MB_ICONINFORMATION);
+    const QString& text = boxes.Shown()[0].text;
+    EXPECT_TRUE(text.startsWith(GetText(12015))) << text.toStdString();
+    EXPECT_TRUE(text.contains(GetText(12016).arg(1).arg(3).arg(m_target.path(), small))) << text.toStdString();
+    EXPECT_FALSE(text.contains(big));
+}
+
+TEST_F(RecordingCopierTest, TheWindowKeepsAnsweringWhileTheCardHoldsARead)
+{
+    const QString front = Write("alwa_20200101_120000_F.avi", QByteArray(3 << 20, 'f'));
+    const QString rear = Write("alwa_20200101_120000_R.avi", QByteArray(2 << 20, 'r'));
+    FaultyCardReads card("_R.avi", FaultyCardReads::Fault::Hold);
+    MessageBoxRecorder boxes;
+    CRecordingCopier copier(&m_owner, m_card.path());
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    const CRecordingCopier::Result result = AwaitCopy(copier, [&] {
+        if (!copier.Copy({front, rear}, m_target.path()))
+            return false;
+        EXPECT_TRUE(copier.IsCopying()) << "Copy returns while the copy runs";
+        ticker.start(10);
+        EXPECT_TRUE(FaultyCardReads::AwaitHeld());
+        // While the card holds its answer the event loop runs and the progress shows where
+        // the copy is.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 5; }, 5000));
+        QProgressDialog* progress = copier.Progress();
+        EXPECT_TRUE(progress && progress->isVisible());
+        const QLabel* label = progress ? progress->findChild<QLabel*>() : nullptr;
+        EXPECT_TRUE(label && label->text().contains("alwa_20200101_120000_R.avi"));
+        EXPECT_EQ(progress ? progress->value() : -1, 3 << 10) << "the first file's kilobytes are done";
+        EXPECT_TRUE(copier.IsCopying());
+        FaultyCardReads::Release();
+        return true;
+    });
+    EXPECT_EQ(result.copied, (QStringList {front, rear}));
+    EXPECT_FALSE(result.cancelled);
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(Read(m_target.filePath("alwa_20200101_120000_R.avi")), QByteArray(2 << 20, 'r'));
+    EXPECT_EQ(Listing(m_target.path()), (QStringList {"alwa_20200101_120000_F.avi", "alwa_20200101_120000_R.avi"}));
+}
+
+TEST_F(RecordingCopierTest, ACopyCutByTheCardNamesTheFailedAndTheCopiedFiles)
+{
+    const QString front = Write("alwa_20200101_120000_F.avi", "front");
+    const QString rear = Write("alwa_20200101_120000_R.avi", QByteArray(2 << 20, 'r'));
+    FaultyCardReads card("_R.avi", FaultyCardReads::Fault::Fail);
+    MessageBoxRecorder boxes;
+    CRecordingCopier copier(&m_owner, m_card.path());
+    const CRecordingCopier::Result result = Copied(copier, {front, rear}, m_target.path());
+    EXPECT_EQ(result.copied, QStringList {front});
+    ASSERT_EQ(result.failures.size(), 1u);
+    EXPECT_EQ(result.failures[0].source, rear);
+    EXPECT_EQ(result.failures[0].reason, QString::fromLocal8Bit(std::strerror(EIO)));
     EXPECT_EQ(Listing(m_target.path()), QStringList {"alwa_20200101_120000_F.avi"});
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].type & MB_ICONMASK, MB_ICONWARNING);
+    const QString& text = boxes.Shown()[0].text;
+    EXPECT_TRUE(text.contains(rear + ": " + result.failures[0].reason)) << text.toStdString();
+    EXPECT_TRUE(text.contains(GetText(12016).arg(1).arg(2).arg(m_target.path(), front))) << text.toStdString();
 }
 
 TEST_F(RecordingCopierTest, EveryFailedFileIsReported)
@@ -151,8 +231,8 @@ TEST_F(RecordingCopierTest, EveryFailedFileIsReported)
     }
     MessageBoxRecorder boxes;
     CRecordingCopier copier(&m_owner, m_card.path());
-    const CRecordingCopier::Result result = copier.Copy({a, missing, b}, destination);
-    EXPECT_EQ(result.copied, 0);
+    const CRecordingCopier::Result result = Copied(copier, {a, missing, b}, destination);
+    EXPECT_TRUE(result.copied.isEmpty());
     ASSERT_EQ(result.failures.size(), 3u);
     ASSERT_EQ(boxes.Shown().size(), 1u);
     for (const QString& path : {a, missing, b})
@@ -166,7 +246,7 @@ TEST_F(RecordingCopierTest, CopyOntoItselfIsRefused)
     const QString a = Write("alwa_20200101_120000_F.avi", "front");
     MessageBoxRecorder boxes(IDYES);
     CRecordingCopier copier(&m_owner, m_card.path());
-    const CRecordingCopier::Result result = copier.Copy({a}, m_card.path());
+    const CRecordingCopier::Result result = Copied(copier, {a}, m_card.path());
     EXPECT_EQ(result.failures.size(), 1u);
     EXPECT_EQ(Read(a), "front");
 }
@@ -199,11 +279,11 @@ TEST_F(RecordingCopierTest, NeverWritesOverAnotherSelectedRecording)
         ASSERT_TRUE(QFile::link(card.filePath("DCIM"), card.filePath("link")));
         MessageBoxRecorder boxes(IDYES);
         CRecordingCopier copier(&m_owner, card.path());
-        const CRecordingCopier::Result result = copier.Copy({first, second}, card.filePath(c.destination));
+        const CRecordingCopier::Result result = Copied(copier, {first, second}, card.filePath(c.destination));
         EXPECT_EQ(Read(second), "second trip") << "a selected recording was overwritten";
         EXPECT_EQ(Read(card.filePath("DCIM/DCIM/" + name)), "second trip");
         EXPECT_EQ(Read(first), "first trip");
-        EXPECT_EQ(result.copied, 1);
+        EXPECT_EQ(result.copied, QStringList {second});
         ASSERT_EQ(result.failures.size(), 1u);
         EXPECT_EQ(result.failures[0].source, first);
         // The summary names the refused recording and why; no replace question was needed.
@@ -234,8 +314,8 @@ TEST_F(RecordingCopierTest, FullDestinationGivesTheSystemsReasonAndLeavesNoParti
     }
     MessageBoxRecorder boxes(IDYES);
     CRecordingCopier copier(&m_owner, m_card.path());
-    const CRecordingCopier::Result result = copier.Copy({big, other}, m_target.path());
-    EXPECT_EQ(result.copied, 0);
+    const CRecordingCopier::Result result = Copied(copier, {big, other}, m_target.path());
+    EXPECT_TRUE(result.copied.isEmpty());
     ASSERT_EQ(result.failures.size(), 2u);
     const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
     for (const CRecordingCopier::Failure& failure : result.failures)

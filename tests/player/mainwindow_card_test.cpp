@@ -1,23 +1,32 @@
 // The main window on a card that misbehaves, with fake players: the pair is taken from the
 // listed files without asking the card, a card that stops answering idles the views with its
 // message, a read error is told for the recording that failed and the list stays, Snapshot and
-// Print wait for the new pair, and Close leaves at once without waiting for the players.
+// Print wait for the new pair, and Close leaves at once without waiting for the players, nor
+// for a copy whose read the card holds (nor does the end of the session).
 
+#include "CopyTesting.h"
 #include "MainWindowFixture.h"
 
 #include "../app/settings_fixture.h"
 
+#include "app/TerminationSignals.h"
+#include "platform/ui/MessageBox.h"
 #include "player/RecordingList.h"
 #include "player/VideoViewBase.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include <sys/stat.h>
 
@@ -252,4 +261,63 @@ TEST_F(CardWindow, CloseHidesTheWindowAndEndsTheEventLoopWithoutWaitingForThePla
     m_players.front->ReachEnd();
     QTest::qWait(50);
     EXPECT_EQ(EndsSeen(), 0);
+}
+
+TEST_F(CardWindow, CloseOrTheSessionsEndDuringACopyEndsItWithoutWaitingForTheCard)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CMainDlgBase&)> end; // how the user or the session ends the program
+        int exitCode;
+        bool hides; // the window leaves the screen before the loop ends
+    };
+    const Case cases[] = {
+        {"Close", [](CMainDlgBase& window) { QTest::mouseClick(window.GetDlgItem(IDC_CLOSE), Qt::LeftButton); }, 1, true},
+        {"SIGTERM", [](CMainDlgBase&) { ::raise(SIGTERM); }, 128 + SIGTERM, false},
+    };
+    QObject signalOwner;
+    ASSERT_TRUE(EndEventLoopOnTerminationSignals(&signalOwner));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_window.reset();
+        Make(ModelK240, TwoPairs("avi"));
+        List()->selectRow(RowOf(QStringLiteral("alwa_20250301_081500_F.avi")));
+        List()->selectionModel()->select(List()->model()->index(RowOf(QStringLiteral("alwa_20250301_081600_R.avi")), 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        const QStringList selected = List()->SelectedPaths();
+        ASSERT_EQ(selected.size(), 2);
+        // The card holds its answer for the second file.
+        FaultyCardReads card(QFile::encodeName(QFileInfo(selected[1]).fileName()), FaultyCardReads::Fault::Hold);
+        QTemporaryDir destination;
+        const FolderChoice choice(destination.path());
+        MessageBoxRecorder boxes;
+        emit List()->copyRequested(selected); // the list's "Copy"
+        ASSERT_TRUE(FaultyCardReads::AwaitHeld());
+        const QPointer<QProgressDialog> progress = m_window->findChild<QProgressDialog*>();
+        ASSERT_TRUE(progress && progress->isVisible());
+        {
+            // A second Copy while this one runs starts none: its progress comes forward.
+            QTemporaryDir elsewhere;
+            const FolderChoice choice(elsewhere.path());
+            emit List()->copyRequested(selected);
+            QTest::qWait(100);
+            EXPECT_FALSE(progress.isNull());
+            EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+        }
+
+        QTimer::singleShot(0, m_window.get(), [&] { c.end(*m_window); });
+        EXPECT_EQ(QApplication::exec(), c.exitCode);
+        if (c.hides) {
+            EXPECT_FALSE(m_window->isVisible());
+            EXPECT_TRUE(progress.isNull() || !progress->isVisible());
+        }
+        m_window.reset(); // as the main routine lets the window go after the loop
+        EXPECT_EQ(FaultyCardReads::Held(), 1) << "the card still holds its answer";
+        EXPECT_EQ(QDir(destination.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList {QFileInfo(selected[0]).fileName()})
+            << "the file copied whole stays; the one being written is dropped";
+        EXPECT_TRUE(boxes.Shown().empty()) << "the program ends without a word";
+    }
+    for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT})
+        std::signal(signalNumber, SIG_DFL);
 }

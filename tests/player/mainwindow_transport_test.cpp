@@ -2,6 +2,7 @@
 // by name, the pair states, the rate that players, flag and label agree on, the keys, moving
 // on at the end and stopping at the end of the list, and the guards for an unknown length.
 
+#include "CopyTesting.h"
 #include "MainWindowFixture.h"
 
 #include "../app/settings_fixture.h"
@@ -16,7 +17,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -358,19 +358,11 @@ TEST_F(Transport, CopyTakesTheSelectedRowsToTheChosenFolder)
 {
     Make(ModelK240, kThreePairs);
     QTemporaryDir destination;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            poll.stop();
-            dialog->setDirectory(destination.path());
-            QMetaObject::invokeMethod(dialog, "accept");
-        }
-    });
-    poll.start();
+    const FolderChoice choice(destination.path());
     List()->selectRow(2);
     emit List()->copyRequested(List()->SelectedPaths()); // the list's "Copy"
-    EXPECT_TRUE(QFile::exists(destination.filePath(QStringLiteral("alwa_20250301_081600_F.avi"))));
+    // The copy runs on its own thread: the file arrives whole, under its name, a moment later.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(destination.filePath(QStringLiteral("alwa_20250301_081600_F.avi"))); }, 10000));
     EXPECT_EQ(QDir(destination.path()).entryList(QDir::Files).size(), 1);
 }
 
