@@ -2,7 +2,7 @@
 
 #include "card/ConfigFileWriter.h"
 #include "platform/AbandonableWorker.h"
-#include "playback/CardFile.h"
+#include "platform/CardFile.h"
 
 #include <QDir>
 #include <QFile>

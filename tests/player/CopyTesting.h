@@ -3,7 +3,7 @@
 // answered as a user would, and a card whose reads of some files go wrong the way a card's do
 // (held back, as by a card that stopped answering, or failed).
 
-#include "playback/CardFile.h"
+#include "platform/CardFile.h"
 #include "player/RecordingCopier.h"
 
 #include <QApplication>
