@@ -174,8 +174,11 @@ TEST_F(CardWindow, ACardThatStopsAnsweringIdlesTheViewsWithItsMessageAndTheListS
         OpenRow(second);
         EXPECT_FALSE(m_window->CannotPlayNotice().IsShown());
         ASSERT_EQ(m_players.front->State(), MediaState::Playing);
-        QTest::qWait(300);
-        m_players.front->position += 200;
+        // It plays for a second (however late the watch comes on a loaded machine), then stops.
+        for (int step = 0; step < 10; ++step) {
+            QTest::qWait(100);
+            m_players.front->position += 100;
+        }
         EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->CannotPlayNotice().IsShown(); }, 10 * kAnswerMs));
         EXPECT_EQ(m_window->CannotPlayNotice().Text(), QStringLiteral("The SD card does not answer."));
         EXPECT_TRUE(Idle());
