@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -34,6 +35,7 @@ constexpr int kModelWarningTextId = 375;
 constexpr int kMaxMessageLength = 255;
 constexpr int kCannotPlayText = 12022;
 constexpr int kCardNotAnsweringText = 12023;
+constexpr int kFrontCannotPlayText = 12025; // "%1" the front file's name, on a line of its own
 
 // A wheel turn over the right panel never zooms (right and bottom edges excluded).
 constexpr QRect kWheelFreeRect {680, 85, 322, 236};
@@ -114,6 +116,7 @@ void CMainDlgBase::CreateViewsAndPlayers()
     m_rearView = CreateView(this);
     m_pictures.SetViews(m_frontView, m_rearView);
     m_cannotPlayNotice.Attach(m_frontView);
+    m_brokenFrontNotice.Attach(m_rearView);
     m_frontView->show();
     m_rearView->show();
     // Which files exist the last folder scan knows: opening a pair asks the card nothing.
@@ -176,7 +179,8 @@ void CMainDlgBase::ConnectRecordingList()
     CRecordingList* list = RecordingList();
     connect(list, &CRecordingList::openRequested, this, [this, list](int row, const QString& path, bool isFront) {
         OpenRecording(path, isFront);
-        list->SetPlayingPair(row, GetPairState() == PAIR_BOTH);
+        // A pair whose rear plays in the place of its broken front is still the two rows.
+        list->SetPlayingPair(row, GetPairState() == PAIR_BOTH || !m_playback.BrokenFront().isEmpty());
     });
     connect(list, &CRecordingList::copyRequested, this, &CMainDlgBase::OnCopyRecordings);
 }
@@ -196,6 +200,8 @@ void CMainDlgBase::ConnectPlayersAndBars()
         if (!m_closing) // a closed window opens nothing more
             OnPlaybackEnded();
     });
+    connect(&m_playback, &PairPlayback::started, this, &CMainDlgBase::StartPlayback);
+    connect(&m_playback, &PairPlayback::frontCannotPlay, this, &CMainDlgBase::ShowRearInPlaceOfFront);
     connect(&m_playback, &PairPlayback::failed, this, [this] { ShowIdleWith(kCannotPlayText); });
     connect(&m_playback, &PairPlayback::notAnswering, this, [this] { ShowIdleWith(kCardNotAnsweringText); });
     connect(SeekBar(), &CxTrackBarCtrl::notify, this, [this](int, int code) {
@@ -244,16 +250,23 @@ bool CMainDlgBase::OpenRecording(const QString& path, bool isFront)
 {
     m_telemetry.Stop();
     m_cannotPlayNotice.Hide();
+    m_brokenFrontNotice.Hide();
     m_pictures.PlaceViewsForOpen();
-    const bool opened = m_playback.Open(path, isFront, [this](const QString& frontPath) {
+    // Also for a rear file that takes the place of a broken front one: its telemetry is read.
+    return m_playback.Open(path, isFront, [this](const QString& frontPath) {
         m_pictures.ResetForPair(GetPairState());
         SeekBar()->SetRange(0, 0, 0);
         m_telemetry.ResetForOpen();
         m_telemetry.Read(frontPath);
     });
-    if (opened && !path.isEmpty())
-        StartPlayback();
-    return opened;
+}
+
+void CMainDlgBase::ShowRearInPlaceOfFront(const QString& frontPath)
+{
+    // The rear recording plays in the large place, where a front one alone would; the small
+    // view, idle, tells why the front one does not.
+    m_pictures.PlaceViewsForOpen();
+    m_brokenFrontNotice.Show(GetText(kFrontCannotPlayText).arg(QFileInfo(frontPath).fileName()));
 }
 
 void CMainDlgBase::StartPlayback()
@@ -271,6 +284,7 @@ void CMainDlgBase::ShowIdleWith(int textId)
 {
     // Both views show their idle pictures, the large one with the reason.
     m_controls.ShowPlayButton(true);
+    m_brokenFrontNotice.Hide();
     m_cannotPlayNotice.Show(GetText(textId));
     m_frontView->update();
     m_rearView->update();

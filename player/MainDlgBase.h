@@ -95,7 +95,10 @@ public:
     // camera letter): the front file plays with sound in the front view, the rear one muted in
     // the rear view; a rear file without front partner plays in the front player. Halts what
     // played, resets rate, zoom, position bar and readout, reads the front file's telemetry.
-    // An empty path only resets. False when the front player could not open the file.
+    // An empty path only resets. A front file that cannot be played is treated as missing:
+    // its rear partner plays alone in the front view, and the rear view tells that the front
+    // file cannot be played. False when the front player could not open the file and no rear
+    // took its place.
     bool OpenRecording(const QString& path, bool isFront);
     PairState GetPairState() const { return m_playback.GetPairState(); }
     CMediaPlayer* FrontPlayer() const { return m_playback.Front(); }
@@ -105,6 +108,8 @@ public:
     // Over the front view (the large one after an open): that the recording cannot be played,
     // or that the card does not answer.
     const ViewNotice& CannotPlayNotice() const { return m_cannotPlayNotice; }
+    // Over the rear view while the rear recording plays in the place of its broken front one.
+    const ViewNotice& BrokenFrontNotice() const { return m_brokenFrontNotice; }
     CTelemetryReaderBase& Reader() { return m_telemetrySource->Reader(); }
     // The front recording's telemetry is still being read (graph, readout and map follow
     // each sketch of it, and the whole when it is in).
@@ -255,6 +260,7 @@ private:
     void StepForward();
     bool HandleKey(int key);
     void StartPlayback();
+    void ShowRearInPlaceOfFront(const QString& frontPath);
     void ShowSeekable(bool seekable, std::int64_t duration);
     void ShowRate(bool doubleRate);
     // Both views idle, the large one with the text's reason.
@@ -278,6 +284,7 @@ private:
     CVideoViewBase* m_rearView = nullptr;
     bool m_frontViewShown = false;
     ViewNotice m_cannotPlayNotice;
+    ViewNotice m_brokenFrontNotice;
     CFolderBrowser m_openBrowser {kOpenFolderKey}; // also where the file dialogs start
     CFolderBrowser m_copyBrowser {QStringLiteral("copyfolder")};
     std::unique_ptr<CRecordingCopier> m_copier; // the last copy started

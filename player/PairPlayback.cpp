@@ -42,7 +42,7 @@ void PairPlayback::SetPlayers(std::unique_ptr<CMediaPlayer> front, std::unique_p
             Fail();
     });
     // A recording the card cannot give any more is told for itself; the list stays on it.
-    connect(m_frontPlayer.get(), &CMediaPlayer::ReadFailed, this, &PairPlayback::Fail);
+    connect(m_frontPlayer.get(), &CMediaPlayer::ReadFailed, this, &PairPlayback::CloseBothAndFail);
     connect(m_rearPlayer.get(), &CMediaPlayer::ReadFailed, this, &PairPlayback::OnRearReadFailed);
 }
 
@@ -53,10 +53,11 @@ std::int64_t PairPlayback::Duration() const
 
 // --- Opening a pair ----------------------------------------------------------------------
 
-bool PairPlayback::Open(const QString& requestedPath, bool isFront,
-                        const std::function<void(const QString& frontPath)>& beforeOpening)
+bool PairPlayback::Open(const QString& requestedPath, bool isFront, const BeforeOpening& beforeOpening)
 {
     Halt(!requestedPath.isEmpty());
+    m_brokenFront.clear();
+    m_beforeOpening = beforeOpening;
     if (requestedPath.isEmpty() || !m_frontPlayer)
         return requestedPath.isEmpty();
 
@@ -74,31 +75,35 @@ bool PairPlayback::Open(const QString& requestedPath, bool isFront,
     } else {
         partner.clear();
     }
-    if (beforeOpening)
-        beforeOpening(path);
+    m_frontPath = path;
+    m_rearPath = partner;
+    return HandOver() || Fail();
+}
 
+bool PairPlayback::HandOver()
+{
+    if (m_beforeOpening)
+        m_beforeOpening(m_frontPath);
     // Awaited before it is handed over: an engine may tell Opened within Open.
     m_awaitingFront = true;
     m_openAnswerTimer.start(m_noAnswerMs, this);
     bool opened = false;
     if (m_pairState == PAIR_REAR_ONLY) {
         m_rearPlayer->Close(); // its view shows the idle picture
-        opened = m_frontPlayer->Open(path, true);
+        opened = m_frontPlayer->Open(m_frontPath, true);
     } else {
-        opened = m_frontPlayer->Open(path, true);
-        if (opened && partner.isEmpty()) {
+        opened = m_frontPlayer->Open(m_frontPath, true);
+        if (opened && m_rearPath.isEmpty()) {
             // No stale rear picture of another recording stays beside this one.
             m_rearPlayer->Close();
         } else if (opened) {
-            m_rearPlayer->Open(partner, false); // a rear file that does not open leaves its view idle
+            m_rearPlayer->Open(m_rearPath, false); // a rear file that does not open leaves its view idle
             m_rearPlayer->SetMute(true);
         }
     }
     ApplyRate();
     if (opened)
         Start();
-    else
-        Fail();
     return opened;
 }
 
@@ -173,6 +178,7 @@ void PairPlayback::Start()
     }
     if (m_pairState != PAIR_REAR_ONLY)
         m_rearPlayer->SetMute(true);
+    emit started();
 }
 
 void PairPlayback::SetSeekable(bool seekable)
@@ -392,10 +398,32 @@ void PairPlayback::CloseBoth()
     SetSeekable(false);
 }
 
-void PairPlayback::Fail()
+bool PairPlayback::Fail()
 {
     if (!m_frontPlayer)
-        return;
+        return false;
+    if (m_pairState == PAIR_BOTH && PlayRearInPlaceOfFront())
+        return true;
+    CloseBothAndFail();
+    return false;
+}
+
+bool PairPlayback::PlayRearInPlaceOfFront()
+{
+    // The rear camera's recording may be whole when the front one is not: it plays as it does
+    // when the front file is missing, and the front file's failure is told beside it. Halting
+    // again drops what the broken front still had on its way.
+    m_brokenFront = m_frontPath;
+    Halt(true);
+    m_pairState = PAIR_REAR_ONLY;
+    m_frontPath = m_rearPath;
+    m_rearPath.clear();
+    emit frontCannotPlay(m_brokenFront);
+    return HandOver();
+}
+
+void PairPlayback::CloseBothAndFail()
+{
     CloseBoth();
     emit failed();
 }

@@ -2,10 +2,11 @@
 // The playback core of the main window: the front and the rear player of the open pair, the
 // pair's state, its rate, and when it ends. It opens a recording with its partner of the
 // other camera (same name with the other camera letter): the front file plays with sound,
-// the rear file muted; a rear file without front partner plays in the front player. It
-// follows the front recording's play position (polled by timer 257, or from the engine's
-// time events) and signals the end of the front recording once per recording, and a
-// recording that cannot be played, or a card that stopped answering, as soon as it is known.
+// the rear file muted; a rear file without front partner plays in the front player, and so
+// does a rear file whose front partner cannot be played. It follows the front recording's
+// play position (polled by timer 257, or from the engine's time events) and signals the end
+// of the front recording once per recording, and a recording that cannot be played, or a
+// card that stopped answering, as soon as it is known.
 // No widgets: the window shows what the signals tell.
 //
 // Which thread owns what. A card may answer slowly or not at all, and a thread waiting for it
@@ -92,15 +93,24 @@ public:
     // The engine's state follows each command at once (the buttons can be read off it).
     bool StateFollowsCommands() const { return !m_timing.reportsTime; }
 
+    // Gets the file the front player is about to open.
+    using BeforeOpening = std::function<void(const QString& frontPath)>;
     // Halts what played (rate 1, both players unmuted, nothing seekable, no end on its way;
     // back at 0 when it only halts) and opens path's pair; an empty path only halts. The
     // partner is the listed file of the other camera, never path itself: a file that names
     // the front camera plays as a front file even when its row read no camera.
-    // beforeOpening gets the front file once the pair is chosen, before the players open it.
-    // When the front player takes its file the pair starts playing. False when the front
-    // player refused it at once; a player that opens on a thread of its own and fails there
-    // makes the pair signal failed later.
-    bool Open(const QString& path, bool isFront, const std::function<void(const QString& frontPath)>& beforeOpening = {});
+    // beforeOpening gets the front file once the pair is chosen, before the players open it,
+    // and the rear file when that takes the place of a front file that cannot be played.
+    // When the front player takes its file the pair starts playing. A front file that cannot
+    // be played (refused at once, failing on the player's own thread, or halting the engine
+    // before it knew a length) is treated as missing: its rear partner plays alone in the
+    // front player (PAIR_REAR_ONLY) and frontCannotPlay tells the broken file. False when the
+    // front player refused its file at once and no rear took its place; a player that opens
+    // on a thread of its own and fails there makes the pair signal failed later.
+    bool Open(const QString& path, bool isFront, const BeforeOpening& beforeOpening = {});
+    // The front file of the open pair that could not be played, its rear partner playing in
+    // its place; empty otherwise.
+    const QString& BrokenFront() const { return m_brokenFront; }
     // The front player has the pair's front recording but has not told that it is open: its
     // picture is still the last recording's.
     bool IsOpening() const { return m_awaitingFront; }
@@ -145,9 +155,16 @@ signals:
     void volumeSet(int level);
     // The front recording reached its end (once per recording, after the event that told it).
     void ended();
+    // The players were started on the pair's files (after an open, or with a rear file in
+    // the place of a broken front one).
+    void started();
+    // The front file of a pair cannot be played: its rear partner plays alone in its place,
+    // as if the front file were missing (told before the players get the rear file).
+    void frontCannotPlay(const QString& frontPath);
     // The front recording cannot be played: the front player could not open it or read it
-    // any further, or the engine halted by itself before it knew the recording's length.
-    // Both players are closed then, and no end follows.
+    // any further, or the engine halted by itself before it knew the recording's length; or
+    // the rear recording that took a broken front's place cannot be played either. Both
+    // players are closed then, and no end follows.
     void failed();
     // The card stopped answering (see SetNoAnswerTimeout). Both players are closed then, and
     // no end follows.
@@ -171,8 +188,15 @@ private:
     void WatchForEngineStop();
     void WatchForProgress();
     void OnRearReadFailed();
+    // Gives the chosen files to the players and starts them; false when the front player
+    // refused its file at once.
+    bool HandOver();
     void CloseBoth();
-    void Fail();
+    // The front recording cannot be played: its rear partner takes its place, or both players
+    // are closed and the failure told. True when the rear took its place.
+    bool Fail();
+    bool PlayRearInPlaceOfFront();
+    void CloseBothAndFail();
     void GiveUpOnTheCard();
     void SignalEnd();
 
@@ -188,6 +212,10 @@ private:
     bool m_awaitingFront = false;   // the front recording was handed over and is not in yet
     QBasicTimer m_positionTimer;    // 257
     RecordingLookup m_isListed;
+    BeforeOpening m_beforeOpening;  // the last Open's, for a rear that takes a broken front's place
+    QString m_frontPath;            // the file handed to the front player
+    QString m_rearPath;             // the partner handed to the rear player; empty without one
+    QString m_brokenFront;          // the pair's front file that could not be played
     int m_noAnswerMs = kDefaultNoAnswerMs;
     QBasicTimer m_openAnswerTimer;  // runs while the front player has not answered an open
     std::int64_t m_lastPosition = -1; // the front position the last watch saw while playing

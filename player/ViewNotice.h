@@ -1,7 +1,8 @@
 #pragma once
-// A line of text over a video view, for what the view cannot show (a recording that cannot
-// be played). It follows the view's size, lets the mouse through to the view, and draws
-// over the view's idle picture.
+// A short text over a video view, for what the view cannot show (a recording that cannot
+// be played, or why a front recording is missing beside its rear one). It follows the view's
+// size, lets the mouse through to the view, and draws over the view's idle picture, below its
+// camera name.
 
 #include <QString>
 

@@ -14,9 +14,10 @@ public:
         opened << path;
         audio = withAudio;
         state = MediaState::Stopped;
-        if (openSucceeds && answers)
+        const bool takes = openSucceeds && !unplayable.contains(path);
+        if (takes && answers)
             emit Opened();
-        return openSucceeds;
+        return takes;
     }
     void Close() override { state = MediaState::NoMedia; }
     bool Play() override { state = MediaState::Playing; return true; }
@@ -53,6 +54,7 @@ public:
     MediaState state = MediaState::NoMedia;
     QStringList opened;
     bool openSucceeds = true;
+    QStringList unplayable; // files it refuses at once, whatever openSucceeds says
     bool answers = true;    // tells Opened for a recording it takes (false: the card keeps it waiting)
     bool audio = false;
     std::int64_t duration = 60000;

@@ -1,7 +1,8 @@
 // The playback core without a window, against fake players: choosing and opening the pair
 // from the listed files, halting the last one, the transport of each engine timing, the end
-// of a recording signalled once, whichever way the engine tells it, a recording that cannot
-// be read any further, and a card that stops answering.
+// of a recording signalled once, whichever way the engine tells it, a front file that cannot
+// be played giving its place to its rear partner, a recording that cannot be read any further,
+// and a card that stops answering.
 
 #include "FakeMediaPlayer.h"
 
@@ -41,6 +42,18 @@ public: // the cases' steps reach the players
     }
     static QString Path(const char* name) { return QStringLiteral("/card/DCIM/") + QString::fromLatin1(name); }
     bool OpenPair() { return m_playback->Open(Path("alwa_20250301_081500_F.avi"), true); }
+    bool OpenFrontAlone() { return m_playback->Open(Path("alwa_20250301_081600_F.avi"), true); }
+    // Both players closed, nothing followed, and an end the engine still reports moves
+    // nothing on.
+    void ExpectClosedForGood(const QSignalSpy& ended)
+    {
+        EXPECT_EQ(m_front->state, MediaState::NoMedia);
+        EXPECT_EQ(m_rear->state, MediaState::NoMedia);
+        EXPECT_FALSE(m_playback->IsPositionTimerActive());
+        m_front->ReachEnd();
+        QTest::qWait(50);
+        EXPECT_TRUE(ended.isEmpty());
+    }
 
     QSet<QString> m_listed;
     std::unique_ptr<PairPlayback> m_playback;
@@ -106,14 +119,15 @@ TEST_F(PairPlaybackCore, OpensThePairByTheListedPartnerNeverItselfAndTellsTheFro
         EXPECT_TRUE(m_playback->IsPositionTimerActive());
     }
 
-    // A front file that does not open: both players are closed (no picture of the last pair
-    // stays), nothing can be sought, no timer, and the failure is told.
+    // A front file without partner that does not open: both players are closed (no picture
+    // of the last pair stays), nothing can be sought, no timer, and the failure is told.
     QSignalSpy seekable(m_playback.get(), &PairPlayback::seekableChanged);
     QSignalSpy failed(m_playback.get(), &PairPlayback::failed);
+    ASSERT_TRUE(OpenPair());
     m_front->openSucceeds = false;
     m_front->opened.clear();
     m_rear->opened.clear();
-    EXPECT_FALSE(OpenPair());
+    EXPECT_FALSE(OpenFrontAlone());
     EXPECT_TRUE(m_rear->opened.isEmpty());
     EXPECT_EQ(m_front->state, MediaState::NoMedia);
     EXPECT_EQ(m_rear->state, MediaState::NoMedia);
@@ -298,8 +312,9 @@ TEST_F(PairPlaybackCore, AnEngineThatOpensLaterIsFollowedWhenItAnswers)
         EXPECT_EQ(failed.count(), 0);
         EXPECT_EQ(m_front->state, MediaState::Playing);
 
-        // Failing after Open returned: both players closed, the window told once.
-        ASSERT_TRUE(OpenPair());
+        // A front file alone failing after Open returned: both players closed, the window
+        // told once.
+        ASSERT_TRUE(OpenFrontAlone());
         emit m_front->OpenFailed();
         EXPECT_EQ(failed.count(), 1);
         EXPECT_EQ(m_front->state, MediaState::NoMedia);
@@ -337,12 +352,7 @@ TEST_F(PairPlaybackCore, ARecordingTheCardCannotGiveAnyMoreIsToldForItselfAndNot
         ASSERT_TRUE(OpenPair());
         m_front->FailReading();
         EXPECT_EQ(failed.count(), 1);
-        EXPECT_EQ(m_front->state, MediaState::NoMedia);
-        EXPECT_EQ(m_rear->state, MediaState::NoMedia);
-        EXPECT_FALSE(m_playback->IsPositionTimerActive());
-        m_front->ReachEnd();
-        QTest::qWait(50);
-        EXPECT_TRUE(ended.isEmpty());
+        ExpectClosedForGood(ended);
     }
 }
 
@@ -433,6 +443,108 @@ TEST_F(PairPlaybackCore, ACardThatStopsAnsweringClosesThePlayersAfterTheTimeoutW
             EXPECT_EQ(m_rear->state, MediaState::NoMedia);
             EXPECT_FALSE(m_playback->IsOpening());
             EXPECT_TRUE(ended.isEmpty());
+        }
+    }
+}
+
+TEST_F(PairPlaybackCore, AFrontFileThatCannotBePlayedGivesItsPlaceToItsRearPartner)
+{
+    struct Case {
+        const char* name;
+        const EngineTiming* timing;
+        // How the front player shows that the front file cannot be played once Open returned;
+        // empty: it refuses the file at once.
+        std::function<void(PairPlaybackCore&)> fail;
+        bool answers = true; // the front player tells Opened for the front file
+    };
+    const auto onItsOwnThread = [](PairPlaybackCore& t) {
+        t.m_front->answers = true; // the rear file it gets next opens
+        emit t.m_front->OpenFailed();
+    };
+    const auto haltingBeforeItKnewALength = [](PairPlaybackCore& t) {
+        t.m_front->duration = -1;
+        t.m_front->state = MediaState::Paused;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return t.m_front->opened.size() == 2; }, 5000));
+        t.m_front->duration = 60000; // the rear file's
+    };
+    const Case cases[] = {
+        {"refused at once, older engine", &EngineTiming::kPolled, {}},
+        {"refused at once, newer engine", &EngineTiming::kTimeEvents, {}},
+        {"failing on the player's own thread, older engine", &EngineTiming::kPolled, onItsOwnThread, false},
+        {"failing on the player's own thread, newer engine", &EngineTiming::kTimeEvents, onItsOwnThread, false},
+        {"the engine halting before it knew a length", &EngineTiming::kTimeEvents, haltingBeforeItKnewALength},
+    };
+    const QString front = Path("alwa_20250301_081500_F.avi");
+    const QString rear = Path("alwa_20250301_081500_R.avi");
+    for (const Case& c : cases) {
+        for (const bool frontRow : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (frontRow ? ", front row" : ", rear row"));
+            Make(*c.timing);
+            ASSERT_TRUE(OpenPair()); // the rear player holds the last pair's rear recording
+            m_front->opened.clear();
+            m_front->answers = c.answers;
+            if (!c.fail)
+                m_front->unplayable << front;
+            QSignalSpy told(m_playback.get(), &PairPlayback::frontCannotPlay);
+            QSignalSpy failed(m_playback.get(), &PairPlayback::failed);
+            QSignalSpy started(m_playback.get(), &PairPlayback::started);
+            QStringList frontFiles;
+            EXPECT_TRUE(m_playback->Open(frontRow ? front : rear, frontRow,
+                                         [&](const QString& file) { frontFiles << file; }));
+            if (c.fail)
+                c.fail(*this);
+
+            // The rear file plays alone in the front player, with sound, as if the front
+            // file were missing; the broken front file is told, once, and nothing failed.
+            EXPECT_EQ(m_playback->GetPairState(), PAIR_REAR_ONLY);
+            EXPECT_EQ(m_front->opened, (QStringList {front, rear}));
+            EXPECT_EQ(frontFiles, (QStringList {front, rear}));
+            EXPECT_TRUE(m_front->audio);
+            EXPECT_FALSE(m_front->muted);
+            EXPECT_EQ(m_front->state, MediaState::Playing);
+            EXPECT_EQ(m_rear->state, MediaState::NoMedia);
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_EQ(told.first().first().toString(), front);
+            EXPECT_EQ(m_playback->BrokenFront(), front);
+            EXPECT_EQ(failed.size(), 0);
+            EXPECT_FALSE(started.isEmpty());
+            EXPECT_TRUE(m_playback->IsPositionTimerActive());
+            EXPECT_EQ(m_playback->Duration(), 60000);
+
+            // Its end is the pair's end; the next pair has no broken front.
+            QSignalSpy ended(m_playback.get(), &PairPlayback::ended);
+            m_front->ReachEnd();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return ended.size() == 1; }, 1000));
+            m_front->unplayable.clear();
+            ASSERT_TRUE(OpenPair());
+            EXPECT_EQ(m_playback->GetPairState(), PAIR_BOTH);
+            EXPECT_TRUE(m_playback->BrokenFront().isEmpty());
+        }
+    }
+}
+
+TEST_F(PairPlaybackCore, ARearThatCannotBePlayedEitherIsToldAsAnyRecordingThatCannotBePlayed)
+{
+    for (const Timing& t : kTimings) {
+        for (const bool atOnce : {true, false}) {
+            SCOPED_TRACE(std::string(t.name) + (atOnce ? ", refused at once" : ", failing on the player's own thread"));
+            Make(*t.timing);
+            ASSERT_TRUE(OpenPair());
+            QSignalSpy told(m_playback.get(), &PairPlayback::frontCannotPlay);
+            QSignalSpy failed(m_playback.get(), &PairPlayback::failed);
+            QSignalSpy ended(m_playback.get(), &PairPlayback::ended);
+            if (atOnce) {
+                m_front->unplayable << Path("alwa_20250301_081500_F.avi") << Path("alwa_20250301_081500_R.avi");
+                EXPECT_FALSE(OpenPair());
+            } else {
+                m_front->answers = false;
+                ASSERT_TRUE(OpenPair());
+                emit m_front->OpenFailed(); // the front file
+                emit m_front->OpenFailed(); // the rear file in its place
+            }
+            EXPECT_EQ(told.size(), 1);
+            EXPECT_EQ(failed.size(), 1);
+            ExpectClosedForGood(ended);
         }
     }
 }

@@ -2,7 +2,8 @@
 // Open lists the card, a double-click plays the first pair in both views, the readout, the
 // graph and the map marker follow, PageDown opens the next pair, the end of a recording opens
 // the next one and the end of the last one stops there; keys drive the window and still reach
-// a modal dialog opened over it.
+// a modal dialog opened over it. A recording that cannot be played says so; a front one that
+// cannot be played lets its rear partner play in its place.
 
 #include "MapPageStub.h"
 #include "MainWindowFixture.h"
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -30,6 +32,8 @@
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -227,6 +231,81 @@ TEST_P(MainWindowPlayback, ARecordingThatCannotBePlayedLeavesNoPictureOfTheLastP
     DoubleClickRow(2);
     ExpectMovingPictures();
     EXPECT_FALSE(m_window->CannotPlayNotice().IsShown());
+}
+
+namespace {
+// A recording's first bytes up to where its pictures begin (the AVI's 'movi' list, the MP4's
+// 'mdat' box): every header, no picture.
+QByteArray HeadersOnly(const QByteArray& recording)
+{
+    const QByteArray media = recording.startsWith("RIFF") ? QByteArrayLiteral("movi") : QByteArrayLiteral("mdat");
+    const qsizetype at = recording.indexOf(media);
+    return at < 0 ? QByteArray() : recording.left(at + media.size());
+}
+} // namespace
+
+TEST_P(MainWindowPlayback, AFrontThatCannotBePlayedLetsItsRearPlayInItsPlaceWithTheRearsTelemetry)
+{
+    CRecordingList* list = m_window->RecordingList();
+    OpenCardFolder();
+    ASSERT_EQ(list->RowCount(), 6);
+
+    // The card's three pairs again, each front file broken its own way, each rear file whole.
+    struct Damage {
+        const char* name;
+        std::function<QByteArray(const QByteArray& front)> cut;
+    };
+    const Damage damages[] = {
+        {"front empty", [](const QByteArray&) { return QByteArray(); }},
+        {"front not media", [](const QByteArray&) {
+             QByteArray noise(64 * 1024, Qt::Uninitialized);
+             QRandomGenerator(27).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+             return noise;
+         }},
+        {"front cut before its first picture", &HeadersOnly},
+    };
+    QTemporaryDir damaged;
+    QStringList frontNames;
+    for (int pair = 0; pair < 3; ++pair) {
+        ASSERT_TRUE(list->RowIsFront(2 * pair));
+        QFile front(list->RowPath(2 * pair));
+        const QString rear = list->RowPath(2 * pair + 1);
+        frontNames << QFileInfo(front).fileName();
+        QFile broken(damaged.filePath(frontNames.last()));
+        ASSERT_TRUE(front.open(QIODevice::ReadOnly) && broken.open(QIODevice::WriteOnly));
+        const QByteArray bytes = damages[pair].cut(front.readAll());
+        ASSERT_EQ(broken.write(bytes), bytes.size());
+        ASSERT_TRUE(QFile::copy(rear, damaged.filePath(QFileInfo(rear).fileName())));
+    }
+    ASSERT_TRUE(m_window->LoadRecordingFolder(damaged.path()));
+
+    for (int row = 0; row < 6; ++row) {
+        SCOPED_TRACE(std::string(damages[row / 2].name) + (row % 2 == 0 ? ", front row" : ", rear row"));
+        // Nothing moves in the front view before the row is opened.
+        m_window->OpenRecording(QString(), true);
+        QTest::qWait(300);
+        const std::uint64_t shown = Presented(m_window->FrontView());
+        DoubleClickRow(row);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Presented(m_window->FrontView()) >= shown + 5; }, kLongWait));
+        // The rear recording is short: what it shows is checked before it ends.
+        EXPECT_EQ(list->CurrentRow(), row | 1);
+        EXPECT_EQ(m_window->GetPairState(), PAIR_REAR_ONLY);
+        EXPECT_EQ(m_window->Swapped(), 1);
+        EXPECT_TRUE(m_window->BrokenFrontNotice().IsShown());
+        EXPECT_TRUE(m_window->BrokenFrontNotice().Text().endsWith(frontNames[row / 2]))
+            << m_window->BrokenFrontNotice().Text().toStdString();
+        EXPECT_FALSE(m_window->CannotPlayNotice().IsShown());
+        // The graph and the readout follow the rear recording (the broken front has nothing).
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->GSensorGraph()->CurrentSample() > 0; }, kLongWait));
+        EXPECT_FALSE(m_window->Reader().m_gsensorSamples.empty());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return LabelText(IDC_SATELLITE_LABEL) != QLatin1String("0"); }, kLongWait));
+    }
+
+    // The end of a rear recording playing in its front's place opens the next pair.
+    DoubleClickRow(2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->CurrentRow() == 5; }, kLongWait));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->BrokenFrontNotice().Text().endsWith(frontNames[2]); }, kLongWait));
+    EXPECT_EQ(m_window->GetPairState(), PAIR_REAR_ONLY);
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, MainWindowPlayback, kBothFamilies, FamilyName);

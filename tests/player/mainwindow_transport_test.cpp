@@ -1,6 +1,8 @@
 // Opening pairs and driving playback in the main window with fake players: the partner found
 // by name, the pair states, the rate that players, flag and label agree on, the keys, moving
-// on at the end and stopping at the end of the list, and the guards for an unknown length.
+// on at the end and stopping at the end of the list, the guards for an unknown length, and a
+// recording that cannot be played: told over the front view, or, for a front file beside its
+// rear partner, over the rear view while the rear recording plays in its place.
 
 #include "CopyTesting.h"
 #include "MainWindowFixture.h"
@@ -386,7 +388,8 @@ TEST_F(Transport, ARecordingThatCannotBePlayedClosesBothPlayersAndSaysSoInTheWin
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_window.reset();
-        Make(c.model, kThreePairs.mid(0, 4).replaceInStrings(QStringLiteral(".avi"), c.extension));
+        // The third row is a front file without rear partner.
+        Make(c.model, kThreePairs.mid(0, 3).replaceInStrings(QStringLiteral(".avi"), c.extension));
         OpenRow(0);
         ASSERT_EQ(m_players.rear->State(), MediaState::Playing);
         m_players.front->openSucceeds = static_cast<bool>(c.fail);
@@ -394,7 +397,7 @@ TEST_F(Transport, ARecordingThatCannotBePlayedClosesBothPlayersAndSaysSoInTheWin
         if (c.fail)
             c.fail(*m_players.front);
         const ViewNotice& notice = m_window->CannotPlayNotice();
-        QTRY_VERIFY(notice.IsShown());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return notice.IsShown(); }, 5000));
         EXPECT_EQ(notice.Text(), QStringLiteral("This recording cannot be played."));
         // Under the idle picture's sign and name (down to three quarters of its height).
         const auto* label = m_window->FrontView()->findChild<QLabel*>();
@@ -408,7 +411,7 @@ TEST_F(Transport, ARecordingThatCannotBePlayedClosesBothPlayersAndSaysSoInTheWin
         EXPECT_TRUE(m_window->GetDlgItem(IDC_PLAY)->isVisible());
         EXPECT_FALSE(m_window->SeekBar()->isEnabled());
         EXPECT_FALSE(m_window->IsTimerActive(IDT_POSITION_UPDATE));
-        EXPECT_EQ(List()->CurrentRow(), 3); // nothing moves on by itself
+        EXPECT_EQ(List()->CurrentRow(), 2); // nothing moves on by itself
 
         // A recording that plays takes the notice away.
         m_players.front->openSucceeds = true;
@@ -416,5 +419,68 @@ TEST_F(Transport, ARecordingThatCannotBePlayedClosesBothPlayersAndSaysSoInTheWin
         OpenRow(0);
         EXPECT_FALSE(notice.IsShown());
         EXPECT_EQ(m_players.front->State(), MediaState::Playing);
+    }
+}
+
+TEST_F(Transport, AFrontThatCannotBePlayedLetsItsRearPlayInTheFrontViewAndTheRearViewSaysWhy)
+{
+    struct Case {
+        const char* name;
+        RecorderModel model;
+        QString extension;
+    };
+    const Case families[] = {{"older", ModelK240, QStringLiteral(".avi")}, {"newer", ModelK260, QStringLiteral(".mp4")}};
+    for (const Case& c : families) {
+        m_window.reset();
+        // Names that both families' recorders give.
+        Make(c.model, QStringList(kThreePairs)
+                          .replaceInStrings(QStringLiteral("event_"), QStringLiteral("alwa_"))
+                          .replaceInStrings(QStringLiteral(".avi"), c.extension));
+        const QString frontName = QStringLiteral("alwa_20250301_081500_F") + c.extension;
+        const ViewNotice& notice = m_window->BrokenFrontNotice();
+        for (const int row : {0, 1}) {
+            SCOPED_TRACE(std::string(c.name) + (row == 0 ? ", front row" : ", rear row"));
+            OpenRow(4); // another pair was playing
+            m_players.front->unplayable = QStringList {Path(frontName)};
+            OpenRow(row);
+            EXPECT_EQ(m_window->GetPairState(), PAIR_REAR_ONLY);
+            EXPECT_EQ(m_window->Swapped(), 1);
+            EXPECT_EQ(m_players.front->opened.last(), Path(QStringLiteral("alwa_20250301_081500_R") + c.extension));
+            EXPECT_EQ(m_players.front->State(), MediaState::Playing);
+            EXPECT_EQ(m_window->FrontView()->geometry(), CMainDlgBase::LargeViewRect());
+            EXPECT_TRUE(m_window->GetDlgItem(IDC_PAUSE)->isVisible());
+            EXPECT_TRUE(m_window->SeekBar()->isEnabled());
+            // The rear view, idle, names the front file; nothing says the pair cannot play.
+            EXPECT_TRUE(m_window->RearView()->ShowsIdlePicture());
+            EXPECT_TRUE(notice.IsShown());
+            EXPECT_EQ(notice.Text(), QStringLiteral("The front recording cannot be played:\n") + frontName);
+            EXPECT_FALSE(m_window->CannotPlayNotice().IsShown());
+            // Under the idle picture's sign and name, inside the small view.
+            const auto* label = m_window->RearView()->findChild<QLabel*>();
+            ASSERT_TRUE(label);
+            EXPECT_GT(label->geometry().top(), m_window->RearView()->height() * 3 / 4) << label->geometry().top();
+            EXPECT_LE(label->geometry().bottom(), m_window->RearView()->height());
+            // The list holds the pair's two rows: the next pair follows them.
+            EXPECT_EQ(List()->CurrentRow(), 1);
+        }
+
+        // The end of the rear recording opens the next pair, which plays whole.
+        m_players.front->ReachEnd();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return List()->CurrentRow() == 3; }, 5000));
+        EXPECT_EQ(m_window->GetPairState(), PAIR_BOTH);
+        EXPECT_FALSE(notice.IsShown());
+        Key(Qt::Key_PageUp);
+        Key(Qt::Key_PageUp);
+        EXPECT_EQ(m_window->GetPairState(), PAIR_REAR_ONLY);
+        Key(Qt::Key_PageDown);
+        EXPECT_EQ(List()->CurrentRow(), 3);
+
+        // A rear file that cannot be played either: the pair cannot be played, as any recording.
+        m_players.front->unplayable << Path(QStringLiteral("alwa_20250301_081500_R") + c.extension);
+        OpenRow(1);
+        EXPECT_TRUE(m_window->CannotPlayNotice().IsShown());
+        EXPECT_FALSE(notice.IsShown());
+        EXPECT_EQ(m_players.front->State(), MediaState::NoMedia);
+        EXPECT_TRUE(m_window->GetDlgItem(IDC_PLAY)->isVisible());
     }
 }
