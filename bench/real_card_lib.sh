@@ -90,7 +90,7 @@ sample_card() { # model pairs [--no-sound]
   if [ ! -d "$folder/DCIM" ]; then
     echo "making $folder ..." >&2
     rm -rf "$folder.partial"
-    "$samplecard" --model "$1" --count "$2" --seconds 60 $3 "$folder.partial" >/dev/null
+    "$samplecard" --model "$1" --count "$2" --seconds 60 ${3:+"$3"} "$folder.partial" >/dev/null
     mv "$folder.partial" "$folder"
   fi
   echo "$folder"

@@ -46,7 +46,8 @@ cards=/tmp
 display=
 models=K240,K260
 stderr_seconds=360
-only=open_stopped,local_stopped,stop_playing,copy_sigterm,copy_stopped,stderr,next_pair
+runs=open_stopped,local_stopped,stop_playing,copy_sigterm,copy_stopped,stderr,next_pair
+only=$runs
 . "$(dirname "$0")/real_card_lib.sh"
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -55,6 +56,9 @@ while [ $# -gt 0 ]; do
     --only) only=$2; shift 2 ;;
     *) real_card_option "$1" "${2:-}" && shift 2 || { sed -n '/^set -euo/q; 2,$p' "$0" >&2; exit 2; } ;;
   esac
+done
+for run in ${only//,/ }; do
+  case ",$runs," in *",$run,"*) ;; *) echo "silent_card_run: no run $run" >&2; exit 2 ;; esac
 done
 real_card_start silent_card_run ffmpeg cmp
 
@@ -522,15 +526,16 @@ run_next_pair() {
   end_run
 }
 
+# A step of a run that fails does not end the others: each run ends what it started.
 for model in ${models//,/ }; do
   card=$(sample_card "$model" 12)
   for run in ${only//,/ }; do
     case "$run" in
       stop_playing | stderr)
-        "run_$run" "$card" "with sound"
-        "run_$run" "$(sample_card "$model" 12 --no-sound)" "no sound"
+        "run_$run" "$card" "with sound" || true
+        "run_$run" "$(sample_card "$model" 12 --no-sound)" "no sound" || true
         ;;
-      *) "run_$run" ;;
+      *) "run_$run" || true ;;
     esac
   done
 done
