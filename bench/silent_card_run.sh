@@ -1,0 +1,550 @@
+#!/usr/bin/env bash
+# The real program on a card that stops answering, measured from outside as real_card_run.sh
+# measures it on a slow one: tavo runs under Xvfb on a card of one-minute recordings served by
+# slow_card_fs (every request answered in 2 ms, then its bytes at 25 MB/s), driven with xdotool.
+#
+#   bench/silent_card_run.sh [--models K240,K260] [--stderr-seconds 360] [--only RUNS]
+#                            [--build build/release] [--out /tmp/silent_card_run] [--cards /tmp]
+#                            [--display :N]
+#
+# RUNS (all by default), each with a fresh program and card mount, for every model:
+#  open_stopped   play the first pair, stop the card (slow_card_fs's SIGUSR1), click Open: until
+#                 the folder dialog is mapped (10 s at most), and the longest the UI thread stayed
+#                 out of its event loop's wait meanwhile (sampled from /proc every 10 ms).
+#  local_stopped  the same, then type a folder on the local disk holding one pair in the dialog
+#                 and play its first pair while the card stays silent: from the double-click until
+#                 both views show new pictures (20 s at most; or that the dialog did not take the
+#                 folder), and the UI thread's longest stall from Open on.
+#  stop_playing   play the first pair, stop the card 5 s into it: until "The SD card does not
+#                 answer." shows (70 s at most); recordings with sound and without.
+#  copy_sigterm   select four recordings, Copy them to a local folder, SIGTERM 1 s into the copy:
+#                 until the process ends, and what the folder then holds (whole copies, partial
+#                 ones, temporary files).
+#  copy_stopped   the same copy, the card stopped 1 s into it, then Cancel on the progress
+#                 dialog: until the dialog is gone (10 s at most); then SIGTERM: until the process
+#                 ends, and what the folder holds.
+#  stderr         a session of --stderr-seconds playing, with 10 PageDowns every minute (PageUps
+#                 on every other minute, to stay on the 12-pair card): what the program writes to
+#                 stderr, with sound and without, and its most frequent line.
+#  next_pair      play the first pair, a PageDown to warm up, then 5 PageDowns 5 s apart: from
+#                 each key until both views show the next pair's first pictures (the median and
+#                 each), and Close 3 s after the last: until the process ends.
+# The views are recorded by ffmpeg's x11grab (a quarter of their size, 4 or 20 frames a second,
+# each with the moment it was taken). A view shows a picture when it is bright (the idle picture
+# is dark); the notice shows when the large view is dark and the band below its camera sign holds
+# light text; a pair's first pictures are told by their likeness to those shown in the 1.5 s after
+# the warm-up key, as every sample recording begins with the same pictures (see next_pair below).
+# Figures go to stdout as a table; screenshots and each run's stderr stay in the --out folder.
+# Run on demand: the figures depend on what else the machine runs. Needs Xvfb, xdotool,
+# ImageMagick, ffmpeg, fusermount3 and the build's tavo, slow_card_fs and tavo_samplecard;
+# sample cards are made once and kept in --cards.
+set -euo pipefail
+
+build=build/release
+out=/tmp/silent_card_run
+cards=/tmp
+display=
+models=K240,K260
+stderr_seconds=360
+runs=open_stopped,local_stopped,stop_playing,copy_sigterm,copy_stopped,stderr,next_pair
+only=$runs
+. "$(dirname "$0")/real_card_lib.sh"
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --models) models=$2; shift 2 ;;
+    --stderr-seconds) stderr_seconds=$2; shift 2 ;;
+    --only) only=$2; shift 2 ;;
+    *) real_card_option "$1" "${2:-}" && shift 2 || { sed -n '/^set -euo/q; 2,$p' "$0" >&2; exit 2; } ;;
+  esac
+done
+for run in ${only//,/ }; do
+  case ",$runs," in *",$run,"*) ;; *) echo "silent_card_run: no run $run" >&2; exit 2 ;; esac
+done
+real_card_start silent_card_run ffmpeg cmp
+
+# --- the views, recorded -----------------------------------------------------------------
+# The part of the window from the large view's corner (15, 56) past the small view's far corner
+# (1004, 630), at a quarter of its size; in it, the large view, the small one, and the band of
+# the large view where a notice shows (below the idle picture's camera sign and its name).
+front_view=160x88+0+1
+rear_view=78x58+167+83
+notice_band=160x8+0+73
+watch_pid= watch_dir= watch_count=0 watch_cursor=1 frame_times=() log_lines=0
+end_extras() { watch_stop; }
+watch_halt() { # the frames taken stay
+  if [ -n "$watch_pid" ]; then kill "$watch_pid" 2>/dev/null || true; wait "$watch_pid" 2>/dev/null || true; fi
+  watch_pid=
+}
+watch_stop() {
+  watch_halt
+  if [ -n "$watch_dir" ]; then rm -rf "$watch_dir"; fi
+  watch_dir=
+}
+watch_start() { # frames a second
+  watch_stop
+  find_window || return 1
+  watch_count=$((watch_count + 1))
+  watch_dir=$work/frames-$watch_count
+  watch_cursor=1
+  frame_times=() log_lines=0
+  mkdir -p "$watch_dir"
+  ffmpeg -nostdin -nostats -hide_banner -loglevel info -copyts -f x11grab -framerate "$1" -video_size 992x576 \
+    -i "$DISPLAY+$((left + 15)),$((top + 56))" -vf 'scale=iw/4:ih/4,showinfo' -fps_mode passthrough -f image2 "$watch_dir/%06d.ppm" \
+    >/dev/null 2>"$watch_dir/log" &
+  watch_pid=$!
+  for _ in $(seq 100); do whole 1 && return 0; sleep 0.1; done
+  echo "silent_card_run: ffmpeg records no frames" >&2
+  return 1
+}
+frame() { printf -v "$1" '%s/%06d.ppm' "$watch_dir" "$2"; } # variable, frame number (from 1)
+whole() { # frame number: whole once the one after it is begun
+  local next
+  frame next $(($1 + 1))
+  [ -e "$next" ]
+}
+newest_frame() { # the newest whole frame from $1 on (which is whole), found by halving
+  local low=$1 high=$(($1 + 1)) middle
+  while whole "$high"; do low=$high high=$((2 * high - $1)); done
+  while [ $((high - low)) -gt 1 ]; do
+    middle=$(((low + high) / 2))
+    if whole "$middle"; then low=$middle; else high=$middle; fi
+  done
+  newest=$low
+}
+frame_ms() { # when frame $1 was taken, in ms since the epoch: frame_t (empty while not known)
+  local line pattern=' n: *([0-9]+) pts: *([0-9]+)[0-9]{3} '
+  if [ -z "${frame_times[$1]:-}" ]; then
+    # The whole lines of the log not read yet (showinfo's, one a frame).
+    while IFS= read -r line; do
+      log_lines=$((log_lines + 1))
+      if [[ $line =~ $pattern ]]; then frame_times[BASH_REMATCH[1] + 1]=${BASH_REMATCH[2]}; fi
+    done < <(tail -n +$((log_lines + 1)) "$watch_dir/log")
+  fi
+  frame_t=${frame_times[$1]:-}
+}
+# The first frame taken from $2 (ms since the epoch) on that passes the test, within $3 s:
+# found_ms is its time from $2, and the frame is kept as found.ppm; false when none did (or the
+# frames stopped coming, or did not keep up). Frames before $2 are not looked at again by later calls. The tests look
+# at states that last, so the newest frame is looked at first: when it fails, those before it are
+# passed over, and when it passes, the first that passes is found by halving (the frames come
+# faster than they are looked at).
+found_ms=
+watch_until() { # test, from, at most (s), the test's arguments...
+  local test=$1 from=$2 cap=$(($3 * 1000)) i newest frame_t path low high middle deadline
+  shift 3
+  found_ms=
+  i=$watch_cursor
+  deadline=$(now_ms)
+  deadline=$(((deadline > from ? deadline : from) + cap + 30000))
+  while :; do
+    [ "$(now_ms)" -lt "$deadline" ] || return 1
+    if ! whole "$i"; then
+      sleep 0.05
+      continue
+    fi
+    frame_ms "$i"
+    if [ -z "$frame_t" ] || [ "$frame_t" -lt "$from" ]; then
+      [ -z "$frame_t" ] || watch_cursor=$((i + 1))
+      i=$((i + 1))
+      continue
+    fi
+    [ $((frame_t - from)) -gt "$cap" ] && return 1
+    frame path "$i"
+    if "$test" "$path" "$@"; then break; fi
+    i=$((i + 1))
+    whole "$i" || continue
+    newest_frame "$i"
+    frame path "$newest"
+    if ! "$test" "$path" "$@"; then
+      i=$((newest + 1))
+      continue
+    fi
+    low=$((i - 1)) high=$newest # fails, passes
+    while [ $((high - low)) -gt 1 ]; do
+      middle=$(((low + high) / 2))
+      frame path "$middle"
+      if "$test" "$path" "$@"; then high=$middle; else low=$middle; fi
+    done
+    i=$high
+    break
+  done
+  frame_ms "$i"
+  [ $((frame_t - from)) -le "$cap" ] || return 1
+  frame path "$i"
+  cp "$path" "$work/found.ppm"
+  found_ms=$((frame_t - from))
+}
+
+skip_frames_before() { # ms since the epoch: the cursor to the first frame taken from then on
+  local frame_t
+  while whole "$watch_cursor"; do
+    frame_ms "$watch_cursor"
+    [ -n "$frame_t" ] && [ "$frame_t" -ge "$1" ] && return
+    watch_cursor=$((watch_cursor + 1))
+  done
+}
+
+# Means of the large and the small view, and the brightest in the notice's band.
+view_looks() {
+  convert "$1" \( -clone 0 -crop "$front_view" \) \( -clone 0 -crop "$rear_view" \) \( -clone 0 -crop "$notice_band" \) \
+    -delete 0 -format '%[fx:mean] %[fx:maxima] ' info: | awk '{ print $1, $3, $6 }'
+}
+pictures_shown() { view_looks "$1" | awk '{ exit !($1 > 0.3 && $2 > 0.3) }'; }
+notice_shown() { view_looks "$1" | awk '{ exit !($1 < 0.2 && $3 > 0.4) }'; }
+# Over 3% of a view's pixels differ by over 8% from those of the reference frame.
+differs_in() { # frame, reference, view
+  convert "$2" "$1" -crop "$3" +repage -metric AE -fuzz 8% -compare -format '%[distortion]' info: |
+    awk -v view="$3" '{ split(view, size, /[x+]/); exit !($1 > 0.03 * size[1] * size[2]) }'
+}
+new_pictures_shown() { # frame, the views before
+  pictures_shown "$1" && differs_in "$1" "$2" "$front_view" && differs_in "$1" "$2" "$rear_view"
+}
+
+# --- the runs ----------------------------------------------------------------------------
+labels=()
+put() { # label, value: this model's figure
+  local known
+  for known in "${labels[@]}"; do
+    if [ "$known" = "$1" ]; then report "$model|$1" "$2"; return; fi
+  done
+  labels+=("$1")
+  report "$model|$1" "$2"
+}
+sleep_until() { # ms since the epoch
+  local left_ms=$(($1 - $(now_ms)))
+  if [ "$left_ms" -gt 0 ]; then sleep "$(awk -v m="$left_ms" 'BEGIN { print m / 1000 }')"; fi
+}
+begin_run() { # card folder, [what its recordings hold]; a fresh card mount and program
+  mount_card 2000 "$1"
+  name=$model-$run${2:+-${2// /-}} # of the run's screenshots and stderr
+  stderr_file=$out/$name-stderr.txt
+  : >"$stderr_file"
+  start_tavo
+  wait_window
+}
+end_run() {
+  watch_stop
+  end_program
+  unmount_card
+}
+# Plays the first pair of the card, its views recorded at $1 frames a second from the
+# double-click (played_from): false when both views do not show pictures within 30 s.
+played_from=
+play_first_card_pair() { # frames a second
+  open_card_folder "$name"
+  watch_start "$1" || return 1
+  played_from=$(now_ms)
+  double_click 760 "$(list_row_y 1)"
+  watch_until pictures_shown "$played_from" 30
+}
+# Clicks Open on a stopped card: dialog_after is the time until the folder dialog shows, or why
+# it is not known; the UI thread's stalls are sampled from the click on.
+dialog_after=
+open_on_stopped_card() {
+  dialog_after="the first pair did not play"
+  play_first_card_pair 4 || return 1
+  sleep 3
+  stop_card
+  sleep 1
+  stall_begin
+  local start
+  start=$(now_ms)
+  click 35 28
+  if folder_dialog_shown 10 >/dev/null; then
+    dialog_after=$(($(now_ms) - start))
+  else
+    dialog_after="not shown in 10 s"
+    return 1
+  fi
+}
+
+run_open_stopped() {
+  begin_run "$card"
+  open_on_stopped_card || true
+  put "Open, card stopped: folder dialog shown after (ms)" "$dialog_after"
+  sleep 1
+  shot "$name"
+  stall_end
+  put "Open, card stopped: longest UI-thread stall (ms)" "$stall_longest"
+  end_run
+}
+
+run_local_stopped() {
+  begin_run "$card"
+  local local_folder=$work/local/DCIM from newest path label="local pair, card stopped: both pictures after (ms)"
+  rm -rf "$work/local"
+  mkdir -p "$local_folder"
+  cp "$card"/DCIM/*_093000_[FR].* "$local_folder/"
+  if open_on_stopped_card; then
+    sleep 0.3
+    xdotool type --delay 10 "$local_folder"
+    xdotool key Return
+    sleep 2
+    if folder_dialog_shown 0 >/dev/null; then
+      found_ms="the dialog does not take the folder typed in it (20 s)"
+      sleep 20
+    else
+      newest_frame "$watch_cursor"
+      frame path "$newest"
+      cp "$path" "$work/before.ppm"
+      from=$(now_ms)
+      double_click 760 "$(list_row_y 1)"
+      watch_until new_pictures_shown "$from" 20 "$work/before.ppm" || found_ms="not shown in 20 s"
+    fi
+    shot "$name"
+    put "$label" "$found_ms"
+  else
+    put "$label" "dialog never shown ($dialog_after)"
+  fi
+  stall_end
+  put "local pair, card stopped: longest UI-thread stall (ms)" "$stall_longest"
+  end_run
+}
+
+run_stop_playing() { # card folder, what its recordings hold
+  begin_run "$1" "$2"
+  local label="card stopped 5 s into playing ($2): notice after (ms)" start
+  if play_first_card_pair 4; then
+    sleep 5
+    stop_card
+    start=$(now_ms)
+    watch_until notice_shown "$start" 70 || found_ms="not shown in 70 s"
+    put "$label" "$found_ms"
+    shot "$name"
+  else
+    put "$label" "the first pair did not play"
+  fi
+  end_run
+}
+
+# The Copy command of the list's menu on its first four rows, into an empty local folder typed
+# in the folder dialog: copy_begun is when (ms since the epoch); false without the folder dialog.
+copy_folder= copy_begun=
+begin_copy() {
+  copy_folder=$work/copy
+  rm -rf "$copy_folder"
+  mkdir -p "$copy_folder"
+  open_card_folder "$name"
+  click 760 "$(list_row_y 1)"
+  sleep 0.3
+  xdotool keydown shift
+  click 760 "$(list_row_y 4)"
+  xdotool keyup shift
+  sleep 0.3
+  xdotool mousemove --window "$window" 760 "$(list_row_y 4)" click 3
+  sleep 0.7
+  xdotool key Down Return
+  folder_dialog_shown 10 >/dev/null || return 1
+  sleep 0.3
+  xdotool type --delay 10 "$copy_folder"
+  xdotool key Return
+  copy_begun=$(now_ms)
+}
+# Copies whole (alike their recordings), partial and temporary files (hidden) in the folder.
+copy_contents() {
+  local whole=0 partial=0 temporary=0 file name
+  for file in "$copy_folder"/* "$copy_folder"/.[!.]*; do
+    [ -f "$file" ] || continue
+    name=${file##*/}
+    if [ "${name#.}" != "$name" ]; then
+      temporary=$((temporary + 1))
+    elif cmp -s "$file" "$card/DCIM/$name"; then
+      whole=$((whole + 1))
+    else
+      partial=$((partial + 1))
+    fi
+  done
+  echo "$whole whole, $partial partial, $temporary temporary"
+}
+# The program's visible windows besides the main one (the copy's progress dialog).
+other_window() {
+  local candidate
+  for candidate in $(xdotool search --onlyvisible --pid "$tavo_pid" 2>/dev/null || true); do
+    [ "$candidate" != "$window" ] && { echo "$candidate"; return; }
+  done
+}
+
+run_copy_sigterm() {
+  begin_run "$card"
+  local start
+  if begin_copy; then
+    sleep_until $((copy_begun + 1000))
+    start=$(now_ms)
+    kill -TERM "$tavo_pid"
+    put "Copy, SIGTERM 1 s in: process ended after (ms)" "$(process_end_ms 30 "$start")"
+    put "Copy, SIGTERM 1 s in: the folder holds" "$(copy_contents)"
+  else
+    put "Copy, SIGTERM 1 s in: process ended after (ms)" "no folder dialog for the copy"
+  fi
+  end_run
+}
+
+run_copy_stopped() {
+  begin_run "$card"
+  local start progress gone=
+  if ! begin_copy; then
+    put "Copy, card stopped 1 s in: Cancel, dialog gone after (ms)" "no folder dialog for the copy"
+    end_run
+    return
+  fi
+  sleep_until $((copy_begun + 1000))
+  stop_card
+  sleep 0.5
+  progress=$(other_window)
+  if [ -n "$progress" ]; then
+    eval "$(xdotool getwindowgeometry --shell "$progress")"
+    start=$(now_ms)
+    xdotool mousemove --window "$progress" $((WIDTH - 51)) $((HEIGHT - 24)) click 1 # Cancel
+    while [ $(($(now_ms) - start)) -lt 10000 ]; do
+      xwininfo -id "$progress" 2>/dev/null | grep -q IsViewable || { gone=$(($(now_ms) - start)); break; }
+      sleep 0.02
+    done
+    shot "$name-cancel"
+    put "Copy, card stopped 1 s in: Cancel, dialog gone after (ms)" "${gone:-still shown after 10 s}"
+  else
+    put "Copy, card stopped 1 s in: Cancel, dialog gone after (ms)" "no progress dialog"
+  fi
+  start=$(now_ms)
+  kill -TERM "$tavo_pid"
+  put "Copy, card stopped: then SIGTERM, process ended after (ms)" "$(process_end_ms 30 "$start")"
+  put "Copy, card stopped: the folder holds" "$(copy_contents)"
+  end_run
+}
+
+run_stderr() { # card folder, what its recordings hold
+  begin_run "$1" "$2"
+  local label="stderr in a ${stderr_seconds} s session ($2)"
+  if ! play_first_card_pair 4; then
+    put "$label" "the first pair did not play"
+    end_run
+    return
+  fi
+  watch_stop
+  local start interval burst key=Next
+  start=$(now_ms)
+  interval=$((stderr_seconds >= 120 ? 60 : stderr_seconds / 2))
+  for ((burst = start + interval * 1000; burst < start + stderr_seconds * 1000; burst += interval * 1000)); do
+    sleep_until "$burst"
+    focus_window
+    xdotool key --delay 100 --repeat 10 "$key"
+    if [ "$key" = Next ]; then key=Prior; else key=Next; fi
+  done
+  sleep_until $((start + stderr_seconds * 1000))
+  close_ms 10 >/dev/null
+  end_run
+  put "$label" "$(wc -c <"$stderr_file") bytes, $(wc -l <"$stderr_file") lines"
+  # Its lines told apart by their words, not by the times and numbers in them.
+  put "most frequent line ($2)" "$(grep -v '^$' "$stderr_file" | sed 's/[0-9][0-9.:]*/N/g' | sort | uniq -c | sort -rn |
+    head -1 | cut -c1-110 | sed 's/^ *//')"
+}
+
+# next_pair: every sample recording begins with the same pictures, so a pair's first pictures
+# are told by their likeness to those a warm-up PageDown showed in its first 1.5 s; the keys
+# measured come 5 s into a pair, when its own pictures are long past those.
+#
+# How far each frame from $3 on is from the reference in a view: the mean square error of its
+# pixels (0 to 65025; the same picture 0, the next of a playing recording 100 or more), a line a
+# frame, through one ffmpeg for all of them.
+view_mse() { # view, reference, first frame
+  local w h x y
+  IFS='x+' read -r w h x y <<<"$1"
+  rm -f "$work/mse"
+  ffmpeg -nostdin -loglevel error -start_number "$3" -i "$watch_dir/%06d.ppm" -loop 1 -i "$2" -lavfi \
+    "[0]crop=$w:$h:$x:$y[a];[1]crop=$w:$h:$x:$y[b];[a][b]psnr=stats_file=$work/mse:shortest=1" -f null - 2>/dev/null || true
+  awk '{ split($2, mse, ":"); print mse[2] }' "$work/mse"
+}
+# For each frame from $4 on, the least of its distances to those of the frames $2 to $3 that
+# show a picture in the view (not a dark one between two pairs): "frame mse".
+least_mse() { # view, first and last reference frame, first frame
+  local ref path
+  rm -f "$work"/ref-mse-*
+  for ((ref = $2; ref <= $3; ref++)); do
+    frame path "$ref"
+    convert "$path" -crop "$1" -format '%[fx:mean]' info: | awk '{ exit !($1 > 0.3) }' || continue
+    view_mse "$1" "$path" "$4" >"$work/ref-mse-$ref"
+  done
+  paste -d' ' "$work"/ref-mse-* |
+    awk -v first="$4" '{ least = $1; for (i = 2; i <= NF; i++) if ($i < least) least = $i; print first + NR - 1, least }'
+}
+# From each key in keys until the view showed a pair's first pictures (within 3 s), a line a key:
+# the ms, or "-" where none was seen.
+first_picture_times() { # view, first and last frame of the warm-up's pictures
+  local key frame mse frame_t
+  least_mse "$1" "$2" "$3" "$watch_cursor" >"$work/least-mse"
+  for key in "${keys[@]}"; do
+    while read -r frame mse; do
+      frame_ms "$frame"
+      [ -n "$frame_t" ] && [ "$frame_t" -ge "$key" ] || continue
+      [ "$frame_t" -le $((key + 3000)) ] || break
+      if awk -v mse="$mse" 'BEGIN { exit !(mse < 50) }'; then
+        echo $((frame_t - key))
+        continue 2
+      fi
+    done <"$work/least-mse"
+    echo -
+  done
+}
+keys=()
+run_next_pair() {
+  begin_run "$card"
+  local label="next pair: both first pictures after (ms)"
+  if ! play_first_card_pair 20; then
+    put "$label" "the first pair did not play"
+    end_run
+    return
+  fi
+  local warm n first front=() rear=() times=()
+  sleep 2
+  focus_window
+  warm=$(now_ms)
+  xdotool key Next
+  keys=()
+  for n in 1 2 3 4 5; do
+    sleep 5
+    focus_window
+    keys+=("$(now_ms)")
+    xdotool key Next
+  done
+  sleep 3
+  watch_halt
+  put "next pair: then Close while playing (ms)" "$(close_ms 10)"
+  skip_frames_before "$warm"
+  first=$watch_cursor
+  skip_frames_before $((warm + 1500))
+  n=$((watch_cursor - 1))
+  skip_frames_before "${keys[0]}"
+  mapfile -t front < <(first_picture_times "$front_view" "$first" "$n")
+  mapfile -t rear < <(first_picture_times "$rear_view" "$first" "$n")
+  for n in 0 1 2 3 4; do
+    if [ "${front[n]:--}" = - ] || [ "${rear[n]:--}" = - ]; then
+      times+=("-")
+    else
+      times+=("$((front[n] > rear[n] ? front[n] : rear[n]))")
+    fi
+  done
+  put "$label" "median $(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p) of ${times[*]} (front ${front[*]}; rear ${rear[*]})"
+  end_run
+}
+
+# A step of a run that fails does not end the others: each run ends what it started.
+for model in ${models//,/ }; do
+  card=$(sample_card "$model" 12)
+  for run in ${only//,/ }; do
+    case "$run" in
+      stop_playing | stderr)
+        "run_$run" "$card" "with sound" || true
+        "run_$run" "$(sample_card "$model" 12 --no-sound)" "no sound" || true
+        ;;
+      *) "run_$run" || true ;;
+    esac
+  done
+done
+
+printf 'one-minute pairs on a 2 ms + 25 MB/s card (%s)\n' "$(git rev-parse --short HEAD 2>/dev/null || echo '?')"
+for label in "${labels[@]}"; do
+  printf '  %s\n' "$label"
+  for model in ${models//,/ }; do
+    printf '    %-6s %s\n' "$model" "${figure["$model|$label"]:-not measured}"
+  done
+done
+echo "screenshots and stderr logs: $out"
