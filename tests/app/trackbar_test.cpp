@@ -155,7 +155,7 @@ TEST_F(TrackBarTest, DragFollowsTheMouseOnTheRepeatTimer)
     // A move is only remembered; the next tick applies it.
     QTest::mouseMove(&m_bar, QPoint(100, 6));
     EXPECT_EQ(Pos(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(Pos(), 502, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Pos() == 502; }, 2000));
     EXPECT_TRUE(notified.isEmpty());
 
     // A second press while dragging changes nothing.
@@ -165,7 +165,7 @@ TEST_F(TrackBarTest, DragFollowsTheMouseOnTheRepeatTimer)
 
     // Dragging beyond the bar keeps to the maximum; the release point is the final position.
     QTest::mouseMove(&m_bar, QPoint(400, 6));
-    QTRY_COMPARE_WITH_TIMEOUT(Pos(), 1000, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Pos() == 1000; }, 2000));
     ReleaseAt150AndExpectOneNotification(notified);
 }
 

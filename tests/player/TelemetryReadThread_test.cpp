@@ -124,7 +124,7 @@ TEST_F(TelemetryReadThreadTest, AReadAskedForWhileOneHangsReplacesTheWaitingOneA
     // Neither call waits for the hanging read: the card only answers when it is stopped.
     Read(QStringLiteral("first"));
     Read(QStringLiteral("second!"));
-    QTRY_COMPARE(m_delivered.size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_delivered.size() == 1u; }));
     EXPECT_EQ(m_delivered.front(), 7u);
     EXPECT_TRUE(m_card.Stopped());
     EXPECT_EQ(m_card.Read(), QStringList({"blocked", "second!"})); // "first" was replaced unread
@@ -136,16 +136,16 @@ TEST_F(TelemetryReadThreadTest, ACancelledReadHandsNothingBackAndTheNextOneDoes)
 {
     StartHangingRead();
     m_thread->Cancel();
-    QTRY_VERIFY(m_card.Stopped());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_card.Stopped(); }));
     Read(QStringLiteral("next"));
-    QTRY_COMPARE(m_delivered.size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_delivered.size() == 1u; }));
     EXPECT_EQ(m_delivered.front(), 4u);
 }
 
 TEST_F(TelemetryReadThreadTest, SketchesComeBackInOrderBeforeTheWholeRead)
 {
     Read(QStringLiteral("sketched"));
-    QTRY_COMPARE(m_delivered.size(), 3u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_delivered.size() == 3u; }));
     EXPECT_EQ(m_delivered, std::vector<std::size_t>({1, 2, 8}));
     EXPECT_EQ(m_complete, std::vector<bool>({false, false, true}));
 }
@@ -153,9 +153,10 @@ TEST_F(TelemetryReadThreadTest, SketchesComeBackInOrderBeforeTheWholeRead)
 TEST_F(TelemetryReadThreadTest, AReadReplacedAfterItsSketchesHandsNothingMore)
 {
     StartHangingRead(QStringLiteral("blocked, sketched"));
-    QTRY_COMPARE(m_delivered.size(), 2u); // the sketches came before the card stopped answering
+    // The sketches came before the card stopped answering.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_delivered.size() == 2u; }));
     Read(QStringLiteral("next"));
-    QTRY_COMPARE(m_delivered.size(), 3u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_delivered.size() == 3u; }));
     EXPECT_EQ(m_delivered.back(), 4u);
     EXPECT_EQ(m_complete, std::vector<bool>({false, false, true}));
     QTest::qWait(50);
@@ -170,7 +171,7 @@ TEST_F(TelemetryReadThreadTest, GoingWhileAReadHangsOnASilentCardReturnsAndTheTh
     EXPECT_TRUE(m_card.Held());
 
     m_card.Open();
-    QTRY_VERIFY(!m_card.Held()); // the thread ended and let go of the read
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_card.Held(); })); // the thread ended and let go of the read
     QTest::qWait(50);
     EXPECT_TRUE(m_delivered.empty());
 }
@@ -178,7 +179,7 @@ TEST_F(TelemetryReadThreadTest, GoingWhileAReadHangsOnASilentCardReturnsAndTheTh
 TEST_F(TelemetryReadThreadTest, GoingWhileIdleEndsTheThread)
 {
     Read(QStringLiteral("read"));
-    QTRY_COMPARE(m_delivered.size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_delivered.size() == 1u; }));
     m_thread.reset();
     EXPECT_FALSE(m_card.Held());
 }

@@ -39,7 +39,7 @@ protected:
     void AwaitAllReads() const
     {
         if (m_window)
-            QTRY_VERIFY(!m_window->IsReadingTelemetry());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->IsReadingTelemetry(); }));
         QTest::qWait(50);
     }
 
@@ -58,12 +58,12 @@ TEST_P(TelemetryRead, TheReadoutFollowsOnceTheReadIsInAndAStaleReadIsDropped)
     EXPECT_FALSE(m_window->IsTimerActive(IDT_TELEMETRY_DISPLAY));
 
     // Once it is in: the graph's samples, the readout's timer, and the readout of the moment.
-    QTRY_VERIFY(!m_window->IsReadingTelemetry());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->IsReadingTelemetry(); }));
     EXPECT_FALSE(m_window->Reader().m_gsensorSamples.empty());
     EXPECT_TRUE(m_window->IsTimerActive(IDT_TELEMETRY_DISPLAY));
     m_players.front->position = 2000;
     emit m_players.front->TimeChanged(2000); // the newer engine reports it, the older one is polled
-    QTRY_VERIFY_WITH_TIMEOUT(Satellites() != QLatin1String("0"), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Satellites() != QLatin1String("0"); }, 10000));
 
     // The next recording, without telemetry, opened before the last one's read is in: the
     // stale read is dropped when it comes in.
@@ -93,7 +93,7 @@ TEST_P(TelemetryRead, TheGraphCursorIsAtThePlayPositionWhenTheReadComesIn)
     EXPECT_FALSE(m_window->IsTelemetryShown());
     m_players.front->position = 3000;
     emit m_players.front->TimeChanged(3000);
-    QTRY_VERIFY(!m_window->IsReadingTelemetry());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->IsReadingTelemetry(); }));
     EXPECT_TRUE(m_window->IsTelemetryShown());
     const std::size_t samples = m_window->Reader().m_gsensorSamples.size();
     ASSERT_GT(samples, 3u);

@@ -200,7 +200,7 @@ TEST_F(MainWindow, OnlyTheFrontRecordingsEndReachesTheWindow)
         QCoreApplication::processEvents();
         EXPECT_EQ(ends(), 0);
         players.front->ReachEnd();
-        QTRY_COMPARE(ends(), 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ends() == 1; }));
     }
 }
 
@@ -263,7 +263,8 @@ TEST_F(MainWindow, TheModelWarningAppearsOnlyWhenSomethingChanged)
         auto window = MakeWindow(ModelK240, &players);
         MessageBoxRecorder boxes;
         QTimer::singleShot(0, [&] {
-            QTRY_VERIFY(qobject_cast<CSelectModelDlg*>(QApplication::activeModalWidget()));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [] { return qobject_cast<CSelectModelDlg*>(QApplication::activeModalWidget()) != nullptr; }));
             auto* dialog = qobject_cast<CSelectModelDlg*>(QApplication::activeModalWidget());
             if (c.radio)
                 for (QAbstractButton* radio : dialog->findChildren<QAbstractButton*>())

@@ -242,7 +242,7 @@ TEST_F(Transport, TheEndOfARecordingOpensTheNextAndTheLastOneStaysAtItsEnd)
     OpenRow(0);
     EXPECT_EQ(List()->CurrentRow(), 1);
     m_players.front->ReachEnd();
-    QTRY_COMPARE(List()->CurrentRow(), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return List()->CurrentRow() == 3; }));
     EXPECT_EQ(m_players.front->opened.last(), Path("alwa_20250301_081600_F.avi"));
     Key(Qt::Key_PageDown);
     EXPECT_EQ(List()->CurrentRow(), 5);
@@ -283,7 +283,7 @@ TEST_F(Transport, TheNewerFamilyEndsOnlyAtAKnownLengthAndOnceARecording)
     emit front->TimeChanged(2850);
     emit front->TimeChanged(2950);
     front->ReachEnd();
-    QTRY_COMPARE(opened(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened() == 2; }));
     QTest::qWait(300);
     EXPECT_EQ(opened(), 2);
     EXPECT_EQ(List()->CurrentRow(), 3);
@@ -306,7 +306,7 @@ TEST_F(Transport, TheNewerEnginesOwnStopAtTheEndIsTheEndButAUsersPauseIsNot)
     QTest::mouseClick(m_window->GetDlgItem(IDC_PLAY), Qt::LeftButton);
     front->position = 2753;
     front->state = MediaState::Paused;
-    QTRY_COMPARE(front->opened.size(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return front->opened.size() == 2; }));
 }
 
 TEST_F(Transport, JumpsWithoutALengthLeaveTheGraphCursorAlone)
@@ -314,7 +314,8 @@ TEST_F(Transport, JumpsWithoutALengthLeaveTheGraphCursorAlone)
     Make(ModelK240, kThreePairs.mid(0, 2));
     m_players.front->duration = 0;
     OpenRow(0);
-    QTRY_VERIFY(!m_window->IsReadingTelemetry()); // what the read brings in replaces the samples
+    // What the read brings in replaces the samples.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->IsReadingTelemetry(); }));
     m_window->Reader().m_gsensorSamples.resize(100);
     m_window->GSensorGraph()->UpdateLayout();
     m_window->GSensorGraph()->SetCurrentSample(7);
@@ -331,7 +332,7 @@ TEST_F(Transport, JumpsWithoutALengthLeaveTheGraphCursorAlone)
     // With a length: FastForward stops 1 s before the end (older family), Rewind at 0.
     m_players.front->duration = 20000;
     m_window->OpenRecording(Path("alwa_20250301_081500_F.avi"), true);
-    QTRY_VERIFY(!m_window->IsReadingTelemetry());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->IsReadingTelemetry(); }));
     m_window->Reader().m_gsensorSamples.resize(101);
     for (int click = 0; click < 3; ++click)
         QTest::mouseClick(m_window->GetDlgItem(IDC_FASTFORWARD), Qt::LeftButton);

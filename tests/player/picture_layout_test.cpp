@@ -109,13 +109,14 @@ TEST_F(PictureLayoutWindow, DraggingAZoomedPictureMovesItUpToItsBorder)
     QTest::mousePress(view, Qt::LeftButton, {}, QPoint(300, 200));
     QTest::mouseMove(view, QPoint(330, 180));
     QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(330, 180));
-    QTRY_COMPARE(players.front->source, (RECT {769, 470, 1091, 650})); // the picture follows the mouse
+    // The picture follows the mouse.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return players.front->source == (RECT {769, 470, 1091, 650}); }));
     // Far past the border: the picture stops there, and the pan kept is the largest allowed,
     // so the way back starts at once.
     PostMessage(window.get(), WM_USER_PAN_VIDEO, static_cast<WPARAM>(LPARAM(5000)), -5000);
-    QTRY_COMPARE(players.front->source, (RECT {0, 900, 322, 1080}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return players.front->source == (RECT {0, 900, 322, 1080}); }));
     PostMessage(window.get(), WM_USER_PAN_VIDEO, static_cast<WPARAM>(LPARAM(-10)), 10);
-    QTRY_COMPARE(players.front->source, (RECT {10, 890, 332, 1070}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return players.front->source == (RECT {10, 890, 332, 1070}); }));
     // The newer family's pans change nothing.
     OpenPair(ModelK300, {1920, 1080}, {1280, 720});
     PostMessage(window.get(), WM_USER_PAN_VIDEO, 10, 10);

@@ -301,7 +301,7 @@ TEST_F(InformationLogPageTest, RowsShowInTheMainWindowsPositionDialogUntilItIsCl
 
     // Closing the popup tells the page, which lets it go; the next double-click makes a new one.
     QTest::keyClick(popup, Qt::Key_Escape);
-    QTRY_VERIFY(!LogPage(*dialog)->HasPositionPopup());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !LogPage(*dialog)->HasPositionPopup(); }));
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, point);
     EXPECT_TRUE(LogPage(*dialog)->HasPositionPopup());
     QTest::mouseClick(dialog->GetDlgItem(IDCANCEL), Qt::LeftButton);

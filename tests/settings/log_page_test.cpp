@@ -405,7 +405,7 @@ TEST_F(LogPageTest, PositionPopupIsReusedWhileOpen)
 
     // The user closes the popup: it reports to the page, which ends it.
     PostMessage(page.get(), WM_APP_POSITION_CLOSED);
-    QTRY_VERIFY(!page->HasPositionPopup());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->HasPositionPopup(); }));
     EXPECT_EQ(popup.destroyed, 1);
 
     DoubleClickRow(list, 0);

@@ -128,7 +128,8 @@ TEST(ObdPage, EcoDriveLabelsFollowTheThumbsAndTheImageTheRelease)
     CObdPage* page = Obd(*dialog);
     ASSERT_NE(page, nullptr);
     dialog->Tabs()->setCurrentIndex(2);
-    QTRY_COMPARE(page->GetDlgItemText(3934), QStringLiteral("Eco Drive : 0.60 and over"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return page->GetDlgItemText(3934) == QStringLiteral("Eco Drive : 0.60 and over"); }));
     EXPECT_EQ(page->GetDlgItemText(3935), QStringLiteral("Normal Drive : 0.60 ~ 0.20"));
     EXPECT_EQ(page->GetDlgItemText(3936), QStringLiteral("Uneco Drive : 0.20 and under"));
     int low = 0, high = 0;
@@ -141,12 +142,13 @@ TEST(ObdPage, EcoDriveLabelsFollowTheThumbsAndTheImageTheRelease)
     const double scale = page->EcoDriveSlider().Scale();
     QTest::mousePress(&thumb, Qt::LeftButton, {}, QPoint(5, 9));
     QTest::mouseMove(&thumb, QPoint(5 + static_cast<int>(15.5 * scale), 9));
-    QTRY_COMPARE(page->GetDlgItemText(3934), QStringLiteral("Eco Drive : 0.45 and over"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return page->GetDlgItemText(3934) == QStringLiteral("Eco Drive : 0.45 and over"); }));
     EXPECT_EQ(page->GetDlgItemText(3935), QStringLiteral("Normal Drive : 0.45 ~ 0.20"));
     EXPECT_EQ(dialog->Records().Record().ecoDriveThreshold, 45u);
     EXPECT_EQ(dialog->Store().CurrentImage().U32(EcoDriveThreshold), 60u);
     QTest::mouseRelease(&thumb, Qt::LeftButton, {}, QPoint(5 + static_cast<int>(15.5 * scale), 9));
-    QTRY_COMPARE(dialog->Store().CurrentImage().U32(EcoDriveThreshold), 45u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->Store().CurrentImage().U32(EcoDriveThreshold) == 45u; }));
     EXPECT_EQ(dialog->Store().CurrentImage().U32(UnecoDriveThreshold), 20u);
 }
 
