@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/check-includes.sh
+bash tools/check-test-asserts.sh
 bash tools/setup-debian.sh
 jobs=$(nproc)
 fuzz_seconds=${TAVO_FUZZ_SECONDS:-30}
