@@ -53,9 +53,12 @@
 # light text; a pair's first pictures are told by their likeness to those shown in the 1.5 s after
 # the warm-up key, as every sample recording begins with the same pictures (see next_pair below).
 # Figures go to stdout as a table; screenshots and each run's stderr stay in the --out folder.
-# Run on demand: the figures depend on what else the machine runs. Needs Xvfb, xdotool,
-# ImageMagick, ffmpeg, fusermount3 and the build's tavo, slow_card_fs and tavo_samplecard;
-# sample cards are made once and kept in --cards.
+# Run on demand: the figures depend on what else the machine runs. One model in one stop mode
+# takes 15 min or more with --stderr-seconds 60 (local_stopped, notice_local, page_burst and
+# next_pair 2 to 4 min each): split a whole measure with --models, --stop-modes and --only into
+# runs of under 10 min, which may run side by side (each starts its own Xvfb display). Needs
+# Xvfb, xdotool, ImageMagick, ffmpeg, fusermount3 and the build's tavo, slow_card_fs and
+# tavo_samplecard; sample cards are made once and kept in --cards.
 set -euo pipefail
 
 build=build/release
