@@ -96,9 +96,11 @@ sample_card() { # model pairs [--no-sound]
   echo "$folder"
 }
 
+# stop_mode: what a stopped card holds (slow_card_fs --stop-mode): its reads, or every request.
+stop_mode=reads
 mount_card() { # request time in microseconds, the folder the card holds
   mkdir -p "$mnt"
-  "$slow_card_fs" --delay-us "$1" --mb-per-s 25 "$2" "$mnt" &
+  "$slow_card_fs" --delay-us "$1" --mb-per-s 25 --stop-mode "$stop_mode" "$2" "$mnt" &
   card_pid=$!
   for _ in $(seq 100); do [ -e "$mnt/.slowcard" ] && break; sleep 0.05; done
   # Read through a file kept open: no look-up, which would wait while the card hangs.
@@ -176,16 +178,39 @@ open_first_pair() { # name of the dialog's screenshot
   double_click 760 "$(list_row_y 1)"
 }
 
-# The threads of the program waiting in the kernel, with the system call each waits in.
-waiting_threads() {
-  local task call list=
+# The program's threads waiting on the card (in a FUSE request, or behind one on a folder's lock),
+# with the system call each waits in: "N (call count, ...)".
+card_threads() {
+  local task wchan call n=0
+  local -A calls=()
   for task in /proc/"$tavo_pid"/task/*; do
-    grep -q '^State:.*D' "$task/status" 2>/dev/null || continue
+    wchan=$(cat "$task/wchan" 2>/dev/null || true)
     call=$(cut -d' ' -f1 "$task/syscall" 2>/dev/null || echo '?')
-    case "$call" in 0) call=read ;; 2|257) call=open ;; 4|5|6|262|332) call=stat ;; 17) call=pread ;; 78|217) call=getdents ;; esac
-    list="$list ${task##*/}:$call"
+    case "$call" in
+      0) call=read ;; 17) call=pread ;; 19 | 295) call=readv ;; 2 | 257 | 437) call=open ;; 4 | 5 | 6 | 262 | 332) call=stat ;;
+      78 | 217) call=getdents ;; 137 | 138) call=statfs ;; 21 | 269 | 439) call=access ;; 89 | 267) call=readlink ;;
+      -1) call=fault ;; running) continue ;;
+    esac
+    case "$wchan" in
+      *fuse* | request_wait_answer) ;;
+      *rwsem*) case "$call" in stat | open | getdents | access | readlink | statfs) ;; *) continue ;; esac ;;
+      *) continue ;;
+    esac
+    n=$((n + 1))
+    calls[$call]=$((${calls[$call]:-0} + 1))
   done
-  echo "${list:- none}"
+  local list=
+  for call in "${!calls[@]}"; do list="$list${list:+, }$call ${calls[$call]}"; done
+  echo "$n${list:+ ($list)}"
+}
+# The program's open file descriptors, and those on the card: "N (M on the card)".
+open_fds() {
+  local fd n=0 on_card=0
+  for fd in /proc/"$tavo_pid"/fd/*; do
+    n=$((n + 1))
+    case "$(readlink "$fd" 2>/dev/null)" in "$mnt"/*) on_card=$((on_card + 1)) ;; esac
+  done
+  echo "$n ($on_card on the card)"
 }
 
 # Milliseconds until the process is gone, or "over N s" when it is still there after N
@@ -193,15 +218,15 @@ waiting_threads() {
 # its main thread gone (a zombie leader) while threads still wait in the kernel for a card
 # request the card server has taken, which no signal can end until the card answers.
 process_end_ms() { # seconds to wait, start in ms
-  local start=$2 hidden= ended= elapsed
-  for _ in $(seq $(($1 * 50))); do
+  local start=$2 hidden= ended= elapsed=0
+  while [ "$elapsed" -lt $(($1 * 1000)) ]; do # by the clock: on a loaded machine a round takes long
     elapsed=$(($(now_ms) - start))
     kill -0 "$tavo_pid" 2>/dev/null || { echo "$elapsed (window hidden after ${hidden:-?} ms)"; return; }
     if [ -z "$hidden" ] && ! xwininfo -id "$window" 2>/dev/null | grep -q IsViewable; then hidden=$elapsed; fi
     if [ -z "$ended" ] && grep -q '^State:.*Z' "/proc/$tavo_pid/status" 2>/dev/null; then ended=$elapsed; fi
     sleep 0.02
   done
-  echo "over $1 s (window hidden after ${hidden:-never} ms, program ended after ${ended:-never} ms, threads waiting on the card: $(waiting_threads))"
+  echo "over $1 s (window hidden after ${hidden:-never} ms, program ended after ${ended:-never} ms, threads waiting on the card: $(card_threads))"
 }
 # Close (969, 5, 35 x 33), then as process_end_ms.
 close_ms() { # seconds to wait

@@ -3,18 +3,36 @@
 # measures it on a slow one: tavo runs under Xvfb on a card of one-minute recordings served by
 # slow_card_fs (every request answered in 2 ms, then its bytes at 25 MB/s), driven with xdotool.
 #
-#   bench/silent_card_run.sh [--models K240,K260] [--stderr-seconds 360] [--only RUNS]
-#                            [--build build/release] [--out /tmp/silent_card_run] [--cards /tmp]
-#                            [--display :N]
+#   bench/silent_card_run.sh [--models K240,K260] [--stop-modes reads,all] [--stderr-seconds 360]
+#                            [--only RUNS] [--build build/release] [--out /tmp/silent_card_run]
+#                            [--cards /tmp] [--display :N]
 #
-# RUNS (all by default), each with a fresh program and card mount, for every model:
+# --stop-modes: what the stopped card holds (slow_card_fs --stop-mode), each run made in each:
+#  reads  a card in a reader: reads of data wait; names and attributes seen before answer at once
+#  all    a frozen FUSE or network mount: every request waits (stat, open, listing, read), and
+#         the kernel keeps names and attributes 1 s only
+# RUNS (all by default), each with a fresh program and card mount, for every model and stop mode:
 #  open_stopped   play the first pair, stop the card (slow_card_fs's SIGUSR1), click Open: until
 #                 the folder dialog is mapped (10 s at most), and the longest the UI thread stayed
 #                 out of its event loop's wait meanwhile (sampled from /proc every 10 ms).
 #  local_stopped  the same, then type a folder on the local disk holding one pair in the dialog
 #                 and play its first pair while the card stays silent: from the double-click until
 #                 both views show new pictures (20 s at most; or that the dialog did not take the
-#                 folder), and the UI thread's longest stall from Open on.
+#                 folder), and the UI thread's longest stall from Open on. Then Open again with the
+#                 card's own DCIM folder typed: whether the dialog took it and the UI thread's
+#                 longest stall in the 10 s after, whether the local pair still plays, the threads
+#                 waiting on the card; then Close: until the process ends. The local folder sits
+#                 beside the mount point.
+#  notice_local   play the first pair, stop the card: until the notice shows (30 s at most); one
+#                 PageDown (the next card pair); Open, type the local folder, play its first pair:
+#                 until both views show its pictures (20 s at most), whether the notice comes back
+#                 (in 12 s), the threads waiting on the card (and in which call), stderr's bytes;
+#                 then Close: until the process ends.
+#  page_burst     play the first pair, stop the card, 5 s later PageDown and PageUp 15 times each
+#                 (alternating, 200 ms apart): the threads, file descriptors and RSS before the
+#                 stop and 10 s after the last key, the threads waiting on the card, the UI thread's
+#                 longest stall from the first key on, stderr's bytes; then Close: until the
+#                 process ends.
 #  stop_playing   play the first pair, stop the card 5 s into it: until "The SD card does not
 #                 answer." shows (70 s at most); recordings with sound and without.
 #  copy_sigterm   select four recordings, Copy them to a local folder, SIGTERM 1 s into the copy:
@@ -35,9 +53,12 @@
 # light text; a pair's first pictures are told by their likeness to those shown in the 1.5 s after
 # the warm-up key, as every sample recording begins with the same pictures (see next_pair below).
 # Figures go to stdout as a table; screenshots and each run's stderr stay in the --out folder.
-# Run on demand: the figures depend on what else the machine runs. Needs Xvfb, xdotool,
-# ImageMagick, ffmpeg, fusermount3 and the build's tavo, slow_card_fs and tavo_samplecard;
-# sample cards are made once and kept in --cards.
+# Run on demand: the figures depend on what else the machine runs. One model in one stop mode
+# takes 15 min or more with --stderr-seconds 60 (local_stopped, notice_local, page_burst and
+# next_pair 2 to 4 min each): split a whole measure with --models, --stop-modes and --only into
+# runs of under 10 min, which may run side by side (each starts its own Xvfb display). Needs
+# Xvfb, xdotool, ImageMagick, ffmpeg, fusermount3 and the build's tavo, slow_card_fs and
+# tavo_samplecard; sample cards are made once and kept in --cards.
 set -euo pipefail
 
 build=build/release
@@ -45,17 +66,22 @@ out=/tmp/silent_card_run
 cards=/tmp
 display=
 models=K240,K260
+stop_modes=reads,all
 stderr_seconds=360
-runs=open_stopped,local_stopped,stop_playing,copy_sigterm,copy_stopped,stderr,next_pair
+runs=open_stopped,local_stopped,notice_local,page_burst,stop_playing,copy_sigterm,copy_stopped,stderr,next_pair
 only=$runs
 . "$(dirname "$0")/real_card_lib.sh"
 while [ $# -gt 0 ]; do
   case "$1" in
     --models) models=$2; shift 2 ;;
+    --stop-modes) stop_modes=$2; shift 2 ;;
     --stderr-seconds) stderr_seconds=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
     *) real_card_option "$1" "${2:-}" && shift 2 || { sed -n '/^set -euo/q; 2,$p' "$0" >&2; exit 2; } ;;
   esac
+done
+for mode in ${stop_modes//,/ }; do
+  case "$mode" in reads | all) ;; *) echo "silent_card_run: no stop mode $mode" >&2; exit 2 ;; esac
 done
 for run in ${only//,/ }; do
   case ",$runs," in *",$run,"*) ;; *) echo "silent_card_run: no run $run" >&2; exit 2 ;; esac
@@ -202,13 +228,13 @@ new_pictures_shown() { # frame, the views before
 
 # --- the runs ----------------------------------------------------------------------------
 labels=()
-put() { # label, value: this model's figure
+put() { # label, value: this model's figure in this stop mode
   local known
   for known in "${labels[@]}"; do
-    if [ "$known" = "$1" ]; then report "$model|$1" "$2"; return; fi
+    if [ "$known" = "$1" ]; then report "$model $stop_mode|$1" "$2"; return; fi
   done
   labels+=("$1")
-  report "$model|$1" "$2"
+  report "$model $stop_mode|$1" "$2"
 }
 sleep_until() { # ms since the epoch
   local left_ms=$(($1 - $(now_ms)))
@@ -216,7 +242,7 @@ sleep_until() { # ms since the epoch
 }
 begin_run() { # card folder, [what its recordings hold]; a fresh card mount and program
   mount_card 2000 "$1"
-  name=$model-$run${2:+-${2// /-}} # of the run's screenshots and stderr
+  name=$model-$stop_mode-$run${2:+-${2// /-}} # of the run's screenshots and stderr
   stderr_file=$out/$name-stderr.txt
   : >"$stderr_file"
   start_tavo
@@ -269,35 +295,162 @@ run_open_stopped() {
   end_run
 }
 
-run_local_stopped() {
-  begin_run "$card"
-  local local_folder=$work/local/DCIM from newest path label="local pair, card stopped: both pictures after (ms)"
+# A folder on the local disk beside the card's mount point, holding the card's first pair.
+local_folder=
+make_local_folder() {
+  local_folder=$work/local/DCIM
   rm -rf "$work/local"
   mkdir -p "$local_folder"
   cp "$card"/DCIM/*_093000_[FR].* "$local_folder/"
+}
+# In the folder dialog shown, types the local folder and plays its first pair: local_after is
+# the time from the double-click until both views show new pictures, or why it is not known.
+local_after=
+play_local_pair() {
+  local from newest path
+  sleep 0.3
+  xdotool type --delay 10 "$local_folder"
+  xdotool key Return
+  sleep 2
+  if folder_dialog_shown 0 >/dev/null; then
+    local_after="the dialog does not take the folder typed in it (20 s)"
+    sleep 20
+    return 1
+  fi
+  newest_frame "$watch_cursor"
+  frame path "$newest"
+  cp "$path" "$work/before.ppm"
+  from=$(now_ms)
+  double_click 760 "$(list_row_y 1)"
+  if watch_until new_pictures_shown "$from" 20 "$work/before.ppm"; then
+    local_after=$found_ms
+  else
+    local_after="not shown in 20 s"
+    return 1
+  fi
+}
+# The run's program's threads, then Close on the stopped card, and what it wrote to stderr.
+close_stopped() {
+  put "$run: threads before Close" "$(threads)"
+  put "$run: then Close, card still stopped: process ended after (ms)" "$(close_ms 20)"
+  put "$run: stderr (bytes)" "$(wc -c <"$stderr_file")"
+}
+
+run_local_stopped() {
+  begin_run "$card"
+  local label="local pair, card stopped: both pictures after (ms)" newest path taken
+  make_local_folder
   if open_on_stopped_card; then
-    sleep 0.3
-    xdotool type --delay 10 "$local_folder"
-    xdotool key Return
-    sleep 2
-    if folder_dialog_shown 0 >/dev/null; then
-      found_ms="the dialog does not take the folder typed in it (20 s)"
-      sleep 20
-    else
-      newest_frame "$watch_cursor"
-      frame path "$newest"
-      cp "$path" "$work/before.ppm"
-      from=$(now_ms)
-      double_click 760 "$(list_row_y 1)"
-      watch_until new_pictures_shown "$from" 20 "$work/before.ppm" || found_ms="not shown in 20 s"
-    fi
+    play_local_pair || true
     shot "$name"
-    put "$label" "$found_ms"
+    put "$label" "$local_after"
   else
     put "$label" "dialog never shown ($dialog_after)"
   fi
   stall_end
   put "local pair, card stopped: longest UI-thread stall (ms)" "$stall_longest"
+  # The card's own folder typed into Open, while the card stays silent.
+  stall_begin
+  click 35 28
+  if folder_dialog_shown 10 >/dev/null; then
+    sleep 0.3
+    xdotool type --delay 10 "$mnt/DCIM"
+    xdotool key Return
+    sleep 10
+    if folder_dialog_shown 0 >/dev/null; then taken="no, still shown after 10 s"; else taken=yes; fi
+    shot "$name-card-path"
+  else
+    taken="no folder dialog in 10 s"
+  fi
+  stall_end
+  put "card's own folder typed into Open: dialog took it" "$taken"
+  put "card's own folder typed into Open: longest UI-thread stall (ms)" "$stall_longest"
+  newest_frame "$watch_cursor"
+  frame path "$newest"
+  if pictures_shown "$path"; then taken="pictures shown"; else taken="no pictures"; fi
+  put "card's own folder typed into Open: then the views" "$taken"
+  put "card's own folder typed into Open: threads waiting on the card" "$(card_threads)"
+  close_stopped
+  end_run
+}
+
+# Stops the card under the first pair played: stopped_at is when (ms since the epoch).
+stopped_at=
+stop_under_pair() {
+  play_first_card_pair 4 || return 1
+  sleep 3
+  stop_card
+  stopped_at=$(now_ms)
+}
+
+run_notice_local() {
+  begin_run "$card"
+  local label="notice, PageDown, local pair: both pictures after (ms)"
+  make_local_folder
+  if ! stop_under_pair; then
+    put "$label" "the first pair did not play"
+    end_run
+    return
+  fi
+  watch_until notice_shown "$stopped_at" 30 || found_ms="not shown in 30 s"
+  put "notice, PageDown, local pair: notice after the stop (ms)" "$found_ms"
+  focus_window
+  xdotool key Next
+  sleep 2
+  stall_begin
+  click 35 28
+  if ! folder_dialog_shown 10 >/dev/null; then
+    put "$label" "no folder dialog in 10 s"
+  elif play_local_pair; then
+    put "$label" "$local_after"
+    if watch_until notice_shown "$(now_ms)" 12; then
+      put "notice, PageDown, local pair: the notice" "back after $found_ms ms"
+    else
+      put "notice, PageDown, local pair: the notice" "not back in 12 s"
+    fi
+  else
+    put "$label" "$local_after"
+  fi
+  shot "$name"
+  stall_end
+  put "notice, PageDown, local pair: longest UI-thread stall from Open (ms)" "$stall_longest"
+  put "notice, PageDown, local pair: threads waiting on the card" "$(card_threads)"
+  close_stopped
+  end_run
+}
+
+run_page_burst() {
+  begin_run "$card"
+  local label="30 PageDown/PageUp, card stopped: threads before -> after" threads_before fds_before rss_before n
+  if ! play_first_card_pair 4; then
+    put "$label" "the first pair did not play"
+    end_run
+    return
+  fi
+  watch_stop
+  sleep 3
+  threads_before=$(threads) fds_before=$(open_fds) rss_before=$(rss_mib)
+  stop_card
+  sleep 5
+  stall_begin
+  focus_window
+  for n in $(seq 15); do
+    xdotool key Next
+    sleep 0.2
+    xdotool key Prior
+    sleep 0.2
+  done
+  sleep 10
+  stall_end
+  local threads_after
+  threads_after=$(threads)
+  put "$label" "$threads_before -> $threads_after (+$((threads_after - threads_before)); goal under +16)"
+  put "30 PageDown/PageUp, card stopped: file descriptors" "$fds_before -> $(open_fds)"
+  put "30 PageDown/PageUp, card stopped: RSS (MiB)" "$rss_before -> $(rss_mib)"
+  put "30 PageDown/PageUp, card stopped: threads waiting on the card" "$(card_threads)"
+  put "30 PageDown/PageUp, card stopped: longest UI-thread stall (ms)" "$stall_longest"
+  shot "$name"
+  close_stopped
   end_run
 }
 
@@ -529,22 +682,27 @@ run_next_pair() {
 # A step of a run that fails does not end the others: each run ends what it started.
 for model in ${models//,/ }; do
   card=$(sample_card "$model" 12)
-  for run in ${only//,/ }; do
-    case "$run" in
-      stop_playing | stderr)
-        "run_$run" "$card" "with sound" || true
-        "run_$run" "$(sample_card "$model" 12 --no-sound)" "no sound" || true
-        ;;
-      *) "run_$run" || true ;;
-    esac
+  for stop_mode in ${stop_modes//,/ }; do
+    for run in ${only//,/ }; do
+      case "$run" in
+        stop_playing | stderr)
+          "run_$run" "$card" "with sound" || true
+          "run_$run" "$(sample_card "$model" 12 --no-sound)" "no sound" || true
+          ;;
+        *) "run_$run" || true ;;
+      esac
+    done
   done
 done
 
-printf 'one-minute pairs on a 2 ms + 25 MB/s card (%s)\n' "$(git rev-parse --short HEAD 2>/dev/null || echo '?')"
+printf 'one-minute pairs on a 2 ms + 25 MB/s card (%s); stop mode reads: a card in a reader, all: a frozen mount\n' \
+  "$(git rev-parse --short HEAD 2>/dev/null || echo '?')"
 for label in "${labels[@]}"; do
   printf '  %s\n' "$label"
   for model in ${models//,/ }; do
-    printf '    %-6s %s\n' "$model" "${figure["$model|$label"]:-not measured}"
+    for stop_mode in ${stop_modes//,/ }; do
+      printf '    %-6s %-6s %s\n' "$model" "$stop_mode" "${figure["$model $stop_mode|$label"]:-not measured}"
+    done
   done
 done
 echo "screenshots and stderr logs: $out"

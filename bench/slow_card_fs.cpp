@@ -5,22 +5,28 @@
 // and attributes cost no time (a system keeps a card's folders in memory once read), but the
 // ones not seen before wait while the card does not answer (below).
 //
-//   slow_card_fs [--delay-us 500] [--mb-per-s 25] [--log FILE] SOURCE MOUNTPOINT
+//   slow_card_fs [--delay-us 500] [--mb-per-s 25] [--stop-mode reads|all] [--log FILE] SOURCE MOUNTPOINT
 //                                          (runs until fusermount3 -u MOUNTPOINT; --mb-per-s 0: no limit)
 //
 // --log writes a line per read request served, "<ms since the start> <file> <open file> <offset> <bytes>",
 // to see which reads of a program cost the card what.
 //
-// Signals make it fail as a card does: SIGUSR1 stops answering (every request hangs, as with a
-// card that has gone silent), SIGRTMIN pulls the card (every request fails with EIO, hanging
-// ones too), SIGUSR2 answers again.
+// Signals make it fail as a card does: SIGUSR1 stops answering (requests hang, as with a card
+// that has gone silent), SIGRTMIN pulls the card (every request fails with EIO, hanging ones
+// too), SIGUSR2 answers again. --stop-mode tells which requests a stopped card holds:
 //
-// A read of a file's data that hangs lets go of a program that ends or is killed meanwhile (it
-// fails with EINTR once the kernel passes the interrupt on), as the page cache's wait for a
-// block device's read is a killable one. Opening a file does not wait for the card (FAT reads
-// nothing to open a file whose name was looked up before; a pulled card still fails it), and
-// the kernel keeps the names and attributes it was told. Looking up a name not seen before, and
-// listing a folder, hang until the card answers, as FAT's reads of its own folders do.
+//  reads (the default): a card in a reader. A read of a file's data that hangs lets go of a
+//    program that ends or is killed meanwhile (it fails with EINTR once the kernel passes the
+//    kill on), as the page cache's wait for a block device's read is a killable one. Opening a
+//    file does not wait for the card (FAT reads nothing to open a file whose name was looked up
+//    before; a pulled card still fails it), and the kernel keeps the names and attributes it was
+//    told for an hour. Looking up a name not seen before, and listing a folder, hang until the
+//    card answers, as FAT's reads of its own folders do.
+//  all: a frozen FUSE or network mount. Every request hangs (looking up a name, its attributes,
+//    opening a file or folder, listing it, reading, the file system's sizes), and the kernel
+//    keeps names and attributes 1 s only (FUSE's default), so a stat made a second after the
+//    card stopped hangs too. Each request lets go of a program that is killed, as a network
+//    mount's waits do.
 //
 // The file ".slowcard" at the root of the mount tells the read requests served so far and the
 // card's state, "reads <n> bytes <n> opens <n> state answering|stopped|pulled"; it is always
@@ -63,6 +69,7 @@ struct Card {
     std::string source;
     long delayUs = 500;
     double megabytesPerSecond = 25;
+    bool stopAll = false; // --stop-mode all: a stopped card holds every request
     std::mutex busLock;
     CCardBus* bus = nullptr;
     std::atomic<unsigned long long> reads {0}, bytes {0}, opens {0};
@@ -120,6 +127,23 @@ int CardAnswersRead()
     return g_state == Pulled ? -EIO : 0;
 }
 
+// A look-up of a name not seen before, a listing or the file system's sizes: they hang while the
+// card is stopped in both modes; 0, or -EIO when the card is pulled (-EINTR as a read's in the all mode).
+int CardAnswersListing()
+{
+    if (TheCard().stopAll)
+        return CardAnswersRead();
+    return CardAnswers() ? 0 : -EIO;
+}
+
+// Opening a file or folder: only the all mode holds it; a pulled card fails it in both.
+int CardAnswersOpen()
+{
+    if (TheCard().stopAll)
+        return CardAnswersRead();
+    return g_state == Pulled ? -EIO : 0;
+}
+
 std::string SourcePath(const char* path)
 {
     return TheCard().source + path;
@@ -145,15 +169,15 @@ int GetAttr(const char* path, struct stat* st, fuse_file_info*)
         st->st_size = kStatsSize;
         return 0;
     }
-    if (!CardAnswers())
-        return -EIO;
+    if (const int hung = CardAnswersListing())
+        return hung;
     return lstat(SourcePath(path).c_str(), st) == 0 ? 0 : -errno;
 }
 
 int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info*, fuse_readdir_flags)
 {
-    if (!CardAnswers())
-        return -EIO;
+    if (const int hung = CardAnswersListing())
+        return hung;
     DIR* dir = opendir(SourcePath(path).c_str());
     if (!dir)
         return -errno;
@@ -179,14 +203,19 @@ int Open(const char* path, fuse_file_info* fi)
         fi->fh = ~0ull;
         return 0;
     }
-    if (g_state == Pulled)
-        return -EIO;
+    if (const int hung = CardAnswersOpen())
+        return hung;
     const int fd = open(SourcePath(path).c_str(), O_RDONLY);
     if (fd < 0)
         return -errno;
     fi->fh = std::uint64_t(fd);
     ++TheCard().opens;
     return 0;
+}
+
+int OpenDir(const char*, fuse_file_info*)
+{
+    return CardAnswersOpen();
 }
 
 int ReadStats(char* buffer, size_t size, off_t offset)
@@ -254,16 +283,18 @@ void* Init(fuse_conn_info*, fuse_config* config)
     config->intr = 1;
     config->intr_signal = InterruptSignal();
     // The kernel keeps the names and attributes it has seen, as it keeps a FAT card's: the card
-    // is read-only, so they never change.
-    config->entry_timeout = 3600;
-    config->attr_timeout = 3600;
+    // is read-only, so they never change. A network or FUSE mount has them asked again after a
+    // second (FUSE's default), so that a frozen one soon holds every stat too.
+    const double seconds = TheCard().stopAll ? 1 : 3600;
+    config->entry_timeout = seconds;
+    config->attr_timeout = seconds;
     return nullptr;
 }
 
 int StatFs(const char* path, struct statvfs* st)
 {
-    if (!CardAnswers())
-        return -EIO;
+    if (const int hung = CardAnswersListing())
+        return hung;
     return statvfs(SourcePath(path).c_str(), st) == 0 ? 0 : -errno;
 }
 
@@ -293,11 +324,36 @@ int Serve(const fuse_operations& operations, const std::string& mountPoint)
     return result;
 }
 
+void PrintUsage(std::FILE* to, const char* program)
+{
+    std::fprintf(to, "usage: %s [--delay-us MICROSECONDS] [--mb-per-s MEGABYTES] [--stop-mode reads|all] [--log FILE]\n"
+                     "       SOURCE MOUNTPOINT\n", program);
+}
+
 int Usage(const char* program)
 {
-    std::fprintf(stderr, "usage: %s [--delay-us MICROSECONDS] [--mb-per-s MEGABYTES] [--log FILE] SOURCE MOUNTPOINT\n",
-                 program);
+    PrintUsage(stderr, program);
     return 2;
+}
+
+int Help(const char* program)
+{
+    PrintUsage(stdout, program);
+    std::fputs("Serves SOURCE read-only at MOUNTPOINT as an SD card answers, until fusermount3 -u MOUNTPOINT.\n"
+               "  --delay-us N      each read request waits N microseconds for the card's answer (500)\n"
+               "  --mb-per-s N      then its bytes at N MB/s, one request at a time (25; 0: no limit)\n"
+               "  --stop-mode MODE  what a stopped card holds (SIGUSR1):\n"
+               "                    reads  a card in a reader (default): reads of data wait, killable; names and\n"
+               "                           attributes seen before answer at once (kept an hour), new look-ups and\n"
+               "                           listings wait; opening a file answers\n"
+               "                    all    a frozen FUSE or network mount: every request waits (look-up, stat,\n"
+               "                           open, listing, read, statfs), killable; names and attributes kept 1 s\n"
+               "  --log FILE        a line per read served: ms since the start, file, open file, offset, bytes\n"
+               "Signals: SIGUSR1 stops the card, SIGRTMIN pulls it (every request fails with EIO), SIGUSR2 lets it\n"
+               "answer again. MOUNTPOINT/.slowcard tells \"reads N bytes N opens N state answering|stopped|pulled\"\n"
+               "at once in every state (read it through a file kept open from before the stop).\n",
+               stdout);
+    return 0;
 }
 
 } // namespace
@@ -311,6 +367,13 @@ int main(int argc, char** argv)
             card.delayUs = std::atol(argv[++i]);
         else if (std::strcmp(argv[i], "--mb-per-s") == 0 && i + 1 < argc)
             card.megabytesPerSecond = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--stop-mode") == 0 && i + 1 < argc) {
+            const std::string mode = argv[++i];
+            if (mode != "reads" && mode != "all")
+                return Usage(argv[0]);
+            card.stopAll = mode == "all";
+        } else if (std::strcmp(argv[i], "--help") == 0)
+            return Help(argv[0]);
         else if (std::strcmp(argv[i], "--log") == 0 && i + 1 < argc) {
             card.log = std::fopen(argv[++i], "w");
             if (!card.log) {
@@ -343,6 +406,7 @@ int main(int argc, char** argv)
     operations.getattr = GetAttr;
     operations.readdir = ReadDir;
     operations.open = Open;
+    operations.opendir = OpenDir;
     operations.read = Read;
     operations.release = Release;
     operations.statfs = StatFs;
