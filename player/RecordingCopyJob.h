@@ -71,6 +71,9 @@ public:
     // After the survey: copy, replacing the targets that exist or leaving them as they are.
     void Proceed(bool replaceExisting);
     void Cancel();
+    // How long the card has held the call under way (a look-up, an open or a read); zero while
+    // the job asks nothing of the card. Any thread.
+    std::chrono::milliseconds CardUnanswered() const;
 
     // How long destruction waits for the thread to drop its partial file.
     static constexpr std::chrono::milliseconds kDropWait {1000};
