@@ -5,7 +5,8 @@
 // is handed back; nothing is written before the receiver says to go on (Proceed). Then each
 // file is copied: read from the card through a CCardFile, written under a temporary name and
 // renamed over the target only once whole (ReplacingFileWriter), so the target folder never
-// holds part of a file under a recording's name. Progress and the end are handed back too.
+// holds part of a file under a recording's name; a file that ends before the size it had when
+// opened is not whole, and fails. Progress and the end are handed back too.
 // Everything handed back reaches the receiver's thread queued, and only while this job lives.
 //
 // Cancel lets go of the card's call under way (the survey's look-ups, or a read) at once, so a
