@@ -38,9 +38,11 @@
 #  copy_sigterm   select four recordings, Copy them to a local folder, SIGTERM 1 s into the copy:
 #                 until the process ends, and what the folder then holds (whole copies, partial
 #                 ones, temporary files).
-#  copy_stopped   the same copy, the card stopped 1 s into it, then Cancel on the progress
-#                 dialog: until the dialog is gone (10 s at most); then SIGTERM: until the process
-#                 ends, and what the folder holds.
+#  copy_stopped   the same copy, the card stopped 1 s into it: until the progress dialog's
+#                 picture changes from the one it showed 2 s after the stop (10 s at most; its
+#                 figure stands still with the card, so its text changed: see the screenshot),
+#                 then Cancel on it: until the dialog is gone (10 s at most); then SIGTERM: until
+#                 the process ends, and what the folder holds.
 #  stderr         a session of --stderr-seconds playing, with 10 PageDowns every minute (PageUps
 #                 on every other minute, to stay on the 12-pair card): what the program writes to
 #                 stderr, with sound and without, and its most frequent line.
@@ -532,9 +534,26 @@ run_copy_sigterm() {
   end_run
 }
 
+# When window $1's picture first differs from the one it showed at first, from $2 (ms since the
+# epoch), looked at for $3 s: changed_ms, empty when it did not change.
+changed_ms=
+window_changes() { # window, from, at most (s)
+  local until=$(($2 + $3 * 1000))
+  changed_ms=
+  import -window "$1" "$work/window-before.ppm" 2>/dev/null || return 0
+  while [ "$(now_ms)" -lt "$until" ]; do
+    import -window "$1" "$work/window-now.ppm" 2>/dev/null || return 0
+    if ! cmp -s "$work/window-before.ppm" "$work/window-now.ppm"; then
+      changed_ms=$(($(now_ms) - $2))
+      return 0
+    fi
+    sleep 0.05
+  done
+}
+
 run_copy_stopped() {
   begin_run "$card"
-  local start progress gone=
+  local start stopped progress gone=
   if ! begin_copy; then
     put "Copy, card stopped 1 s in: Cancel, dialog gone after (ms)" "no folder dialog for the copy"
     end_run
@@ -542,9 +561,13 @@ run_copy_stopped() {
   fi
   sleep_until $((copy_begun + 1000))
   stop_card
-  sleep 0.5
+  stopped=$(now_ms)
+  sleep 2
   progress=$(other_window)
   if [ -n "$progress" ]; then
+    window_changes "$progress" "$stopped" 10
+    shot "$name-stopped"
+    put "Copy, card stopped 1 s in: the progress changes after (ms)" "${changed_ms:-unchanged in 10 s}"
     eval "$(xdotool getwindowgeometry --shell "$progress")"
     start=$(now_ms)
     xdotool mousemove --window "$progress" $((WIDTH - 51)) $((HEIGHT - 24)) click 1 # Cancel

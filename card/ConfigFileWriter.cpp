@@ -84,7 +84,7 @@ int ReplacingFileWriter::Write(const char* data, std::size_t size)
     return 0;
 }
 
-int ReplacingFileWriter::Commit(const std::function<int(const QByteArray&)>& syncFolder)
+int ReplacingFileWriter::Commit(const std::function<int(const QByteArray&)>& syncFolder, const ReplaceCheck& mayReplace)
 {
     if (m_fd < 0)
         return EBADF;
@@ -97,6 +97,8 @@ int ReplacingFileWriter::Commit(const std::function<int(const QByteArray&)>& syn
     m_fd = -1;
     if (::close(fd) != 0 && !err)
         err = errno;
+    if (!err && mayReplace && !mayReplace())
+        err = ECANCELED;
     if (!err && ::rename(m_temp.constData(), m_target.constData()) != 0)
         err = errno;
     if (err) {
@@ -122,14 +124,14 @@ void ReplacingFileWriter::Discard()
 }
 
 ConfigWriteResult WriteConfigFile(const QString& path, const QByteArray& bytes,
-    const std::function<int(const QByteArray&)>& syncFolder)
+    const std::function<int(const QByteArray&)>& syncFolder, const ReplaceCheck& mayReplace)
 {
     ReplacingFileWriter writer(path);
     if (const int err = writer.Open())
         return Failure(err, QStringLiteral("Cannot create a file in"), QFileInfo(path).absolutePath());
     int err = writer.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     if (!err)
-        err = writer.Commit(syncFolder);
+        err = writer.Commit(syncFolder, mayReplace);
     if (err)
         return Failure(err, QStringLiteral("Cannot write"), path);
     ConfigWriteResult ok;

@@ -25,6 +25,10 @@ QString SystemErrorText(int code);
 // Makes a folder's entries (a rename into it) durable: 0 or the errno of the open or fsync.
 int SyncFolder(const QByteArray& folder);
 
+// Asked once the new file is on the medium, just before it is renamed over the old one: false
+// keeps the old file as it is and drops the new one (the write then fails with ECANCELED).
+using ReplaceCheck = std::function<bool()>;
+
 // A file written under a temporary name beside its final one and renamed over it only when
 // complete. Until Commit succeeds the old file, if any, stays as it was; a failed or abandoned
 // write (the writer destroyed without Commit) removes the temporary file. Every step returns
@@ -41,10 +45,10 @@ public:
     // Appends bytes, past short writes and signals.
     int Write(const char* data, std::size_t size);
     // Gives the file the old one's permissions, flushes it to the medium, renames it over the
-    // target and makes the new name durable. A failed folder sync is reported (except EINVAL:
-    // the file system cannot sync folders), as the new name may then not be on the medium;
-    // syncFolder is that step, tests replace it.
-    int Commit(const std::function<int(const QByteArray&)>& syncFolder = SyncFolder);
+    // target (when mayReplace, if given, agrees) and makes the new name durable. A failed
+    // folder sync is reported (except EINVAL: the file system cannot sync folders), as the new
+    // name may then not be on the medium; syncFolder is that step, tests replace it.
+    int Commit(const std::function<int(const QByteArray&)>& syncFolder = SyncFolder, const ReplaceCheck& mayReplace = {});
     // Removes the temporary file (nothing when committed).
     void Discard();
 
@@ -57,4 +61,4 @@ private:
 
 // Replaces the file at path with bytes through a ReplacingFileWriter.
 ConfigWriteResult WriteConfigFile(const QString& path, const QByteArray& bytes,
-    const std::function<int(const QByteArray&)>& syncFolder = SyncFolder);
+    const std::function<int(const QByteArray&)>& syncFolder = SyncFolder, const ReplaceCheck& mayReplace = {});

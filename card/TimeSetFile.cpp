@@ -33,9 +33,9 @@ bool TimeSetFile::IsOnReadOnlyFileSystem(const QString& path)
     return (fs.f_flag & ST_RDONLY) != 0;
 }
 
-CardWriteResult TimeSetFile::ReplaceFile(const QString& path, const QByteArray& bytes)
+CardWriteResult TimeSetFile::ReplaceFile(const QString& path, const QByteArray& bytes, const ReplaceCheck& mayReplace)
 {
-    const ConfigWriteResult written = WriteConfigFile(path, bytes);
+    const ConfigWriteResult written = WriteConfigFile(path, bytes, SyncFolder, mayReplace);
     if (written.ok)
         return {};
     if (written.writeProtected || IsOnReadOnlyFileSystem(path))

@@ -2,6 +2,8 @@
 // The recorder's clock file "timeset.cfg" in the root folder of its card: the local date
 // and time as the 19-character text "YYYY/MM/DD hh:mm:ss", no line end, nothing else.
 
+#include "card/ConfigFileWriter.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
@@ -36,8 +38,9 @@ public:
     // Replaces a file on the card with bytes: written to a temporary file in the same folder,
     // flushed and renamed over the old one, so a failure (full or locked card, pulled card)
     // never leaves a truncated file, and the old one stays as it was. Every short write counts
-    // as a failure. The new file keeps the old one's permissions.
-    static CardWriteResult ReplaceFile(const QString& path, const QByteArray& bytes);
+    // as a failure. The new file keeps the old one's permissions. mayReplace, if given, is
+    // asked just before the rename (see ReplaceCheck).
+    static CardWriteResult ReplaceFile(const QString& path, const QByteArray& bytes, const ReplaceCheck& mayReplace = {});
 
     // Whether the file system holding `path` (or its folder, when it does not exist yet) is
     // mounted read-only.

@@ -7,7 +7,6 @@
 #include "app/StringTable.h"
 #include "card/RemovableDrives.h"
 #include "card/TimeSetFile.h"
-#include "platform/AbandonableWorker.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
@@ -17,7 +16,6 @@
 #include <QLocale>
 
 #include <chrono>
-#include <memory>
 #include <optional>
 
 namespace {
@@ -45,11 +43,6 @@ QString FirstAnsweringTimeSetFile(const QStringList& roots)
             return questions[i].path;
     return QString();
 }
-
-struct SaveOutcome {
-    bool cardGone = false;
-    CardWriteResult written;
-};
 } // namespace
 
 CDeviceTimeDlg::CDeviceTimeDlg()
@@ -61,6 +54,7 @@ CDeviceTimeDlg::CDeviceTimeDlg()
         return roots;
     };
     chooseSaveFile = &CDeviceTimeDlg::RunSaveFileDialog;
+    writeTimeSet = &TimeSetFile::ReplaceFile;
 }
 
 CDeviceTimeDlg::~CDeviceTimeDlg() = default;
@@ -143,6 +137,11 @@ QString CDeviceTimeDlg::RunSaveFileDialog(QWidget* owner)
 
 void CDeviceTimeDlg::OnSave()
 {
+    if (TimeSetSave::Held()) {
+        // An earlier save that the card still holds could land after this one.
+        ShowMessageBox(this, GetText(kCardNotAnsweringText), MB_OK | MB_ICONERROR);
+        return;
+    }
     const QDate date = m_datePicker ? m_datePicker->date() : QDate::currentDate();
     const QTime time = m_timePicker ? m_timePicker->time() : QTime::currentTime();
 
@@ -153,26 +152,22 @@ void CDeviceTimeDlg::OnSave()
     if (target.isEmpty())
         return;
 
-    // The card found when the dialog opened may have been pulled since; its mount-point
-    // folder can outlive it on the system disk, where the clock file must not land. The check
-    // and the write wait on the card, so they run on a worker: a card that stopped answering
-    // is told, and the dialog stays.
-    auto outcome = std::make_shared<SaveOutcome>();
-    const bool answered = CAbandonableWorker::RunWithin(kWriteLimit,
-        [outcome, target, card = m_timeSetPath.isEmpty() ? std::optional<CardVolume>() : m_timeSetCard, date, time] {
-            outcome->cardGone = card && !card->StillThere();
-            if (!outcome->cardGone)
-                outcome->written = TimeSetFile::Write(target, date, time);
-        });
-    if (!answered) {
+    // The check that the card is still there and the write wait on the card, so they run on a
+    // worker: a card that stopped answering is told, and the dialog stays.
+    const TimeSetSave::Outcome outcome = TimeSetSave::Run(target,
+        m_timeSetPath.isEmpty() ? std::nullopt : std::optional(m_timeSetCard), TimeSetFile::FormatText(date, time),
+        kWriteLimit, writeTimeSet);
+    switch (outcome.ending) {
+    case TimeSetSave::Ending::NotAnswering:
         ShowMessageBox(this, GetText(kCardNotAnsweringText), MB_OK | MB_ICONERROR);
         return;
-    }
-    if (outcome->cardGone) {
+    case TimeSetSave::Ending::CardGone:
         ShowMessageBox(this, CardGoneMessage(GetText(kCardGoneText), m_timeSetCard), MB_OK | MB_ICONERROR);
         return;
+    case TimeSetSave::Ending::Written:
+        break;
     }
-    const CardWriteResult& result = outcome->written;
+    const CardWriteResult& result = outcome.written;
     switch (result.status) {
     case CardWriteStatus::Ok:
         EndDialog(IDOK);

@@ -4,6 +4,7 @@
 // chooses), from which the recorder sets its clock.
 
 #include "card/CardVolume.h"
+#include "dialogs/TimeSetSave.h"
 #include "platform/ui/TemplateDialog.h"
 
 #include <QString>
@@ -25,10 +26,11 @@ public:
     const QString& TimeSetPath() const { return m_timeSetPath; }
 
     // Where the search for the card starts (default: the removable drives) and how the user
-    // names a file when no card holds one (default: a save-file dialog; empty = cancelled).
-    // Tests replace them.
+    // names a file when no card holds one (default: a save-file dialog; empty = cancelled), and
+    // how the file is written (default: TimeSetFile::ReplaceFile). Tests replace them.
     std::function<QStringList()> driveRoots;
     std::function<QString(QWidget* owner)> chooseSaveFile;
+    TimeSetSave::Write writeTimeSet;
 
 protected:
     bool OnInitDialog() override;

@@ -241,6 +241,7 @@ void CMainDlgBase::OnCopyRecordings(const QStringList& paths)
         return;
     }
     m_copier = std::make_unique<CRecordingCopier>(this, RecordingList()->RootEntry().GetPath());
+    m_copier->SetNoAnswerTimeout(m_options.cardAnswerMs);
     m_copier->CopyToChosenFolder(paths, m_copyBrowser);
 }
 

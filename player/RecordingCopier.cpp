@@ -4,15 +4,18 @@
 #include "card/ConfigFileWriter.h"
 #include "platform/ui/MessageBox.h"
 #include "player/FolderBrowser.h"
+#include "player/PairPlayback.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QProgressDialog>
+#include <QTimerEvent>
 
 namespace {
 
 constexpr qint64 kProgressUnit = 1024; // the dialog counts kilobytes (its range is an int)
+constexpr int kCardWatchMs = 250;       // how often the copy looks whether the card answers
 
 // UI texts.
 constexpr int kCancelText = 12001;
@@ -25,6 +28,7 @@ constexpr int kFolderNotCreatedText = 12012;   // %1 the folder
 constexpr int kCancelledText = 12015;
 constexpr int kCopiedText = 12016;             // %1 copied, %2 of all, %3 the folder, %4 the files
 constexpr int kOntoAnotherText = 12020;        // %1 the selected recording the copy would replace
+constexpr int kCardNotAnsweringText = 12023;
 
 int ProgressValue(qint64 bytes)
 {
@@ -41,6 +45,7 @@ QString Native(const QString& path)
 CRecordingCopier::CRecordingCopier(QWidget* owner, const QString& listedFolder)
     : m_owner(owner)
     , m_listedFolder(listedFolder)
+    , m_noAnswerMs(PairPlayback::kDefaultNoAnswerMs) // a card the players give up on gives up on a copy too
 {
 }
 
@@ -88,6 +93,7 @@ bool CRecordingCopier::Copy(const QStringList& sources, const QString& destinati
     handlers.progress = [this](qsizetype file, qint64 doneBytes) { OnProgress(file, doneBytes); };
     handlers.finished = [this](const CRecordingCopyJob::Outcome& outcome) { OnFinished(outcome); };
     m_job = std::make_unique<CRecordingCopyJob>(this, m_sources, m_targets, std::move(handlers));
+    m_cardWatch.start(kCardWatchMs, this);
     return true;
 }
 
@@ -116,13 +122,41 @@ void CRecordingCopier::Abandon()
 void CRecordingCopier::ShowProgress()
 {
     // Not modal: the window's Close stays within reach whatever the card does.
-    m_progress = new QProgressDialog(GetText(kCopyingText), GetText(kCancelText), 0, 0, m_owner);
+    m_progress = new QProgressDialog(QString(), GetText(kCancelText), 0, 0, m_owner);
     m_progress->setWindowModality(Qt::NonModal);
     m_progress->setAutoClose(false);
     m_progress->setAutoReset(false);
     m_progress->setMinimumDuration(0);
     connect(m_progress, &QProgressDialog::canceled, this, &CRecordingCopier::Cancel);
+    ShowWhatIsCopied(GetText(kCopyingText));
     m_progress->show();
+}
+
+void CRecordingCopier::ShowWhatIsCopied(const QString& text)
+{
+    m_copyingText = text;
+    m_cardSilent = false;
+    if (m_progress)
+        m_progress->setLabelText(text);
+}
+
+void CRecordingCopier::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_cardWatch.timerId())
+        WatchTheCard();
+    else
+        QObject::timerEvent(event);
+}
+
+void CRecordingCopier::WatchTheCard()
+{
+    if (!m_job || m_cancelled || !m_progress)
+        return;
+    const bool silent = m_job->CardUnanswered().count() >= m_noAnswerMs;
+    if (silent == m_cardSilent)
+        return;
+    m_cardSilent = silent;
+    m_progress->setLabelText(silent ? GetText(kCardNotAnsweringText) : m_copyingText);
 }
 
 void CRecordingCopier::OnSurveyed(const CRecordingCopyJob::Survey& survey)
@@ -154,13 +188,14 @@ void CRecordingCopier::OnProgress(qsizetype file, qint64 doneBytes)
 {
     if (m_cancelled || !m_progress)
         return;
-    m_progress->setLabelText(GetText(kCopyingFileText).arg(QFileInfo(m_sources[file]).fileName()));
+    ShowWhatIsCopied(GetText(kCopyingFileText).arg(QFileInfo(m_sources[file]).fileName()));
     m_progress->setValue(std::min(ProgressValue(doneBytes), m_progress->maximum()));
 }
 
 void CRecordingCopier::OnFinished(const CRecordingCopyJob::Outcome& outcome)
 {
     m_job.reset(); // its thread has handed this back as its last word
+    m_cardWatch.stop();
     delete m_progress;
     Result result;
     result.cancelled = outcome.cancelled;

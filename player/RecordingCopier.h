@@ -12,6 +12,9 @@
 // (the same moment recorded into different folders), those keep their folder below the
 // listed folder so that each arrives, none replacing another.
 //
+// A card that holds a read (or a look-up) for the players' no-answer time makes the progress say
+// that the card does not answer, until it answers again; Cancel ends the copy as ever.
+//
 // A copy whose target is one of the selected recordings themselves (the file itself, or
 // another selected one when the destination lies inside the listed folder) is refused before
 // anything is written, and reported with the failures: no recording is ever replaced before
@@ -19,6 +22,7 @@
 
 #include "player/RecordingCopyJob.h"
 
+#include <QBasicTimer>
 #include <QObject>
 #include <QPointer>
 #include <QProgressDialog>
@@ -53,6 +57,9 @@ public:
     // Ends a copy under way as Abandon does.
     ~CRecordingCopier() override;
 
+    // How long the card may hold a call before the progress says it does not answer.
+    void SetNoAnswerTimeout(int ms) { m_noAnswerMs = ms; }
+
     // Where each source goes inside destination, in the order of sources.
     QStringList DestinationPaths(const QStringList& sources, const QString& destination) const;
 
@@ -73,6 +80,9 @@ public:
     // no message follows.
     void Abandon();
 
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
 signals:
     // Once the copy has ended and its summary (if any) was shown.
     void finished(const CRecordingCopier::Result& result);
@@ -82,6 +92,9 @@ private:
     void OnSurveyed(const CRecordingCopyJob::Survey& survey);
     void OnProgress(qsizetype file, qint64 doneBytes);
     void OnFinished(const CRecordingCopyJob::Outcome& outcome);
+    // The progress's text: what is being copied, or that the card does not answer.
+    void ShowWhatIsCopied(const QString& text);
+    void WatchTheCard();
     Failure Described(const CRecordingCopyJob::Failure& failure) const;
     void Tell(const Result& result) const;
 
@@ -95,4 +108,8 @@ private:
     bool m_quiet = false; // abandoned: no message follows
     std::unique_ptr<CRecordingCopyJob> m_job;
     QPointer<QProgressDialog> m_progress;
+    int m_noAnswerMs;
+    QBasicTimer m_cardWatch; // while a copy runs
+    QString m_copyingText;   // what the progress says while the card answers
+    bool m_cardSilent = false;
 };

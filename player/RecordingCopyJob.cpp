@@ -94,6 +94,33 @@ struct CRecordingCopyJob::Shared {
     std::optional<bool> replaceExisting; // the answer to the survey
     bool ended = false;                  // the thread let go of everything it opened or wrote
     std::function<void()> abandonCardCall; // lets go of the card's call under way
+    std::optional<std::chrono::steady_clock::time_point> cardAskedAt; // the card's call under way began
+
+    // Runs call, which waits on the card: until it returns, the card counts as not having
+    // answered since it began (CardUnanswered).
+    template <class Call>
+    auto AskCard(Call call)
+    {
+        class Asked {
+        public:
+            explicit Asked(Shared& shared) : m_shared(shared)
+            {
+                const std::lock_guard lock(m_shared.mutex);
+                m_shared.cardAskedAt = std::chrono::steady_clock::now();
+            }
+            ~Asked()
+            {
+                const std::lock_guard lock(m_shared.mutex);
+                m_shared.cardAskedAt.reset();
+            }
+            Asked(const Asked&) = delete;
+            Asked& operator=(const Asked&) = delete;
+
+        private:
+            Shared& m_shared;
+        } asked(*this);
+        return call();
+    }
 
     // While it lives, Cancel lets go of the card's calls through abandon (at once when the job
     // is cancelled already).
@@ -191,6 +218,14 @@ void CRecordingCopyJob::Cancel()
     m_shared->CancelLocked();
 }
 
+std::chrono::milliseconds CRecordingCopyJob::CardUnanswered() const
+{
+    const std::lock_guard lock(m_shared->mutex);
+    if (!m_shared->cardAskedAt)
+        return std::chrono::milliseconds(0);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - *m_shared->cardAskedAt);
+}
+
 void CRecordingCopyJob::Run(const std::shared_ptr<Shared>& shared)
 {
     Outcome outcome;
@@ -220,7 +255,7 @@ std::optional<Facts> CRecordingCopyJob::Shared::LookUp()
     auto facts = std::make_shared<Facts>();
     CAbandonableWorker card;
     const CardCalls calls(*this, [&card] { card.Abandon(); });
-    const bool answered = card.Run([facts, sources = Encoded(sources), targets = Encoded(targets)] {
+    const auto lookUps = [facts, sources = Encoded(sources), targets = Encoded(targets)] {
         for (const std::string& source : sources) {
             qint64 size = 0;
             int error = 0;
@@ -230,7 +265,8 @@ std::optional<Facts> CRecordingCopyJob::Shared::LookUp()
         }
         for (const std::string& target : targets)
             facts->targets.push_back(Look(target));
-    });
+    };
+    const bool answered = AskCard([&] { return card.Run(lookUps); });
     if (!answered)
         return std::nullopt;
     return *facts;
@@ -288,7 +324,7 @@ CRecordingCopyJob::Shared::FileEnd CRecordingCopyJob::Shared::CopyFile(qsizetype
     const CardCalls calls(*this, [&source] { source.Abandon(); });
     std::uint64_t size = 0;
     // The card tells no reason for a file it cannot open or read that it listed a moment ago.
-    if (!source.Open(QFile::encodeName(sources[file]).toStdString(), &size))
+    if (!AskCard([&] { return source.Open(QFile::encodeName(sources[file]).toStdString(), &size); }))
         return Cancelled() ? FileEnd::Cancelled : failed(FailureKind::ReadOrWrite, EIO);
     const QString& target = targets[file];
     if (!QDir().mkpath(QFileInfo(target).absolutePath()))
@@ -299,11 +335,15 @@ CRecordingCopyJob::Shared::FileEnd CRecordingCopyJob::Shared::CopyFile(qsizetype
         return failed(FailureKind::ReadOrWrite, error);
     std::vector<unsigned char> chunk(kChunkSize);
     for (std::uint64_t offset = 0;;) {
-        const ssize_t got = source.Read(offset, chunk.data(), chunk.size());
+        const ssize_t got = AskCard([&] { return source.Read(offset, chunk.data(), chunk.size()); });
         if (got < 0)
             return Cancelled() ? FileEnd::Cancelled : failed(FailureKind::ReadOrWrite, EIO);
-        if (got == 0)
+        if (got == 0) {
+            // The file ends before the size it had when opened: the card lost part of it.
+            if (offset < size)
+                return failed(FailureKind::ReadOrWrite, EIO);
             break;
+        }
         if (const int error = out.Write(reinterpret_cast<const char*>(chunk.data()), std::size_t(got)))
             return failed(FailureKind::ReadOrWrite, error);
         offset += std::uint64_t(got);

@@ -5,7 +5,8 @@
 // is handed back; nothing is written before the receiver says to go on (Proceed). Then each
 // file is copied: read from the card through a CCardFile, written under a temporary name and
 // renamed over the target only once whole (ReplacingFileWriter), so the target folder never
-// holds part of a file under a recording's name. Progress and the end are handed back too.
+// holds part of a file under a recording's name; a file that ends before the size it had when
+// opened is not whole, and fails. Progress and the end are handed back too.
 // Everything handed back reaches the receiver's thread queued, and only while this job lives.
 //
 // Cancel lets go of the card's call under way (the survey's look-ups, or a read) at once, so a
@@ -71,6 +72,9 @@ public:
     // After the survey: copy, replacing the targets that exist or leaving them as they are.
     void Proceed(bool replaceExisting);
     void Cancel();
+    // How long the card has held the call under way (a look-up, an open or a read); zero while
+    // the job asks nothing of the card. Any thread.
+    std::chrono::milliseconds CardUnanswered() const;
 
     // How long destruction waits for the thread to drop its partial file.
     static constexpr std::chrono::milliseconds kDropWait {1000};

@@ -47,3 +47,26 @@ TEST(ConfigFileWriter, RealFolderSyncSucceeds)
     EXPECT_EQ(SyncFolder(QFile::encodeName(dir.filePath("missing"))), ENOENT);
     EXPECT_TRUE(WriteConfigFile(dir.filePath("config.bin"), "abc").ok);
 }
+
+// The last word before the rename: the new file is whole beside the old one; a refusal keeps
+// the old file and drops the new one.
+TEST(ConfigFileWriter, ReplaceCheckDecidesTheRename)
+{
+    for (const bool agree : {true, false}) {
+        SCOPED_TRACE(agree ? "agreed" : "refused");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("timeset.cfg");
+        ASSERT_TRUE(WriteFileAt(path, "old"));
+        QStringList beside;
+        const ConfigWriteResult r = WriteConfigFile(path, "new", SyncFolder, [&] {
+            for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+                beside << QString::fromLatin1(ReadAll(dir.filePath(name)));
+            return agree;
+        });
+        EXPECT_EQ(beside, (QStringList {"new", "old"})) << "asked once, with the new file whole";
+        EXPECT_EQ(r.ok, agree);
+        EXPECT_EQ(r.errorCode, agree ? 0 : ECANCELED);
+        EXPECT_EQ(ReadAll(path), agree ? QByteArray("new") : QByteArray("old"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"timeset.cfg"});
+    }
+}

@@ -20,6 +20,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 
 
@@ -45,6 +47,58 @@ struct OpenDialog {
 
     CDeviceTimeDlg dlg;
     int chooserCalls = 0;
+};
+
+// The card's writes of the clock file, held back while it holds (as by a card that stopped
+// answering), then made as the program makes them. When it goes it lets them answer and waits
+// until they have.
+class HeldWrites {
+public:
+    ~HeldWrites()
+    {
+        Release();
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_under == 0; });
+    }
+    TimeSetSave::Write Write()
+    {
+        return [this](const QString& path, const QByteArray& text, const ReplaceCheck& mayReplace) {
+            std::unique_lock lock(m_mutex);
+            ++m_calls;
+            ++m_under;
+            m_changed.wait(lock, [this] { return !m_holding; });
+            lock.unlock();
+            const CardWriteResult result = TimeSetFile::ReplaceFile(path, text, mayReplace);
+            lock.lock();
+            --m_under;
+            m_changed.notify_all();
+            return result;
+        };
+    }
+    void Release()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_holding = false;
+        m_changed.notify_all();
+    }
+    int Calls()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_calls;
+    }
+    // Every write has come back from the card.
+    bool Returned()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_under == 0;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_holding = true;
+    int m_calls = 0;
+    int m_under = 0; // writes not returned yet
 };
 
 class DeviceTimeDialog : public ::testing::Test {
@@ -257,4 +311,39 @@ TEST_F(DeviceTimeDialog, CardPathOnAnotherVolumeGetsNothing)
     EXPECT_TRUE(open.dlg.isVisible());
     EXPECT_TRUE(elsewhere.Entries().isEmpty());
     EXPECT_EQ(ReadAll(card + ".moved/timeset.cfg"), QByteArray("old"));
+}
+
+// The card holds the write past the limit: the user is told it does not answer, and when the
+// card answers at last the write does not land, as the recorder would take its time as the
+// clock. A second Save meanwhile is refused with the same words, so an older time can never
+// land over a newer one; once the card has let go, Save works again.
+TEST_F(DeviceTimeDialog, AWriteTheCardHeldPastTheLimitNeverLands)
+{
+    GetResourceManager()->SetText(12023, QStringLiteral("The SD card does not answer."));
+    const QString path = dir.filePath("timeset.cfg");
+    WriteFileAt(path, "old");
+    HeldWrites card;
+    OpenDialog open({dir.path() + "/"});
+    open.dlg.writeTimeSet = card.Write();
+    open.SetPickers(QDate(2020, 3, 11), QTime(9, 5, 7));
+    open.Press(IDOK);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "The SD card does not answer.");
+    EXPECT_TRUE(open.dlg.isVisible());
+
+    open.SetPickers(QDate(2021, 4, 12), QTime(10, 6, 8));
+    open.Press(IDOK);
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[1].text, "The SD card does not answer.");
+    EXPECT_EQ(card.Calls(), 1) << "no second write while the card holds the first";
+
+    card.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card.Returned() && !TimeSetSave::Held(); }, 10000));
+    EXPECT_EQ(ReadAll(path), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"timeset.cfg"}) << "no temporary file";
+
+    open.Press(IDOK);
+    EXPECT_EQ(ReadAll(path), QByteArray("2021/04/12 10:06:08"));
+    EXPECT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_FALSE(open.dlg.isVisible());
 }

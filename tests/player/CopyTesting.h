@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
@@ -61,11 +62,12 @@ private:
 };
 
 // While it lives, the card's reads (through CCardFile) of files whose name ends with suffix go
-// wrong: Hold keeps their answer back until Release, Fail fails them with an I/O error. When it
-// goes it lets the held reads answer and waits until they have.
+// wrong: Hold keeps their answer back until Release, Fail fails them with an I/O error, EndEarly
+// finds the end of the file after its first bytes (a file whose end the card lost). When it goes
+// it lets the held reads answer and waits until they have.
 class FaultyCardReads {
 public:
-    enum class Fault { Hold, Fail };
+    enum class Fault { Hold, Fail, EndEarly };
 
     FaultyCardReads(const QByteArray& suffix, Fault fault)
     {
@@ -125,6 +127,8 @@ private:
                 errno = EIO;
                 return -1;
             }
+            if (Shared().fault == Fault::EndEarly)
+                return offset > 0 ? 0 : ::pread(fd, buffer, std::min<std::size_t>(length, 4096), offset);
             ++Shared().held;
             Shared().changed.notify_all();
             Shared().changed.wait(lock, [] { return !Shared().holding; });

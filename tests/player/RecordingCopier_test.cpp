@@ -1,7 +1,8 @@
 // Copying recordings into a chosen folder: each row's own file, same names from different
-// folders, the overwrite question, cancelling while the card holds a read, a copy that runs
-// while the window keeps answering, failures reported (with what was copied), a copy that
-// would land on another selected recording, and a destination that fills up.
+// folders, the overwrite question, cancelling while the card holds a read (which the progress
+// tells), a copy that runs while the window keeps answering, failures reported (with what was
+// copied; a file that ends early is one), a copy that would land on another selected
+// recording, and a destination that fills up.
 
 #include "CopyTesting.h"
 
@@ -123,6 +124,8 @@ TEST_F(RecordingCopierTest, AsksOnceBeforeReplacingExistingFiles)
     }
 }
 
+// The card holds a read: after the no-answer time the progress says the card does not answer,
+// its figure staying where the card stopped; Cancel ends the copy at once.
 TEST_F(RecordingCopierTest, CancelWhileTheCardHoldsAReadEndsTheCopyAndNamesWhatWasCopied)
 {
     const QString small = Write("alwa_20200101_120000_F.avi", QByteArray(100 << 10, 'f'));
@@ -131,12 +134,19 @@ TEST_F(RecordingCopierTest, CancelWhileTheCardHoldsAReadEndsTheCopyAndNamesWhatW
     FaultyCardReads card("_R.avi", FaultyCardReads::Fault::Hold);
     MessageBoxRecorder boxes;
     CRecordingCopier copier(&m_owner, m_card.path());
+    copier.SetNoAnswerTimeout(1000);
     const CRecordingCopier::Result result = AwaitCopy(copier, [&] {
         if (!copier.Copy({small, big, after}, m_target.path()) || !FaultyCardReads::AwaitHeld())
             return false;
-        // The card holds the read of the second file; the user clicks Cancel.
+        // The card holds the read of the second file.
         QProgressDialog* progress = copier.Progress();
         EXPECT_TRUE(progress && progress->isVisible());
+        const QLabel* label = progress ? progress->findChild<QLabel*>() : nullptr;
+        EXPECT_TRUE(label && label->text().contains("alwa_20200101_120000_R.avi"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return label && label->text() == GetText(12023); }, 10000))
+            << (label ? label->text().toStdString() : "no label");
+        EXPECT_EQ(progress ? progress->value() : -1, 100);
+        // The user clicks Cancel.
         auto* cancel = progress ? progress->findChild<QPushButton*>() : nullptr;
         EXPECT_NE(cancel, nullptr);
         if (cancel)
@@ -194,24 +204,37 @@ TEST_F(RecordingCopierTest, TheWindowKeepsAnsweringWhileTheCardHoldsARead)
     EXPECT_EQ(Listing(m_target.path()), (QStringList {"alwa_20200101_120000_F.avi", "alwa_20200101_120000_R.avi"}));
 }
 
+// A read that fails, or a file that ends before the size it had when opened: that file is not
+// copied (no target, no temporary file), and the summary names it and what was copied.
 TEST_F(RecordingCopierTest, ACopyCutByTheCardNamesTheFailedAndTheCopiedFiles)
 {
     const QString front = Write("alwa_20200101_120000_F.avi", "front");
     const QString rear = Write("alwa_20200101_120000_R.avi", QByteArray(2 << 20, 'r'));
-    FaultyCardReads card("_R.avi", FaultyCardReads::Fault::Fail);
-    MessageBoxRecorder boxes;
-    CRecordingCopier copier(&m_owner, m_card.path());
-    const CRecordingCopier::Result result = Copied(copier, {front, rear}, m_target.path());
-    EXPECT_EQ(result.copied, QStringList {front});
-    ASSERT_EQ(result.failures.size(), 1u);
-    EXPECT_EQ(result.failures[0].source, rear);
-    EXPECT_EQ(result.failures[0].reason, QString::fromLocal8Bit(std::strerror(EIO)));
-    EXPECT_EQ(Listing(m_target.path()), QStringList {"alwa_20200101_120000_F.avi"});
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].type & MB_ICONMASK, MB_ICONWARNING);
-    const QString& text = boxes.Shown()[0].text;
-    EXPECT_TRUE(text.contains(rear + ": " + result.failures[0].reason)) << text.toStdString();
-    EXPECT_TRUE(text.contains(GetText(12016).arg(1).arg(2).arg(m_target.path(), front))) << text.toStdString();
+    const struct {
+        const char* what;
+        FaultyCardReads::Fault fault;
+    } cases[] = {
+        {"a read fails", FaultyCardReads::Fault::Fail},
+        {"the file ends early", FaultyCardReads::Fault::EndEarly},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir target;
+        FaultyCardReads card("_R.avi", c.fault);
+        MessageBoxRecorder boxes;
+        CRecordingCopier copier(&m_owner, m_card.path());
+        const CRecordingCopier::Result result = Copied(copier, {front, rear}, target.path());
+        EXPECT_EQ(result.copied, QStringList {front});
+        ASSERT_EQ(result.failures.size(), 1u);
+        EXPECT_EQ(result.failures[0].source, rear);
+        EXPECT_EQ(result.failures[0].reason, QString::fromLocal8Bit(std::strerror(EIO)));
+        EXPECT_EQ(Listing(target.path()), QStringList {"alwa_20200101_120000_F.avi"});
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].type & MB_ICONMASK, MB_ICONWARNING);
+        const QString& text = boxes.Shown()[0].text;
+        EXPECT_TRUE(text.contains(rear + ": " + result.failures[0].reason)) << text.toStdString();
+        EXPECT_TRUE(text.contains(GetText(12016).arg(1).arg(2).arg(target.path(), front))) << text.toStdString();
+    }
 }
 
 TEST_F(RecordingCopierTest, EveryFailedFileIsReported)
