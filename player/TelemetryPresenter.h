@@ -41,11 +41,13 @@ public:
     // The speed label's text while nothing plays: "0 Km/h" for km/h, else "0 Mi/h".
     void ShowIdleSpeed();
 
-    // Before a recording opens: no tick, HDOP and satellites at their idle texts.
+    // Before a recording opens: no tick, speed, HDOP and satellites at their idle texts.
     void ResetForOpen();
     // Starts reading the recording's telemetry (a recording without any leaves the samples
-    // empty); the samples held so far are dropped now.
-    void Read(const QString& path);
+    // empty); the samples held so far are dropped now. When the recording has none and a
+    // fallback is given (the rear partner of a front recording whose index was cut off), the
+    // fallback's telemetry is read and shown instead.
+    void Read(const QString& path, const QString& fallback = {});
     // A read is under way (it may have shown sketches already).
     bool IsReading() const { return m_reading; }
     // Something of the recording last read is shown: a sketch or the whole.
@@ -79,6 +81,7 @@ private:
     const MainDlgControls& m_controls;
     int m_displayInterval;
     std::function<bool()> m_frontPlaying;
+    void StartRead(const QString& path);
     void TakeRead(const TelemetrySource::Fresh& fresh, bool complete);
     // The graph draws the samples the source holds.
     void UpdateGraphLayout();
@@ -89,5 +92,6 @@ private:
     bool m_reading = false;
     bool m_shown = false;
     unsigned m_readNumber = 0;  // counts reads and stops: a read that finds it moved on is stale
+    QString m_fallback;         // read when the recording being read has no telemetry
     TelemetryReadThread m_readThread {this}; // last: it goes first and hands nothing back after
 };
