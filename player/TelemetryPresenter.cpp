@@ -11,9 +11,9 @@
 #include <utility>
 
 TelemetryPresenter::TelemetryPresenter(TelemetrySource& source, const MainDlgControls& controls, int displayInterval,
-                                       std::function<bool()> frontPlaying)
+                                       std::function<bool()> playing)
     : m_source(source), m_controls(controls), m_displayInterval(displayInterval),
-      m_frontPlaying(std::move(frontPlaying))
+      m_playing(std::move(playing))
 {
 }
 
@@ -113,7 +113,7 @@ void TelemetryPresenter::PlaceGraphCursorForSeek(std::int64_t position, std::int
 
 void TelemetryPresenter::UpdateDisplay()
 {
-    if (!m_frontPlaying())
+    if (!m_playing())
         return;
     const TelemetryReadout::Values values = m_source.ReadoutAt(m_controls.SeekBarPosition(),
         m_controls.SeekBar()->GetRangeMax(), m_controls.GSensorGraph()->CurrentSample(), m_cardSpeedUnit);

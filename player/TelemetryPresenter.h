@@ -30,10 +30,10 @@ class MainDlgControls;
 class TelemetryPresenter : public QObject {
     Q_OBJECT
 public:
-    // frontPlaying says whether the front recording plays now (the ticks do nothing else);
+    // playing says whether the pair's leading recording plays now (the ticks do nothing else);
     // displayInterval is the family's tick in ms. Source and controls outlive the presenter.
     TelemetryPresenter(TelemetrySource& source, const MainDlgControls& controls, int displayInterval,
-                       std::function<bool()> frontPlaying);
+                       std::function<bool()> playing);
 
     // Unknown while no card was read.
     SpeedUnit CardSpeedUnit() const { return m_cardSpeedUnit; }
@@ -80,7 +80,7 @@ private:
     TelemetrySource& m_source;
     const MainDlgControls& m_controls;
     int m_displayInterval;
-    std::function<bool()> m_frontPlaying;
+    std::function<bool()> m_playing;
     void StartRead(const QString& path);
     void TakeRead(const TelemetrySource::Fresh& fresh, bool complete);
     // The graph draws the samples the source holds.
