@@ -50,6 +50,6 @@ void CAviMainDlg::AfterDeviceSettings(const DeviceSettingsOutcome& outcome)
     // Only a card file that was read and saved tells the card's unit; anything else keeps it.
     if (outcome.saved && outcome.cardImageRead && outcome.speedUnit != SpeedUnit::Unknown)
         Telemetry().SetCardSpeedUnit(outcome.speedUnit);
-    if (!FrontPlayer() || FrontPlayer()->State() != MediaState::Playing)
+    if (!LeadPlayer() || LeadPlayer()->State() != MediaState::Playing)
         Telemetry().ShowIdleSpeed(); // while a recording plays the readout writes the label
 }

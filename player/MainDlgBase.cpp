@@ -35,7 +35,10 @@ constexpr int kModelWarningTextId = 375;
 constexpr int kMaxMessageLength = 255;
 constexpr int kCannotPlayText = 12022;
 constexpr int kCardNotAnsweringText = 12023;
-constexpr int kFrontCannotPlayText = 12025; // "%1" the front file's name, on a line of its own
+// "%1" the file's name, on a line of its own.
+constexpr int kFrontCannotPlayText = 12025;
+constexpr int kFrontEndedEarlyText = 12026;
+constexpr int kRearCannotPlayText = 12027;
 
 // A wheel turn over the right panel never zooms (right and bottom edges excluded).
 constexpr QRect kWheelFreeRect {680, 85, 322, 236};
@@ -53,7 +56,7 @@ CMainDlgBase::CMainDlgBase(const MainWindowStart& start, MainDlgOptions options,
       m_start(start), m_options(std::move(options)), m_layout(layout), m_controls(this, *this, layout), m_playback(timing),
       m_telemetrySource(std::move(telemetrySource)),
       m_telemetry(*m_telemetrySource, m_controls, layout.displayInterval,
-                  [this] { return FrontPlayer() && FrontPlayer()->State() == MediaState::Playing; }),
+                  [this] { return LeadPlayer() && LeadPlayer()->State() == MediaState::Playing; }),
       m_mapPanel(*this, m_controls),
       m_pictures(*this, *this, m_controls, m_mapPanel, m_playback, layout.family)
 {
@@ -116,7 +119,7 @@ void CMainDlgBase::CreateViewsAndPlayers()
     m_rearView = CreateView(this);
     m_pictures.SetViews(m_frontView, m_rearView);
     m_cannotPlayNotice.Attach(m_frontView);
-    m_brokenFrontNotice.Attach(m_rearView);
+    m_rearViewNotice.Attach(m_rearView);
     m_frontView->show();
     m_rearView->show();
     // Which files exist the last folder scan knows: opening a pair asks the card nothing.
@@ -202,6 +205,12 @@ void CMainDlgBase::ConnectPlayersAndBars()
     });
     connect(&m_playback, &PairPlayback::started, this, &CMainDlgBase::StartPlayback);
     connect(&m_playback, &PairPlayback::frontCannotPlay, this, &CMainDlgBase::ShowRearInPlaceOfFront);
+    connect(&m_playback, &PairPlayback::frontEndedEarly, this, [this](const QString& frontPath) {
+        ShowFileNotice(m_cannotPlayNotice, kFrontEndedEarlyText, frontPath);
+    });
+    connect(&m_playback, &PairPlayback::rearCannotPlay, this, [this](const QString& rearPath) {
+        ShowFileNotice(m_rearViewNotice, kRearCannotPlayText, rearPath);
+    });
     connect(&m_playback, &PairPlayback::failed, this, [this] { ShowIdleWith(kCannotPlayText); });
     connect(&m_playback, &PairPlayback::notAnswering, this, [this] { ShowIdleWith(kCardNotAnsweringText); });
     connect(SeekBar(), &CxTrackBarCtrl::notify, this, [this](int, int code) {
@@ -251,14 +260,17 @@ bool CMainDlgBase::OpenRecording(const QString& path, bool isFront)
 {
     m_telemetry.Stop();
     m_cannotPlayNotice.Hide();
-    m_brokenFrontNotice.Hide();
+    m_rearViewNotice.Hide();
     m_pictures.PlaceViewsForOpen();
     // Also for a rear file that takes the place of a broken front one: its telemetry is read.
+    // Nothing of the last pair's readout stays: the marker goes until a fix of this one.
     return m_playback.Open(path, isFront, [this](const QString& frontPath) {
         m_pictures.ResetForPair(GetPairState());
         SeekBar()->SetRange(0, 0, 0);
         m_telemetry.ResetForOpen();
-        m_telemetry.Read(frontPath);
+        m_mapPanel.ClearMarker();
+        // A front recording without telemetry of its own (its index cut off) shows its rear's.
+        m_telemetry.Read(frontPath, m_playback.RearPath());
     });
 }
 
@@ -267,7 +279,15 @@ void CMainDlgBase::ShowRearInPlaceOfFront(const QString& frontPath)
     // The rear recording plays in the large place, where a front one alone would; the small
     // view, idle, tells why the front one does not.
     m_pictures.PlaceViewsForOpen();
-    m_brokenFrontNotice.Show(GetText(kFrontCannotPlayText).arg(QFileInfo(frontPath).fileName()));
+    ShowFileNotice(m_rearViewNotice, kFrontCannotPlayText, frontPath);
+}
+
+void CMainDlgBase::ShowFileNotice(ViewNotice& notice, int textId, const QString& path)
+{
+    notice.Show(GetText(textId).arg(QFileInfo(path).fileName()));
+    // The view's player was closed: it shows its idle picture under the notice.
+    m_frontView->update();
+    m_rearView->update();
 }
 
 void CMainDlgBase::StartPlayback()
@@ -285,7 +305,7 @@ void CMainDlgBase::ShowIdleWith(int textId)
 {
     // Both views show their idle pictures, the large one with the reason.
     m_controls.ShowPlayButton(true);
-    m_brokenFrontNotice.Hide();
+    m_rearViewNotice.Hide();
     m_cannotPlayNotice.Show(GetText(textId));
     m_frontView->update();
     m_rearView->update();
@@ -373,14 +393,15 @@ void CMainDlgBase::OpenPreviousRecording()
 
 void CMainDlgBase::TogglePlay()
 {
-    const MediaState state = FrontPlayer()->State();
+    CMediaPlayer* lead = LeadPlayer();
+    const MediaState state = lead->State();
     if (state == MediaState::Paused)
         OnPlay();
     else if (state == MediaState::Playing)
         OnPause();
     // The newer engine changes state a moment later; its buttons follow the command.
     if (m_playback.StateFollowsCommands() && !IsFullScreen())
-        m_controls.ShowPlayPauseFor(FrontPlayer()->State());
+        m_controls.ShowPlayPauseFor(lead->State());
 }
 
 void CMainDlgBase::StepBack()

@@ -103,13 +103,19 @@ public:
     PairState GetPairState() const { return m_playback.GetPairState(); }
     CMediaPlayer* FrontPlayer() const { return m_playback.Front(); }
     CMediaPlayer* RearPlayer() const { return m_playback.Rear(); }
+    // The player the transport and the readout follow: the front one, or the rear one while
+    // it plays on alone after its front recording ended early.
+    CMediaPlayer* LeadPlayer() const { return m_playback.Lead(); }
     CVideoViewBase* FrontView() const { return m_frontView; }
     CVideoViewBase* RearView() const { return m_rearView; }
     // Over the front view (the large one after an open): that the recording cannot be played,
-    // or that the card does not answer.
+    // that the card does not answer, or, while the rear recording plays on alone, that the
+    // front one ended early.
     const ViewNotice& CannotPlayNotice() const { return m_cannotPlayNotice; }
-    // Over the rear view while the rear recording plays in the place of its broken front one.
-    const ViewNotice& BrokenFrontNotice() const { return m_brokenFrontNotice; }
+    // Over the rear view: while the rear recording plays in the place of its broken front one,
+    // that the front one cannot be played; beside a playing front one, that the rear one
+    // cannot be played.
+    const ViewNotice& RearViewNotice() const { return m_rearViewNotice; }
     CTelemetryReaderBase& Reader() { return m_telemetrySource->Reader(); }
     // The front recording's telemetry is still being read (graph, readout and map follow
     // each sketch of it, and the whole when it is in).
@@ -261,6 +267,8 @@ private:
     bool HandleKey(int key);
     void StartPlayback();
     void ShowRearInPlaceOfFront(const QString& frontPath);
+    // The notice's text of textId names the file of path.
+    void ShowFileNotice(ViewNotice& notice, int textId, const QString& path);
     void ShowSeekable(bool seekable, std::int64_t duration);
     void ShowRate(bool doubleRate);
     // Both views idle, the large one with the text's reason.
@@ -284,7 +292,7 @@ private:
     CVideoViewBase* m_rearView = nullptr;
     bool m_frontViewShown = false;
     ViewNotice m_cannotPlayNotice;
-    ViewNotice m_brokenFrontNotice;
+    ViewNotice m_rearViewNotice;
     CFolderBrowser m_openBrowser {kOpenFolderKey}; // also where the file dialogs start
     CFolderBrowser m_copyBrowser {QStringLiteral("copyfolder")};
     std::unique_ptr<CRecordingCopier> m_copier; // the last copy started

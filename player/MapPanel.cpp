@@ -83,6 +83,11 @@ void MapPanel::UpdateMapPosition(double longitude, double latitude)
     m_mapBrowser.CallScript(call);
 }
 
+void MapPanel::ClearMarker()
+{
+    m_mapBrowser.CallScript(QStringLiteral("clearMarker();"));
+}
+
 void MapPanel::Release()
 {
     m_mapBrowser.Release();

@@ -29,6 +29,9 @@ public:
     void Restore();
     // Moves the marker (NMEA ddmm.mmmm, negative for south and west) while the map is shown.
     void UpdateMapPosition(double longitude, double latitude);
+    // Takes the marker away, shown or not: a recording opens whose position is not known yet
+    // (and may never be).
+    void ClearMarker();
     // Lets the page go and removes its file.
     void Release();
 

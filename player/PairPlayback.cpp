@@ -34,21 +34,30 @@ void PairPlayback::SetPlayers(std::unique_ptr<CMediaPlayer> front, std::unique_p
 {
     m_frontPlayer = std::move(front);
     m_rearPlayer = std::move(rear);
-    connect(m_frontPlayer.get(), &CMediaPlayer::Ended, this, &PairPlayback::OnFrontEnded);
-    connect(m_frontPlayer.get(), &CMediaPlayer::TimeChanged, this, &PairPlayback::OnFrontTimeChanged);
+    // Either player may lead (the rear one after an early front end): each tells its time and
+    // its end, which count while it leads.
+    for (CMediaPlayer* player : {m_frontPlayer.get(), m_rearPlayer.get()}) {
+        connect(player, &CMediaPlayer::Ended, this, [this, player] { OnEnded(player); });
+        connect(player, &CMediaPlayer::TimeChanged, this, [this, player](std::int64_t ms) { OnTimeChanged(player, ms); });
+    }
     connect(m_frontPlayer.get(), &CMediaPlayer::Opened, this, &PairPlayback::OnFrontOpened);
     connect(m_frontPlayer.get(), &CMediaPlayer::OpenFailed, this, [this] {
         if (m_awaitingFront)
             Fail();
     });
+    connect(m_rearPlayer.get(), &CMediaPlayer::Opened, this, [this] { m_awaitingRear = false; });
+    connect(m_rearPlayer.get(), &CMediaPlayer::OpenFailed, this, [this] {
+        if (m_awaitingRear)
+            OnRearCannotPlay();
+    });
     // A recording the card cannot give any more is told for itself; the list stays on it.
     connect(m_frontPlayer.get(), &CMediaPlayer::ReadFailed, this, &PairPlayback::CloseBothAndFail);
-    connect(m_rearPlayer.get(), &CMediaPlayer::ReadFailed, this, &PairPlayback::OnRearReadFailed);
+    connect(m_rearPlayer.get(), &CMediaPlayer::ReadFailed, this, &PairPlayback::OnRearCannotPlay);
 }
 
 std::int64_t PairPlayback::Duration() const
 {
-    return m_frontPlayer ? std::max<std::int64_t>(0, m_frontPlayer->Duration()) : 0;
+    return Lead() ? std::max<std::int64_t>(0, Lead()->Duration()) : 0;
 }
 
 // --- Opening a pair ----------------------------------------------------------------------
@@ -57,6 +66,7 @@ bool PairPlayback::Open(const QString& requestedPath, bool isFront, const Before
 {
     Halt(!requestedPath.isEmpty());
     m_brokenFront.clear();
+    m_brokenRear.clear();
     m_beforeOpening = beforeOpening;
     if (requestedPath.isEmpty() || !m_frontPlayer)
         return requestedPath.isEmpty();
@@ -97,8 +107,12 @@ bool PairPlayback::HandOver()
             // No stale rear picture of another recording stays beside this one.
             m_rearPlayer->Close();
         } else if (opened) {
-            m_rearPlayer->Open(m_rearPath, false); // a rear file that does not open leaves its view idle
-            m_rearPlayer->SetMute(true);
+            // Awaited before it is handed over, as the front one.
+            m_awaitingRear = true;
+            if (m_rearPlayer->Open(m_rearPath, false))
+                m_rearPlayer->SetMute(true);
+            else
+                OnRearCannotPlay();
         }
     }
     ApplyRate();
@@ -131,6 +145,8 @@ void PairPlayback::Halt(bool reopening)
 void PairPlayback::HaltPlayers(bool reopening)
 {
     m_awaitingFront = false;
+    m_awaitingRear = false;
+    m_rearPlaysOn = false;
     m_openAnswerTimer.stop();
     for (CMediaPlayer* player : {m_frontPlayer.get(), m_rearPlayer.get()}) {
         if (!player)
@@ -149,6 +165,11 @@ void PairPlayback::HaltPlayers(bool reopening)
     // recording's: the next one would otherwise end as soon as it starts.
     DropEventsOnTheirWay();
     m_endSignalled = false;
+    ForgetWatches();
+}
+
+void PairPlayback::ForgetWatches()
+{
     m_selfPausedWatches = 0;
     m_lastPosition = -1;
     m_stillWatches = 0;
@@ -214,13 +235,15 @@ bool PairPlayback::SetPlaying(bool play)
     if (!m_frontPlayer)
         return false;
     m_userPaused = !play;
-    for (CMediaPlayer* player : {m_frontPlayer.get(), m_pairState == PAIR_BOTH ? m_rearPlayer.get() : nullptr}) {
+    // The rear player follows the front one while both play; alone it leads.
+    const bool rearBeside = m_pairState == PAIR_BOTH && !m_rearPlaysOn && m_brokenRear.isEmpty();
+    for (CMediaPlayer* player : {Lead(), rearBeside ? m_rearPlayer.get() : nullptr}) {
         if (player && play)
             player->Play();
         else if (player)
             player->Pause();
     }
-    return m_timing.reportsTime || m_frontPlayer->State() == (play ? MediaState::Playing : MediaState::Paused);
+    return m_timing.reportsTime || Lead()->State() == (play ? MediaState::Playing : MediaState::Paused);
 }
 
 void PairPlayback::SeekPlayers(std::int64_t ms)
@@ -256,19 +279,20 @@ void PairPlayback::FastForward(std::int64_t from)
 
 void PairPlayback::Step(int direction)
 {
-    if (!m_frontPlayer)
+    CMediaPlayer* lead = Lead();
+    if (!lead)
         return;
-    const bool wasPlaying = m_frontPlayer->State() == MediaState::Playing;
+    const bool wasPlaying = lead->State() == MediaState::Playing;
     if (wasPlaying && m_timing.pausesForStep)
-        m_frontPlayer->Pause();
-    const std::int64_t duration = m_frontPlayer->Duration();
-    const std::int64_t position = m_frontPlayer->Position() + direction * kStepMs;
+        lead->Pause();
+    const std::int64_t duration = lead->Duration();
+    const std::int64_t position = lead->Position() + direction * kStepMs;
     if (position > 0 && position <= duration)
         SeekTo(position);
     else if (direction < 0 && position <= 0)
         SeekTo(0);
     if (wasPlaying)
-        m_frontPlayer->Play();
+        lead->Play();
 }
 
 void PairPlayback::SetVolume(int level)
@@ -317,8 +341,8 @@ void PairPlayback::timerEvent(QTimerEvent* event)
     // watched for stopping at the end.
     if (m_timing.reportsTime)
         WatchForEngineStop();
-    else if (m_frontPlayer->State() == MediaState::Playing)
-        emit positionChanged(m_frontPlayer->Position(), m_frontPlayer->Duration());
+    else if (Lead()->State() == MediaState::Playing)
+        emit positionChanged(Lead()->Position(), Lead()->Duration());
     if (m_positionTimer.isActive())
         WatchForProgress();
 }
@@ -331,12 +355,13 @@ void PairPlayback::WatchForProgress()
     // at once: it may have read many seconds ahead. A recording that played to its end, or
     // one the user paused, stands still for its own reasons; and so does the time of an
     // engine that never kept it for this recording (it never moved since the open).
-    if (m_awaitingFront || m_endSignalled || m_userPaused || m_frontPlayer->State() != MediaState::Playing) {
+    CMediaPlayer* lead = Lead();
+    if (m_awaitingFront || m_endSignalled || m_userPaused || lead->State() != MediaState::Playing) {
         m_lastPosition = -1;
         m_stillWatches = 0;
         return;
     }
-    const std::int64_t position = m_frontPlayer->Position();
+    const std::int64_t position = lead->Position();
     if (position != m_lastPosition) {
         m_movedSinceOpen = m_movedSinceOpen || m_lastPosition >= 0;
         m_stillWatches = 0;
@@ -344,19 +369,22 @@ void PairPlayback::WatchForProgress()
         ++m_stillWatches;
     }
     m_lastPosition = position;
-    if (m_stillWatches * kPositionTimerInterval >= m_noAnswerMs || m_frontPlayer->UnansweredReadMs() >= m_noAnswerMs)
+    if (m_stillWatches * kPositionTimerInterval >= m_noAnswerMs || lead->UnansweredReadMs() >= m_noAnswerMs)
         GiveUpOnTheCard();
 }
 
-void PairPlayback::OnFrontTimeChanged(std::int64_t ms)
+void PairPlayback::OnTimeChanged(const CMediaPlayer* player, std::int64_t ms)
 {
-    const std::int64_t length = m_frontPlayer->Duration();
-    if (m_frontPlayer->State() == MediaState::Playing)
+    CMediaPlayer* lead = Lead();
+    if (player != lead)
+        return;
+    const std::int64_t length = lead->Duration();
+    if (lead->State() == MediaState::Playing)
         emit positionChanged(ms, length);
     // Paused at the end the engine may never report the end itself: a time this close to a
     // known length is the end. An unknown length ends nothing.
     if (length > 0 && ms > length - kEndWindowMs)
-        SignalEnd();
+        OnLeadEnded();
 }
 
 void PairPlayback::WatchForEngineStop()
@@ -374,14 +402,15 @@ void PairPlayback::WatchForEngineStop()
         m_selfPausedWatches = 0;
         return;
     }
-    const MediaState state = m_frontPlayer->State();
-    const std::int64_t length = m_frontPlayer->Duration();
+    CMediaPlayer* lead = Lead();
+    const MediaState state = lead->State();
+    const std::int64_t length = lead->Duration();
     m_selfPausedWatches = state == MediaState::Paused ? m_selfPausedWatches + 1 : 0;
     if (length <= 0 && state != MediaState::Playing)
         Fail();
     else if (state == MediaState::Paused && length > 0
-             && (m_selfPausedWatches >= kSelfPausedWatchesAtAnEnd || m_frontPlayer->Position() > length - kEngineStopWindowMs))
-        SignalEnd();
+             && (m_selfPausedWatches >= kSelfPausedWatchesAtAnEnd || lead->Position() > length - kEngineStopWindowMs))
+        OnLeadEnded();
 }
 
 void PairPlayback::CloseBoth()
@@ -390,6 +419,7 @@ void PairPlayback::CloseBoth()
     // on its way (its opening, its end) makes the closed recording seekable again or moves
     // the list on. The players close on their own threads where that waits for the card.
     m_awaitingFront = false;
+    m_awaitingRear = false;
     m_openAnswerTimer.stop();
     m_endSignalled = true;
     m_frontPlayer->Close();
@@ -402,7 +432,8 @@ bool PairPlayback::Fail()
 {
     if (!m_frontPlayer)
         return false;
-    if (m_pairState == PAIR_BOTH && PlayRearInPlaceOfFront())
+    // A rear file known to be broken gets no second chance in the front player.
+    if (m_pairState == PAIR_BOTH && m_brokenRear.isEmpty() && PlayRearInPlaceOfFront())
         return true;
     CloseBothAndFail();
     return false;
@@ -434,17 +465,55 @@ void PairPlayback::GiveUpOnTheCard()
     emit notAnswering();
 }
 
-void PairPlayback::OnRearReadFailed()
+void PairPlayback::OnRearCannotPlay()
 {
-    // The front recording plays on alone, as it does when its partner cannot be opened.
+    // Leading, the rear recording is the pair's: it cannot be played any further.
+    if (m_rearPlaysOn) {
+        CloseBothAndFail();
+        return;
+    }
+    // Beside the front one, the front recording plays on alone, as it does when its partner
+    // is missing, and the broken rear file is told.
+    m_awaitingRear = false;
     m_rearPlayer->Close();
+    if (m_rearPath.isEmpty() || !m_brokenRear.isEmpty())
+        return;
+    m_brokenRear = m_rearPath;
+    emit rearCannotPlay(m_brokenRear);
 }
 
-void PairPlayback::OnFrontEnded()
+void PairPlayback::OnEnded(const CMediaPlayer* player)
 {
+    if (player != Lead() || LetRearPlayOn())
+        return;
     if (m_timing.reportsTime)
         SetSeekable(false);
     SignalEnd();
+}
+
+void PairPlayback::OnLeadEnded()
+{
+    if (!LetRearPlayOn())
+        SignalEnd();
+}
+
+bool PairPlayback::LetRearPlayOn()
+{
+    // A power loss cuts the front file short and may leave its rear partner whole: the rear
+    // recording's second part is shown too, before the pair moves on. The two cameras of an
+    // intact pair end together, and their pair ends as the front one does.
+    if (m_endSignalled || m_rearPlaysOn || m_pairState != PAIR_BOTH || m_awaitingRear || !m_brokenRear.isEmpty()
+        || m_rearPlayer->State() != MediaState::Playing)
+        return false;
+    const std::int64_t length = m_rearPlayer->Duration();
+    const std::int64_t position = m_rearPlayer->Position();
+    if (length <= 0 || position < 0 || length - position <= kEarlyEndMs)
+        return false;
+    m_rearPlaysOn = true;
+    m_frontPlayer->Close(); // its view idles
+    ForgetWatches();
+    emit frontEndedEarly(m_frontPath);
+    return true;
 }
 
 void PairPlayback::SignalEnd()

@@ -6,7 +6,9 @@
 // does a rear file whose front partner cannot be played. It follows the front recording's
 // play position (polled by timer 257, or from the engine's time events) and signals the end
 // of the front recording once per recording, and a recording that cannot be played, or a
-// card that stopped answering, as soon as it is known.
+// card that stopped answering, as soon as it is known. A front recording that ends well
+// before its rear one (cut short by a power loss) lets the rear play on alone to its own end,
+// which is then the pair's: the rear leads from there.
 // No widgets: the window shows what the signals tell.
 //
 // Which thread owns what. A card may answer slowly or not at all, and a thread waiting for it
@@ -68,6 +70,9 @@ public:
     using RecordingLookup = std::function<bool(const QString& path)>;
     // How long the card may keep the players without an answer (below) by default.
     static constexpr int kDefaultNoAnswerMs = 4000;
+    // A front recording that ends with more than this left of its rear one ended early: the
+    // two cameras of an intact pair end within a second of each other.
+    static constexpr std::int64_t kEarlyEndMs = 2000;
 
     explicit PairPlayback(const EngineTiming& timing);
     ~PairPlayback() override;
@@ -88,7 +93,10 @@ public:
     CMediaPlayer* PlayerOf(int which) const { return which == 2 ? Rear() : Front(); }
     PairState GetPairState() const { return m_pairState; }
     bool DoubleRate() const { return m_doubleRate; }
-    // The front recording's length; 0 when unknown or nothing is open.
+    // The player the pair follows: the front one, or the rear one once it plays on alone
+    // after its front recording ended early.
+    CMediaPlayer* Lead() const { return m_rearPlaysOn ? Rear() : Front(); }
+    // The leading recording's length; 0 when unknown or nothing is open.
     std::int64_t Duration() const;
     // The engine's state follows each command at once (the buttons can be read off it).
     bool StateFollowsCommands() const { return !m_timing.reportsTime; }
@@ -111,6 +119,10 @@ public:
     // The front file of the open pair that could not be played, its rear partner playing in
     // its place; empty otherwise.
     const QString& BrokenFront() const { return m_brokenFront; }
+    // The rear file given to the rear player; empty without one.
+    const QString& RearPath() const { return m_rearPath; }
+    // The front recording ended early and the rear one plays on alone.
+    bool RearPlaysOn() const { return m_rearPlaysOn; }
     // The front player has the pair's front recording but has not told that it is open: its
     // picture is still the last recording's.
     bool IsOpening() const { return m_awaitingFront; }
@@ -122,7 +134,7 @@ public:
     // stops at the engine's margin before it.
     void Rewind(std::int64_t from);
     void FastForward(std::int64_t from);
-    // Left (-1) and Right (+1): 3 s back or forward from the front player's position; not
+    // Left (-1) and Right (+1): 3 s back or forward from the leading player's position; not
     // past the end, not below 0.
     void Step(int direction);
     // Both players to ms, as the released position bar asks (no signal).
@@ -147,14 +159,23 @@ signals:
     void rateChanged(bool doubleRate);
     // The front recording can be sought (to a length of duration) or not.
     void seekableChanged(bool seekable, std::int64_t duration);
-    // The play position of the front recording while it plays (the length may still be unknown: <= 0).
+    // The play position of the leading recording while it plays (the length may still be
+    // unknown: <= 0).
     void positionChanged(std::int64_t position, std::int64_t duration);
     // Both players were moved to position by a jump or a step.
     void sought(std::int64_t position);
     // The volume was set for the first recording the window opened.
     void volumeSet(int level);
-    // The front recording reached its end (once per recording, after the event that told it).
+    // The pair reached its end (once per recording, after the event that told it): the end of
+    // the front recording, or of the rear one that played on after it.
     void ended();
+    // The front recording ended more than kEarlyEndMs before its rear partner: the front
+    // player is closed and the rear one plays on alone to its own end.
+    void frontEndedEarly(const QString& frontPath);
+    // The rear file beside a playing front one cannot be played (refused, failing on the
+    // player's own thread, or unreadable while it played): the rear player is closed, and
+    // the front recording plays on alone.
+    void rearCannotPlay(const QString& rearPath);
     // The players were started on the pair's files (after an open, or with a rear file in
     // the place of a broken front one).
     void started();
@@ -183,11 +204,18 @@ private:
     void SetSeekable(bool seekable);
     void SeekTo(std::int64_t ms);
     void OnFrontOpened();
-    void OnFrontTimeChanged(std::int64_t ms);
-    void OnFrontEnded();
+    void OnTimeChanged(const CMediaPlayer* player, std::int64_t ms);
+    void OnEnded(const CMediaPlayer* player);
+    // The leading recording reached its end: the rear plays on after an early front end, or
+    // the pair's end is signalled.
+    void OnLeadEnded();
+    // The front recording ended: true when its rear partner has more than kEarlyEndMs still
+    // to play, which it now plays alone.
+    bool LetRearPlayOn();
+    void ForgetWatches();
     void WatchForEngineStop();
     void WatchForProgress();
-    void OnRearReadFailed();
+    void OnRearCannotPlay();
     // Gives the chosen files to the players and starts them; false when the front player
     // refused its file at once.
     bool HandOver();
@@ -210,12 +238,15 @@ private:
     int m_selfPausedWatches = 0;    // watches in a row that found the engine paused by itself
     bool m_firstOpenVolumeSet = false;
     bool m_awaitingFront = false;   // the front recording was handed over and is not in yet
+    bool m_awaitingRear = false;    // the rear recording was handed over and is not in yet
+    bool m_rearPlaysOn = false;     // the front recording ended early: the rear one leads
     QBasicTimer m_positionTimer;    // 257
     RecordingLookup m_isListed;
     BeforeOpening m_beforeOpening;  // the last Open's, for a rear that takes a broken front's place
     QString m_frontPath;            // the file handed to the front player
     QString m_rearPath;             // the partner handed to the rear player; empty without one
     QString m_brokenFront;          // the pair's front file that could not be played
+    QString m_brokenRear;           // the pair's rear file that could not be played beside its front one
     int m_noAnswerMs = kDefaultNoAnswerMs;
     QBasicTimer m_openAnswerTimer;  // runs while the front player has not answered an open
     std::int64_t m_lastPosition = -1; // the front position the last watch saw while playing

@@ -8,11 +8,12 @@
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <utility>
 
 TelemetryPresenter::TelemetryPresenter(TelemetrySource& source, const MainDlgControls& controls, int displayInterval,
-                                       std::function<bool()> frontPlaying)
+                                       std::function<bool()> playing)
     : m_source(source), m_controls(controls), m_displayInterval(displayInterval),
-      m_frontPlaying(std::move(frontPlaying))
+      m_playing(std::move(playing))
 {
 }
 
@@ -24,14 +25,22 @@ void TelemetryPresenter::ShowIdleSpeed()
 void TelemetryPresenter::ResetForOpen()
 {
     Stop();
+    // The last recording's speed is no value of the next one, which may have no fix at all.
+    ShowIdleSpeed();
     m_controls.SetLabelText(IDC_HDOP_LABEL, QStringLiteral("1.0"));
     m_controls.SetLabelText(IDC_SATELLITE_LABEL, QStringLiteral("0"));
 }
 
-void TelemetryPresenter::Read(const QString& path)
+void TelemetryPresenter::Read(const QString& path, const QString& fallback)
 {
     m_source.Clear();
     UpdateGraphLayout(); // no samples until the read is in
+    m_fallback = fallback;
+    StartRead(path);
+}
+
+void TelemetryPresenter::StartRead(const QString& path)
+{
     const unsigned number = ++m_readNumber;
     m_reading = true;
     m_shown = false;
@@ -47,6 +56,10 @@ void TelemetryPresenter::TakeRead(const TelemetrySource::Fresh& fresh, bool comp
     m_reading = !complete;
     m_shown = true;
     m_source.Take(fresh);
+    if (complete && !m_fallback.isEmpty() && !m_source.HasGps() && m_source.GSensorSamples().empty()) {
+        StartRead(std::exchange(m_fallback, QString()));
+        return;
+    }
     UpdateGraphLayout();
     // A fuller sketch may come in while the recording plays or after a seek.
     MoveGraphCursor(m_controls.SeekBarPosition());
@@ -100,7 +113,7 @@ void TelemetryPresenter::PlaceGraphCursorForSeek(std::int64_t position, std::int
 
 void TelemetryPresenter::UpdateDisplay()
 {
-    if (!m_frontPlaying())
+    if (!m_playing())
         return;
     const TelemetryReadout::Values values = m_source.ReadoutAt(m_controls.SeekBarPosition(),
         m_controls.SeekBar()->GetRangeMax(), m_controls.GSensorGraph()->CurrentSample(), m_cardSpeedUnit);

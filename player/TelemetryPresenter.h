@@ -30,10 +30,10 @@ class MainDlgControls;
 class TelemetryPresenter : public QObject {
     Q_OBJECT
 public:
-    // frontPlaying says whether the front recording plays now (the ticks do nothing else);
+    // playing says whether the pair's leading recording plays now (the ticks do nothing else);
     // displayInterval is the family's tick in ms. Source and controls outlive the presenter.
     TelemetryPresenter(TelemetrySource& source, const MainDlgControls& controls, int displayInterval,
-                       std::function<bool()> frontPlaying);
+                       std::function<bool()> playing);
 
     // Unknown while no card was read.
     SpeedUnit CardSpeedUnit() const { return m_cardSpeedUnit; }
@@ -41,11 +41,13 @@ public:
     // The speed label's text while nothing plays: "0 Km/h" for km/h, else "0 Mi/h".
     void ShowIdleSpeed();
 
-    // Before a recording opens: no tick, HDOP and satellites at their idle texts.
+    // Before a recording opens: no tick, speed, HDOP and satellites at their idle texts.
     void ResetForOpen();
     // Starts reading the recording's telemetry (a recording without any leaves the samples
-    // empty); the samples held so far are dropped now.
-    void Read(const QString& path);
+    // empty); the samples held so far are dropped now. When the recording has none and a
+    // fallback is given (the rear partner of a front recording whose index was cut off), the
+    // fallback's telemetry is read and shown instead.
+    void Read(const QString& path, const QString& fallback = {});
     // A read is under way (it may have shown sketches already).
     bool IsReading() const { return m_reading; }
     // Something of the recording last read is shown: a sketch or the whole.
@@ -78,7 +80,8 @@ private:
     TelemetrySource& m_source;
     const MainDlgControls& m_controls;
     int m_displayInterval;
-    std::function<bool()> m_frontPlaying;
+    std::function<bool()> m_playing;
+    void StartRead(const QString& path);
     void TakeRead(const TelemetrySource::Fresh& fresh, bool complete);
     // The graph draws the samples the source holds.
     void UpdateGraphLayout();
@@ -89,5 +92,6 @@ private:
     bool m_reading = false;
     bool m_shown = false;
     unsigned m_readNumber = 0;  // counts reads and stops: a read that finds it moved on is stale
+    QString m_fallback;         // read when the recording being read has no telemetry
     TelemetryReadThread m_readThread {this}; // last: it goes first and hands nothing back after
 };

@@ -1,8 +1,9 @@
 // The playback core without a window, against fake players: choosing and opening the pair
 // from the listed files, halting the last one, the transport of each engine timing, the end
 // of a recording signalled once, whichever way the engine tells it, a front file that cannot
-// be played giving its place to its rear partner, a recording that cannot be read any further,
-// and a card that stops answering.
+// be played giving its place to its rear partner, a front recording cut short that lets its
+// rear partner play on to its own end, a rear file that cannot be played beside its front one,
+// a recording that cannot be read any further, and a card that stops answering.
 
 #include "FakeMediaPlayer.h"
 
@@ -248,6 +249,8 @@ TEST_F(PairPlaybackCore, TheEndIsSignalledOnceARecordingWhicheverWayTheEngineTel
         SCOPED_TRACE(c.name);
         Make(*c.timing);
         m_front->duration = 3029;
+        // The rear recording ends with the front one (one that plays on is a case of its own).
+        m_rear->duration = m_rear->position = 3029;
         ASSERT_TRUE(OpenPair());
         QSignalSpy ended(m_playback.get(), &PairPlayback::ended);
         c.tell(*this);
@@ -545,6 +548,189 @@ TEST_F(PairPlaybackCore, ARearThatCannotBePlayedEitherIsToldAsAnyRecordingThatCa
             EXPECT_EQ(told.size(), 1);
             EXPECT_EQ(failed.size(), 1);
             ExpectClosedForGood(ended);
+        }
+    }
+}
+
+TEST_F(PairPlaybackCore, AFrontThatEndsEarlyLetsItsRearPlayOnToItsOwnEndWhichIsThePairs)
+{
+    struct Case {
+        const char* name;
+        const EngineTiming* timing;
+        // How the front engine ends the recording that a power loss cut at 30 s.
+        std::function<void(PairPlaybackCore&)> endFront;
+    };
+    const Case cases[] = {
+        {"older engine's end", &EngineTiming::kPolled, [](PairPlaybackCore& t) { t.m_front->ReachEnd(); }},
+        {"newer engine's end", &EngineTiming::kTimeEvents, [](PairPlaybackCore& t) { t.m_front->ReachEnd(); }},
+        // The cut file's header still tells the whole length: the engine pauses for good
+        // where the pictures end.
+        {"newer engine pausing for good", &EngineTiming::kTimeEvents,
+         [](PairPlaybackCore& t) { t.m_front->state = MediaState::Paused; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(*c.timing);
+        ASSERT_TRUE(OpenPair());
+        QSignalSpy early(m_playback.get(), &PairPlayback::frontEndedEarly);
+        QSignalSpy ended(m_playback.get(), &PairPlayback::ended);
+        QSignalSpy position(m_playback.get(), &PairPlayback::positionChanged);
+        m_front->position = m_rear->position = 30000;
+        c.endFront(*this);
+
+        // The rear recording plays on, alone, and leads; the front player is closed (its view
+        // idles) and the early end is told once.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return early.size() == 1; }, 3000));
+        EXPECT_EQ(early.first().first().toString(), Path("alwa_20250301_081500_F.avi"));
+        EXPECT_TRUE(m_playback->RearPlaysOn());
+        EXPECT_EQ(m_playback->Lead(), m_rear);
+        EXPECT_EQ(m_front->state, MediaState::NoMedia);
+        EXPECT_EQ(m_rear->state, MediaState::Playing);
+        EXPECT_EQ(m_playback->GetPairState(), PAIR_BOTH);
+        EXPECT_TRUE(m_playback->IsPositionTimerActive());
+        QTest::qWait(1400); // a second's watch of a self-paused engine would take the rear's end
+        EXPECT_TRUE(ended.isEmpty());
+        EXPECT_EQ(early.size(), 1);
+
+        // The position follows the rear recording; the closed front's time ends nothing.
+        m_rear->duration = 61000;
+        m_rear->position = 40000;
+        position.clear();
+        if (c.timing->reportsTime)
+            emit m_rear->TimeChanged(40000);
+        else
+            QTest::qWait(300);
+        ASSERT_FALSE(position.isEmpty());
+        EXPECT_EQ(position.last().at(0).toLongLong(), 40000);
+        EXPECT_EQ(position.last().at(1).toLongLong(), 61000);
+        EXPECT_EQ(m_playback->Duration(), 61000);
+        emit m_front->TimeChanged(59990);
+        m_front->ReachEnd();
+
+        // The transport drives the rear recording; the closed front is left alone.
+        EXPECT_TRUE(m_playback->SetPlaying(false));
+        EXPECT_EQ(m_rear->state, MediaState::Paused);
+        EXPECT_TRUE(m_playback->SetPlaying(true));
+        EXPECT_EQ(m_rear->state, MediaState::Playing);
+        EXPECT_NE(m_front->state, MediaState::Playing);
+        m_playback->Step(+1);
+        EXPECT_EQ(m_rear->position, 43000);
+        m_playback->FastForward(55000);
+        EXPECT_EQ(m_rear->position, 61000 - c.timing->fastForwardEndMarginMs);
+        QTest::qWait(300);
+        EXPECT_TRUE(ended.isEmpty());
+
+        // The rear recording's end is the pair's, once.
+        if (c.timing->reportsTime)
+            emit m_rear->TimeChanged(60900);
+        m_rear->ReachEnd();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ended.size() == 1; }, 1000));
+        QTest::qWait(300);
+        EXPECT_EQ(ended.size(), 1);
+
+        // The next pair is led by its front recording again.
+        ASSERT_TRUE(OpenPair());
+        EXPECT_FALSE(m_playback->RearPlaysOn());
+        EXPECT_EQ(m_playback->Lead(), m_front);
+    }
+}
+
+TEST_F(PairPlaybackCore, APairWhoseRearHasLittleOrNothingLeftEndsWithItsFront)
+{
+    struct Case {
+        const char* name;
+        bool withRear;                         // the pair has a rear file
+        std::function<void(FakeMediaPlayer&)> rear; // the rear player when the front ends
+    };
+    const Case cases[] = {
+        // The cameras of an intact pair end within a second of each other.
+        {"rear 1.5 s longer", true, [](FakeMediaPlayer& rear) { rear.position = 58500; }},
+        {"rear exactly as long", true, [](FakeMediaPlayer& rear) { rear.position = 60000; }},
+        {"rear of unknown length", true, [](FakeMediaPlayer& rear) { rear.duration = -1; }},
+        {"rear paused at its own end", true, [](FakeMediaPlayer& rear) { rear.state = MediaState::Paused; }},
+        {"rear failed reading", true, [](FakeMediaPlayer& rear) { rear.FailReading(); }},
+        {"no rear file", false, {}},
+    };
+    for (const Timing& t : kTimings) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(t.name) + ", " + c.name);
+            Make(*t.timing);
+            ASSERT_TRUE(c.withRear ? OpenPair() : OpenFrontAlone());
+            QSignalSpy early(m_playback.get(), &PairPlayback::frontEndedEarly);
+            QSignalSpy ended(m_playback.get(), &PairPlayback::ended);
+            m_front->position = 30000;
+            m_rear->position = 30000;
+            if (c.rear)
+                c.rear(*m_rear);
+            m_front->ReachEnd();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return ended.size() == 1; }, 1000));
+            EXPECT_TRUE(early.isEmpty());
+            EXPECT_FALSE(m_playback->RearPlaysOn());
+        }
+    }
+}
+
+TEST_F(PairPlaybackCore, ARearThatCannotBePlayedBesideItsFrontIsToldAndTheFrontPlaysOnAlone)
+{
+    struct Case {
+        const char* name;
+        std::function<void(PairPlaybackCore&)> before; // before the pair opens
+        std::function<void(PairPlaybackCore&)> after;  // after it opened
+    };
+    const QString rearPath = Path("alwa_20250301_081500_R.avi");
+    const Case cases[] = {
+        {"refused at once", [&](PairPlaybackCore& t) { t.m_rear->unplayable << rearPath; }, {}},
+        {"failing on the player's own thread", [](PairPlaybackCore& t) { t.m_rear->answers = false; },
+         [](PairPlaybackCore& t) { emit t.m_rear->OpenFailed(); }},
+        {"unreadable while it played", {}, [](PairPlaybackCore& t) { t.m_rear->FailReading(); }},
+    };
+    for (const Timing& t : kTimings) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(t.name) + ", " + c.name);
+            Make(*t.timing);
+            QSignalSpy told(m_playback.get(), &PairPlayback::rearCannotPlay);
+            QSignalSpy frontTold(m_playback.get(), &PairPlayback::frontCannotPlay);
+            QSignalSpy failed(m_playback.get(), &PairPlayback::failed);
+            QSignalSpy ended(m_playback.get(), &PairPlayback::ended);
+            if (c.before)
+                c.before(*this);
+            ASSERT_TRUE(OpenPair());
+            if (c.after)
+                c.after(*this);
+
+            // Told once, the rear player closed (its view idles); the front one plays on
+            // and the pair keeps its two rows.
+            ASSERT_EQ(told.size(), 1);
+            EXPECT_EQ(told.first().first().toString(), rearPath);
+            EXPECT_EQ(m_rear->state, MediaState::NoMedia);
+            EXPECT_EQ(m_front->state, MediaState::Playing);
+            EXPECT_EQ(m_playback->GetPairState(), PAIR_BOTH);
+            EXPECT_TRUE(failed.isEmpty());
+            // Pause and Play leave the closed rear alone; a stale failure tells nothing more.
+            m_playback->SetPlaying(false);
+            m_playback->SetPlaying(true);
+            EXPECT_EQ(m_rear->state, MediaState::NoMedia);
+            emit m_rear->OpenFailed();
+            m_rear->FailReading();
+            EXPECT_EQ(told.size(), 1);
+
+            // The front's end is the pair's.
+            m_front->position = 30000;
+            m_front->ReachEnd();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return ended.size() == 1; }, 1000));
+
+            // A front that then fails too leaves nothing to play: the rear known to be broken
+            // gets no second chance in the front player.
+            m_rear->answers = true;
+            m_rear->unplayable = QStringList {rearPath};
+            m_front->answers = false;
+            m_front->opened.clear();
+            ASSERT_TRUE(OpenPair());
+            emit m_front->OpenFailed();
+            EXPECT_EQ(m_front->opened, QStringList {Path("alwa_20250301_081500_F.avi")});
+            EXPECT_EQ(told.size(), 2);
+            EXPECT_TRUE(frontTold.isEmpty());
+            EXPECT_EQ(failed.size(), 1);
         }
     }
 }

@@ -3,7 +3,8 @@
 // graph and the map marker follow, PageDown opens the next pair, the end of a recording opens
 // the next one and the end of the last one stops there; keys drive the window and still reach
 // a modal dialog opened over it. A recording that cannot be played says so; a front one that
-// cannot be played lets its rear partner play in its place.
+// cannot be played lets its rear partner play in its place; a front one cut short lets its
+// whole rear partner play on to its end; a damaged rear one beside a good front one says so.
 
 #include "MapPageStub.h"
 #include "MainWindowFixture.h"
@@ -291,9 +292,9 @@ TEST_P(MainWindowPlayback, AFrontThatCannotBePlayedLetsItsRearPlayInItsPlaceWith
         EXPECT_EQ(list->CurrentRow(), row | 1);
         EXPECT_EQ(m_window->GetPairState(), PAIR_REAR_ONLY);
         EXPECT_EQ(m_window->Swapped(), 1);
-        EXPECT_TRUE(m_window->BrokenFrontNotice().IsShown());
-        EXPECT_TRUE(m_window->BrokenFrontNotice().Text().endsWith(frontNames[row / 2]))
-            << m_window->BrokenFrontNotice().Text().toStdString();
+        EXPECT_TRUE(m_window->RearViewNotice().IsShown());
+        EXPECT_TRUE(m_window->RearViewNotice().Text().endsWith(frontNames[row / 2]))
+            << m_window->RearViewNotice().Text().toStdString();
         EXPECT_FALSE(m_window->CannotPlayNotice().IsShown());
         // The graph and the readout follow the rear recording (the broken front has nothing).
         EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->GSensorGraph()->CurrentSample() > 0; }, kLongWait));
@@ -304,8 +305,90 @@ TEST_P(MainWindowPlayback, AFrontThatCannotBePlayedLetsItsRearPlayInItsPlaceWith
     // The end of a rear recording playing in its front's place opens the next pair.
     DoubleClickRow(2);
     EXPECT_TRUE(QTest::qWaitFor([&] { return list->CurrentRow() == 5; }, kLongWait));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->BrokenFrontNotice().Text().endsWith(frontNames[2]); }, kLongWait));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->RearViewNotice().Text().endsWith(frontNames[2]); }, kLongWait));
     EXPECT_EQ(m_window->GetPairState(), PAIR_REAR_ONLY);
+}
+
+TEST_P(MainWindowPlayback, AFrontCutShortLetsItsWholeRearPlayOnToItsEndAndTheFrontViewSaysSo)
+{
+    CRecordingList* list = m_window->RecordingList();
+    OpenCardFolder();
+    ASSERT_EQ(list->RowCount(), 6);
+
+    // The card's pairs again, the first front file cut by a power loss after a quarter of its
+    // bytes (its last second of the card's four), its rear file whole.
+    QTemporaryDir copy;
+    QString frontName;
+    for (int row = 0; row < 6; ++row) {
+        const QString path = list->RowPath(row);
+        const QString target = copy.filePath(QFileInfo(path).fileName());
+        ASSERT_TRUE(QFile::copy(path, target));
+        if (row == 0) {
+            frontName = QFileInfo(path).fileName();
+            ASSERT_TRUE(QFile::resize(target, QFileInfo(path).size() / 4));
+        }
+    }
+    ASSERT_TRUE(m_window->LoadRecordingFolder(copy.path()));
+    ASSERT_TRUE(list->RowIsFront(0));
+
+    DoubleClickRow(0);
+    EXPECT_EQ(m_window->GetPairState(), PAIR_BOTH);
+    const ViewNotice& notice = m_window->CannotPlayNotice();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notice.IsShown(); }, kLongWait));
+    // The rear recording plays on: the front view idles and names the front file.
+    EXPECT_EQ(notice.Text(), QStringLiteral("The front recording ended early:\n") + frontName);
+    EXPECT_EQ(list->CurrentRow(), 1);
+    EXPECT_TRUE(m_window->FrontView()->ShowsIdlePicture());
+    const std::uint64_t rear = Presented(m_window->RearView());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Presented(m_window->RearView()) >= rear + 5; }, kLongWait));
+    EXPECT_FALSE(m_window->RearViewNotice().IsShown());
+    // The graph shows telemetry, the rear's where the cut front has none.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_window->Reader().m_gsensorSamples.empty(); }, kLongWait));
+
+    // At the rear recording's end the next pair plays whole.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->CurrentRow() == 3; }, kLongWait));
+    ExpectMovingPictures();
+    EXPECT_FALSE(notice.IsShown());
+}
+
+TEST_P(MainWindowPlayback, ADamagedRearBesideAGoodFrontSaysSoOverTheRearView)
+{
+    CRecordingList* list = m_window->RecordingList();
+    OpenCardFolder();
+    ASSERT_EQ(list->RowCount(), 6);
+    ASSERT_TRUE(list->RowIsFront(0));
+
+    // The first pair again, its rear file damaged: empty, or bytes of no recording.
+    struct Damage {
+        const char* name;
+        QByteArray bytes;
+    };
+    QByteArray noise(64 * 1024, Qt::Uninitialized);
+    QRandomGenerator(31).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    const Damage damages[] = {{"empty", QByteArray()}, {"not media", noise}};
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        QTemporaryDir copy;
+        const QString front = list->RowPath(0);
+        const QString rearName = QFileInfo(list->RowPath(1)).fileName();
+        ASSERT_TRUE(QFile::copy(front, copy.filePath(QFileInfo(front).fileName())));
+        QFile rear(copy.filePath(rearName));
+        ASSERT_TRUE(rear.open(QIODevice::WriteOnly));
+        ASSERT_EQ(rear.write(damage.bytes), damage.bytes.size());
+        rear.close();
+        ASSERT_TRUE(m_window->LoadRecordingFolder(copy.path()));
+
+        const std::uint64_t shown = Presented(m_window->FrontView());
+        DoubleClickRow(0);
+        const ViewNotice& notice = m_window->RearViewNotice();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return notice.IsShown(); }, kLongWait));
+        EXPECT_EQ(notice.Text(), QStringLiteral("The rear recording cannot be played:\n") + rearName);
+        EXPECT_TRUE(m_window->RearView()->ShowsIdlePicture());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Presented(m_window->FrontView()) >= shown + 5; }, kLongWait));
+        EXPECT_FALSE(m_window->CannotPlayNotice().IsShown());
+        EXPECT_EQ(list->CurrentRow(), 1);
+        ASSERT_TRUE(m_window->LoadRecordingFolder(CardFolder(QStringLiteral("DCIM"))));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, MainWindowPlayback, kBothFamilies, FamilyName);

@@ -2,7 +2,9 @@
 // by name, the pair states, the rate that players, flag and label agree on, the keys, moving
 // on at the end and stopping at the end of the list, the guards for an unknown length, and a
 // recording that cannot be played: told over the front view, or, for a front file beside its
-// rear partner, over the rear view while the rear recording plays in its place.
+// rear partner, over the rear view while the rear recording plays in its place; a rear file
+// that cannot be played beside its front one, told over the rear view; and a front recording
+// that ends early, its rear partner playing on to its own end.
 
 #include "CopyTesting.h"
 #include "MainWindowFixture.h"
@@ -44,6 +46,8 @@ protected:
         m_window->show();
         ASSERT_TRUE(m_window->LoadRecordingFolder(m_folder.Root()));
     }
+    // A fresh window of the family over three pairs with names both families' recorders give.
+    void MakeFamily(RecorderModel model, const QString& extension);
     QString Path(const QString& name) const { return m_folder.Path(name); }
     CRecordingList* List() const { return m_window->RecordingList(); }
     // Opens a row as a double-click does.
@@ -65,6 +69,21 @@ const QStringList kThreePairs = {
     QStringLiteral("alwa_20250301_081600_F.avi"), QStringLiteral("alwa_20250301_081600_R.avi"),
     QStringLiteral("event_20250301_081700_F.avi"), QStringLiteral("event_20250301_081700_R.avi"),
 };
+
+void Transport::MakeFamily(RecorderModel model, const QString& extension)
+{
+    m_window.reset();
+    Make(model, QStringList(kThreePairs)
+                    .replaceInStrings(QStringLiteral("event_"), QStringLiteral("alwa_"))
+                    .replaceInStrings(QStringLiteral(".avi"), extension));
+}
+
+struct FamilyCase {
+    const char* name;
+    RecorderModel model;
+    QString extension;
+};
+const FamilyCase kFamilies[] = {{"older", ModelK240, QStringLiteral(".avi")}, {"newer", ModelK260, QStringLiteral(".mp4")}};
 
 } // namespace
 
@@ -425,20 +444,10 @@ TEST_F(Transport, ARecordingThatCannotBePlayedClosesBothPlayersAndSaysSoInTheWin
 
 TEST_F(Transport, AFrontThatCannotBePlayedLetsItsRearPlayInTheFrontViewAndTheRearViewSaysWhy)
 {
-    struct Case {
-        const char* name;
-        RecorderModel model;
-        QString extension;
-    };
-    const Case families[] = {{"older", ModelK240, QStringLiteral(".avi")}, {"newer", ModelK260, QStringLiteral(".mp4")}};
-    for (const Case& c : families) {
-        m_window.reset();
-        // Names that both families' recorders give.
-        Make(c.model, QStringList(kThreePairs)
-                          .replaceInStrings(QStringLiteral("event_"), QStringLiteral("alwa_"))
-                          .replaceInStrings(QStringLiteral(".avi"), c.extension));
+    for (const FamilyCase& c : kFamilies) {
+        MakeFamily(c.model, c.extension);
         const QString frontName = QStringLiteral("alwa_20250301_081500_F") + c.extension;
-        const ViewNotice& notice = m_window->BrokenFrontNotice();
+        const ViewNotice& notice = m_window->RearViewNotice();
         for (const int row : {0, 1}) {
             SCOPED_TRACE(std::string(c.name) + (row == 0 ? ", front row" : ", rear row"));
             OpenRow(4); // another pair was playing
@@ -483,5 +492,107 @@ TEST_F(Transport, AFrontThatCannotBePlayedLetsItsRearPlayInTheFrontViewAndTheRea
         EXPECT_FALSE(notice.IsShown());
         EXPECT_EQ(m_players.front->State(), MediaState::NoMedia);
         EXPECT_TRUE(m_window->GetDlgItem(IDC_PLAY)->isVisible());
+    }
+}
+
+TEST_F(Transport, AFrontThatEndsEarlyLetsItsRearPlayOnWhileTheFrontViewSaysSo)
+{
+    for (const FamilyCase& c : kFamilies) {
+        SCOPED_TRACE(c.name);
+        MakeFamily(c.model, c.extension);
+        FakeMediaPlayer* front = m_players.front;
+        FakeMediaPlayer* rear = m_players.rear;
+        OpenRow(0);
+        ASSERT_EQ(List()->CurrentRow(), 1);
+        // A power loss cut the front recording at 30 s of the rear's 60.
+        front->position = rear->position = 30000;
+        front->ReachEnd();
+        const ViewNotice& notice = m_window->CannotPlayNotice();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return notice.IsShown(); }, 5000));
+        EXPECT_EQ(notice.Text(), QStringLiteral("The front recording ended early:\nalwa_20250301_081500_F") + c.extension);
+        EXPECT_TRUE(m_window->FrontView()->ShowsIdlePicture());
+        EXPECT_FALSE(m_window->RearView()->ShowsIdlePicture());
+        EXPECT_FALSE(m_window->RearViewNotice().IsShown());
+        EXPECT_EQ(rear->State(), MediaState::Playing);
+        EXPECT_TRUE(m_window->GetDlgItem(IDC_PAUSE)->isVisible());
+        EXPECT_TRUE(m_window->SeekBar()->isEnabled());
+        QTest::qWait(300);
+        EXPECT_EQ(List()->CurrentRow(), 1); // the pair is still playing
+
+        // Space pauses the rear recording and plays it again.
+        Key(Qt::Key_Space);
+        EXPECT_EQ(rear->State(), MediaState::Paused);
+        EXPECT_TRUE(m_window->GetDlgItem(IDC_PLAY)->isVisible());
+        Key(Qt::Key_Space);
+        EXPECT_EQ(rear->State(), MediaState::Playing);
+        EXPECT_TRUE(m_window->GetDlgItem(IDC_PAUSE)->isVisible());
+        // The position bar follows it past the front's end.
+        rear->position = 45000;
+        emit rear->TimeChanged(45000); // the newer engine reports it, the older one is polled
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            std::int64_t position = 0;
+            m_window->SeekBar()->GetPos(&position);
+            return position == 45000;
+        }, 5000));
+
+        // The rear recording's end moves on to the next pair, which plays whole.
+        rear->ReachEnd();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return List()->CurrentRow() == 3; }, 5000));
+        EXPECT_EQ(front->opened.last(), Path(QStringLiteral("alwa_20250301_081600_F") + c.extension));
+        EXPECT_FALSE(notice.IsShown());
+        EXPECT_EQ(front->State(), MediaState::Playing);
+
+        // A pair whose cameras end together moves on at the front's end.
+        rear->position = 59500;
+        front->position = 60000;
+        front->ReachEnd();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return List()->CurrentRow() == 5; }, 5000));
+        EXPECT_FALSE(notice.IsShown());
+    }
+}
+
+TEST_F(Transport, ARearThatCannotBePlayedBesideItsFrontSaysSoOverTheRearView)
+{
+    struct Case {
+        const char* name;
+        const FamilyCase& family;
+        bool atOnce; // the rear player refuses the file at once, or fails on its own thread
+    };
+    const Case cases[] = {
+        {"older, refused at once", kFamilies[0], true},
+        {"older, failing on its thread", kFamilies[0], false},
+        {"newer, failing on its thread", kFamilies[1], false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeFamily(c.family.model, c.family.extension);
+        const QString rearName = QStringLiteral("alwa_20250301_081500_R") + c.family.extension;
+        OpenRow(2); // another pair was playing
+        if (c.atOnce)
+            m_players.rear->unplayable << Path(rearName);
+        else
+            m_players.rear->answers = false;
+        OpenRow(0);
+        if (!c.atOnce)
+            emit m_players.rear->OpenFailed();
+        const ViewNotice& notice = m_window->RearViewNotice();
+        EXPECT_TRUE(notice.IsShown());
+        EXPECT_EQ(notice.Text(), QStringLiteral("The rear recording cannot be played:\n") + rearName);
+        EXPECT_TRUE(m_window->RearView()->ShowsIdlePicture());
+        EXPECT_FALSE(m_window->CannotPlayNotice().IsShown());
+        EXPECT_EQ(m_players.front->State(), MediaState::Playing);
+        EXPECT_FALSE(m_window->FrontView()->ShowsIdlePicture());
+        EXPECT_EQ(List()->CurrentRow(), 1);
+        // Pause and Play leave the rear view idle.
+        Key(Qt::Key_Space);
+        Key(Qt::Key_Space);
+        EXPECT_TRUE(m_window->RearView()->ShowsIdlePicture());
+
+        // The next pair plays whole, without the notice.
+        m_players.rear->unplayable.clear();
+        m_players.rear->answers = true;
+        OpenRow(2);
+        EXPECT_FALSE(notice.IsShown());
+        EXPECT_EQ(m_players.rear->State(), MediaState::Playing);
     }
 }

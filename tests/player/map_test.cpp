@@ -10,6 +10,7 @@
 #include "../app/settings_fixture.h"
 
 #include "app/Settings.h"
+#include "app/SkinLabel.h"
 #include "platform/WindowMessages.h"
 #include "player/AviMainDlg.h"
 #include "player/MapPage.h"
@@ -231,7 +232,7 @@ TEST(MapPage, EachLanguageGetsItsPageAndAKeyOnlyFromTheUser)
     EXPECT_TRUE(chinese.contains("https://api.map.baidu.com/api?v=1.2"));
     EXPECT_FALSE(chinese.contains("http://"));
     for (const QByteArray& page : {korean, chinese})
-        for (const char* part : {"id=\"map_canvas\"", "function setLatLag(Longitude, Latitude, bFirst)", "window.onerror"})
+        for (const char* part : {"id=\"map_canvas\"", "function setLatLag(Longitude, Latitude, bFirst)", "function clearMarker()", "window.onerror"})
             EXPECT_TRUE(page.contains(part)) << part;
 
     const QString key = QStringLiteral("Abcdefghijklmnopqrstuvwxyz0123456789-_x");
@@ -239,6 +240,7 @@ TEST(MapPage, EachLanguageGetsItsPageAndAKeyOnlyFromTheUser)
     const QByteArray google = CMapPage::PageText(1, {key, noKey.leafletFolder});
     EXPECT_TRUE(google.contains("https://maps.googleapis.com/maps/api/js?key=" + key.toLatin1()));
     EXPECT_FALSE(google.contains("leaflet.js"));
+    EXPECT_TRUE(google.contains("function clearMarker()"));
     // A malformed key never reaches a page.
     const QByteArray injected = CMapPage::PageText(1, {QStringLiteral("\"><script>alert(1)</script>"), noKey.leafletFolder});
     EXPECT_FALSE(injected.contains("alert(1)"));
@@ -318,6 +320,30 @@ TEST_F(MapPanelWindow, TheLoadedPageReceivesPositionsAndTheFirstPointFlag)
     QTimer::singleShot(0, window.get(), [&] { window->OnClose(); });
     EXPECT_EQ(QApplication::exec(), 1);
     EXPECT_FALSE(QFile::exists(pagePath));
+}
+
+TEST_F(LoadedMapPanel, ARecordingThatOpensTakesAwayTheLastOnesMarkerAndSpeed)
+{
+    auto window = OpenMapPanel();
+    QWebEnginePage* page = window->MapBrowser().View()->page();
+    const QString idleSpeed = window->Label(IDC_SPEED_LABEL)->GetWindowText();
+    // The last recording's readout: a speed and a marker.
+    window->UpdateMapPosition(12651.8696, 3733.4217);
+    window->Label(IDC_SPEED_LABEL)->SetWindowText(QStringLiteral("23 Km/h"));
+    ASSERT_TRUE(Evaluate(page, QStringLiteral("marker !== null")).toBool());
+
+    // The next one, without telemetry, shows neither, also when it opens while the list is
+    // shown; a fix of its own would bring the marker back.
+    QTemporaryDir folder;
+    const QString recording = QDir(folder.path()).filePath(QStringLiteral("alwa_20250301_090000_F.avi"));
+    ASSERT_TRUE(QFile(recording).open(QIODevice::WriteOnly));
+    window->OnRecord();
+    window->OpenRecording(recording, true);
+    window->OnInformation();
+    EXPECT_EQ(window->Label(IDC_SPEED_LABEL)->GetWindowText(), idleSpeed);
+    EXPECT_TRUE(Evaluate(page, QStringLiteral("marker === null")).toBool());
+    window->UpdateMapPosition(12651.8696, 3733.4217);
+    EXPECT_TRUE(Evaluate(page, QStringLiteral("marker !== null")).toBool());
 }
 
 TEST_F(LoadedMapPanel, ThePageCannotReadLocalFiles)
