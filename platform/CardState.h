@@ -1,0 +1,46 @@
+#pragma once
+// Whether each card answers: the one state that every call on a card consults. A card that
+// stopped answering (a reader whose card froze, a frozen FUSE or network mount) holds every
+// request, stat, open and listing as much as a read, and each call it holds keeps a thread,
+// with its file and buffer, until the card answers. So once the card has held a call that was
+// then let go, the card counts as silent: every later call on it fails at once, on no thread of
+// its own, and the card's one check asks it again, on one thread, until it answers. Then the
+// card answers again for everybody.
+//
+// A call let go soon (the user moved on while a healthy card still read) tells nothing of the
+// card: only a call held CardTimeLimits::kHeldBySilentCard or longer counts.
+//
+// CAbandonableWorker consults and tells this state for every call given a card; nothing else
+// needs to. Any thread; no call here asks anything of a card.
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+class CCardState {
+public:
+    using Check = std::function<void()>;
+
+    // The card a path lies on: the longest mount point of the system's mount table
+    // (/proc/self/mountinfo, which the kernel answers without asking any card) that holds the
+    // path, made absolute and clean by its text alone (a link is not followed: that would ask
+    // the card).
+    static std::string CardOf(const std::string& path);
+
+    // False while the card is silent (above); a card never seen answers.
+    static bool Answers(const std::string& card);
+
+    // A call on card was let go after the card had held it for `held`. When that makes the card
+    // silent, check runs on the card's check thread unless one runs already; once it returns,
+    // however it ends, the card answers again. check asks the card the question that was held
+    // afresh, touching only what it owns: it may come back long after everybody else is gone.
+    // A check that cannot start leaves the card answering (its calls then wait as before).
+    static void CallAbandoned(const std::string& card, std::chrono::steady_clock::duration held, Check check);
+
+    // A folder that counts as a card of its own, as a mount point does: tests make a folder
+    // stand for a card. Removing it forgets its state.
+    static void AddCardFolder(const std::string& folder);
+    static void RemoveCardFolder(const std::string& folder);
+    // Checks running now, over all cards.
+    static int ChecksRunning();
+};
