@@ -26,16 +26,28 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 // A card that stops answering: while the gate is shut, every positioned read of the process
-// (the player's file source reads with them), or of one file only, waits for it to open again.
+// (the player's file source reads with them), or of one file only, waits for it to open again;
+// and so does every look at that one file's kind and size (statx, as Qt's file information
+// asks), as on a frozen mount where every request waits.
 namespace card {
 std::mutex mutex;
 std::condition_variable changed;
 bool shut = false;
-ino_t only = 0;  // the file whose reads the shut gate holds; 0: every file
-int waiting = 0; // reads held at the gate
+ino_t only = 0;       // the file whose reads the shut gate holds; 0: every file
+std::string onlyPath; // the path of that file
+int waiting = 0;      // reads and looks held at the gate
+
+void HoldWhileShut(std::unique_lock<std::mutex>& lock)
+{
+    ++waiting;
+    changed.notify_all();
+    changed.wait(lock, [] { return !shut; });
+    --waiting;
+}
 } // namespace card
 
 extern "C" ssize_t pread(int fd, void* data, size_t size, off_t offset)
@@ -43,14 +55,20 @@ extern "C" ssize_t pread(int fd, void* data, size_t size, off_t offset)
     {
         std::unique_lock lock(card::mutex);
         struct stat status {};
-        if (card::shut && (card::only == 0 || (::fstat(fd, &status) == 0 && status.st_ino == card::only))) {
-            ++card::waiting;
-            card::changed.notify_all();
-            card::changed.wait(lock, [] { return !card::shut; });
-            --card::waiting;
-        }
+        if (card::shut && (card::only == 0 || (::fstat(fd, &status) == 0 && status.st_ino == card::only)))
+            card::HoldWhileShut(lock);
     }
     return syscall(SYS_pread64, fd, data, size, offset);
+}
+
+extern "C" int statx(int folder, const char* path, int flags, unsigned int mask, struct statx* status) noexcept
+{
+    {
+        std::unique_lock lock(card::mutex);
+        if (card::shut && card::only != 0 && path && card::onlyPath == path)
+            card::HoldWhileShut(lock);
+    }
+    return int(syscall(SYS_statx, folder, path, flags, mask, status));
 }
 
 namespace {
@@ -104,6 +122,7 @@ void ShutCardFor(const QString& path)
     std::lock_guard lock(card::mutex);
     card::shut = true;
     card::only = status.st_ino;
+    card::onlyPath = QFile::encodeName(path).toStdString();
 }
 
 bool CardHoldsARead()
@@ -141,6 +160,17 @@ bool ReturnsWhileTheCardIsSilent(const std::function<void()>& calls)
 class SilentCardPlayer : public OpeningPlayer {
 protected:
     void TearDown() override { ShutCard(false); }
+
+    // Hands the player a recording of dir that the card holds every request of, and waits until
+    // the card holds one.
+    void OpenWhileTheCardHoldsIt(const QTemporaryDir& dir)
+    {
+        const QString onCard = dir.filePath("card.avi");
+        ASSERT_TRUE(QFile::copy(clips::LongAviWithAudio(), onCard));
+        ShutCardFor(onCard);
+        ASSERT_TRUE(player->Open(onCard, true));
+        ASSERT_TRUE(clips::WaitUntil(CardHoldsARead, kOpenWait));
+    }
 };
 
 TEST_F(OpeningPlayer, WhatIsAskedWhileOpeningIsAppliedOnceTheRecordingIsIn)
@@ -392,14 +422,27 @@ TEST_F(SilentCardPlayer, TheNextRecordingPlaysWhileTheCardHoldsTheOneLetGo)
     }
 }
 
+// A card where every request waits, a look at the file's kind as much as a read: the player's
+// opening thread never waits for the card outside the file source, which lets go of the card
+// when the next recording is handed over, so that one opens at once.
+TEST_F(SilentCardPlayer, TheNextRecordingOpensWhileTheCardHoldsEveryRequestOfTheOneLetGo)
+{
+    QTemporaryDir dir;
+    ASSERT_NO_FATAL_FAILURE(OpenWhileTheCardHoldsIt(dir));
+    ASSERT_TRUE(player->Open(clips::AviWithAudio(), true));
+    EXPECT_TRUE(clips::WaitUntil([&] { return opened->count() + failed->count() > 0; }, 5000));
+    EXPECT_EQ(opened->count(), 1);
+    EXPECT_EQ(failed->count(), 0);
+    EXPECT_TRUE(CardHoldsARead());
+    opened.reset();
+    failed.reset();
+    EXPECT_TRUE(ReturnsWhileTheCardIsSilent([&] { player.reset(); }));
+}
+
 TEST_F(SilentCardPlayer, APlayerGoneWhileTheCardHoldsItsOpeningLeavesAtOnce)
 {
     QTemporaryDir dir;
-    const QString onCard = dir.filePath("card.avi");
-    ASSERT_TRUE(QFile::copy(clips::LongAviWithAudio(), onCard));
-    ShutCardFor(onCard);
-    ASSERT_TRUE(player->Open(onCard, true));
-    ASSERT_TRUE(clips::WaitUntil(CardHoldsARead, kOpenWait));
+    ASSERT_NO_FATAL_FAILURE(OpenWhileTheCardHoldsIt(dir));
     opened.reset();
     failed.reset();
     EXPECT_TRUE(ReturnsWhileTheCardIsSilent([&] { player.reset(); }));
