@@ -65,7 +65,7 @@ extern "C" int statx(int folder, const char* path, int flags, unsigned int mask,
 {
     {
         std::unique_lock lock(card::mutex);
-        if (card::shut && card::only != 0 && path && card::onlyPath == path)
+        if (card::shut && card::only != 0 && card::onlyPath == path)
             card::HoldWhileShut(lock);
     }
     return int(syscall(SYS_statx, folder, path, flags, mask, status));
