@@ -1,5 +1,6 @@
 // A pair on a card known to hold its calls (CCardState): the open fails at once with the
-// card's notice, and no player is asked anything of the card; a pair elsewhere plays as ever,
+// card's notice, and no player is asked anything of the card (the window is told the pair it
+// chose, as ever); a pair elsewhere plays as ever,
 // and once the card's check comes back its pairs play again.
 
 #include "FakeMediaPlayer.h"
@@ -54,7 +55,7 @@ TEST(PairPlaybackOnASilentCard, APairOnTheSilentCardFailsAtOnceWithTheCardsNotic
     EXPECT_EQ(silent.count(), 1); // told at once, not after the no-answer time
     EXPECT_EQ(failed.count(), 0);
     EXPECT_TRUE(frontPlayer->opened.isEmpty());
-    EXPECT_TRUE(toldBeforeOpening.isEmpty()); // no telemetry read of the card either
+    EXPECT_EQ(toldBeforeOpening, QStringList {onCard}); // the window shows the pair it chose
 
     EXPECT_TRUE(playback.Open(elsewhere, true, before));
     EXPECT_EQ(frontPlayer->opened, QStringList {elsewhere});
