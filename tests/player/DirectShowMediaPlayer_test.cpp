@@ -5,6 +5,7 @@
 
 #include "../playback/MediaClips.h"
 
+#include "platform/CardState.h"
 #include "player/DirectShowMediaPlayer.h"
 #include "playback/BasicAudio.h"
 #include "playback/VideoPanel.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -39,6 +41,7 @@ std::condition_variable changed;
 bool shut = false;
 ino_t only = 0;       // the file whose reads the shut gate holds; 0: every file
 std::string onlyPath; // the path of that file
+std::string folder;   // its folder, standing for the card
 int waiting = 0;      // reads and looks held at the gate
 
 void HoldWhileShut(std::unique_lock<std::mutex>& lock)
@@ -108,21 +111,37 @@ protected:
 
 void ShutCard(bool shut)
 {
-    std::lock_guard lock(card::mutex);
-    card::shut = shut;
-    card::only = 0;
-    card::changed.notify_all();
+    std::string folder;
+    {
+        std::lock_guard lock(card::mutex);
+        card::shut = shut;
+        card::only = 0;
+        card::changed.notify_all();
+        std::swap(folder, card::folder);
+    }
+    if (shut)
+        return;
+    // A card that held a read long enough counts as silent until its check comes back, which
+    // it does now that the card answers.
+    for (int i = 0; i < 1000 && CCardState::ChecksRunning() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!folder.empty())
+        CCardState::RemoveCardFolder(folder);
 }
 
-// The card holds the reads of the file at path only: a file elsewhere is read as ever.
+// The card holds the reads of the file at path only: a file elsewhere is read as ever. The
+// file's folder stands for the card (CCardState), apart from the clips played as local files.
 void ShutCardFor(const QString& path)
 {
     struct stat status {};
     ::stat(QFile::encodeName(path).constData(), &status);
+    const std::string folder = QFile::encodeName(QFileInfo(path).absolutePath()).toStdString();
+    CCardState::AddCardFolder(folder);
     std::lock_guard lock(card::mutex);
     card::shut = true;
     card::only = status.st_ino;
     card::onlyPath = QFile::encodeName(path).toStdString();
+    card::folder = folder;
 }
 
 bool CardHoldsARead()
