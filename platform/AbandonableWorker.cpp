@@ -36,8 +36,8 @@ struct CAbandonableWorker::Shared {
     bool failed = false;  // ... having thrown
     bool abandoned = false;
     bool closing = false; // the worker is gone: clean up and end once idle
-    CardQuestion question;                             // of the call started last
-    std::chrono::steady_clock::time_point startedAt;  // of the call started last
+    CardQuestion question; // of the call started last
+    std::string card;      // of the call under way
 
     void Serve()
     {
@@ -47,9 +47,12 @@ struct CAbandonableWorker::Shared {
             if (call) {
                 Call next = std::move(call);
                 call = nullptr;
+                const std::string onCard = std::move(card);
                 lock.unlock();
                 const bool returned = Returned(next);
                 next = nullptr; // what it holds goes on this thread, not under the lock
+                if (!onCard.empty())
+                    CCardState::CallReturned(onCard);
                 lock.lock();
                 done = true;
                 failed = !returned;
@@ -107,8 +110,10 @@ bool CAbandonableWorker::Start(Call call, CardQuestion question)
     shared.done = false;
     shared.failed = false;
     shared.call = std::move(call);
+    shared.card = question.card;
     shared.question = std::move(question);
-    shared.startedAt = std::chrono::steady_clock::now();
+    if (!shared.card.empty())
+        CCardState::CallStarted(shared.card);
     shared.changed.notify_all();
     return true;
 }
@@ -124,12 +129,11 @@ bool CAbandonableWorker::Finish(std::optional<Deadline> deadline)
         shared.abandoned = true;
     if (shared.done)
         return !shared.abandoned && !shared.failed;
-    // Let go while the card holds the call: the card's state hears how long it held it.
+    // Abandoned while the card holds the call: the card's state hears of it.
     CardQuestion question = std::move(shared.question);
-    const auto held = std::chrono::steady_clock::now() - shared.startedAt;
     lock.unlock();
     if (!question.card.empty())
-        CCardState::CallAbandoned(question.card, held, std::move(question.again));
+        CCardState::CallAbandoned(question.card, std::move(question.again));
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <exception>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -16,9 +17,13 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 struct Card {
     bool silent = false;
     bool checking = false;
+    int held = 0;             // calls under way on the card
+    Clock::time_point quiet;  // since then calls were under way and none came back
 };
 
 struct States {
@@ -123,21 +128,35 @@ bool CCardState::Answers(const std::string& card)
     return found == all.cards.end() || !found->second.silent;
 }
 
-void CCardState::CallAbandoned(const std::string& card, std::chrono::steady_clock::duration held, Check check)
+void CCardState::CallStarted(const std::string& card)
 {
-    if (held < CardTimeLimits::kHeldBySilentCard)
-        return; // let go before the card could tell anything
+    const std::lock_guard lock(All().mutex);
+    Card& state = All().cards[card];
+    if (state.held++ == 0)
+        state.quiet = Clock::now();
+}
+
+void CCardState::CallReturned(const std::string& card)
+{
+    const std::lock_guard lock(All().mutex);
+    Card& state = All().cards[card];
+    --state.held;
+    state.quiet = Clock::now();
+}
+
+void CCardState::CallAbandoned(const std::string& card, Check check)
+{
     States& all = All();
     const std::lock_guard lock(all.mutex);
     Card& state = all.cards[card];
-    if (state.checking)
-        return;
+    if (state.checking || state.held == 0 || Clock::now() - state.quiet < CardTimeLimits::kHeldBySilentCard)
+        return; // silent already, or the card may still be answering
     try {
         std::thread([card, check = std::move(check)] {
             try {
                 if (check)
                     check();
-            } catch (...) {
+            } catch (const std::exception&) {
                 // However the check ends, the card gave an answer.
             }
             States& all = All();
@@ -170,7 +189,7 @@ void CCardState::RemoveCardFolder(const std::string& folder)
     const std::string clean = Clean(folder);
     std::erase(all.cardFolders, clean);
     const auto found = all.cards.find(clean);
-    if (found != all.cards.end() && !found->second.checking)
+    if (found != all.cards.end() && !found->second.checking && found->second.held == 0)
         all.cards.erase(found);
 }
 

@@ -7,8 +7,10 @@
 // its own, and the card's one check asks it again, on one thread, until it answers. Then the
 // card answers again for everybody.
 //
-// A call let go soon (the user moved on while a healthy card still read) tells nothing of the
-// card: only a call held CardTimeLimits::kHeldBySilentCard or longer counts.
+// A call abandoned soon (the user moved on while a healthy card still read) tells nothing of the
+// card: only a card that has held calls CardTimeLimits::kHeldBySilentCard or longer without
+// answering any counts, however short each of them was waited for (a user pressing PageDown
+// every half second on a card that stopped).
 //
 // CAbandonableWorker consults and tells this state for every call given a card; nothing else
 // needs to. Any thread; no call here asks anything of a card.
@@ -30,12 +32,16 @@ public:
     // False while the card is silent (above); a card never seen answers.
     static bool Answers(const std::string& card);
 
-    // A call on card was let go after the card had held it for `held`. When that makes the card
-    // silent, check runs on the card's check thread unless one runs already; once it returns,
-    // however it ends, the card answers again. check asks the card the question that was held
-    // afresh, touching only what it owns: it may come back long after everybody else is gone.
-    // A check that cannot start leaves the card answering (its calls then wait as before).
-    static void CallAbandoned(const std::string& card, std::chrono::steady_clock::duration held, Check check);
+    // A call on card starts, and comes back (answered or failed, however late).
+    static void CallStarted(const std::string& card);
+    static void CallReturned(const std::string& card);
+    // A call on card was abandoned while the card held it. When the card has held calls for
+    // kHeldBySilentCard without answering any, it is silent from now on, and check runs on the
+    // card's check thread unless one runs already; once it returns, however it ends, the card
+    // answers again. check asks the card the question that was held afresh, touching only what
+    // it owns: it may come back long after everybody else is gone. A check that cannot start
+    // leaves the card answering (its calls then wait as before).
+    static void CallAbandoned(const std::string& card, Check check);
 
     // A folder that counts as a card of its own, as a mount point does: tests make a folder
     // stand for a card. Removing it forgets its state.

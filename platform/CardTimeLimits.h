@@ -18,11 +18,11 @@ using std::chrono::milliseconds;
 // still this long) does not answer: both views idle with "The SD card does not answer.".
 inline constexpr milliseconds kNoAnswer {4000};
 
-// A call the card has held this long and that was then let go (by its caller, or its time
-// limit) tells that the card holds its calls: later calls on that card fail at once until the
-// card's check finds it answering again (CCardState). Shorter than kNoAnswer, so that a pair
-// given up on after kNoAnswer always counts; far longer than any healthy card's answer, so that
-// a read let go because the user moved on never counts.
+// A card that has held calls this long without answering any, when one of them is then
+// abandoned (by its caller, or its time limit), holds its calls: later calls on that card fail
+// at once until the card's check finds it answering again (CCardState). Shorter than kNoAnswer,
+// so that a pair given up on after kNoAnswer always counts; far longer than any healthy card's
+// answer, so that a read abandoned because the user moved on never counts.
 inline constexpr milliseconds kHeldBySilentCard {2000};
 
 // The folder checks before a file dialog or Device Time looks at a folder: a start folder that

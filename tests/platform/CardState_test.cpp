@@ -114,7 +114,7 @@ TEST(CardState, ACallHeldAndLetGoMakesTheCardSilentUntilItsOneCheckComesBack)
     EXPECT_EQ(ran.load(), 0);
     EXPECT_LE(ThreadsOfTheProcess(), threads);
     // Another call let go late does not start a second check.
-    CCardState::CallAbandoned(card.Path(), 10s, [gate] { gate->Wait(); });
+    CCardState::CallAbandoned(card.Path(), [gate] { gate->Wait(); });
     EXPECT_EQ(CCardState::ChecksRunning(), 1);
     // Another card is asked as ever.
     EXPECT_TRUE(CAbandonableWorker::RunWithin(5s, [&ran] { ++ran; }, {otherCard.Path(), {}}));
@@ -126,6 +126,34 @@ TEST(CardState, ACallHeldAndLetGoMakesTheCardSilentUntilItsOneCheckComesBack)
     EXPECT_EQ(CCardState::ChecksRunning(), 0);
     EXPECT_TRUE(CAbandonableWorker::RunWithin(5s, [&ran] { ++ran; }, question));
     EXPECT_EQ(ran.load(), 2);
+}
+
+// Calls each waited for a moment only, as when the user presses PageDown every tenth of a second:
+// on a card that answers (however slowly) the card stays answering; on one that stopped, once
+// it has held calls for the limit without answering any.
+TEST(CardState, CallsAbandonedSoonSilenceOnlyACardThatAnswersNone)
+{
+    const FolderCard slowCard;
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_FALSE(CAbandonableWorker::RunWithin(20ms, [] { std::this_thread::sleep_for(60ms); }, {slowCard.Path(), {}}));
+        std::this_thread::sleep_for(100ms); // the slow answer comes meanwhile
+    }
+    EXPECT_TRUE(CCardState::Answers(slowCard.Path()));
+
+    const FolderCard stoppedCard;
+    auto gate = std::make_shared<Gate>();
+    const CAbandonableWorker::CardQuestion question {stoppedCard.Path(), [gate] { gate->Wait(); }};
+    int calls = 0;
+    const auto start = std::chrono::steady_clock::now();
+    while (CCardState::Answers(stoppedCard.Path()) && std::chrono::steady_clock::now() - start < 20s) {
+        EXPECT_FALSE(CAbandonableWorker::RunWithin(100ms, [gate] { gate->Wait(); }, question));
+        ++calls;
+    }
+    EXPECT_FALSE(CCardState::Answers(stoppedCard.Path()));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, CardTimeLimits::kHeldBySilentCard);
+    EXPECT_LT(calls, 200);
+    gate->Open();
+    EXPECT_TRUE(Eventually([&] { return CCardState::Answers(stoppedCard.Path()); }));
 }
 
 // A read of a card file that the card holds, let go late: the next open of any file of that

@@ -6,7 +6,11 @@
 #include "FakeMediaPlayer.h"
 #include "player/PairPlayback.h"
 
+#include "platform/AbandonableWorker.h"
 #include "platform/CardState.h"
+#include "platform/CardTimeLimits.h"
+
+#include "tests/support/HeldCall.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -14,9 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 
 namespace {
 
@@ -26,16 +28,10 @@ TEST(PairPlaybackOnASilentCard, APairOnTheSilentCardFailsAtOnceWithTheCardsNotic
 {
     const std::string card = "/media/silent-card";
     CCardState::AddCardFolder(card);
-    struct Check {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool answered = false;
-    };
-    auto check = std::make_shared<Check>();
-    CCardState::CallAbandoned(card, 10s, [check] {
-        std::unique_lock lock(check->mutex);
-        check->changed.wait_for(lock, 60s, [&] { return check->answered; });
-    });
+    auto gate = std::make_shared<HeldCall>();
+    const auto held = [gate] { gate->Wait(); };
+    // A call the card held longer than the limit, then abandoned.
+    CAbandonableWorker::RunWithin(CardTimeLimits::kHeldBySilentCard + 100ms, held, {card, held});
     ASSERT_FALSE(CCardState::Answers(card));
 
     PairPlayback playback(EngineTiming::kPolled);
@@ -60,11 +56,7 @@ TEST(PairPlaybackOnASilentCard, APairOnTheSilentCardFailsAtOnceWithTheCardsNotic
     EXPECT_TRUE(playback.Open(elsewhere, true, before));
     EXPECT_EQ(frontPlayer->opened, QStringList {elsewhere});
 
-    {
-        const std::lock_guard lock(check->mutex);
-        check->answered = true;
-        check->changed.notify_all();
-    }
+    gate->Open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return CCardState::Answers(card); }, 10000));
     EXPECT_TRUE(playback.Open(onCard, true, before));
     EXPECT_EQ(frontPlayer->opened.last(), onCard);
