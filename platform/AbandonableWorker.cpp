@@ -38,6 +38,7 @@ struct CAbandonableWorker::Shared {
     bool closing = false; // the worker is gone: clean up and end once idle
     CardQuestion question; // of the call started last
     std::string card;      // of the call under way
+    CCardState::CallStart cardCallStart;
 
     void Serve()
     {
@@ -48,11 +49,12 @@ struct CAbandonableWorker::Shared {
                 Call next = std::move(call);
                 call = nullptr;
                 const std::string onCard = std::move(card);
+                const CCardState::CallStart started = cardCallStart;
                 lock.unlock();
                 const bool returned = Returned(next);
                 next = nullptr; // what it holds goes on this thread, not under the lock
                 if (!onCard.empty())
-                    CCardState::CallReturned(onCard);
+                    CCardState::CallReturned(onCard, started);
                 lock.lock();
                 done = true;
                 failed = !returned;
@@ -113,7 +115,7 @@ bool CAbandonableWorker::Start(Call call, CardQuestion question)
     shared.card = question.card;
     shared.question = std::move(question);
     if (!shared.card.empty())
-        CCardState::CallStarted(shared.card);
+        shared.cardCallStart = CCardState::CallStarted(shared.card);
     shared.changed.notify_all();
     return true;
 }

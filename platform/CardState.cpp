@@ -8,6 +8,7 @@
 #include <exception>
 #include <fstream>
 #include <map>
+#include <set>
 #include <mutex>
 #include <new>
 #include <sstream>
@@ -22,8 +23,7 @@ using Clock = std::chrono::steady_clock;
 struct Card {
     bool silent = false;
     bool checking = false;
-    int held = 0;             // calls under way on the card
-    Clock::time_point quiet;  // since then calls were under way and none came back
+    std::multiset<Clock::time_point> held; // when each call under way on the card started
 };
 
 struct States {
@@ -128,20 +128,20 @@ bool CCardState::Answers(const std::string& card)
     return found == all.cards.end() || !found->second.silent;
 }
 
-void CCardState::CallStarted(const std::string& card)
+CCardState::CallStart CCardState::CallStarted(const std::string& card)
 {
+    const CallStart now = std::chrono::steady_clock::now();
     const std::lock_guard lock(All().mutex);
-    Card& state = All().cards[card];
-    if (state.held++ == 0)
-        state.quiet = Clock::now();
+    All().cards[card].held.insert(now);
+    return now;
 }
 
-void CCardState::CallReturned(const std::string& card)
+void CCardState::CallReturned(const std::string& card, CallStart started)
 {
     const std::lock_guard lock(All().mutex);
-    Card& state = All().cards[card];
-    --state.held;
-    state.quiet = Clock::now();
+    auto& held = All().cards[card].held;
+    if (const auto found = held.find(started); found != held.end())
+        held.erase(found);
 }
 
 void CCardState::CallAbandoned(const std::string& card, Check check)
@@ -149,7 +149,7 @@ void CCardState::CallAbandoned(const std::string& card, Check check)
     States& all = All();
     const std::lock_guard lock(all.mutex);
     Card& state = all.cards[card];
-    if (state.checking || state.held == 0 || Clock::now() - state.quiet < CardTimeLimits::kHeldBySilentCard)
+    if (state.checking || state.held.empty() || Clock::now() - *state.held.begin() < CardTimeLimits::kHeldBySilentCard)
         return; // silent already, or the card may still be answering
     try {
         std::thread([card, check = std::move(check)] {
@@ -189,7 +189,7 @@ void CCardState::RemoveCardFolder(const std::string& folder)
     const std::string clean = Clean(folder);
     std::erase(all.cardFolders, clean);
     const auto found = all.cards.find(clean);
-    if (found != all.cards.end() && !found->second.checking && found->second.held == 0)
+    if (found != all.cards.end() && !found->second.checking && found->second.held.empty())
         all.cards.erase(found);
 }
 

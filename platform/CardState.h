@@ -8,9 +8,10 @@
 // card answers again for everybody.
 //
 // A call abandoned soon (the user moved on while a healthy card still read) tells nothing of the
-// card: only a card that has held calls CardTimeLimits::kHeldBySilentCard or longer without
-// answering any counts, however short each of them was waited for (a user pressing PageDown
-// every half second on a card that stopped).
+// card: only a card that has held a call CardTimeLimits::kHeldBySilentCard or longer counts,
+// when that call or any later one is abandoned, however short each later one was waited for (a
+// user pressing PageDown every half second on a card that stopped; a card that still answers
+// opens but holds reads).
 //
 // CAbandonableWorker consults and tells this state for every call given a card; nothing else
 // needs to. Any thread; no call here asks anything of a card.
@@ -33,10 +34,11 @@ public:
     static bool Answers(const std::string& card);
 
     // A call on card starts, and comes back (answered or failed, however late).
-    static void CallStarted(const std::string& card);
-    static void CallReturned(const std::string& card);
-    // A call on card was abandoned while the card held it. When the card has held calls for
-    // kHeldBySilentCard without answering any, it is silent from now on, and check runs on the
+    using CallStart = std::chrono::steady_clock::time_point;
+    static CallStart CallStarted(const std::string& card);
+    static void CallReturned(const std::string& card, CallStart started);
+    // A call on card was abandoned while the card held it. When the card holds a call that
+    // started kHeldBySilentCard ago or longer, it is silent from now on, and check runs on the
     // card's check thread unless one runs already; once it returns, however it ends, the card
     // answers again. check asks the card the question that was held afresh, touching only what
     // it owns: it may come back long after everybody else is gone. A check that cannot start

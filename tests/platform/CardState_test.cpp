@@ -129,8 +129,8 @@ TEST(CardState, ACallHeldAndLetGoMakesTheCardSilentUntilItsOneCheckComesBack)
 }
 
 // Calls each waited for a moment only, as when the user presses PageDown every tenth of a second:
-// on a card that answers (however slowly) the card stays answering; on one that stopped, once
-// it has held calls for the limit without answering any.
+// on a card that answers (however slowly) the card stays answering; on one that stopped holding
+// its reads (it may still answer other calls), once it has held one for the limit.
 TEST(CardState, CallsAbandonedSoonSilenceOnlyACardThatAnswersNone)
 {
     const FolderCard slowCard;
@@ -146,6 +146,8 @@ TEST(CardState, CallsAbandonedSoonSilenceOnlyACardThatAnswersNone)
     int calls = 0;
     const auto start = std::chrono::steady_clock::now();
     while (CCardState::Answers(stoppedCard.Path()) && std::chrono::steady_clock::now() - start < 20s) {
+        // It still answers an open, say, and holds the reads.
+        CAbandonableWorker::RunWithin(5s, [] {}, question);
         EXPECT_FALSE(CAbandonableWorker::RunWithin(100ms, [gate] { gate->Wait(); }, question));
         ++calls;
     }
