@@ -12,6 +12,8 @@
 // the card, and a next start would take it for a running one). The lock goes only while it is
 // still this process's: the orderly end may have let it go already, and a new start taken it.
 
+#include "platform/CardTimeLimits.h"
+
 #include <QString>
 
 #include <chrono>
@@ -20,7 +22,7 @@
 namespace ExitDeadline {
 
 // How long the orderly end may take.
-constexpr std::chrono::milliseconds kDefault {1500};
+constexpr std::chrono::milliseconds kDefault = CardTimeLimits::kExitDeadline;
 
 // Ends the process with the exit code at once (runs on the countdown's thread).
 using EndProcess = std::function<void(int exitCode)>;

@@ -1,6 +1,7 @@
 #include "app/FolderAnswers.h"
 
 #include "platform/AbandonableWorker.h"
+#include "platform/CardState.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,14 +65,17 @@ std::vector<bool> FoldersThatAnswer(const std::vector<FolderQuestion>& questions
 {
     std::vector<std::shared_ptr<std::atomic<bool>>> isFolder;
     std::vector<CAbandonableWorker::Call> calls;
+    std::vector<CAbandonableWorker::CardQuestion> cards;
     for (const FolderQuestion& question : questions) {
         auto answer = std::make_shared<std::atomic<bool>>(false);
         isFolder.push_back(answer);
         if (!QDir::isAbsolutePath(question.path)) {
             calls.emplace_back([] {});
+            cards.emplace_back();
             continue; // relative to wherever the program was started: never a dialog's folder
         }
-        calls.emplace_back([answer, chain = PathAndAncestors(question.path), ask = question.ask] {
+        const std::vector<std::string> chain = PathAndAncestors(question.path);
+        CAbandonableWorker::Call call = [answer, chain, ask = question.ask] {
             for (std::size_t i = 0; i + 1 < chain.size(); ++i)
                 if (KindOf(chain[i]) != S_IFDIR)
                     return;
@@ -79,9 +83,12 @@ std::vector<bool> FoldersThatAnswer(const std::vector<FolderQuestion>& questions
             const mode_t kind = KindOf(chain.back());
             *answer = ask == Ask::File ? kind == S_IFREG
                                        : kind == S_IFDIR && (ask == Ask::Folder || FirstEntryAnswers(chain.back()));
-        });
+        };
+        // The same look-up asked again is the card's check: it only writes its own answer.
+        cards.push_back({CCardState::CardOf(chain.back()), call});
+        calls.push_back(std::move(call));
     }
-    const std::vector<bool> answered = CAbandonableWorker::RunEachWithin(within, std::move(calls));
+    const std::vector<bool> answered = CAbandonableWorker::RunEachWithin(within, std::move(calls), std::move(cards));
     std::vector<bool> result;
     for (std::size_t i = 0; i < answered.size(); ++i)
         result.push_back(answered[i] && isFolder[i]->load());

@@ -3,7 +3,8 @@
 // for as long as it likes, and a call made on the UI thread holds the window with it; so a
 // folder the UI thread is about to look at is asked here first. Each folder is asked on an
 // abandonable worker of its own, all at the same time and within one limit, so several silent
-// folders cost no more than one.
+// folders cost no more than one. A folder on a card that is silent (CCardState) does not answer,
+// at once.
 
 #include <sys/stat.h>
 

@@ -1,8 +1,29 @@
 #include "platform/AbandonableWorker.h"
 
+#include "platform/CardState.h"
+
 #include <condition_variable>
+#include <exception>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
+
+namespace {
+
+// Runs what a thread was given; what it throws makes it fail, and the thread goes on.
+bool Returned(const CAbandonableWorker::Call& call)
+{
+    try {
+        if (call)
+            call();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace
 
 // What the caller and the thread share; the thread keeps it until it ends.
 struct CAbandonableWorker::Shared {
@@ -10,9 +31,14 @@ struct CAbandonableWorker::Shared {
     std::condition_variable changed;
     Call call;            // the call to run on the thread, none while idle
     Call cleanup;
-    bool done = false;    // the last call returned
+    bool started = false; // the thread runs
+    bool done = false;    // the last call came back
+    bool failed = false;  // ... having thrown
     bool abandoned = false;
     bool closing = false; // the worker is gone: clean up and end once idle
+    CardQuestion question; // of the call started last
+    std::string card;      // of the call under way
+    CCardState::CallStart cardCallStart;
 
     void Serve()
     {
@@ -22,18 +48,22 @@ struct CAbandonableWorker::Shared {
             if (call) {
                 Call next = std::move(call);
                 call = nullptr;
+                const std::string onCard = std::move(card);
+                const CCardState::CallStart started = cardCallStart;
                 lock.unlock();
-                next();
+                const bool returned = Returned(next);
                 next = nullptr; // what it holds goes on this thread, not under the lock
+                if (!onCard.empty())
+                    CCardState::CallReturned(onCard, started);
                 lock.lock();
                 done = true;
+                failed = !returned;
                 changed.notify_all();
                 continue;
             }
             Call last = std::move(cleanup);
             lock.unlock();
-            if (last)
-                last();
+            Returned(last);
             return;
         }
     }
@@ -42,32 +72,50 @@ struct CAbandonableWorker::Shared {
 CAbandonableWorker::CAbandonableWorker(Call cleanup) : m_shared(std::make_shared<Shared>())
 {
     m_shared->cleanup = std::move(cleanup);
-    std::thread([shared = m_shared] { shared->Serve(); }).detach();
 }
 
 CAbandonableWorker::~CAbandonableWorker()
 {
-    const std::lock_guard lock(m_shared->mutex);
-    m_shared->closing = true;
-    m_shared->changed.notify_all();
+    Call cleanup;
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->closing = true;
+        m_shared->changed.notify_all();
+        if (!m_shared->started)
+            cleanup = std::move(m_shared->cleanup); // no call ever ran: nothing waits on the card
+    }
+    Returned(cleanup);
 }
 
-bool CAbandonableWorker::Run(Call call, std::optional<std::chrono::milliseconds> within)
+bool CAbandonableWorker::Run(Call call, std::optional<std::chrono::milliseconds> within, CardQuestion question)
 {
-    if (!within)
-        return Start(std::move(call)) && Finish(std::nullopt);
-    const Deadline deadline = std::chrono::steady_clock::now() + *within;
-    return Start(std::move(call)) && Finish(deadline);
+    std::optional<Deadline> deadline;
+    if (within)
+        deadline = std::chrono::steady_clock::now() + *within;
+    return Start(std::move(call), std::move(question)) && Finish(deadline);
 }
 
-bool CAbandonableWorker::Start(Call call)
+bool CAbandonableWorker::Start(Call call, CardQuestion question)
 {
     Shared& shared = *m_shared;
     const std::lock_guard lock(shared.mutex);
-    if (shared.abandoned)
+    if (shared.abandoned || (!question.card.empty() && !CCardState::Answers(question.card)))
         return false;
+    if (!shared.started) {
+        try {
+            std::thread([shared = m_shared] { shared->Serve(); }).detach();
+        } catch (const std::system_error&) {
+            return false;
+        }
+        shared.started = true;
+    }
     shared.done = false;
+    shared.failed = false;
     shared.call = std::move(call);
+    shared.card = question.card;
+    shared.question = std::move(question);
+    if (!shared.card.empty())
+        shared.cardCallStart = CCardState::CallStarted(shared.card);
     shared.changed.notify_all();
     return true;
 }
@@ -81,7 +129,14 @@ bool CAbandonableWorker::Finish(std::optional<Deadline> deadline)
         shared.changed.wait(lock, answered);
     else if (!shared.changed.wait_until(lock, *deadline, answered))
         shared.abandoned = true;
-    return shared.done && !shared.abandoned;
+    if (shared.done)
+        return !shared.abandoned && !shared.failed;
+    // Abandoned while the card holds the call: the card's state hears of it.
+    CardQuestion question = std::move(shared.question);
+    lock.unlock();
+    if (!question.card.empty())
+        CCardState::CallAbandoned(question.card, std::move(question.again));
+    return false;
 }
 
 void CAbandonableWorker::Abandon()
@@ -97,23 +152,25 @@ bool CAbandonableWorker::Abandoned() const
     return m_shared->abandoned;
 }
 
-bool CAbandonableWorker::RunWithin(std::chrono::milliseconds within, Call call)
+bool CAbandonableWorker::RunWithin(std::chrono::milliseconds within, Call call, CardQuestion question)
 {
     CAbandonableWorker worker;
-    return worker.Run(std::move(call), within);
+    return worker.Run(std::move(call), within, std::move(question));
 }
 
-std::vector<bool> CAbandonableWorker::RunEachWithin(std::chrono::milliseconds within, std::vector<Call> calls)
+std::vector<bool> CAbandonableWorker::RunEachWithin(std::chrono::milliseconds within, std::vector<Call> calls,
+                                                    std::vector<CardQuestion> questions)
 {
     const Deadline deadline = std::chrono::steady_clock::now() + within;
-    // A new worker is never abandoned: each call starts.
+    questions.resize(calls.size());
     std::vector<std::unique_ptr<CAbandonableWorker>> workers;
-    for (Call& call : calls) {
+    std::vector<bool> started;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
         workers.push_back(std::make_unique<CAbandonableWorker>());
-        workers.back()->Start(std::move(call));
+        started.push_back(workers.back()->Start(std::move(calls[i]), std::move(questions[i])));
     }
     std::vector<bool> answered;
-    for (const auto& worker : workers)
-        answered.push_back(worker->Finish(deadline));
+    for (std::size_t i = 0; i < workers.size(); ++i)
+        answered.push_back(started[i] && workers[i]->Finish(deadline));
     return answered;
 }

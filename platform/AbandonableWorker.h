@@ -2,17 +2,24 @@
 // A thread of its own for calls that may wait on a card (open, read, stat, list). A card that
 // stops answering holds such a call for as long as it likes, and nothing can interrupt it; a
 // caller of Run can stop waiting instead: Abandon (from any thread), or a time limit. The call
-// then counts as failed, and every later one fails at once.
+// then counts as failed, and every later one fails at once. This is the one place where a call
+// on a card is let go: the card's state (CCardState) hears of each call let go, and a call
+// given a card fails at once, without a thread, while that card is silent.
 //
 // The lifetime rules, the same for every user of the card:
-// - The thread never outlives its work by waiting for anybody: it is detached, and ends once
-//   its worker is destroyed and the call under way (if any) has come back.
+// - The thread starts with the first call (a worker whose calls all fail at once has none). It
+//   never outlives its work by waiting for anybody: it is detached, and ends once its worker is
+//   destroyed and the call under way (if any) has come back.
 // - A call may outlive its caller (it was abandoned, or the worker destroyed, while the card
 //   held it): so it touches only what it owns, by value or shared pointer, never the caller's
 //   stack or an object that may be gone.
 // - The cleanup (closing a file, say) runs on the thread after the last call, also when that
-//   call comes back long after the worker was destroyed.
+//   call comes back long after the worker was destroyed; with no thread, at the destruction.
 // - Destruction never waits for the card.
+// - A call that throws (std::bad_alloc, say) fails, and so does one whose thread cannot start
+//   (std::system_error): the program goes on.
+//
+// Which threads wait on a card, and under which limit: docs/card-threads.md.
 //
 // One caller of Run at a time; Abandon and Abandoned from any thread.
 
@@ -20,11 +27,19 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class CAbandonableWorker {
 public:
     using Call = std::function<void()>;
+    // What a call asks of a card: the card it waits on (CCardState::CardOf), and the same
+    // question asked afresh, for the card's check should this call be held and let go (see
+    // CCardState::CallAbandoned). A call of no card (empty) runs whatever any card does.
+    struct CardQuestion {
+        std::string card;
+        Call again;
+    };
 
     // cleanup runs on the thread once the worker is gone and no call is under way.
     explicit CAbandonableWorker(Call cleanup = {});
@@ -33,25 +48,29 @@ public:
     CAbandonableWorker& operator=(const CAbandonableWorker&) = delete;
 
     // Runs call on the thread and waits until it returns: true then. False, without waiting,
-    // once abandoned; false when Abandon comes while it waits, or when the call has not
-    // returned within `within` (which abandons the worker).
-    bool Run(Call call, std::optional<std::chrono::milliseconds> within = std::nullopt);
+    // once abandoned or while the question's card is silent; false when Abandon comes while it
+    // waits, or when the call has not returned within `within` (which abandons the worker);
+    // false when the call threw.
+    bool Run(Call call, std::optional<std::chrono::milliseconds> within = std::nullopt, CardQuestion question = {});
     // The call waiting now, and every later one, fails at once.
     void Abandon();
     bool Abandoned() const;
 
     // Runs call on a worker of its own within the time limit: true when it returned in time.
     // What it writes must be its own (see above); read it only after a true result.
-    static bool RunWithin(std::chrono::milliseconds within, Call call);
+    static bool RunWithin(std::chrono::milliseconds within, Call call, CardQuestion question = {});
     // Runs each call on a worker of its own, all at the same time, and waits until all have
     // returned or `within` has passed (one limit for all, so several held calls cost no more
     // than one): for each call, whether it returned in time. The same rules as RunWithin.
-    static std::vector<bool> RunEachWithin(std::chrono::milliseconds within, std::vector<Call> calls);
+    // questions, when given, go with the calls of the same place.
+    static std::vector<bool> RunEachWithin(std::chrono::milliseconds within, std::vector<Call> calls,
+                                           std::vector<CardQuestion> questions = {});
 
 private:
     using Deadline = std::chrono::steady_clock::time_point;
-    // Hands call to the thread without waiting; false once abandoned.
-    bool Start(Call call);
+    // Hands call to the thread without waiting (starting the thread with the first call); false
+    // once abandoned, while the question's card is silent, or when the thread cannot start.
+    bool Start(Call call, CardQuestion question);
     // Waits for the call started last until it returns, or until the deadline (which abandons
     // the worker): true when it returned.
     bool Finish(std::optional<Deadline> deadline);

@@ -1,9 +1,12 @@
 #include "platform/CardFile.h"
 
+#include "platform/CardState.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include <fcntl.h>
@@ -12,6 +15,40 @@
 
 namespace {
 std::atomic<CCardFile::ReadCall> g_readCall {&::pread};
+
+// Opens path for reading as Open does: a descriptor of a regular file, -1 otherwise (errno set;
+// ENOENT for a path that names something else).
+int OpenRegularFile(const std::string& path, struct stat* status)
+{
+    // Not blocking: a named pipe would wait for a writer that never comes.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, status) != 0 || !S_ISREG(status->st_mode)) {
+        ::close(fd);
+        errno = ENOENT;
+        return -1;
+    }
+    return fd;
+}
+
+// The card's check after a held call: the same question asked afresh, on a file of its own.
+CAbandonableWorker::Call AskAgain(const std::string& path, std::optional<std::uint64_t> offset)
+{
+    return [path, offset] {
+        struct stat status {};
+        const int fd = OpenRegularFile(path, &status);
+        if (fd < 0 || !offset) {
+            if (fd >= 0)
+                ::close(fd);
+            return;
+        }
+        unsigned char page[4096];
+        g_readCall.load()(fd, page, sizeof page, off_t(*offset));
+        ::close(fd);
+    };
+}
+
 } // namespace
 
 void CCardFile::SetReadCall(ReadCall call)
@@ -23,6 +60,7 @@ void CCardFile::SetReadCall(ReadCall call)
 // and kept by it until it closes the file.
 struct CCardFile::FileState {
     int fd = -1;
+    int error = 0; // of a failed open
     std::uint64_t size = 0;
     std::vector<unsigned char> data; // what a read brought
     ssize_t result = -1;
@@ -41,18 +79,19 @@ CCardFile::~CCardFile() = default;
 
 bool CCardFile::Open(const std::string& path, std::uint64_t* size)
 {
+    m_path = path;
+    m_card = CCardState::CardOf(path);
+    m_foundNoFile = false;
     const bool answered = m_worker.Run([state = m_state, path] {
-        // Not blocking: a named pipe would wait for a writer that never comes.
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         struct stat status {};
-        if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
-            ::close(fd);
-            return;
-        }
-        state->fd = fd;
-        state->size = fd >= 0 ? std::uint64_t(status.st_size) : 0;
-    });
-    if (!answered || m_state->fd < 0)
+        state->fd = OpenRegularFile(path, &status);
+        state->error = state->fd < 0 ? errno : 0;
+        state->size = state->fd >= 0 ? std::uint64_t(status.st_size) : 0;
+    }, std::nullopt, {m_card, AskAgain(path, std::nullopt)});
+    if (!answered)
+        return false;
+    m_foundNoFile = m_state->fd < 0 && (m_state->error == ENOENT || m_state->error == ENOTDIR);
+    if (m_state->fd < 0)
         return false;
     *size = m_state->size;
     return true;
@@ -72,7 +111,7 @@ ssize_t CCardFile::Read(std::uint64_t offset, unsigned char* buffer, std::size_t
             got = g_readCall.load()(state->fd, state->data.data(), length, off_t(offset));
         while (got < 0 && errno == EINTR);
         state->result = got;
-    });
+    }, std::nullopt, {m_card, AskAgain(m_path, offset)});
     if (!answered || m_state->result < 0)
         return -1;
     std::memcpy(buffer, m_state->data.data(), std::size_t(m_state->result));

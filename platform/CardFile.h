@@ -2,7 +2,8 @@
 // One file of a card opened for reading, whose calls (open, read, close) run on an abandonable
 // worker: the caller can stop waiting for a card that holds its answer back (Abandon); the call
 // then fails at once, and the worker's thread closes the file once the card answers. Without
-// Abandon every call waits for its answer, as a plain read would.
+// Abandon every call waits for its answer, as a plain read would. While the file's card is
+// silent (CCardState) every call fails at once, and no thread is started for it.
 //
 // One caller at a time (the media library reads a stream from one thread at a time, and a
 // telemetry read runs on one thread); Abandon may come from any thread.
@@ -27,6 +28,9 @@ public:
     // Opens path for reading; a path that names no regular file fails (a named pipe is not
     // waited on). size gets the file's size.
     bool Open(const std::string& path, std::uint64_t* size);
+    // The last Open failed because the path names no regular file (nothing there, or a folder,
+    // a named pipe...); not after a failure of the card or an abandoned call.
+    bool FoundNoFile() const { return m_foundNoFile; }
     // Reads up to length bytes at offset into buffer: the count read (0 at the end), or -1
     // after a read error or when abandoned.
     ssize_t Read(std::uint64_t offset, unsigned char* buffer, std::size_t length);
@@ -43,4 +47,7 @@ private:
     struct FileState;
     std::shared_ptr<FileState> m_state;
     CAbandonableWorker m_worker;
+    std::string m_path; // of the last Open
+    std::string m_card; // the card it lies on
+    bool m_foundNoFile = false;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 CBlockReader::CBlockReader(CardRead read, std::uint64_t fileSize, Filter filter)
     : m_read(std::move(read)), m_fileSize(fileSize), m_filter(std::move(filter)), m_blocks(kBlocksKept)
@@ -25,7 +26,14 @@ CBlockReader::Block* CBlockReader::ReadBlock(std::uint64_t offset, std::size_t s
     Block& slot = *std::min_element(m_blocks.begin(), m_blocks.end(), [](const Block& a, const Block& b) {
         return a.lastUse < b.lastUse;
     });
-    slot.bytes.resize(size);
+    try {
+        slot.bytes.resize(size);
+    } catch (const std::bad_alloc&) {
+        // On the media library's thread, which must not see it: the read fails as on the card.
+        slot.bytes.clear();
+        *failed = true;
+        return nullptr;
+    }
     std::size_t got = 0;
     while (got < size) {
         const std::int64_t n = m_read(offset + got, slot.bytes.data() + got, size - got);
@@ -112,6 +120,7 @@ bool CCardBlockFile::Open(std::uint64_t* size)
     const std::shared_ptr<CCardFile> file = BeginCall(&reopen);
     std::uint64_t bytes = 0;
     const bool opened = file && file->Open(m_path, &bytes);
+    m_foundNoFile = file && !opened && file->FoundNoFile();
     EndCall(file != nullptr);
     if (!opened)
         return false;

@@ -99,6 +99,8 @@ public:
     // Opens the file afresh (no block of an earlier opening is kept); false when it names no
     // regular file, cannot be opened, or the reads are abandoned. size gets the file's size.
     bool Open(std::uint64_t* size);
+    // The last Open failed because the path names no regular file (CCardFile::FoundNoFile).
+    bool FoundNoFile() const { return m_foundNoFile; }
     // As CBlockReader::Read; -1 also before Open and while the reads are abandoned.
     std::int64_t Read(std::uint64_t offset, unsigned char* buffer, std::size_t length);
     // Lets the file go (its thread closes it); Open may follow.
@@ -120,6 +122,7 @@ private:
     const CBlockReader::Filter m_filter;
     CallWatch* const m_watch;
     std::optional<CBlockReader> m_reader; // while open
+    bool m_foundNoFile = false;
     mutable std::mutex m_mutex;           // guards what follows
     std::shared_ptr<CCardFile> m_file;
     bool m_callUnderWay = false;

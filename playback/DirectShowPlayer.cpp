@@ -7,8 +7,8 @@
 #include "playback/MediaEventQueue.h"
 #include "playback/ReadAheadSource.h"
 #include "playback/VideoPanel.h"
+#include "platform/CardTimeLimits.h"
 
-#include <QFileInfo>
 #include <QImage>
 #include <QSaveFile>
 #include <QtEndian>
@@ -22,8 +22,8 @@ namespace {
 
 constexpr HRESULT E_ACCESSDENIED = static_cast<HRESULT>(0x80070005u);
 // How long a recording may take to show its streams and its first picture.
-constexpr auto kOpenTimeout = std::chrono::seconds(10);
-constexpr GstClockTime kPrerollTimeout = 10 * GST_SECOND;
+constexpr auto kOpenTimeout = CardTimeLimits::kStreamsFound;
+constexpr GstClockTime kPrerollTimeout = GstClockTime(CardTimeLimits::kFirstPicture.count()) * GST_MSECOND;
 
 GstElement* MakeElement(const char* factory)
 {
@@ -188,10 +188,10 @@ HRESULT CDirectShowPlayer::OpenFile(const QString& path, bool withAudio)
 {
     RemoveSource();
     HRESULT hr = S_OK;
+    // Whether the file is there the source finds out as it opens it, on a thread that a silent
+    // card does not keep: even asking for the file's kind could wait on the card for good.
     if (!m_graph)
         hr = E_UNEXPECTED;
-    else if (!QFileInfo(path).isFile())
-        hr = HRESULT_FILE_NOT_FOUND;
     if (SUCCEEDED(hr)) {
         GstElement* source = CReadAheadSource::Make(path);
         GstElement* splitter = MakeElement("avidemux");
@@ -212,6 +212,8 @@ HRESULT CDirectShowPlayer::OpenFile(const QString& path, bool withAudio)
     }
     if (SUCCEEDED(hr))
         hr = RenderSourcePins();
+    if (FAILED(hr) && m_source && CReadAheadSource::FoundNoFile(m_source))
+        hr = HRESULT_FILE_NOT_FOUND;
     if (!withAudio) {
         const HRESULT muted = SetMute(true); // also after a failure; the result stays the open's
         (void)muted;
@@ -363,7 +365,7 @@ void CDirectShowPlayer::SetSource(GstElement* source)
     const std::lock_guard lock(m_readsMutex);
     m_source = source;
     if (source && m_readsAbandoned)
-        CReadAheadSource::LetGo(source);
+        CReadAheadSource::AbandonReads(source);
 }
 
 void CDirectShowPlayer::AbandonReads()
@@ -371,7 +373,7 @@ void CDirectShowPlayer::AbandonReads()
     const std::lock_guard lock(m_readsMutex);
     m_readsAbandoned = true;
     if (m_source)
-        CReadAheadSource::LetGo(m_source);
+        CReadAheadSource::AbandonReads(m_source);
 }
 
 void CDirectShowPlayer::ReadAgain()

@@ -18,10 +18,10 @@ struct SourceState {
     QByteArray path; // in the file system's encoding
     std::optional<CCardBlockFile> file; // made with the element, opened while started
     std::uint64_t size = 0;
-    // Orders the player's letting go with the base class's starts and flushes: a file let go
+    // Orders the player's abandoning with the base class's starts and flushes: a file abandoned
     // stays so, whatever the pipeline does next.
     std::mutex mutex;
-    bool letGo = false;
+    bool playerAbandoned = false;
 };
 
 } // namespace
@@ -86,15 +86,18 @@ gboolean Start(GstBaseSrc* src)
 {
     SourceState& state = State(src);
     {
-        // A flush left over from a stop before does not hold the new start; a file let go does.
+        // A flush left over from a stop before does not hold the new start; a file the player abandoned does.
         const std::lock_guard lock(state.mutex);
-        if (state.letGo)
+        if (state.playerAbandoned)
             return FALSE;
         state.file->ReadAgain();
     }
     // Opened on the file's own thread: letting the file go ends a wait for a silent card here too.
     if (!state.file->Open(&state.size)) {
-        GST_ELEMENT_ERROR(src, RESOURCE, OPEN_READ, (nullptr), ("%s: cannot be opened", state.path.constData()));
+        if (state.file->FoundNoFile())
+            GST_ELEMENT_ERROR(src, RESOURCE, NOT_FOUND, (nullptr), ("%s: no such file", state.path.constData()));
+        else
+            GST_ELEMENT_ERROR(src, RESOURCE, OPEN_READ, (nullptr), ("%s: cannot be opened", state.path.constData()));
         return FALSE;
     }
     return TRUE;
@@ -117,7 +120,7 @@ gboolean UnlockStop(GstBaseSrc* src)
 {
     SourceState& state = State(src);
     const std::lock_guard lock(state.mutex);
-    if (!state.letGo)
+    if (!state.playerAbandoned)
         state.file->ReadAgain();
     return TRUE;
 }
@@ -149,17 +152,17 @@ GstFlowReturn Create(GstBaseSrc* src, guint64 offset, guint length, GstBuffer** 
         gst_buffer_unref(buffer);
         if (got == 0)
             return GST_FLOW_EOS; // at or past the end, or the file shrank since it was opened
-        bool letGo = false;
+        bool playerAbandoned = false;
         {
             const std::lock_guard lock(state.mutex);
-            letGo = state.letGo;
+            playerAbandoned = state.playerAbandoned;
         }
-        // A read cut off by a flush or a stop is no error; the file let go is one, so that
+        // A read cut off by a flush or a stop is no error; the file the player abandoned is one, so that
         // whatever waits for the recording's streams or pictures stops waiting.
-        if (state.file->Abandoned() && !letGo)
+        if (state.file->Abandoned() && !playerAbandoned)
             return GST_FLOW_FLUSHING;
         GST_ELEMENT_ERROR(src, RESOURCE, READ, (nullptr),
-                          ("%s: %s", state.path.constData(), letGo ? "let go" : "read error"));
+                          ("%s: %s", state.path.constData(), playerAbandoned ? "abandoned by the player" : "read error"));
         return GST_FLOW_ERROR;
     }
     gst_buffer_resize(buffer, 0, gssize(got));
@@ -214,10 +217,15 @@ GstElement* CReadAheadSource::Make(const QString& path)
     return GST_ELEMENT(self);
 }
 
-void CReadAheadSource::LetGo(GstElement* source)
+void CReadAheadSource::AbandonReads(GstElement* source)
 {
     SourceState& state = State(GST_BASE_SRC(source));
     const std::lock_guard lock(state.mutex);
-    state.letGo = true;
+    state.playerAbandoned = true;
     state.file->Abandon();
+}
+
+bool CReadAheadSource::FoundNoFile(GstElement* source)
+{
+    return State(GST_BASE_SRC(source)).file->FoundNoFile();
 }

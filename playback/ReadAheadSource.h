@@ -18,8 +18,11 @@ public:
     // A new source element (floating, as the element factories give them) that reads the file
     // at path once it starts; null when the element cannot be made.
     static GstElement* Make(const QString& path);
-    // The player lets the recording go: the source's opening and reads waiting on the card now,
+    // The player abandons the recording: the source's opening and reads waiting on the card now,
     // and every later one, fail for good, as a read error (which ends every wait for the
     // recording's streams and pictures). Any thread.
-    static void LetGo(GstElement* source);
+    static void AbandonReads(GstElement* source);
+    // The source's last start found no file to read at its path (nothing there, or no regular
+    // file), as the card told it on the source's own thread.
+    static bool FoundNoFile(GstElement* source);
 };

@@ -1,7 +1,10 @@
 #include "playback/VlcFileSource.h"
 
+#include "platform/CardTimeLimits.h"
+
 #include <algorithm>
 #include <limits>
+#include <system_error>
 
 namespace {
 
@@ -17,9 +20,9 @@ struct Stream {
 
 // The library asking nothing of the card for this long, the source asks it itself, while
 // Unanswered was asked within kWatched; it looks four times as often.
-constexpr auto kCheckAfter = std::chrono::milliseconds(500);
+constexpr auto kCheckAfter = CardTimeLimits::kLibraryQuiet;
 constexpr auto kCheckLooks = kCheckAfter / 4;
-constexpr auto kWatched = std::chrono::milliseconds(1000);
+constexpr auto kWatched = CardTimeLimits::kFollowed;
 // The check reads a page, beyond what the system may have read ahead of the library (it
 // answers that from memory, which tells nothing of the card), and each time a page further.
 constexpr std::size_t kCheckSize = 4096;
@@ -29,8 +32,14 @@ constexpr std::uint64_t kCheckStep = 256 * 1024;
 } // namespace
 
 CVlcFileSource::CVlcFileSource(std::string utf8Path, std::function<void()> onReadError)
-    : m_path(std::move(utf8Path)), m_onReadError(std::move(onReadError)), m_checkThread([this] { CheckTheCard(); })
+    : m_path(std::move(utf8Path)), m_onReadError(std::move(onReadError))
 {
+    try {
+        m_checkThread = std::thread([this] { CheckTheCard(); });
+    } catch (const std::system_error&) {
+        // The recording plays all the same; only a card silent under a recording without sound
+        // is told later, once the library asks it again.
+    }
 }
 
 CVlcFileSource::~CVlcFileSource()
@@ -41,7 +50,8 @@ CVlcFileSource::~CVlcFileSource()
     }
     AbandonReads(); // a check the card holds returns at once
     m_checkWake.notify_all();
-    m_checkThread.join();
+    if (m_checkThread.joinable())
+        m_checkThread.join();
 }
 
 void CVlcFileSource::AbandonReads()

@@ -2,9 +2,11 @@
 
 #include "RecordingName.h"
 
+#include "platform/CardState.h"
 #include "platform/WindowMessages.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QEvent>
 #include <QTimerEvent>
 
@@ -87,6 +89,15 @@ bool PairPlayback::Open(const QString& requestedPath, bool isFront, const Before
     }
     m_frontPath = path;
     m_rearPath = partner;
+    // A card that holds its calls is not asked again until it answers (CCardState): the pair
+    // fails at once, as it would after the card had kept it kNoAnswer. The window still shows
+    // the pair as chosen (its telemetry read fails at once too), and nothing of the last one.
+    if (!CCardState::Answers(CCardState::CardOf(QFile::encodeName(m_frontPath).toStdString()))) {
+        if (m_beforeOpening)
+            m_beforeOpening(m_frontPath);
+        GiveUpOnTheCard();
+        return false;
+    }
     return HandOver() || Fail();
 }
 

@@ -44,9 +44,14 @@
 //   through a card file it can let go of, and hands its progress back queued.
 // - At Close nothing that may wait for the card is waited for: the window hides, and the
 //   program ends within a deadline whether the threads blocked in reads ever return or not.
+// Every kind of thread that may wait on a card, how it ends and its time limit, in one table:
+// docs/card-threads.md. A card that held a call let go is asked nothing more until it answers
+// (CCardState): a pair on it fails at once with the card's notice.
 
 #include "EngineTiming.h"
 #include "MediaPlayer.h"
+
+#include "platform/CardTimeLimits.h"
 
 #include <QBasicTimer>
 #include <QObject>
@@ -69,7 +74,7 @@ public:
     // Whether a recording file exists, as the folder's scan found it.
     using RecordingLookup = std::function<bool(const QString& path)>;
     // How long the card may keep the players without an answer (below) by default.
-    static constexpr int kDefaultNoAnswerMs = 4000;
+    static constexpr int kDefaultNoAnswerMs = int(CardTimeLimits::kNoAnswer.count());
     // A front recording that ends with more than this left of its rear one ended early: the
     // two cameras of an intact pair end within a second of each other.
     static constexpr std::int64_t kEarlyEndMs = 2000;

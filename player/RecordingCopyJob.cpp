@@ -3,6 +3,7 @@
 #include "card/ConfigFileWriter.h"
 #include "platform/AbandonableWorker.h"
 #include "platform/CardFile.h"
+#include "platform/CardState.h"
 
 #include <QDir>
 #include <QFile>
@@ -255,6 +256,12 @@ std::optional<Facts> CRecordingCopyJob::Shared::LookUp()
     auto facts = std::make_shared<Facts>();
     CAbandonableWorker card;
     const CardCalls calls(*this, [&card] { card.Abandon(); });
+    // The recordings come from one card; asking for the first again is that card's check.
+    CAbandonableWorker::CardQuestion question;
+    if (!sources.isEmpty()) {
+        const std::string first = QFile::encodeName(sources.front()).toStdString();
+        question = {CCardState::CardOf(first), [first] { Look(first); }};
+    }
     const auto lookUps = [facts, sources = Encoded(sources), targets = Encoded(targets)] {
         for (const std::string& source : sources) {
             qint64 size = 0;
@@ -266,7 +273,7 @@ std::optional<Facts> CRecordingCopyJob::Shared::LookUp()
         for (const std::string& target : targets)
             facts->targets.push_back(Look(target));
     };
-    const bool answered = AskCard([&] { return card.Run(lookUps); });
+    const bool answered = AskCard([&] { return card.Run(lookUps, std::nullopt, std::move(question)); });
     if (!answered)
         return std::nullopt;
     return *facts;

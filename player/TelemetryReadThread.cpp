@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <stop_token>
+#include <system_error>
 
 // What the thread and its owner share; the thread holds it as long as it runs, so it stays
 // valid when the owner is gone first.
@@ -59,8 +60,13 @@ void TelemetryReadThread::Read(TelemetrySource::ReadFunction read, const QString
         m_shared->waiting.emplace(Shared::Job {std::move(read), path, std::move(deliver), {}});
     }
     m_shared->wake.notify_all();
-    if (!m_thread.joinable())
+    if (m_thread.joinable())
+        return;
+    try {
         m_thread = std::thread(&TelemetryReadThread::Run, m_shared);
+    } catch (const std::system_error&) {
+        // No telemetry for this recording; the next read tries to start the thread again.
+    }
 }
 
 void TelemetryReadThread::Cancel()
@@ -96,7 +102,18 @@ void TelemetryReadThread::Run(const std::shared_ptr<Shared>& shared)
                     [deliver = job.deliver, fresh = std::move(fresh), complete] { deliver(fresh, complete); },
                     Qt::QueuedConnection);
         };
-        hand(job.read(job.path, job.stop.get_token(), [&](TelemetrySource::Fresh sketch) { hand(std::move(sketch), false); }),
-             true);
+        std::optional<TelemetrySource::Fresh> fresh;
+        try {
+            fresh = job.read(job.path, job.stop.get_token(),
+                             [&](TelemetrySource::Fresh sketch) { hand(std::move(sketch), false); });
+        } catch (const std::exception&) {
+            // A read that throws (out of memory) hands nothing back; the thread goes on.
+        }
+        if (fresh) {
+            hand(std::move(*fresh), true);
+        } else {
+            const std::lock_guard lock(shared->mutex);
+            shared->busy = false;
+        }
     }
 }

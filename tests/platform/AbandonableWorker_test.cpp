@@ -4,6 +4,8 @@
 
 #include "platform/AbandonableWorker.h"
 
+#include "tests/support/HeldCall.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -19,34 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A call the "card" keeps back until the test lets it go.
-struct Gate {
-    std::mutex mutex;
-    std::condition_variable opened;
-    bool open = false;
-    std::atomic<bool> entered {false};
-
-    void Wait()
-    {
-        entered = true;
-        std::unique_lock lock(mutex);
-        opened.wait_for(lock, 30s, [this] { return open; });
-    }
-    void Open()
-    {
-        const std::lock_guard lock(mutex);
-        open = true;
-        opened.notify_all();
-    }
-};
-
-template <class Predicate>
-bool Eventually(Predicate done)
-{
-    for (int i = 0; i < 2000 && !done(); ++i)
-        std::this_thread::sleep_for(5ms);
-    return done();
-}
+using Gate = HeldCall;
 
 TEST(AbandonableWorker, RunsEachCallOnOneThreadOfItsOwnAndWaitsForIt)
 {

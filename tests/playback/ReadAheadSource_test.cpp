@@ -138,7 +138,7 @@ TEST(ReadAheadSource, AReadTheCardHoldsBackLetsGo)
          GST_FLOW_FLUSHING, true},
         {"the pipeline stops", [](const PulledSource& s) { gst_pad_activate_mode(s.pad, GST_PAD_MODE_PULL, FALSE); },
          GST_FLOW_FLUSHING, false},
-        {"the player lets go", [](const PulledSource& s) { CReadAheadSource::LetGo(s.element); }, GST_FLOW_ERROR, false},
+        {"the player lets go", [](const PulledSource& s) { CReadAheadSource::AbandonReads(s.element); }, GST_FLOW_ERROR, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 
 #include "../playback/MediaClips.h"
 
+#include "platform/CardState.h"
 #include "player/DirectShowMediaPlayer.h"
 #include "playback/BasicAudio.h"
 #include "playback/VideoPanel.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -26,16 +28,29 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 // A card that stops answering: while the gate is shut, every positioned read of the process
-// (the player's file source reads with them), or of one file only, waits for it to open again.
+// (the player's file source reads with them), or of one file only, waits for it to open again;
+// and so does every look at that one file's kind and size (statx, as Qt's file information
+// asks), as on a frozen mount where every request waits.
 namespace card {
 std::mutex mutex;
 std::condition_variable changed;
 bool shut = false;
-ino_t only = 0;  // the file whose reads the shut gate holds; 0: every file
-int waiting = 0; // reads held at the gate
+ino_t only = 0;       // the file whose reads the shut gate holds; 0: every file
+std::string onlyPath; // the path of that file
+std::string folder;   // its folder, standing for the card
+int waiting = 0;      // reads and looks held at the gate
+
+void HoldWhileShut(std::unique_lock<std::mutex>& lock)
+{
+    ++waiting;
+    changed.notify_all();
+    changed.wait(lock, [] { return !shut; });
+    --waiting;
+}
 } // namespace card
 
 extern "C" ssize_t pread(int fd, void* data, size_t size, off_t offset)
@@ -43,14 +58,20 @@ extern "C" ssize_t pread(int fd, void* data, size_t size, off_t offset)
     {
         std::unique_lock lock(card::mutex);
         struct stat status {};
-        if (card::shut && (card::only == 0 || (::fstat(fd, &status) == 0 && status.st_ino == card::only))) {
-            ++card::waiting;
-            card::changed.notify_all();
-            card::changed.wait(lock, [] { return !card::shut; });
-            --card::waiting;
-        }
+        if (card::shut && (card::only == 0 || (::fstat(fd, &status) == 0 && status.st_ino == card::only)))
+            card::HoldWhileShut(lock);
     }
     return syscall(SYS_pread64, fd, data, size, offset);
+}
+
+extern "C" int statx(int folder, const char* path, int flags, unsigned int mask, struct statx* status) noexcept
+{
+    {
+        std::unique_lock lock(card::mutex);
+        if (card::shut && card::only != 0 && card::onlyPath == path)
+            card::HoldWhileShut(lock);
+    }
+    return int(syscall(SYS_statx, folder, path, flags, mask, status));
 }
 
 namespace {
@@ -90,20 +111,37 @@ protected:
 
 void ShutCard(bool shut)
 {
-    std::lock_guard lock(card::mutex);
-    card::shut = shut;
-    card::only = 0;
-    card::changed.notify_all();
+    std::string folder;
+    {
+        std::lock_guard lock(card::mutex);
+        card::shut = shut;
+        card::only = 0;
+        card::changed.notify_all();
+        std::swap(folder, card::folder);
+    }
+    if (shut)
+        return;
+    // A card that held a read long enough counts as silent until its check comes back, which
+    // it does now that the card answers.
+    for (int i = 0; i < 1000 && CCardState::ChecksRunning() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!folder.empty())
+        CCardState::RemoveCardFolder(folder);
 }
 
-// The card holds the reads of the file at path only: a file elsewhere is read as ever.
+// The card holds the reads of the file at path only: a file elsewhere is read as ever. The
+// file's folder stands for the card (CCardState), apart from the clips played as local files.
 void ShutCardFor(const QString& path)
 {
     struct stat status {};
     ::stat(QFile::encodeName(path).constData(), &status);
+    const std::string folder = QFile::encodeName(QFileInfo(path).absolutePath()).toStdString();
+    CCardState::AddCardFolder(folder);
     std::lock_guard lock(card::mutex);
     card::shut = true;
     card::only = status.st_ino;
+    card::onlyPath = QFile::encodeName(path).toStdString();
+    card::folder = folder;
 }
 
 bool CardHoldsARead()
@@ -141,6 +179,17 @@ bool ReturnsWhileTheCardIsSilent(const std::function<void()>& calls)
 class SilentCardPlayer : public OpeningPlayer {
 protected:
     void TearDown() override { ShutCard(false); }
+
+    // Hands the player a recording of dir that the card holds every request of, and waits until
+    // the card holds one.
+    void OpenWhileTheCardHoldsIt(const QTemporaryDir& dir)
+    {
+        const QString onCard = dir.filePath("card.avi");
+        ASSERT_TRUE(QFile::copy(clips::LongAviWithAudio(), onCard));
+        ShutCardFor(onCard);
+        ASSERT_TRUE(player->Open(onCard, true));
+        ASSERT_TRUE(clips::WaitUntil(CardHoldsARead, kOpenWait));
+    }
 };
 
 TEST_F(OpeningPlayer, WhatIsAskedWhileOpeningIsAppliedOnceTheRecordingIsIn)
@@ -392,14 +441,27 @@ TEST_F(SilentCardPlayer, TheNextRecordingPlaysWhileTheCardHoldsTheOneLetGo)
     }
 }
 
+// A card where every request waits, a look at the file's kind as much as a read: the player's
+// opening thread never waits for the card outside the file source, which lets go of the card
+// when the next recording is handed over, so that one opens at once.
+TEST_F(SilentCardPlayer, TheNextRecordingOpensWhileTheCardHoldsEveryRequestOfTheOneLetGo)
+{
+    QTemporaryDir dir;
+    ASSERT_NO_FATAL_FAILURE(OpenWhileTheCardHoldsIt(dir));
+    ASSERT_TRUE(player->Open(clips::AviWithAudio(), true));
+    EXPECT_TRUE(clips::WaitUntil([&] { return opened->count() + failed->count() > 0; }, 5000));
+    EXPECT_EQ(opened->count(), 1);
+    EXPECT_EQ(failed->count(), 0);
+    EXPECT_TRUE(CardHoldsARead());
+    opened.reset();
+    failed.reset();
+    EXPECT_TRUE(ReturnsWhileTheCardIsSilent([&] { player.reset(); }));
+}
+
 TEST_F(SilentCardPlayer, APlayerGoneWhileTheCardHoldsItsOpeningLeavesAtOnce)
 {
     QTemporaryDir dir;
-    const QString onCard = dir.filePath("card.avi");
-    ASSERT_TRUE(QFile::copy(clips::LongAviWithAudio(), onCard));
-    ShutCardFor(onCard);
-    ASSERT_TRUE(player->Open(onCard, true));
-    ASSERT_TRUE(clips::WaitUntil(CardHoldsARead, kOpenWait));
+    ASSERT_NO_FATAL_FAILURE(OpenWhileTheCardHoldsIt(dir));
     opened.reset();
     failed.reset();
     EXPECT_TRUE(ReturnsWhileTheCardIsSilent([&] { player.reset(); }));

@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <stop_token>
 #include <thread>
 
@@ -26,8 +27,9 @@ namespace {
 
 // A card whose reads of paths starting with "blocked" hang until the gate opens (or, when it
 // heeds stops, until the read is stopped); the other paths read at once. A path ending in
-// "sketched" first hands over sketches of one and two samples. A read's result holds as many
-// G-sensor samples as its path has characters.
+// "sketched" first hands over sketches of one and two samples; one of a path starting with
+// "throws" runs out of memory. A read's result holds as many G-sensor samples as its path has
+// characters.
 class GatedCard {
 public:
     void HearNoStops() { m_heedsStops = false; }
@@ -42,6 +44,8 @@ public:
             std::unique_lock lock(m_mutex);
             m_read.append(path);
             m_changed.notify_all();
+            if (path.startsWith(QLatin1String("throws")))
+                throw std::bad_alloc();
             if (path.startsWith(QLatin1String("blocked"))) {
                 const auto open = [this] { return m_open; };
                 if (m_heedsStops)
@@ -140,6 +144,15 @@ TEST_F(TelemetryReadThreadTest, ACancelledReadHandsNothingBackAndTheNextOneDoes)
     Read(QStringLiteral("next"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_delivered.size() == 1u; }));
     EXPECT_EQ(m_delivered.front(), 4u);
+}
+
+TEST_F(TelemetryReadThreadTest, AReadThatThrowsHandsNothingBackAndTheThreadGoesOn)
+{
+    Read(QStringLiteral("throws"));
+    m_card.AwaitRead(QStringLiteral("throws"));
+    Read(QStringLiteral("next"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_delivered.empty(); }, 10000));
+    EXPECT_EQ(m_delivered, std::vector<std::size_t>({4}));
 }
 
 TEST_F(TelemetryReadThreadTest, SketchesComeBackInOrderBeforeTheWholeRead)

@@ -3,10 +3,14 @@
 // the players make through CCardFile waits until the holder is gone (then fails, as on a card
 // pulled out), while the reads of every other file pass. The reads are told apart by the file's
 // inode, so a copy of a clip stands for the card's recording and the clip itself for a local one.
+// The held file's folder stands for the card (CCardState): a held read let go late makes that
+// folder silent, not the whole file system the tests write to.
 
 #include "platform/CardFile.h"
+#include "platform/CardState.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <sys/stat.h>
@@ -16,12 +20,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 
 class CardHoldingAFile {
 public:
-    explicit CardHoldingAFile(const QString& path)
+    explicit CardHoldingAFile(const QString& path) : m_card(QFile::encodeName(QFileInfo(path).absolutePath()).toStdString())
     {
+        CCardState::AddCardFolder(m_card);
         struct stat status {};
         ::stat(QFile::encodeName(path).constData(), &status);
         std::lock_guard lock(mutex);
@@ -40,6 +46,10 @@ public:
         while (waiting.load() != 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         CCardFile::SetReadCall(nullptr);
+        // The card's check, held with the reads, comes back with them.
+        for (int i = 0; i < 1000 && CCardState::ChecksRunning() > 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        CCardState::RemoveCardFolder(m_card);
     }
     CardHoldingAFile(const CardHoldingAFile&) = delete;
     CardHoldingAFile& operator=(const CardHoldingAFile&) = delete;
@@ -69,6 +79,8 @@ private:
         lock.unlock();
         return ::pread(fd, buffer, length, offset);
     }
+
+    const std::string m_card;
 
     static inline std::mutex mutex;
     static inline std::condition_variable released;

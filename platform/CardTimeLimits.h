@@ -1,0 +1,53 @@
+#pragma once
+// Every time limit the program sets on a card, in one place: how long a call on the card may
+// take before whoever waits for it gives up on it, and how long the program watches a card
+// before it believes it. Each limit's users point here; docs/card-threads.md tells which thread
+// waits under which limit.
+//
+// A healthy SD card answers a request in a few milliseconds, a slow one in a few tens; a card
+// that keeps a request for seconds has stopped answering (a reader whose card froze, a frozen
+// FUSE or network mount), and nothing can interrupt the call it keeps.
+
+#include <chrono>
+
+namespace CardTimeLimits {
+
+using std::chrono::milliseconds;
+
+// The players: a card that holds the playing pair's reads this long (or stands the picture
+// still this long) does not answer: both views idle with "The SD card does not answer.".
+inline constexpr milliseconds kNoAnswer {4000};
+
+// A card that has held a call this long, when that call or a later one is abandoned (by its
+// caller, or its time limit), holds its calls: later calls on that card fail
+// at once until the card's check finds it answering again (CCardState). Shorter than kNoAnswer,
+// so that a pair given up on after kNoAnswer always counts; far longer than any healthy card's
+// answer, so that a read abandoned because the user moved on never counts.
+inline constexpr milliseconds kHeldBySilentCard {2000};
+
+// The folder checks before a file dialog or Device Time looks at a folder: a start folder that
+// does not answer within this gives way to the home folder.
+inline constexpr milliseconds kFolderCheck {300};
+
+// Device Time writing timeset.cfg to the card.
+inline constexpr milliseconds kDeviceTimeWrite {5000};
+
+// The older family's opening thread: the streams of a recording, and its first picture.
+inline constexpr milliseconds kStreamsFound {10000};
+inline constexpr milliseconds kFirstPicture {10000};
+
+// The newer family's file source asks the card itself once the media library has asked nothing
+// for kLibraryQuiet, while somebody followed the card within kFollowed; it looks kLibraryQuiet/4
+// apart.
+inline constexpr milliseconds kLibraryQuiet {500};
+inline constexpr milliseconds kFollowed {1000};
+
+// A copy of recordings being destroyed waits this long for its thread to drop its partial
+// file; then the thread is left to end on its own.
+inline constexpr milliseconds kCopyDropWait {1000};
+
+// Once the event loop ended, the program ends within this whether or not threads waiting on a
+// card came back.
+inline constexpr milliseconds kExitDeadline {1500};
+
+} // namespace CardTimeLimits
