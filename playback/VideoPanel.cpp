@@ -27,6 +27,8 @@ void CVideoPanel::SetVideoPosition(const RECT* source, const RECT* destination)
     // its normal place.
     const QRect src = source ? toQRect(*source) : QRect();
     const QRect dst = destination ? toQRect(*destination) : QRect();
+    // A hidden panel hears of a new size only when it is shown again; its size counts now.
+    m_sink->SetClientSize(size());
     m_sink->SetVideoPosition(src, dst);
     update();
 }

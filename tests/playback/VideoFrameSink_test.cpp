@@ -91,6 +91,12 @@ TEST(VideoPanel, APositionWithoutDestinationFollowsThePanelThroughEveryResize)
         panel.resize(fullScreen);
         EXPECT_EQ(panel.FrameSink()->PlacementFor(video).picture, c.inFullScreen) << c.name;
     }
+
+    // A hidden view moved into place and then placed: its new size counts before it shows.
+    CVideoPanel hidden;
+    hidden.resize(normal);
+    hidden.SetVideoPosition(nullptr, nullptr);
+    EXPECT_EQ(hidden.FrameSink()->PlacementFor(video).picture, QRect(0, 0, 645, 363));
 }
 
 TEST(VideoFrameSink, PicturesFromManyThreadsReachThePanelOnce)
