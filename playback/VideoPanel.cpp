@@ -22,8 +22,13 @@ void CVideoPanel::SetVideoPosition(const RECT* source, const RECT* destination)
 {
     // RECT's right and bottom edges are exclusive, as QRect's width and height count.
     const auto toQRect = [](const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); };
+    // Without a destination the picture fills the client area whatever size it takes later:
+    // a view placed while it covers the screen keeps nothing of that size once it is back in
+    // its normal place.
     const QRect src = source ? toQRect(*source) : QRect();
-    const QRect dst = destination ? toQRect(*destination) : rect();
+    const QRect dst = destination ? toQRect(*destination) : QRect();
+    // A hidden panel hears of a new size only when it is shown again; its size counts now.
+    m_sink->SetClientSize(size());
     m_sink->SetVideoPosition(src, dst);
     update();
 }

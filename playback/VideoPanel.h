@@ -19,7 +19,8 @@ public:
     std::shared_ptr<CVideoFrameSink> FrameSink() const { return m_sink; }
 
     // source: rectangle in video pixels (the zoom window) or null for the whole picture;
-    // destination: panel rectangle or null for the client area as it is now.
+    // destination: panel rectangle or null for the client area, as it is now and after
+    // every resize.
     void SetVideoPosition(const RECT* source, const RECT* destination);
     // Our zoom in place of the media library's magnify filter.
     void SetMagnify(bool on);

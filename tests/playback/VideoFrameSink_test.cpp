@@ -59,6 +59,46 @@ TEST(VideoFrameSink, PlacementClampsTheSourceAndFollowsTheClientArea)
     EXPECT_EQ(sink.PlacementFor(QSize(1920, 1080)).source, QRect(480, 270, 960, 540));
 }
 
+TEST(VideoPanel, APositionWithoutDestinationFollowsThePanelThroughEveryResize)
+{
+    // A view placed while it covers the screen, then given back its normal size and enlarged
+    // again: the picture fills the panel it has each time. A destination of its own stays put.
+    const QSize video(640, 360);
+    const RECT zoom {160, 90, 480, 270};
+    const RECT own {10, 10, 330, 190};
+    const QSize fullScreen(1918, 936), normal(646, 363);
+    struct Case {
+        const char* name;
+        const RECT* source;
+        const RECT* destination;
+        QRect shownSource;
+        QRect inNormal;     // where the picture goes in the normal-size panel
+        QRect inFullScreen; // and in the enlarged one
+    };
+    const Case cases[] = {
+        {"whole picture", nullptr, nullptr, {0, 0, 640, 360}, {0, 0, 645, 363}, {127, 0, 1664, 936}},
+        {"zoom window", &zoom, nullptr, {160, 90, 320, 180}, {0, 0, 645, 363}, {127, 0, 1664, 936}},
+        {"own destination", nullptr, &own, {0, 0, 640, 360}, {10, 10, 320, 180}, {10, 10, 320, 180}},
+    };
+    for (const Case& c : cases) {
+        CVideoPanel panel;
+        panel.resize(fullScreen);
+        panel.show(); // a hidden widget hears of its new size only when shown
+        panel.SetVideoPosition(c.source, c.destination);
+        panel.resize(normal);
+        EXPECT_EQ(panel.FrameSink()->PlacementFor(video).source, c.shownSource) << c.name;
+        EXPECT_EQ(panel.FrameSink()->PlacementFor(video).picture, c.inNormal) << c.name;
+        panel.resize(fullScreen);
+        EXPECT_EQ(panel.FrameSink()->PlacementFor(video).picture, c.inFullScreen) << c.name;
+    }
+
+    // A hidden view moved into place and then placed: its new size counts before it shows.
+    CVideoPanel hidden;
+    hidden.resize(normal);
+    hidden.SetVideoPosition(nullptr, nullptr);
+    EXPECT_EQ(hidden.FrameSink()->PlacementFor(video).picture, QRect(0, 0, 645, 363));
+}
+
 TEST(VideoFrameSink, PicturesFromManyThreadsReachThePanelOnce)
 {
     CVideoPanel panel;

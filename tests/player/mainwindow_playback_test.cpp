@@ -5,6 +5,7 @@
 // a modal dialog opened over it. A recording that cannot be played says so; a front one that
 // cannot be played lets its rear partner play in its place; a front one cut short lets its
 // whole rear partner play on to its end; a damaged rear one beside a good front one says so.
+// Full screen on and off gives the large view back the whole picture it showed.
 
 #include "MapPageStub.h"
 #include "MainWindowFixture.h"
@@ -24,6 +25,7 @@
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,7 +36,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -389,6 +395,135 @@ TEST_P(MainWindowPlayback, ADamagedRearBesideAGoodFrontSaysSoOverTheRearView)
         EXPECT_EQ(list->CurrentRow(), 1);
         ASSERT_TRUE(m_window->LoadRecordingFolder(CardFolder(QStringLiteral("DCIM"))));
     }
+}
+
+namespace {
+// How far apart two pictures of one size look: the largest difference of a channel's mean
+// (0 to 255) over the cells of a grid laid on both. Scaling and rounding move a mean by a few
+// steps; a picture cut, shifted or enlarged moves whole cells.
+int GridDifference(const QImage& one, const QImage& other)
+{
+    constexpr int kColumns = 8, kRows = 6;
+    if (one.size() != other.size() || one.isNull())
+        return 255;
+    const QImage a = one.convertToFormat(QImage::Format_RGB32);
+    const QImage b = other.convertToFormat(QImage::Format_RGB32);
+    int worst = 0;
+    for (int row = 0; row < kRows; ++row)
+        for (int column = 0; column < kColumns; ++column) {
+            const QRect cell(QPoint(column * a.width() / kColumns, row * a.height() / kRows),
+                             QPoint((column + 1) * a.width() / kColumns - 1, (row + 1) * a.height() / kRows - 1));
+            qint64 sums[3] = {};
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x) {
+                    const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                    sums[0] += qRed(p) - qRed(q);
+                    sums[1] += qGreen(p) - qGreen(q);
+                    sums[2] += qBlue(p) - qBlue(q);
+                }
+            const qint64 pixels = qint64(cell.width()) * cell.height();
+            for (qint64 sum : sums)
+                worst = std::max(worst, int(std::abs(sum) / pixels));
+        }
+    return worst;
+}
+} // namespace
+
+TEST_P(MainWindowPlayback, FullScreenOnAndOffGivesTheLargeViewBackTheWholePicture)
+{
+    constexpr int kSamePicture = 8; // largest cell difference of one picture painted twice
+    CRecordingList* list = m_window->RecordingList();
+    OpenCardFolder();
+    ASSERT_EQ(list->RowCount(), 6);
+    DoubleClickRow(0);
+    ASSERT_EQ(m_window->GetPairState(), PAIR_BOTH);
+    CVideoViewBase* large = m_window->FrontView();
+    // New pictures, placed for good: once the window knows the picture's size.
+    const auto newPictures = [&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->FrontZoom().VideoSize().isEmpty(); }, kLongWait));
+        const std::uint64_t presented = Presented(large);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Presented(large) >= presented + 5; }, kLongWait));
+    };
+    ASSERT_NO_FATAL_FAILURE(newPictures());
+
+    const auto click = [&](int id) { QTest::mouseClick(m_window->GetDlgItem(id), Qt::LeftButton); };
+    const auto shown = [&] { return large->grab().toImage(); };
+    // Paused, and the picture settled: the newer engine keeps showing its paused picture
+    // again, converted anew each time, so it is the picture that must stand still.
+    const auto pause = [&] {
+        click(IDC_PAUSE);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->FrontPlayer()->State() == MediaState::Paused; }, kLongWait));
+        QImage last = shown();
+        const auto settled = [&] {
+            QTest::qWait(500);
+            const QImage now = shown();
+            return GridDifference(std::exchange(last, now), now) == 0;
+        };
+        ASSERT_TRUE(QTest::qWaitFor(settled, kLongWait));
+    };
+    // The view shows all of the picture it holds, letterboxed into the whole view; the picture
+    // is the part of the video the large view showed before full screen (the whole video,
+    // or the older family's zoom window at its fit).
+    QRect shownPart;
+    const auto expectWholePicture = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const QImage painted = shown();
+        const CVideoFrameSink::Frame frame = large->FrameSink()->CurrentFrame();
+        ASSERT_FALSE(frame.isNull());
+        if (shownPart.isNull())
+            shownPart = frame.covers;
+        EXPECT_EQ(frame.covers, shownPart);
+        QImage expected(large->size(), QImage::Format_RGB32);
+        expected.fill(Qt::black);
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(CVideoFrameSink::Letterbox(frame.covers.size(), large->rect()), frame.image);
+        painter.end();
+        EXPECT_LE(GridDifference(painted, expected), kSamePicture);
+    };
+    const auto toggle = [&](const char* how) {
+        if (std::string(how) == "button")
+            click(IDC_FULLSCREEN);
+        else
+            QTest::mouseDClick(large, Qt::LeftButton, {}, large->rect().center());
+        QCoreApplication::processEvents();
+    };
+
+    ASSERT_NO_FATAL_FAILURE(pause());
+    ASSERT_EQ(large->geometry(), CMainDlgBase::LargeViewRect());
+    const QImage before = shown();
+    expectWholePicture("before full screen");
+
+    // Paused, through full screen and back by the button and by double-clicks on the view:
+    // the very same picture.
+    for (const char* how : {"button", "double-click"}) {
+        SCOPED_TRACE(how);
+        toggle(how);
+        ASSERT_TRUE(m_window->IsFullScreen());
+        EXPECT_EQ(large->geometry(), m_window->SingleViewRect());
+        toggle(how);
+        ASSERT_FALSE(m_window->IsFullScreen());
+        ASSERT_EQ(large->geometry(), CMainDlgBase::LargeViewRect());
+        EXPECT_LE(GridDifference(shown(), before), kSamePicture);
+    }
+
+    // Playing in full screen, the engine makes its pictures for the enlarged view; back in the
+    // normal layout, for the large view again.
+    toggle("button");
+    ASSERT_TRUE(m_window->IsFullScreen());
+    click(IDC_PLAY);
+    ASSERT_NO_FATAL_FAILURE(newPictures());
+    toggle("button");
+    ASSERT_FALSE(m_window->IsFullScreen());
+    ASSERT_NO_FATAL_FAILURE(newPictures());
+    ASSERT_NO_FATAL_FAILURE(pause());
+    expectWholePicture("back from full screen");
+
+    // And so for the next pair.
+    QTest::keyClick(list, Qt::Key_PageDown);
+    ASSERT_NO_FATAL_FAILURE(newPictures());
+    ASSERT_NO_FATAL_FAILURE(pause());
+    expectWholePicture("the next pair");
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, MainWindowPlayback, kBothFamilies, FamilyName);
