@@ -72,13 +72,29 @@ std::vector<bool> FoldersThatAnswer(const std::vector<FolderQuestion>& questions
             continue; // relative to wherever the program was started: never a dialog's folder
         }
         calls.emplace_back([answer, chain = PathAndAncestors(question.path), ask = question.ask] {
-            for (std::size_t i = 0; i + 1 < chain.size(); ++i)
-                if (KindOf(chain[i]) != S_IFDIR)
-                    return;
             using Ask = FolderQuestion::Ask;
+            for (std::size_t i = 0; i + 1 < chain.size(); ++i)
+                if (KindOf(chain[i]) != S_IFDIR) {
+                    *answer = ask == Ask::Answers;
+                    return;
+                }
             const mode_t kind = KindOf(chain.back());
-            *answer = ask == Ask::File ? kind == S_IFREG
-                                       : kind == S_IFDIR && (ask == Ask::Folder || FirstEntryAnswers(chain.back()));
+            switch (ask) {
+            case Ask::File:
+                *answer = kind == S_IFREG;
+                break;
+            case Ask::Folder:
+                *answer = kind == S_IFDIR;
+                break;
+            case Ask::ListedFolder:
+                *answer = kind == S_IFDIR && FirstEntryAnswers(chain.back());
+                break;
+            case Ask::Answers:
+                if (kind == S_IFDIR)
+                    FirstEntryAnswers(chain.back());
+                *answer = true;
+                break;
+            }
         });
     }
     const std::vector<bool> answered = CAbandonableWorker::RunEachWithin(within, std::move(calls));
