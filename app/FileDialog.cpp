@@ -11,6 +11,7 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMimeDatabase>
+#include <QPointer>
 #include <QSet>
 
 namespace {
@@ -24,12 +25,29 @@ namespace {
 struct ParkedDialog {
     std::unique_ptr<QFileDialog> dialog;
     std::vector<FolderQuestion> touched;
+    QPointer<QWidget> owner; // the one it had
 };
 
 std::vector<ParkedDialog>& ParkedDialogs()
 {
     static auto* parked = new std::vector<ParkedDialog>; // never destroyed: see above
     return *parked;
+}
+
+// A parked dialog may still be the application's active window, which a caller may take as the
+// new dialog's owner; it may go with the new dialog's check, so the owner it had stands in.
+QWidget* OwnerThatStays(QWidget* owner)
+{
+    for (bool replaced = true; replaced && owner;) {
+        replaced = false;
+        for (const ParkedDialog& parked : ParkedDialogs())
+            if (owner == parked.dialog.get() || parked.dialog->isAncestorOf(owner)) {
+                owner = parked.owner;
+                replaced = true;
+                break;
+            }
+    }
+    return owner;
 }
 
 // What a dialog's listing thread may still be at: each folder its model listed, and each mount
@@ -158,6 +176,7 @@ CheckedFolders CheckFolders(const QStringList& startFolders, const QtFileDialogF
 
 CFileDialog::CFileDialog(QWidget* owner, const QStringList& startFolders, const QString& nameFilter)
 {
+    owner = OwnerThatStays(owner);
     const QtFileDialogFolders saved = ReadQtFileDialogFolders();
     const std::size_t parked = ParkedDialogs().size();
     const CheckedFolders checked = CheckFolders(startFolders, saved);
@@ -180,9 +199,10 @@ CFileDialog::~CFileDialog()
     // folder, first shows and lists that one: it is cleared (the next takes its own).
     m_dialog->setDirectory(QString());
     std::vector<FolderQuestion> touched = TouchedFolders(*m_dialog);
+    const QPointer<QWidget> owner = m_dialog->parentWidget();
     m_dialog->hide();
     m_dialog->setParent(nullptr);
-    ParkedDialogs().push_back({std::move(m_dialog), std::move(touched)});
+    ParkedDialogs().push_back({std::move(m_dialog), std::move(touched), owner});
     WriteQtFileDialogFolders(state);
 }
 

@@ -8,8 +8,10 @@
 
 #include "app/FileDialog.h"
 #include "app/MountPoints.h"
+#include "app/TypedPathGuard.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -142,6 +144,29 @@ TEST_F(FileDialogCardTest, ListedFilesAreToldByTheirNamesNotTheirBytes)
         EXPECT_NE(type(), kinds.mimeTypeForData(png).comment()) << "the file was read";
     }
     (*dialog)->reject();
+}
+
+// The paths Qt's dialog looks at for a typed text, which the guard asks first.
+TEST(TypedPaths, AsQtsDialogReadsTheNameField)
+{
+    qputenv("TAVO_TYPED_CARD", "/media/user/card/");
+    const QString home = QDir::homePath();
+    const struct Case {
+        const char* typed;
+        QStringList paths;
+    } cases[] = {
+        {"", {}},
+        {"DCIM", {"/shown/DCIM"}},
+        {"../card/./DCIM", {"/card/DCIM"}},
+        {"/media/card", {"/shown/media/card", "/media/card"}},
+        {"~", {"/shown/~", home}},
+        {"~/card", {"/shown/~/card", home + "/card"}},
+        {"\"a.avi\" \"b/c.avi\"", {"/shown/a.avi", "/shown/b/c.avi"}},
+        {"$TAVO_TYPED_CARD", {"/shown/$TAVO_TYPED_CARD", "/media/user/card"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TypedPaths(QString::fromUtf8(c.typed), QStringLiteral("/shown")), c.paths) << c.typed;
+    qunsetenv("TAVO_TYPED_CARD");
 }
 
 // The mount points a dialog's end asks, as the kernel lists them: escaped characters read
