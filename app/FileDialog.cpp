@@ -1,21 +1,31 @@
 #include "app/FileDialog.h"
 
 #include "app/FolderAnswers.h"
+#include "app/MountPoints.h"
 #include "app/QtSettingsFolder.h"
+#include "app/TypedPathGuard.h"
 
 #include <QDir>
-
-#include <algorithm>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMimeDatabase>
+#include <QPointer>
+#include <QSet>
 
 namespace {
 
-// A dialog that went while a folder it listed did not answer: Qt's model, as it is destroyed,
-// waits for its listing thread, which waits for the card. So it is kept, hidden and without
-// an owner, until its folders answer again (they are asked with the next dialog's), and it is
-// never destroyed otherwise, not even when the program ends.
+// A dialog that went. Qt's model, as it is destroyed, waits for its listing thread, which may
+// be waiting for a card that stopped answering, whatever folder the dialog showed last: the
+// user may have typed or browsed past it, and a listing looks at every entry of a folder, a
+// card's mount point among them. So a dialog is never destroyed as it goes: it is kept, hidden
+// and without an owner, until what its model touched answers (asked with the next dialog's
+// folders), and it is never destroyed otherwise, not even when the program ends.
 struct ParkedDialog {
     std::unique_ptr<QFileDialog> dialog;
-    QStringList listed;
+    std::vector<FolderQuestion> touched;
+    QPointer<QWidget> owner; // the one it had
 };
 
 std::vector<ParkedDialog>& ParkedDialogs()
@@ -24,19 +34,94 @@ std::vector<ParkedDialog>& ParkedDialogs()
     return *parked;
 }
 
+// A parked dialog may still be the application's active window, which a caller may take as the
+// new dialog's owner; it may go with the new dialog's check, so the owner it had stands in.
+QWidget* OwnerThatStays(QWidget* owner)
+{
+    for (bool replaced = true; replaced && owner;) {
+        replaced = false;
+        for (const ParkedDialog& parked : ParkedDialogs())
+            if (owner == parked.dialog.get() || parked.dialog->isAncestorOf(owner)) {
+                owner = parked.owner;
+                replaced = true;
+                break;
+            }
+    }
+    return owner;
+}
+
+// What a dialog's listing thread may still be at: each folder its model listed, and each mount
+// point its model knows or whose folder it listed. Only the model's memory is looked at.
+std::vector<FolderQuestion> TouchedFolders(const QFileDialog& dialog)
+{
+    std::vector<FolderQuestion> touched;
+    const auto* model = dialog.findChild<QFileSystemModel*>();
+    if (!model)
+        return touched;
+    QSet<QString> known;
+    QSet<QString> listed;
+    std::vector<QModelIndex> pending {QModelIndex()};
+    while (!pending.empty()) {
+        const QModelIndex parent = pending.back();
+        pending.pop_back();
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex child = model->index(row, 0, parent);
+            const QString path = model->filePath(child);
+            known.insert(path);
+            if (!model->canFetchMore(child)) // a folder whose listing was asked for
+                listed.insert(path);
+            if (model->rowCount(child) > 0)
+                pending.push_back(child);
+        }
+    }
+    for (const QString& folder : std::as_const(listed))
+        touched.push_back({folder, FolderQuestion::Ask::Answers});
+    for (const QString& point : MountPoints())
+        if (known.contains(point) || listed.contains(QFileInfo(point).path()))
+            touched.push_back({point, FolderQuestion::Ask::Answers});
+    return touched;
+}
+
+// Tells a file's kind and icon by its name alone. Qt's own provider opens and reads, on the UI
+// thread, each listed file whose name does not tell its kind: a card whose reads stopped would
+// hold the window.
+class CNameOnlyIconProvider : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::icon(info.isDir() ? Folder : File);
+        return QIcon::fromTheme(KindByName(info).iconName(), QFileIconProvider::icon(File));
+    }
+    QString type(const QFileInfo& info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::type(info);
+        const QMimeType kind = KindByName(info);
+        return kind.comment().isEmpty() ? kind.name() : kind.comment();
+    }
+
+private:
+    static QMimeType KindByName(const QFileInfo& info)
+    {
+        const QMimeDatabase kinds;
+        const QList<QMimeType> named = kinds.mimeTypesForFileName(info.fileName());
+        return named.isEmpty() ? kinds.mimeTypeForName(QStringLiteral("application/octet-stream")) : named.constFirst();
+    }
+};
+
+CNameOnlyIconProvider& NameOnlyIcons()
+{
+    static auto* icons = new CNameOnlyIconProvider; // parked dialogs use it to the end
+    return *icons;
+}
+
 // Local folders of the sidebar are asked; the computer ("file:") and other places are kept.
 bool IsSidebarFolder(const QUrl& url)
 {
     return url.isLocalFile() && !url.toLocalFile().isEmpty();
-}
-
-bool AllAnswer(const QStringList& folders)
-{
-    std::vector<FolderQuestion> questions;
-    for (const QString& folder : folders)
-        questions.push_back({folder, FolderQuestion::Ask::ListedFolder});
-    const std::vector<bool> answered = FoldersThatAnswer(questions, kFileDialogCheckLimit);
-    return std::all_of(answered.begin(), answered.end(), [](bool yes) { return yes; });
 }
 
 // The start folder, and Qt's saved folders cleared of those that did not answer.
@@ -45,16 +130,15 @@ struct CheckedFolders {
     QtFileDialogFolders kept;
 };
 
-// One batch for all: the start folders and the folders of parked dialogs (which were or will
-// be listed), the history, the sidebar. Parked dialogs whose folders answer are let go.
+// One batch for all: the start folders (which will be listed), what parked dialogs touched,
+// the history, the sidebar. Parked dialogs whose folders answer are let go.
 CheckedFolders CheckFolders(const QStringList& startFolders, const QtFileDialogFolders& saved)
 {
     std::vector<FolderQuestion> questions;
     for (const QString& folder : startFolders)
         questions.push_back({folder, FolderQuestion::Ask::ListedFolder});
     for (const ParkedDialog& parked : ParkedDialogs())
-        for (const QString& folder : parked.listed)
-            questions.push_back({folder, FolderQuestion::Ask::ListedFolder});
+        questions.insert(questions.end(), parked.touched.begin(), parked.touched.end());
     for (const QString& folder : saved.history)
         questions.push_back({folder, FolderQuestion::Ask::Folder});
     for (const QUrl& url : saved.sidebar)
@@ -71,7 +155,7 @@ CheckedFolders CheckFolders(const QStringList& startFolders, const QtFileDialogF
         checked.start = QDir::homePath();
     std::erase_if(ParkedDialogs(), [&](const ParkedDialog& parked) {
         bool all = true;
-        for (qsizetype i = 0; i < parked.listed.size(); ++i)
+        for (std::size_t i = 0; i < parked.touched.size(); ++i)
             all = answered[next++] && all;
         return all; // its model no longer waits: destroyed now
     });
@@ -92,6 +176,7 @@ CheckedFolders CheckFolders(const QStringList& startFolders, const QtFileDialogF
 
 CFileDialog::CFileDialog(QWidget* owner, const QStringList& startFolders, const QString& nameFilter)
 {
+    owner = OwnerThatStays(owner);
     const QtFileDialogFolders saved = ReadQtFileDialogFolders();
     const std::size_t parked = ParkedDialogs().size();
     const CheckedFolders checked = CheckFolders(startFolders, saved);
@@ -99,14 +184,11 @@ CFileDialog::CFileDialog(QWidget* owner, const QStringList& startFolders, const 
     if (!(checked.kept == saved) || ParkedDialogs().size() != parked)
         WriteQtFileDialogFolders(checked.kept);
     m_startFolder = checked.start;
-    m_listed = std::make_shared<QStringList>(QStringList {m_startFolder});
     m_dialog = std::make_unique<QFileDialog>(owner, QString(), m_startFolder, nameFilter);
     m_dialog->setOption(QFileDialog::DontUseNativeDialog);
-    QObject::connect(m_dialog.get(), &QFileDialog::directoryEntered, m_dialog.get(),
-        [listed = m_listed](const QString& folder) {
-            if (!listed->contains(folder))
-                listed->append(folder);
-        });
+    m_dialog->setIconProvider(&NameOnlyIcons());
+    if (auto* name = m_dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setValidator(new CTypedPathGuard(m_dialog.get()));
 }
 
 CFileDialog::~CFileDialog()
@@ -116,12 +198,11 @@ CFileDialog::~CFileDialog()
     // Qt also keeps the dialog's folder for the process, and the next dialog, whatever its own
     // folder, first shows and lists that one: it is cleared (the next takes its own).
     m_dialog->setDirectory(QString());
-    if (AllAnswer(*m_listed)) {
-        m_dialog.reset();
-    } else {
-        m_dialog->setParent(nullptr);
-        ParkedDialogs().push_back({std::move(m_dialog), *m_listed});
-    }
+    std::vector<FolderQuestion> touched = TouchedFolders(*m_dialog);
+    const QPointer<QWidget> owner = m_dialog->parentWidget();
+    m_dialog->hide();
+    m_dialog->setParent(nullptr);
+    ParkedDialogs().push_back({std::move(m_dialog), std::move(touched), owner});
     WriteQtFileDialogFolders(state);
 }
 

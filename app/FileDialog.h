@@ -10,8 +10,12 @@
 // kFileDialogCheckLimit: the first start folder that answers is taken, else the home folder;
 // history and sidebar entries that do not answer are dropped from Qt's state before the dialog
 // reads it, and the last folder becomes the start folder. As it goes, a dialog clears the
-// process's last folder, and one whose folders do not answer is kept, hidden, instead of
-// destroyed: Qt's model would wait for its listing thread, which waits for the card.
+// process's last folder and is kept, hidden, instead of destroyed: Qt's model would wait for its
+// listing thread, which may wait for a card. It is destroyed with a later dialog's check, once
+// the folders its model listed, and the mount points it looked at, answer.
+//
+// Qt's dialog also looks on the UI thread at each path typed in its name field: CTypedPathGuard
+// refuses a path that does not answer. And it tells listed files' kinds by their names only.
 //
 // It is always Qt's own dialog: a desktop's dialog would keep folders of its own, unasked.
 
@@ -45,6 +49,5 @@ public:
 
 private:
     QString m_startFolder;
-    std::shared_ptr<QStringList> m_listed; // the folders it showed (so listed)
     std::unique_ptr<QFileDialog> m_dialog;
 };

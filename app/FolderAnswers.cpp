@@ -76,13 +76,29 @@ std::vector<bool> FoldersThatAnswer(const std::vector<FolderQuestion>& questions
         }
         const std::vector<std::string> chain = PathAndAncestors(question.path);
         CAbandonableWorker::Call call = [answer, chain, ask = question.ask] {
-            for (std::size_t i = 0; i + 1 < chain.size(); ++i)
-                if (KindOf(chain[i]) != S_IFDIR)
-                    return;
             using Ask = FolderQuestion::Ask;
+            for (std::size_t i = 0; i + 1 < chain.size(); ++i)
+                if (KindOf(chain[i]) != S_IFDIR) {
+                    *answer = ask == Ask::Answers;
+                    return;
+                }
             const mode_t kind = KindOf(chain.back());
-            *answer = ask == Ask::File ? kind == S_IFREG
-                                       : kind == S_IFDIR && (ask == Ask::Folder || FirstEntryAnswers(chain.back()));
+            switch (ask) {
+            case Ask::File:
+                *answer = kind == S_IFREG;
+                break;
+            case Ask::Folder:
+                *answer = kind == S_IFDIR;
+                break;
+            case Ask::ListedFolder:
+                *answer = kind == S_IFDIR && FirstEntryAnswers(chain.back());
+                break;
+            case Ask::Answers:
+                if (kind == S_IFDIR)
+                    FirstEntryAnswers(chain.back());
+                *answer = true;
+                break;
+            }
         };
         // The same look-up asked again is the card's check: it only writes its own answer.
         cards.push_back({CCardState::CardOf(chain.back()), call});

@@ -19,13 +19,16 @@ struct FolderQuestion {
         ListedFolder, // it is a folder, and lists its first entries: for a folder that will be
                       // listed, which a card that keeps the names it has told may still refuse
         File,         // it is a file (in a folder)
+        Answers,      // whatever is there, or nothing: only that the path and the folders above
+                      // it answered, and when it is a folder, its first entries
     };
     QString path;
     Ask ask = Ask::Folder;
 };
 
 // For each question, true when the path, and each folder above it, answered within the limit
-// and it is what was asked; false when it is gone, is something else, or did not answer.
+// and it is what was asked; false when it is gone, is something else (which Answers does not
+// ask), or did not answer.
 std::vector<bool> FoldersThatAnswer(const std::vector<FolderQuestion>& questions, std::chrono::milliseconds within);
 
 // The call that asks the file system for a path's attributes: ::stat unless a test puts in

@@ -4,6 +4,7 @@
 
 #include "app/DialogStartFolder.h"
 #include "app/FolderAnswers.h"
+#include "app/MountPoints.h"
 #include "app/Settings.h"
 
 #include <QApplication>
@@ -61,9 +62,10 @@ inline bool RecordOpenedFolder(const QString& folder)
     return folder.isEmpty() || WriteIniString(kOpenFolderKey, folder) == 1;
 }
 
-// While it lives, the folder (and everything in it) is on a card that has stopped answering:
-// the dialogs' question about it is held until the object goes, 30 s at most. (Only that
-// question: the folder itself stays an ordinary one.)
+// While it lives, the folder (and everything in it) is a card, mounted there, that has stopped
+// answering: the dialogs' question about it is held until the object goes, 30 s at most, and it
+// is the only mount point they know. (Only that question: the folder itself stays an ordinary
+// one, which Qt's own calls find answering.)
 class SilentFolder {
 public:
     explicit SilentFolder(const QString& folder)
@@ -72,9 +74,11 @@ public:
         State().prefix = QFile::encodeName(QDir::cleanPath(folder)).toStdString();
         State().released = false;
         SetFolderStatCall(&HeldStat);
+        SetMountPointsCall(&CardMountPoint);
     }
     ~SilentFolder()
     {
+        SetMountPointsCall(nullptr);
         SetFolderStatCall(nullptr);
         const std::lock_guard lock(State().mutex);
         State().released = true;
@@ -94,6 +98,11 @@ private:
     {
         static Shared shared;
         return shared;
+    }
+    static QStringList CardMountPoint()
+    {
+        const std::lock_guard lock(State().mutex);
+        return {QFile::decodeName(QByteArray::fromStdString(State().prefix))};
     }
     static int HeldStat(const char* path, struct stat* attributes)
     {
