@@ -19,6 +19,8 @@
 //
 // It is always Qt's own dialog: a desktop's dialog would keep folders of its own, unasked.
 
+#include "platform/CardTimeLimits.h"
+
 #include <QFileDialog>
 #include <QString>
 #include <QStringList>
@@ -28,7 +30,7 @@
 
 class QWidget;
 
-inline constexpr std::chrono::milliseconds kFileDialogCheckLimit {300};
+inline constexpr std::chrono::milliseconds kFileDialogCheckLimit = CardTimeLimits::kFolderCheck;
 
 class CFileDialog {
 public:

@@ -7,6 +7,7 @@
 #include "app/StringTable.h"
 #include "card/RemovableDrives.h"
 #include "card/TimeSetFile.h"
+#include "platform/CardTimeLimits.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
@@ -27,8 +28,8 @@ constexpr int kCardNotAnsweringText = 12023; // "The SD card does not answer."
 
 // How long the dialog waits for a card: to tell whether a root holds the clock file (all
 // roots at once), and for the few requests of writing it.
-constexpr std::chrono::milliseconds kFindLimit {300};
-constexpr std::chrono::milliseconds kWriteLimit {5000};
+constexpr std::chrono::milliseconds kFindLimit = CardTimeLimits::kFolderCheck;
+constexpr std::chrono::milliseconds kWriteLimit = CardTimeLimits::kDeviceTimeWrite;
 
 // The clock file on the first root that holds it, in root order; a root whose card does not
 // answer in time holds none.

@@ -2,9 +2,9 @@
 
 #include "app/ResourceManager.h"
 #include "card/ConfigFileWriter.h"
+#include "platform/CardTimeLimits.h"
 #include "platform/ui/MessageBox.h"
 #include "player/FolderBrowser.h"
-#include "player/PairPlayback.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -45,7 +45,7 @@ QString Native(const QString& path)
 CRecordingCopier::CRecordingCopier(QWidget* owner, const QString& listedFolder)
     : m_owner(owner)
     , m_listedFolder(listedFolder)
-    , m_noAnswerMs(PairPlayback::kDefaultNoAnswerMs) // a card the players give up on gives up on a copy too
+    , m_noAnswerMs(int(CardTimeLimits::kNoAnswer.count())) // a card the players give up on gives up on a copy too
 {
 }
 

@@ -18,6 +18,8 @@
 // a destination that stopped answering; it is left to end on its own, and it removes its
 // temporary file once the destination answers (if the process is still there).
 
+#include "platform/CardTimeLimits.h"
+
 #include <QList>
 #include <QStringList>
 
@@ -77,7 +79,7 @@ public:
     std::chrono::milliseconds CardUnanswered() const;
 
     // How long destruction waits for the thread to drop its partial file.
-    static constexpr std::chrono::milliseconds kDropWait {1000};
+    static constexpr std::chrono::milliseconds kDropWait = CardTimeLimits::kCopyDropWait;
 
 private:
     struct Shared;

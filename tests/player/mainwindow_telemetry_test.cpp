@@ -42,8 +42,9 @@ protected:
     // Waits until the newest read is handed to the window, and a while for any other to come.
     void AwaitAllReads() const
     {
-        if (m_window)
+        if (m_window) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return !m_window->IsReadingTelemetry(); }));
+        }
         QTest::qWait(50);
     }
 
