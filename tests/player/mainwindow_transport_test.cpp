@@ -46,6 +46,9 @@ protected:
         m_window->show();
         ASSERT_TRUE(m_window->LoadRecordingFolder(m_folder.Root()));
     }
+    // An intact pair: the rear recording is at its end when the front one ends (else it would
+    // play on, as after a front cut short).
+    void EndRearWithFront() { m_players.rear->position = m_players.rear->duration; }
     // A fresh window of the family over three pairs with names both families' recorders give.
     void MakeFamily(RecorderModel model, const QString& extension);
     QString Path(const QString& name) const { return m_folder.Path(name); }
@@ -260,6 +263,7 @@ TEST_F(Transport, TheEndOfARecordingOpensTheNextAndTheLastOneStaysAtItsEnd)
     Make(ModelK240, kThreePairs);
     OpenRow(0);
     EXPECT_EQ(List()->CurrentRow(), 1);
+    EndRearWithFront();
     m_players.front->ReachEnd();
     ASSERT_TRUE(QTest::qWaitFor([&] { return List()->CurrentRow() == 3; }));
     EXPECT_EQ(m_players.front->opened.last(), Path("alwa_20250301_081600_F.avi"));
@@ -299,6 +303,7 @@ TEST_F(Transport, TheNewerFamilyEndsOnlyAtAKnownLengthAndOnceARecording)
     std::int64_t position = 0;
     m_window->SeekBar()->GetPos(&position);
     EXPECT_EQ(position, 1000);
+    EndRearWithFront();
     emit front->TimeChanged(2850);
     emit front->TimeChanged(2950);
     front->ReachEnd();
@@ -324,6 +329,7 @@ TEST_F(Transport, TheNewerEnginesOwnStopAtTheEndIsTheEndButAUsersPauseIsNot)
     m_window->GetDlgItem(IDC_PLAY)->show();
     QTest::mouseClick(m_window->GetDlgItem(IDC_PLAY), Qt::LeftButton);
     front->position = 2753;
+    EndRearWithFront();
     front->state = MediaState::Paused;
     ASSERT_TRUE(QTest::qWaitFor([&] { return front->opened.size() == 2; }));
 }
