@@ -1,54 +1,38 @@
 #include "app/MountPoints.h"
 
+#include "platform/MountTable.h"
+
 #include <QDir>
-#include <QFile>
 
 namespace {
 
 MountPointsCall g_mountPointsCall = nullptr;
 
-// The kernel writes space, tab, newline and backslash in a path as \ and three octal digits.
-QByteArray Unescaped(const QByteArray& field)
-{
-    QByteArray path;
-    for (qsizetype i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            bool ok = false;
-            const int code = field.mid(i + 1, 3).toInt(&ok, 8);
-            if (ok) {
-                path += char(code);
-                i += 3;
-                continue;
-            }
-        }
-        path += field[i];
-    }
-    return path;
-}
-
-} // namespace
-
-QStringList MountPointsIn(const QByteArray& mountInfo)
+QStringList PointsOf(const QList<MountTableEntry>& mounts)
 {
     QStringList points;
-    for (const QByteArray& line : mountInfo.split('\n')) {
-        const QList<QByteArray> fields = line.split(' ');
-        const qsizetype separator = fields.indexOf("-");
-        if (separator < 5 || separator + 1 >= fields.size() || fields[separator + 1] == "autofs")
+    for (const MountTableEntry& mount : mounts) {
+        if (mount.fsType == "autofs")
             continue;
-        const QString point = QDir::cleanPath(QFile::decodeName(Unescaped(fields[4])));
+        const QString point = QDir::cleanPath(mount.MountPointPath());
         if (point != QLatin1String("/") && !points.contains(point))
             points << point;
     }
     return points;
 }
 
+} // namespace
+
+QStringList MountPointsIn(const QByteArray& mountInfo)
+{
+    return PointsOf(ParseMountTable(mountInfo));
+}
+
 QStringList MountPoints()
 {
     if (g_mountPointsCall)
         return g_mountPointsCall();
-    QFile table(QStringLiteral("/proc/self/mountinfo"));
-    return table.open(QIODevice::ReadOnly) ? MountPointsIn(table.readAll()) : QStringList();
+    return PointsOf(ReadMountTable().value_or(QList<MountTableEntry>()));
 }
 
 void SetMountPointsCall(MountPointsCall call)

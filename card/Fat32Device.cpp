@@ -1,5 +1,7 @@
 #include "card/Fat32Device.h"
 
+#include "platform/MountTable.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,50 +47,9 @@ bool Within(const QString& path, const QString& folder)
     return !path.isEmpty() && (path == folder || path.startsWith(folder + QLatin1Char('/')));
 }
 
-// mountinfo escapes spaces and the like as \ooo.
-QString Unescape(const QString& field)
+QList<MountTableEntry> ReadMounts(const Fat32SystemView& view)
 {
-    QByteArray out;
-    const QByteArray in = field.toUtf8();
-    for (qsizetype i = 0; i < in.size(); ++i) {
-        if (in[i] == '\\' && i + 3 < in.size()) {
-            bool ok = false;
-            const int code = in.mid(i + 1, 3).toInt(&ok, 8);
-            if (ok) {
-                out += char(code);
-                i += 3;
-                continue;
-            }
-        }
-        out += in[i];
-    }
-    return QString::fromUtf8(out);
-}
-
-struct MountEntry {
-    Fat32DeviceNumber number;
-    QString mountPoint;
-    QString source; // the mount source: "/dev/sdb1" for a device
-};
-
-QList<MountEntry> ReadMounts(const Fat32SystemView& view)
-{
-    QList<MountEntry> mounts;
-    QFile f(view.mountInfoPath);
-    if (!f.open(QIODevice::ReadOnly))
-        return mounts;
-    for (const QByteArray& rawLine : f.readAll().split('\n')) {
-        const QStringList fields = QString::fromUtf8(rawLine).split(QLatin1Char(' '));
-        if (fields.size() < 5)
-            continue;
-        const QStringList numbers = fields[2].split(QLatin1Char(':'));
-        if (numbers.size() != 2)
-            continue;
-        const qsizetype separator = fields.indexOf(QStringLiteral("-"), 6);
-        const QString source = separator > 0 && separator + 2 < fields.size() ? Unescape(fields[separator + 2]) : QString();
-        mounts.append({{numbers[0].toUInt(), numbers[1].toUInt()}, Unescape(fields[4]), source});
-    }
-    return mounts;
+    return ReadMountTable(view.mountInfoPath).value_or(QList<MountTableEntry>());
 }
 
 // The sysfs folder of a device node ("/dev/sdb1"), through sysfs' class/block list; empty when
@@ -104,10 +65,10 @@ QString SysfsDeviceNode(const QString& node, const Fat32SystemView& view)
 
 // The sysfs folder of the device a mount lives on. FUSE (exFAT, NTFS) and btrfs mounts show a
 // device number of their own, not the device's, so their source names the device instead.
-QString SysfsMountDevice(const MountEntry& m, const Fat32SystemView& view)
+QString SysfsMountDevice(const MountTableEntry& m, const Fat32SystemView& view)
 {
-    const QString byNumber = SysfsDevice(m.number, view);
-    return byNumber.isEmpty() ? SysfsDeviceNode(m.source, view) : byNumber;
+    const QString byNumber = SysfsDevice({m.major, m.minor}, view);
+    return byNumber.isEmpty() ? SysfsDeviceNode(QFile::decodeName(m.source), view) : byNumber;
 }
 
 bool IsSystemMountPoint(const QString& mountPoint)
@@ -152,11 +113,9 @@ QString Fat32Device::DeviceForPath(const QString& path, const Fat32SystemView& v
 QString Fat32Device::MountPoint(Fat32DeviceNumber number, const Fat32SystemView& view)
 {
     const QString device = SysfsDevice(number, view);
-    for (const MountEntry& m : ReadMounts(view)) {
-        if (m.number == number)
-            return m.mountPoint;
-        if (!device.isEmpty() && Within(SysfsMountDevice(m, view), device))
-            return m.mountPoint;
+    for (const MountTableEntry& m : ReadMounts(view)) {
+        if (Fat32DeviceNumber{m.major, m.minor} == number || (!device.isEmpty() && Within(SysfsMountDevice(m, view), device)))
+            return m.MountPointPath();
     }
     return QString();
 }
@@ -168,9 +127,10 @@ QString Fat32Device::RefusalReason(Fat32DeviceNumber number, const Fat32SystemVi
         return QStringLiteral("The system does not list this device as a disk.");
     const QString disk = SysfsDisk(device);
 
-    for (const MountEntry& m : ReadMounts(view)) {
-        if (IsSystemMountPoint(m.mountPoint) && Within(SysfsMountDevice(m, view), disk))
-            return QStringLiteral("The disk holds the system's file system mounted at %1.").arg(m.mountPoint);
+    for (const MountTableEntry& m : ReadMounts(view)) {
+        const QString mountPoint = m.MountPointPath();
+        if (IsSystemMountPoint(mountPoint) && Within(SysfsMountDevice(m, view), disk))
+            return QStringLiteral("The disk holds the system's file system mounted at %1.").arg(mountPoint);
     }
     const QStringList swaps = ReadText(view.swapsPath).split(QLatin1Char('\n'));
     for (qsizetype i = 1; i < swaps.size(); ++i) {

@@ -1,5 +1,7 @@
 #include "card/RemovableDrives.h"
 
+#include "platform/MountTable.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,27 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-// mountinfo writes space, tab, newline and backslash in paths as \040, \011, \012 and \134.
-QString DecodeMountPath(const QByteArray& field)
-{
-    QByteArray out;
-    for (int i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            const QByteArray digits = field.mid(i + 1, 3);
-            bool ok = digits.size() == 3;
-            for (char d : digits)
-                ok = ok && d >= '0' && d <= '7';
-            if (ok) {
-                out.append(static_cast<char>(digits.toInt(nullptr, 8)));
-                i += 3;
-                continue;
-            }
-        }
-        out.append(field[i]);
-    }
-    return QFile::decodeName(out);
-}
 
 // udev writes unsafe characters of a label link name as \xHH.
 QString DecodeLabelName(const QString& name)
@@ -59,20 +40,15 @@ struct Mount {
 
 bool ReadMounts(const QString& path, QList<Mount>& mounts)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QList<MountTableEntry>> table = ReadMountTable(path);
+    if (!table)
         return false;
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    for (const QByteArray& line : lines) {
-        const QList<QByteArray> f = line.split(' ');
-        // id parent major:minor root mount-point options [optional...] - fstype source super
-        if (f.size() < 10 || !f.contains("-"))
+    for (const MountTableEntry& entry : *table) {
+        if (entry.root != "/") // a bind mount of a folder is not the volume's root
             continue;
-        if (f[3] != "/") // a bind mount of a folder is not the volume's root
+        if (entry.major == 0) // no block device behind it
             continue;
-        if (f[2].startsWith("0:")) // no block device behind it
-            continue;
-        mounts.append({ DecodeMountPath(f[4]), QString::fromLatin1(f[2]) });
+        mounts.append({ entry.MountPointPath(), QStringLiteral("%1:%2").arg(entry.major).arg(entry.minor) });
     }
     return true;
 }

@@ -1,12 +1,12 @@
 #include "platform/CardState.h"
 
 #include "platform/CardTimeLimits.h"
+#include "platform/MountTable.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <exception>
-#include <fstream>
 #include <map>
 #include <set>
 #include <mutex>
@@ -40,33 +40,11 @@ States& All()
     return *states;
 }
 
-// The mount table writes a space, tab, newline and backslash of a mount point as \ooo.
-std::string Unescaped(const std::string& field)
-{
-    const auto octal = [&field](std::size_t at) { return at < field.size() && field[at] >= '0' && field[at] <= '7'; };
-    std::string text;
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
-            text.push_back(char((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0')));
-            i += 3;
-        } else {
-            text.push_back(field[i]);
-        }
-    }
-    return text;
-}
-
 std::vector<std::string> MountPoints()
 {
     std::vector<std::string> points;
-    std::ifstream table("/proc/self/mountinfo");
-    std::string line;
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string id, parent, device, root, point;
-        if (fields >> id >> parent >> device >> root >> point)
-            points.push_back(Unescaped(point));
-    }
+    for (const MountTableEntry& mount : ReadMountTable().value_or(QList<MountTableEntry>()))
+        points.push_back(mount.mountPoint.toStdString());
     return points;
 }
 
