@@ -98,6 +98,7 @@ bool CVlcMediaPlayer::event(QEvent* event)
         // The time of the pictures shown; the library's own may stand still (see the engine).
         if (const std::int64_t time = m_player.GetTime(); time >= 0)
             emit TimeChanged(time);
+        ApplyPendingPause(); // in case the library could not be asked when it became pausable
         break;
     default:
         break;
