@@ -18,7 +18,7 @@ namespace {
 constexpr libvlc_event_e kEvents[] = {libvlc_MediaPlayerTimeChanged, libvlc_MediaPlayerEndReached,
                                       libvlc_MediaPlayerOpening,     libvlc_MediaPlayerPlaying,
                                       libvlc_MediaPlayerVout,        libvlc_MediaPlayerPaused,
-                                      libvlc_MediaPlayerEncounteredError};
+                                      libvlc_MediaPlayerEncounteredError, libvlc_MediaPlayerPausableChanged};
 // The events that start and stop the play time.
 constexpr libvlc_event_e kClockEvents[] = {libvlc_MediaPlayerPlaying, libvlc_MediaPlayerPaused,
                                            libvlc_MediaPlayerStopped, libvlc_MediaPlayerEndReached,
@@ -296,6 +296,21 @@ void CVlcEngine::Pause()
             libvlc_media_player_pause(player);
             return 0;
         });
+}
+
+void CVlcEngine::PauseIfPausable()
+{
+    if (m_player)
+        Run([player = m_player] {
+            if (libvlc_media_player_can_pause(player))
+                libvlc_media_player_set_pause(player, 1);
+            return 0;
+        });
+}
+
+bool CVlcEngine::CanPause()
+{
+    return m_player && Idle() && libvlc_media_player_can_pause(m_player);
 }
 
 void CVlcEngine::Stop()

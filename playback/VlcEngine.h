@@ -65,6 +65,11 @@ public:
     void SetMediaFailed();
     int Play();
     void Pause();
+    // Pauses a recording that can pause now; leaves one that cannot yet alone (the library's
+    // own pause would stop it).
+    void PauseIfPausable();
+    // The library says the playing recording can pause.
+    bool CanPause();
     void Stop();
     std::int64_t GetLength();
     std::int64_t GetTime();

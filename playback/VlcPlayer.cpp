@@ -53,6 +53,16 @@ void CVlcPlayer::Pause()
     m_engine->Pause();
 }
 
+void CVlcPlayer::PauseIfPausable()
+{
+    m_engine->PauseIfPausable();
+}
+
+bool CVlcPlayer::CanPause()
+{
+    return m_engine->CanPause();
+}
+
 void CVlcPlayer::Stop()
 {
     m_engine->Stop();

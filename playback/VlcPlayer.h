@@ -36,6 +36,10 @@ public:
     int OpenFile(const QString& path, bool withAudio);
     int Play();
     void Pause(); // toggles between playing and paused
+    // Pauses only a recording that can pause now (see CanPause); nothing otherwise.
+    void PauseIfPausable();
+    // Early in its start a recording cannot pause yet: the library then stops it instead.
+    bool CanPause();
     void Stop();
     int StopMedia();
     libvlc_state_t GetState();

@@ -27,9 +27,11 @@ void FrameCapture::SetDialogs(SnapshotTargetChooser chooser, CFramePrinter::Prin
     m_framePrinter.SetPrinterSetup(std::move(printerSetup));
 }
 
-CMediaPlayer* FrameCapture::LargePicturePlayer() const
+CMediaPlayer* FrameCapture::CapturedPlayer() const
 {
-    return m_playback.PlayerOf(m_pictures.LargePicture());
+    // A rear recording that plays on after its front one ended early is the only picture
+    // left, in whichever place it is shown.
+    return m_playback.RearPlaysOn() ? m_playback.Lead() : m_playback.PlayerOf(m_pictures.LargePicture());
 }
 
 QString FrameCapture::ChooseSnapshotTarget()
@@ -50,14 +52,14 @@ QString FrameCapture::ChooseSnapshotTarget()
 
 void FrameCapture::Snapshot()
 {
-    CMediaPlayer* front = m_playback.Front();
-    if (!front || m_playback.IsOpening())
+    CMediaPlayer* lead = m_playback.Lead();
+    if (!lead || m_playback.IsOpening())
         return;
-    const MediaState state = front->State();
+    const MediaState state = lead->State();
     if (state == MediaState::NoMedia || (m_intoFolder && state == MediaState::Ended))
         return;
-    CMediaPlayer* source = LargePicturePlayer();
-    const bool paused = m_playback.PauseForDialog(front);
+    CMediaPlayer* source = CapturedPlayer();
+    const bool paused = m_playback.PauseForDialog(lead);
     const QString target = ChooseSnapshotTarget();
     if (!target.isEmpty() && !source->SaveSnapshot(target))
         ShowMessageBox(&m_owner, GetText(kSnapshotFailedText).arg(QDir::toNativeSeparators(target)),
@@ -68,13 +70,13 @@ void FrameCapture::Snapshot()
 
 void FrameCapture::Print()
 {
-    CMediaPlayer* front = m_playback.Front();
-    if (!front || m_playback.IsOpening())
+    CMediaPlayer* lead = m_playback.Lead();
+    if (!lead || m_playback.IsOpening())
         return;
-    const MediaState state = front->State();
+    const MediaState state = lead->State();
     if (state != MediaState::Playing && state != MediaState::Paused)
         return;
-    CMediaPlayer* source = LargePicturePlayer();
+    CMediaPlayer* source = CapturedPlayer();
     const QImage picture = source->Snapshot();
     if (picture.isNull())
         return; // no picture to print: playback goes on untouched

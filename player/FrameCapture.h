@@ -28,8 +28,9 @@ public:
     FrameCapture(QWidget& owner, PairPlayback& playback, const PictureLayout& pictures, bool intoFolder);
     void SetDialogs(SnapshotTargetChooser chooser, CFramePrinter::PrinterSetup printerSetup);
 
-    // Snapshot (1006): while a recording is open (the newer family: not at its end). Nothing
-    // while a pair opens: the picture shown is still the last recording's.
+    // Snapshot (1006): while a recording is open (the newer family: not at its end), or its
+    // rear plays on alone. Nothing while a pair opens: the picture shown is still the last
+    // recording's.
     void Snapshot();
     // Print (1009): while a recording plays or is paused and shows a picture; nothing while a
     // pair opens.
@@ -37,7 +38,9 @@ public:
 
 private:
     QString ChooseSnapshotTarget();
-    CMediaPlayer* LargePicturePlayer() const;
+    // The player whose picture is captured: the one in the large place, or the rear one that
+    // plays on alone.
+    CMediaPlayer* CapturedPlayer() const;
 
     QWidget& m_owner;
     PairPlayback& m_playback;

@@ -316,9 +316,8 @@ bool PairPlayback::PauseForDialog(CMediaPlayer* source)
 {
     if (!source || source->State() != MediaState::Playing)
         return false;
-    m_userPaused = true; // not the engine stopping at the end
-    m_frontPlayer->Pause();
-    m_rearPlayer->Pause();
+    // What plays pauses: a front player closed while its rear plays on stays closed.
+    SetPlaying(false);
     return true;
 }
 

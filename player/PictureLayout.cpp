@@ -262,9 +262,9 @@ void PictureLayout::PlaceSingleView(int view)
 
 void PictureLayout::EnterFullScreen(int view)
 {
-    if (!m_playback.Front())
+    if (!m_playback.Lead())
         return;
-    const MediaState state = m_playback.Front()->State();
+    const MediaState state = m_playback.Lead()->State();
     if (OlderFamily() && state != MediaState::Playing && state != MediaState::Paused)
         return; // only while a recording plays or is paused
     const QRect monitor = GetMonitorRect();
@@ -328,14 +328,14 @@ void PictureLayout::ToggleFullScreen(int view)
         LeaveFullScreen();
     else
         EnterFullScreen(view);
-    m_controls.ShowPlayPauseFor(m_playback.Front() ? m_playback.Front()->State() : MediaState::NoMedia);
+    m_controls.ShowPlayPauseFor(m_playback.Lead() ? m_playback.Lead()->State() : MediaState::NoMedia);
 }
 
 void PictureLayout::ToggleFullScreenOfLargePicture()
 {
     if (!m_playback.Front())
         return;
-    ToggleFullScreen(m_playback.GetPairState() != PAIR_BOTH ? 1 : m_swapped == 1 ? 2 : 1);
+    ToggleFullScreen(m_playback.RearPlaysOn() ? 2 : LargePicture());
 }
 
 void PictureLayout::ToggleFullScreenFromView(int viewNumber)
@@ -348,7 +348,9 @@ void PictureLayout::ToggleFullScreenFromView(int viewNumber)
 
 void PictureLayout::Maximize()
 {
-    if (!OlderFamily() && m_playback.GetPairState() != PAIR_BOTH)
+    if (m_playback.RearPlaysOn())
+        ToggleFullScreen(2); // the rear recording playing on alone is the picture left
+    else if (!OlderFamily() && m_playback.GetPairState() != PAIR_BOTH)
         ToggleFullScreen(1);
     else if (m_swapped == 0 || m_swapped == 1)
         ToggleFullScreen(m_swapped + 1);

@@ -71,11 +71,11 @@ public:
     // view 0 keeps both views where they are, 1 enlarges the front view, 2 the rear view;
     // a second call goes back to the normal layout. The Play/Pause buttons follow the state.
     void ToggleFullScreen(int view);
-    // FullScreen: the picture in the large place.
+    // FullScreen: the picture in the large place, or the rear one playing on alone.
     void ToggleFullScreenOfLargePicture();
     // A view double-clicked (1 front, 2 rear).
     void ToggleFullScreenFromView(int viewNumber);
-    // Maximize and Enter.
+    // Maximize and Enter (the rear view while the rear recording plays on alone).
     void Maximize();
     // The keys go to the front view while the mouse rests over it (point in its coordinates).
     void FocusFrontViewAt(QPoint point);

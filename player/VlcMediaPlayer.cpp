@@ -31,9 +31,13 @@ void CVlcMediaPlayer::OnLibraryEvent(const libvlc_event_t* event, void* self)
 {
     // The library's thread: hand the event over and return at once.
     auto* player = static_cast<CVlcMediaPlayer*>(self);
-    const LPARAM count = event->type == libvlc_MediaPlayerVout ? event->u.media_player_vout.new_count : 0;
+    LPARAM value = 0;
+    if (event->type == libvlc_MediaPlayerVout)
+        value = event->u.media_player_vout.new_count;
+    else if (event->type == libvlc_MediaPlayerPausableChanged)
+        value = event->u.media_player_pausable_changed.new_pausable;
     const WPARAM halts = player->m_player.Engine()->HaltsDone();
-    PostMessage(player, WM_USER_MEDIA_EVENT, static_cast<std::uint32_t>(event->type) | halts << kHaltsShift, count);
+    PostMessage(player, WM_USER_MEDIA_EVENT, static_cast<std::uint32_t>(event->type) | halts << kHaltsShift, value);
 }
 
 bool CVlcMediaPlayer::event(QEvent* event)
@@ -58,13 +62,15 @@ bool CVlcMediaPlayer::event(QEvent* event)
         break;
     case libvlc_MediaPlayerPlaying:
         m_starting = m_pauseAsked = false;
-        if (m_pausePending) {
-            m_pausePending = false;
-            m_pauseAsked = true;
-            m_player.Pause();
-        }
+        ApplyPendingPause();
+        break;
+    case libvlc_MediaPlayerPausableChanged:
+        m_canPause = message->lParam() != 0;
+        ApplyPendingPause();
         break;
     case libvlc_MediaPlayerPaused:
+        if (m_pauseAsked)
+            m_pausePending = false; // the library holds the pause now
         // Paused by itself, the library found the end of the stream: before any picture,
         // there was nothing it could play.
         if (!m_opened && !m_pauseAsked)
@@ -92,6 +98,7 @@ bool CVlcMediaPlayer::event(QEvent* event)
         // The time of the pictures shown; the library's own may stand still (see the engine).
         if (const std::int64_t time = m_player.GetTime(); time >= 0)
             emit TimeChanged(time);
+        ApplyPendingPause(); // in case the library could not be asked when it became pausable
         break;
     default:
         break;
@@ -102,7 +109,7 @@ bool CVlcMediaPlayer::event(QEvent* event)
 void CVlcMediaPlayer::Fail()
 {
     m_failed = true;
-    m_pausePending = m_starting = false;
+    m_pausePending = m_starting = m_canPause = false;
     m_player.Stop();
     // No picture of this recording, or of the one before it, stays as if it played on.
     if (m_view)
@@ -115,7 +122,7 @@ void CVlcMediaPlayer::Fail()
 
 bool CVlcMediaPlayer::Open(const QString& path, bool withAudio)
 {
-    m_pausePending = m_starting = m_pauseAsked = m_opened = m_failed = false;
+    m_pausePending = m_starting = m_pauseAsked = m_canPause = m_opened = m_failed = false;
     if (m_player.OpenFile(path, withAudio) != 0)
         return false;
     m_player.SetMute(!withAudio);
@@ -124,7 +131,7 @@ bool CVlcMediaPlayer::Open(const QString& path, bool withAudio)
 
 void CVlcMediaPlayer::Close()
 {
-    m_pausePending = m_starting = m_pauseAsked = false;
+    m_pausePending = m_starting = m_pauseAsked = m_canPause = false;
     m_player.Stop();
     m_player.StopMedia();
     m_mediaLoaded = false;
@@ -142,14 +149,24 @@ bool CVlcMediaPlayer::Play()
 
 bool CVlcMediaPlayer::Pause()
 {
-    // The library's pause toggles, and is ignored while the recording is still opening: a
-    // pause asked for then is applied as soon as it plays.
-    if (m_player.GetState() == libvlc_Playing) {
-        m_pauseAsked = true;
-        m_player.Pause();
-    } else if (m_starting)
+    // The library can pause a recording only once it plays and has found that it can: before,
+    // its pause is ignored or stops the recording. So a pause waits until the library can take
+    // it, and the player reads paused from the moment it was asked for.
+    if (m_starting || m_player.GetState() == libvlc_Playing) {
         m_pausePending = true;
+        ApplyPendingPause();
+    }
     return true;
+}
+
+void CVlcMediaPlayer::ApplyPendingPause()
+{
+    // Not before the window heard of the start: that event ends the pause asked for earlier.
+    if (!m_pausePending || m_pauseAsked || m_starting || m_player.GetState() != libvlc_Playing
+        || !(m_canPause || m_player.CanPause()))
+        return;
+    m_pauseAsked = true;
+    m_player.PauseIfPausable();
 }
 
 bool CVlcMediaPlayer::Stop()

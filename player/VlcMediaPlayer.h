@@ -47,12 +47,15 @@ protected:
 private:
     static void OnLibraryEvent(const libvlc_event_t* event, void* self);
     void Fail();
+    // Hands a pending pause to the library once it plays and can pause.
+    void ApplyPendingPause();
 
     CVlcPlayer m_player;
     CVideoPanel* m_view;
     bool m_mediaLoaded = false; // from the Opening event to the end or Close
     bool m_starting = false;     // Play was called; the library has not reported playing yet
-    bool m_pausePending = false; // paused while starting: applied when it plays
+    bool m_pausePending = false; // paused before the library could take it: it holds it once it reports paused
+    bool m_canPause = false;     // the library said the playing recording can pause
     bool m_pauseAsked = false;   // the pause the library reports next was asked for here
     bool m_opened = false;       // the recording's first picture was decoded
     bool m_failed = false;       // its failure was told

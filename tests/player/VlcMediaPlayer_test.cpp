@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,34 @@ TEST_F(VlcMediaPlayerTest, PausedWhileOpeningIsNoFailure)
     ASSERT_TRUE(player.Play());
     EXPECT_TRUE(clips::WaitUntil([&] { return player.Position() > 1000; }));
     EXPECT_EQ(heard.openFailed + heard.readFailed + heard.ended, 0);
+}
+
+// A pause asked for at any moment of the start holds: also when the library already plays but
+// the window has not heard so yet (the UI thread was busy), and when it plays but cannot pause
+// yet. The recording ends up paused in the library, not only in what the player says.
+TEST_F(VlcMediaPlayerTest, APauseAskedWhileItStartsIsNeverLost)
+{
+    for (int busyMs : {0, 10, 30, 60, 100, 150, 250, 400}) {
+        SCOPED_TRACE(busyMs);
+        CVlcMediaPlayer player(&panel);
+        Heard heard;
+        heard.Listen(player);
+        ASSERT_TRUE(player.Open(clips::LongMp4WithAudio(), true));
+        ASSERT_TRUE(player.Play());
+        QThread::msleep(busyMs); // the library starts meanwhile; its events wait for the UI thread
+        ASSERT_TRUE(player.Pause());
+        EXPECT_EQ(player.State(), MediaState::Paused);
+        EXPECT_TRUE(clips::WaitUntil([&] { return heard.opened == 1; }));
+        EXPECT_TRUE(clips::WaitUntil([&] { return player.Engine().GetState() == libvlc_Paused; }))
+            << "library state " << player.Engine().GetState();
+        const std::int64_t pausedAt = player.Position();
+        clips::WaitUntil([] { return false; }, 600);
+        EXPECT_EQ(player.State(), MediaState::Paused);
+        EXPECT_EQ(player.Engine().GetState(), libvlc_Paused);
+        EXPECT_EQ(player.Position(), pausedAt);
+        EXPECT_EQ(heard.openFailed + heard.readFailed + heard.ended, 0);
+        player.disconnect();
+    }
 }
 
 // A read error while the recording plays (here the file shrinks under the player, as when the

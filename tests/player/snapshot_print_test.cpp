@@ -9,6 +9,7 @@
 
 #include "platform/ui/MessageBox.h"
 #include "player/FramePrinter.h"
+#include "player/VideoViewBase.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,6 +89,61 @@ TEST_F(SnapshotPrint, TheNewerFamilyAsksForAFolderAndNothingBeforeARecordingPlay
     QTest::mouseClick(window->GetDlgItem(IDC_SNAPSHOT), Qt::LeftButton);
     EXPECT_EQ(asked, QStringList {QStringLiteral("folder")});
     EXPECT_EQ(players.front->snapshotTargets, QStringList {QStringLiteral("/shots")});
+}
+
+TEST_F(SnapshotPrint, WhileTheRearPlaysOnAfterAnEarlyFrontEndSnapshotPrintAndFullScreenTakeTheRear)
+{
+    for (int model : {ModelK240, ModelK300}) {
+        SCOPED_TRACE(model);
+        std::vector<MediaState> rearDuringDialogs;
+        int setups = 0;
+        Make(model, [&](MainDlgOptions& options) {
+            options.snapshotTarget = [&](QWidget*, bool) {
+                rearDuringDialogs.push_back(players.rear->state);
+                return QStringLiteral("/shots");
+            };
+            options.printerSetup = [&](QPrinter&, QWidget*) {
+                ++setups;
+                rearDuringDialogs.push_back(players.rear->state);
+                return false; // cancelled
+            };
+        });
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(OpenFakePair(*window, folder, true));
+        QImage picture(1280, 720, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        players.rear->picture = picture;
+        // A power loss cut the front recording at 30 s; its rear one goes on to 60 s.
+        players.front->position = players.rear->position = 30000;
+        players.front->ReachEnd();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return players.front->state == MediaState::NoMedia; }, 3000));
+        ASSERT_EQ(window->LeadPlayer(), players.rear);
+
+        // The rear picture is saved and printed from the small place it is shown in; the rear
+        // pauses for each dialog and plays on after it, the closed front stays closed.
+        MessageBoxRecorder boxes;
+        window->OnSnapshot();
+        EXPECT_EQ(players.rear->snapshotTargets, QStringList {QStringLiteral("/shots")});
+        EXPECT_TRUE(players.front->snapshotTargets.isEmpty());
+        window->OnPrint();
+        EXPECT_EQ(setups, 1);
+        EXPECT_EQ(rearDuringDialogs, (std::vector<MediaState> {MediaState::Paused, MediaState::Paused}));
+        EXPECT_EQ(players.rear->state, MediaState::Playing);
+        EXPECT_EQ(players.front->state, MediaState::NoMedia);
+        EXPECT_TRUE(boxes.Shown().empty());
+
+        // Full screen shows the rear view, the one that plays; and gives the layout back.
+        window->OnFullScreen();
+        ASSERT_TRUE(window->IsFullScreen());
+        EXPECT_TRUE(window->RearView()->isVisible());
+        EXPECT_FALSE(window->FrontView()->isVisible());
+        EXPECT_EQ(window->RearView()->geometry(), window->SingleViewRect());
+        window->OnFullScreen();
+        EXPECT_FALSE(window->IsFullScreen());
+        EXPECT_EQ(window->RearView()->geometry(), CMainDlgBase::SmallViewRect());
+        window.reset();
+    }
 }
 
 // The rectangle of the non-white pixels of an image (null when it is all white).
