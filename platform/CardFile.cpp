@@ -88,8 +88,11 @@ bool CCardFile::Open(const std::string& path, std::uint64_t* size)
         state->error = state->fd < 0 ? errno : 0;
         state->size = state->fd >= 0 ? std::uint64_t(status.st_size) : 0;
     }, std::nullopt, {m_card, AskAgain(path, std::nullopt)});
-    if (!answered)
+    if (!answered) {
+        m_lastAnswer = CardAnswer::NotAnswering;
         return false;
+    }
+    m_lastAnswer = m_state->fd < 0 ? CardAnswer::Failed : CardAnswer::Answered;
     m_foundNoFile = m_state->fd < 0 && (m_state->error == ENOENT || m_state->error == ENOTDIR);
     if (m_state->fd < 0)
         return false;
@@ -99,8 +102,10 @@ bool CCardFile::Open(const std::string& path, std::uint64_t* size)
 
 ssize_t CCardFile::Read(std::uint64_t offset, unsigned char* buffer, std::size_t length)
 {
-    if (offset > std::uint64_t(std::numeric_limits<off_t>::max()))
+    if (offset > std::uint64_t(std::numeric_limits<off_t>::max())) {
+        m_lastAnswer = CardAnswer::Failed;
         return -1;
+    }
     const bool answered = m_worker.Run([state = m_state, offset, length] {
         state->result = -1;
         if (state->fd < 0)
@@ -112,7 +117,12 @@ ssize_t CCardFile::Read(std::uint64_t offset, unsigned char* buffer, std::size_t
         while (got < 0 && errno == EINTR);
         state->result = got;
     }, std::nullopt, {m_card, AskAgain(m_path, offset)});
-    if (!answered || m_state->result < 0)
+    if (!answered) {
+        m_lastAnswer = CardAnswer::NotAnswering;
+        return -1;
+    }
+    m_lastAnswer = m_state->result < 0 ? CardAnswer::Failed : CardAnswer::Answered;
+    if (m_state->result < 0)
         return -1;
     std::memcpy(buffer, m_state->data.data(), std::size_t(m_state->result));
     return m_state->result;

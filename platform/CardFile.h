@@ -9,6 +9,7 @@
 // telemetry read runs on one thread); Abandon may come from any thread.
 
 #include "platform/AbandonableWorker.h"
+#include "platform/CardAnswer.h"
 
 #include <sys/types.h>
 
@@ -34,6 +35,9 @@ public:
     // Reads up to length bytes at offset into buffer: the count read (0 at the end), or -1
     // after a read error or when abandoned.
     ssize_t Read(std::uint64_t offset, unsigned char* buffer, std::size_t length);
+    // How the last Open or Read came back: a failure of a card that held the call or is silent
+    // is NotAnswering, never Failed.
+    CardAnswer LastAnswer() const { return m_lastAnswer; }
     // The call waiting now, and every later one, fails at once.
     void Abandon();
     bool Abandoned() const;
@@ -50,4 +54,5 @@ private:
     std::string m_path; // of the last Open
     std::string m_card; // the card it lies on
     bool m_foundNoFile = false;
+    CardAnswer m_lastAnswer = CardAnswer::Answered;
 };

@@ -83,7 +83,7 @@ bool Holds(const std::string& point, const std::string& path)
 
 } // namespace
 
-std::string CCardState::CardOf(const std::string& path)
+CCardState::Card CCardState::CardOf(const std::string& path)
 {
     const std::string clean = Clean(path);
     std::vector<std::string> points = MountPoints();
@@ -98,12 +98,22 @@ std::string CCardState::CardOf(const std::string& path)
     return card;
 }
 
-bool CCardState::Answers(const std::string& card)
+bool CCardState::Answers(const Card& card)
 {
     States& all = All();
     const std::lock_guard lock(all.mutex);
     const auto found = all.cards.find(card);
     return found == all.cards.end() || !found->second.silent;
+}
+
+std::chrono::milliseconds CCardState::HeldFor(const std::string& path)
+{
+    const Card card = CardOf(path);
+    const std::lock_guard lock(All().mutex);
+    const auto found = All().cards.find(card);
+    if (found == All().cards.end() || found->second.held.empty())
+        return std::chrono::milliseconds(0);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - *found->second.held.begin());
 }
 
 CCardState::CallStart CCardState::CallStarted(const std::string& card)

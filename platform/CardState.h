@@ -28,10 +28,14 @@ public:
     // (/proc/self/mountinfo, which the kernel answers without asking any card) that holds the
     // path, made absolute and clean by its text alone (a link is not followed: that would ask
     // the card).
-    static std::string CardOf(const std::string& path);
+    using Card = std::string;
+    static Card CardOf(const std::string& path);
 
     // False while the card is silent (above); a card never seen answers.
-    static bool Answers(const std::string& card);
+    static bool Answers(const Card& card);
+    // How long the card that holds path has held a call without answering: 0 while it holds
+    // none. The one clock of a held call, for everybody who tells the user.
+    static std::chrono::milliseconds HeldFor(const std::string& path);
 
     // A call on card starts, and comes back (answered or failed, however late).
     using CallStart = std::chrono::steady_clock::time_point;

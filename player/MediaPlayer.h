@@ -79,6 +79,9 @@ signals:
     // The open recording could not be read any further (the card failed or was pulled while
     // it played, or the engine reported an error after Opened); the player has stopped.
     void ReadFailed();
+    // The card holds the open recording's reads, or stopped answering: a stall, not damage (the
+    // recording may play again once the card answers). The player has stopped reading.
+    void CardNotAnswering();
     // The engine reports the play position (the newer family's engine does, several times a
     // second while playing; the older family's player is polled with Position()).
     void TimeChanged(std::int64_t ms);
