@@ -655,22 +655,20 @@ void CMainDlgBase::mousePressEvent(QMouseEvent* event)
     // Pressing the surface (not a control) moves the window, except in the full-screen layout.
     if (event->button() != Qt::LeftButton || m_pictures.NoDrag() == 1)
         return;
-    if (windowHandle() && windowHandle()->startSystemMove())
-        return;
-    m_dragging = true;
-    m_dragOffset = event->globalPosition().toPoint() - pos();
+    m_surfaceDrag.Press(event->globalPosition().toPoint(), pos());
 }
 
 void CMainDlgBase::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_dragging)
-        move(event->globalPosition().toPoint() - m_dragOffset);
+    const auto askSystem = [this] { return windowHandle() && windowHandle()->startSystemMove(); };
+    if (const auto origin = m_surfaceDrag.Move(event->globalPosition().toPoint(), event->buttons() & Qt::LeftButton, askSystem))
+        move(*origin);
 }
 
 void CMainDlgBase::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        m_dragging = false;
+        m_surfaceDrag.Release();
 }
 
 void CMainDlgBase::mouseDoubleClickEvent(QMouseEvent* event)

@@ -27,6 +27,7 @@
 #include "MapPanel.h"
 #include "PairPlayback.h"
 #include "PictureLayout.h"
+#include "SurfaceDrag.h"
 #include "TelemetryPresenter.h"
 #include "TelemetrySource.h"
 #include "ViewNotice.h"
@@ -36,7 +37,6 @@
 #include "app/ResourceManager.h"
 #include "platform/ui/DialogItems.h"
 
-#include <QPoint>
 #include <QRect>
 #include <QWidget>
 
@@ -298,6 +298,5 @@ private:
     std::unique_ptr<CRecordingCopier> m_copier; // the last copy started
     FrameCapture m_capture {*this, m_playback, m_pictures, Family() != SkinFamilyAvi};
 
-    QPoint m_dragOffset;      // pointer minus window origin while the surface is dragged
-    bool m_dragging = false;
+    CSurfaceDrag m_surfaceDrag;
 };

@@ -21,6 +21,8 @@ packages=(
   # headless display, driving the real program from outside, screenshots, fonts (Tahoma
   # metrics, Korean and Chinese texts)
   xvfb xauth x11-utils xdotool imagemagick fonts-wine fonts-noto-cjk fonts-dejavu-core
+  # a window manager, to check moving the window by its surface as users see it
+  openbox
   # FAT image checks
   dosfstools mtools
   # map page without a Google key (OpenStreetMap through Leaflet); PDF checks of printing
