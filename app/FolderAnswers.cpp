@@ -101,7 +101,7 @@ std::vector<bool> FoldersThatAnswer(const std::vector<FolderQuestion>& questions
             }
         };
         // The same look-up asked again is the card's check: it only writes its own answer.
-        cards.push_back({CCardState::CardOf(chain.back()), call});
+        cards.push_back({chain.back(), call});
         calls.push_back(std::move(call));
     }
     const std::vector<bool> answered = CAbandonableWorker::RunEachWithin(within, std::move(calls), std::move(cards));

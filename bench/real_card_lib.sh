@@ -110,13 +110,14 @@ card_bytes() { sed -n 's/.*bytes \([0-9]*\).*/\1/p' "/proc/$$/fd/$stats_fd"; }
 stop_card() { kill -USR1 "$card_pid"; }
 
 # --- the program -------------------------------------------------------------------------
-# Its stderr goes to $stderr_file (appended); the Open dialog starts in the card's DCIM folder.
-stderr_file=
+# Its stderr goes to $stderr_file (appended); the Open dialog starts in the card's DCIM folder,
+# or in $open_folder when a driver names another way to it.
+stderr_file= open_folder=
 start_tavo() { # [command to run it under...]
   rm -rf "$work/home" "$work/config" "$work/runtime"
   mkdir -p "$work/home" "$work/config/Tavo" "$work/runtime"
   chmod 700 "$work/runtime"
-  printf '[TAVOX]\r\nmodel=%s\r\nlanguage=english\r\nopenfolder=%s\r\n' "$model" "$mnt/DCIM" >"$work/config/Tavo/tavo.ini"
+  printf '[TAVOX]\r\nmodel=%s\r\nlanguage=english\r\nopenfolder=%s\r\n' "$model" "${open_folder:-$mnt/DCIM}" >"$work/config/Tavo/tavo.ini"
   env -i PATH="$PATH" DISPLAY="$DISPLAY" HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
     XDG_RUNTIME_DIR="$work/runtime" GST_AUDIOSINK=fakesink "$@" "$tavo" >"$work/stdout" 2>>"${stderr_file:-$out/tavo-stderr.txt}" &
   if [ $# -gt 0 ]; then

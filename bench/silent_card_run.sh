@@ -28,6 +28,10 @@
 #                 until both views show its pictures (20 s at most), whether the notice comes back
 #                 (in 12 s), the threads waiting on the card (and in which call), stderr's bytes;
 #                 then Close: until the process ends.
+#  linked_local   the same as notice_local with the card opened through a symbolic link to its
+#                 mount point (~/dashcam -> the mount) and no PageDown: whether the local pair
+#                 plays (until both views show its pictures, 20 s at most) or the notice shows
+#                 instead (from the double-click, 12 s at most).
 #  page_burst     play the first pair, stop the card, 5 s later PageDown and PageUp 15 times each
 #                 (alternating, 200 ms apart): the threads, file descriptors and RSS before the
 #                 stop and 10 s after the last key, the threads waiting on the card, the UI thread's
@@ -70,7 +74,7 @@ display=
 models=K240,K260
 stop_modes=reads,all
 stderr_seconds=360
-runs=open_stopped,local_stopped,notice_local,page_burst,stop_playing,copy_sigterm,copy_stopped,stderr,next_pair
+runs=open_stopped,local_stopped,notice_local,linked_local,page_burst,stop_playing,copy_sigterm,copy_stopped,stderr,next_pair
 only=$runs
 . "$(dirname "$0")/real_card_lib.sh"
 while [ $# -gt 0 ]; do
@@ -306,8 +310,9 @@ make_local_folder() {
   cp "$card"/DCIM/*_093000_[FR].* "$local_folder/"
 }
 # In the folder dialog shown, types the local folder and plays its first pair: local_after is
-# the time from the double-click until both views show new pictures, or why it is not known.
-local_after=
+# the time from the double-click (local_from, ms since the epoch) until both views show new
+# pictures, or why it is not known.
+local_after= local_from=
 play_local_pair() {
   local from newest path
   sleep 0.3
@@ -323,6 +328,7 @@ play_local_pair() {
   frame path "$newest"
   cp "$path" "$work/before.ppm"
   from=$(now_ms)
+  local_from=$from
   double_click 760 "$(list_row_y 1)"
   if watch_until new_pictures_shown "$from" 20 "$work/before.ppm"; then
     local_after=$found_ms
@@ -419,6 +425,38 @@ run_notice_local() {
   put "notice, PageDown, local pair: threads waiting on the card" "$(card_threads)"
   close_stopped
   end_run
+}
+
+run_linked_local() {
+  ln -sfn "$mnt" "$work/dashcam"
+  open_folder=$work/dashcam/DCIM
+  begin_run "$card"
+  local label="card through a link, stopped; local pair: both pictures after (ms)"
+  make_local_folder
+  if ! stop_under_pair; then
+    put "$label" "the first pair did not play"
+    end_run
+    open_folder=
+    return
+  fi
+  watch_until notice_shown "$stopped_at" 30 || found_ms="not shown in 30 s"
+  put "card through a link, stopped: notice after the stop (ms)" "$found_ms"
+  click 35 28
+  if ! folder_dialog_shown 10 >/dev/null; then
+    put "$label" "no folder dialog in 10 s"
+  else
+    play_local_pair || true
+    put "$label" "$local_after"
+    if [ -n "$local_from" ] && watch_until notice_shown "$local_from" 12; then
+      put "card through a link, stopped; local pair: the notice" "shown $found_ms ms after the double-click"
+    else
+      put "card through a link, stopped; local pair: the notice" "not shown in 12 s"
+    fi
+  fi
+  shot "$name"
+  close_stopped
+  end_run
+  open_folder=
 }
 
 run_page_burst() {

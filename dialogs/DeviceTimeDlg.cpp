@@ -138,11 +138,6 @@ QString CDeviceTimeDlg::RunSaveFileDialog(QWidget* owner)
 
 void CDeviceTimeDlg::OnSave()
 {
-    if (TimeSetSave::Held()) {
-        // An earlier save that the card still holds could land after this one.
-        ShowMessageBox(this, GetText(kCardNotAnsweringText), MB_OK | MB_ICONERROR);
-        return;
-    }
     const QDate date = m_datePicker ? m_datePicker->date() : QDate::currentDate();
     const QTime time = m_timePicker ? m_timePicker->time() : QTime::currentTime();
 
@@ -152,13 +147,22 @@ void CDeviceTimeDlg::OnSave()
         target = chooseSaveFile(QApplication::activeWindow() ? QApplication::activeWindow() : this);
     if (target.isEmpty())
         return;
+    if (TimeSetSave::Held(target)) {
+        // An earlier save that the card still holds could land after this one.
+        ShowMessageBox(this, GetText(kCardNotAnsweringText), MB_OK | MB_ICONERROR);
+        return;
+    }
 
     // The check that the card is still there and the write wait on the card, so they run on a
     // worker: a card that stopped answering is told, and the dialog stays.
     const TimeSetSave::Outcome outcome = TimeSetSave::Run(target,
         m_timeSetPath.isEmpty() ? std::nullopt : std::optional(m_timeSetCard), TimeSetFile::FormatText(date, time),
-        kWriteLimit, writeTimeSet);
+        kWriteLimit, writeTimeSet, askCardAgain);
     switch (outcome.ending) {
+    case TimeSetSave::Ending::Renaming:
+        // The new time was written whole and is being put in place: it lands.
+        EndDialog(IDOK);
+        return;
     case TimeSetSave::Ending::NotAnswering:
         ShowMessageBox(this, GetText(kCardNotAnsweringText), MB_OK | MB_ICONERROR);
         return;

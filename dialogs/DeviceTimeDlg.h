@@ -27,10 +27,12 @@ public:
 
     // Where the search for the card starts (default: the removable drives) and how the user
     // names a file when no card holds one (default: a save-file dialog; empty = cancelled), and
-    // how the file is written (default: TimeSetFile::ReplaceFile). Tests replace them.
+    // how the file is written (default: TimeSetFile::ReplaceFile) and the card asked again after
+    // a save it held (default: a look at the file's folder). Tests replace them.
     std::function<QStringList()> driveRoots;
     std::function<QString(QWidget* owner)> chooseSaveFile;
     TimeSetSave::Write writeTimeSet;
+    TimeSetSave::Look askCardAgain;
 
 protected:
     bool OnInitDialog() override;

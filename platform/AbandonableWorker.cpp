@@ -1,13 +1,12 @@
 #include "platform/AbandonableWorker.h"
 
 #include "platform/CardState.h"
+#include "platform/CardThread.h"
 
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <new>
-#include <system_error>
-#include <thread>
+#include <optional>
 
 namespace {
 
@@ -36,9 +35,11 @@ struct CAbandonableWorker::Shared {
     bool failed = false;  // ... having thrown
     bool abandoned = false;
     bool closing = false; // the worker is gone: clean up and end once idle
-    CardQuestion question; // of the call started last
-    std::string card;      // of the call under way
-    CCardState::CallStart cardCallStart;
+    // The card of the call started last, as the card's state knows the call, and the question
+    // to ask it again should the call be let go.
+    std::optional<CCardState::Card> card;
+    CCardState::CallId cardCall = 0;
+    Call again;
 
     void Serve()
     {
@@ -48,13 +49,13 @@ struct CAbandonableWorker::Shared {
             if (call) {
                 Call next = std::move(call);
                 call = nullptr;
-                const std::string onCard = std::move(card);
-                const CCardState::CallStart started = cardCallStart;
+                const std::optional<CCardState::Card> onCard = card;
+                const CCardState::CallId cardCallNow = cardCall;
                 lock.unlock();
                 const bool returned = Returned(next);
                 next = nullptr; // what it holds goes on this thread, not under the lock
-                if (!onCard.empty())
-                    CCardState::CallReturned(onCard, started);
+                if (onCard)
+                    CCardState::CallReturned(*onCard, cardCallNow);
                 lock.lock();
                 done = true;
                 failed = !returned;
@@ -97,25 +98,26 @@ bool CAbandonableWorker::Run(Call call, std::optional<std::chrono::milliseconds>
 
 bool CAbandonableWorker::Start(Call call, CardQuestion question)
 {
+    // The card is found from the path itself, outside the lock (it may read the mount table).
+    std::optional<CCardState::Card> card;
+    if (!question.path.empty())
+        card = CCardState::CardOf(question.path);
     Shared& shared = *m_shared;
     const std::lock_guard lock(shared.mutex);
-    if (shared.abandoned || (!question.card.empty() && !CCardState::Answers(question.card)))
+    if (shared.abandoned || (card && !CCardState::Answers(*card)))
         return false;
     if (!shared.started) {
-        try {
-            std::thread([shared = m_shared] { shared->Serve(); }).detach();
-        } catch (const std::system_error&) {
+        if (!CardThread::Start(CardThread::kWorkerName, [shared = m_shared] { shared->Serve(); }))
             return false;
-        }
         shared.started = true;
     }
     shared.done = false;
     shared.failed = false;
     shared.call = std::move(call);
-    shared.card = question.card;
-    shared.question = std::move(question);
-    if (!shared.card.empty())
-        shared.cardCallStart = CCardState::CallStarted(shared.card);
+    shared.card = card;
+    shared.again = std::move(question.again);
+    if (card)
+        shared.cardCall = CCardState::CallStarted(*card);
     shared.changed.notify_all();
     return true;
 }
@@ -132,10 +134,12 @@ bool CAbandonableWorker::Finish(std::optional<Deadline> deadline)
     if (shared.done)
         return !shared.abandoned && !shared.failed;
     // Abandoned while the card holds the call: the card's state hears of it.
-    CardQuestion question = std::move(shared.question);
+    const std::optional<CCardState::Card> card = shared.card;
+    const CCardState::CallId cardCall = shared.cardCall;
+    Call again = std::move(shared.again);
     lock.unlock();
-    if (!question.card.empty())
-        CCardState::CallAbandoned(question.card, std::move(question.again));
+    if (card)
+        CCardState::CallAbandoned(*card, cardCall, std::move(again));
     return false;
 }
 

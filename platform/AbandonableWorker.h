@@ -9,7 +9,7 @@
 // The lifetime rules, the same for every user of the card:
 // - The thread starts with the first call (a worker whose calls all fail at once has none). It
 //   never outlives its work by waiting for anybody: it is detached, and ends once its worker is
-//   destroyed and the call under way (if any) has come back.
+//   destroyed and the call under way (if any) has come back. It is named CardThread::kWorkerName.
 // - A call may outlive its caller (it was abandoned, or the worker destroyed, while the card
 //   held it): so it touches only what it owns, by value or shared pointer, never the caller's
 //   stack or an object that may be gone.
@@ -33,11 +33,12 @@
 class CAbandonableWorker {
 public:
     using Call = std::function<void()>;
-    // What a call asks of a card: the card it waits on (CCardState::CardOf), and the same
-    // question asked afresh, for the card's check should this call be held and let go (see
-    // CCardState::CallAbandoned). A call of no card (empty) runs whatever any card does.
+    // What a call asks of a card: the path it waits on, whose card (CCardState::CardOf) the
+    // worker consults before the call and tells how it went, and the same question asked
+    // afresh, for the card's check should this call be held and let go (see
+    // CCardState::CallAbandoned). A call of no path (empty) runs whatever any card does.
     struct CardQuestion {
-        std::string card;
+        std::string path;
         Call again;
     };
 
@@ -48,7 +49,7 @@ public:
     CAbandonableWorker& operator=(const CAbandonableWorker&) = delete;
 
     // Runs call on the thread and waits until it returns: true then. False, without waiting,
-    // once abandoned or while the question's card is silent; false when Abandon comes while it
+    // once abandoned or while the card of the question's path is silent; false when Abandon comes while it
     // waits, or when the call has not returned within `within` (which abandons the worker);
     // false when the call threw.
     bool Run(Call call, std::optional<std::chrono::milliseconds> within = std::nullopt, CardQuestion question = {});

@@ -52,7 +52,6 @@ private:
     std::shared_ptr<FileState> m_state;
     CAbandonableWorker m_worker;
     std::string m_path; // of the last Open
-    std::string m_card; // the card it lies on
     bool m_foundNoFile = false;
     CardAnswer m_lastAnswer = CardAnswer::Answered;
 };

@@ -7,16 +7,26 @@
 // its own, and the card's one check asks it again, on one thread, until it answers. Then the
 // card answers again for everybody.
 //
-// A call abandoned soon (the user moved on while a healthy card still read) tells nothing of the
-// card: only a card that has held a call CardTimeLimits::kHeldBySilentCard or longer counts,
-// when that call or any later one is abandoned, however short each later one was waited for (a
-// user pressing PageDown every half second on a card that stopped; a card that still answers
-// opens but holds reads).
+// A card is the device that holds its files (their st_dev), not the text of a path: a card
+// reached through a symbolic link (~/dashcam -> /mnt/card), a bind mount or a path mounted
+// anew is the same card, and a file on another device is never refused for it. The device of
+// a path is what the card said where it answered (Learned: the folder scan, a card file's
+// open); before that, the device of the mount point holding the path by its text.
 //
-// CAbandonableWorker consults and tells this state for every call given a card; nothing else
+// A call abandoned soon (the user moved on while a healthy card still read) tells nothing of the
+// card: the card counts as silent when a call it held was abandoned and the card has held an
+// abandoned call CardTimeLimits::kHeldBySilentCard or longer, however short each later one was
+// waited for (a user pressing PageDown every half second on a card that stopped; a card that
+// still answers opens but holds reads). A call still held from before the card's check found
+// it answering does not count, nor does another caller's call that nobody abandoned.
+//
+// CAbandonableWorker consults and tells this state for every call given a path; nothing else
 // needs to. Any thread; no call here asks anything of a card.
 
+#include <sys/types.h>
+
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -24,33 +34,46 @@ class CCardState {
 public:
     using Check = std::function<void()>;
 
-    // The card a path lies on: the longest mount point of the system's mount table
-    // (/proc/self/mountinfo, which the kernel answers without asking any card) that holds the
-    // path, made absolute and clean by its text alone (a link is not followed: that would ask
-    // the card).
-    using Card = std::string;
+    // A card: the device number its files report (st_dev), or the number of a folder that
+    // counts as a card of its own (AddCardFolder).
+    struct Card {
+        std::uint64_t device = 0;
+        bool operator==(const Card&) const = default;
+    };
+    // The card a path lies on: the device learned for the nearest folder holding it (by the
+    // path's text made absolute and clean; a link is not followed: that would ask the card),
+    // else the device of the longest mount point holding it in the system's mount table
+    // (/proc/self/mountinfo, which the kernel answers without asking any card). Cheap: the
+    // mount table is read again only when the system says it changed.
     static Card CardOf(const std::string& path);
+    // A call that the card answered found that folder (or a file in it) on device: paths under
+    // the folder lie on that card from now on (until the mount table shows the device gone or
+    // another mounted where the folder's text leads).
+    static void Learned(const std::string& folder, dev_t device);
 
     // False while the card is silent (above); a card never seen answers.
     static bool Answers(const Card& card);
+    // Whether the card that holds path answers.
+    static bool Answers(const std::string& path);
     // How long the card that holds path has held a call without answering: 0 while it holds
-    // none. The one clock of a held call, for everybody who tells the user.
+    // none (a call still held from before its check found it answering does not count). The
+    // one clock of a held call, for everybody who tells the user; cheap enough to poll.
     static std::chrono::milliseconds HeldFor(const std::string& path);
 
     // A call on card starts, and comes back (answered or failed, however late).
-    using CallStart = std::chrono::steady_clock::time_point;
-    static CallStart CallStarted(const std::string& card);
-    static void CallReturned(const std::string& card, CallStart started);
-    // A call on card was abandoned while the card held it. When the card holds a call that
-    // started kHeldBySilentCard ago or longer, it is silent from now on, and check runs on the
-    // card's check thread unless one runs already; once it returns, however it ends, the card
-    // answers again. check asks the card the question that was held afresh, touching only what
-    // it owns: it may come back long after everybody else is gone. A check that cannot start
-    // leaves the card answering (its calls then wait as before).
-    static void CallAbandoned(const std::string& card, Check check);
+    using CallId = std::uint64_t;
+    static CallId CallStarted(const Card& card);
+    static void CallReturned(const Card& card, CallId call);
+    // The call was abandoned while the card held it. When the card has held an abandoned call
+    // (this one or an earlier one) kHeldBySilentCard or longer, it is silent from now on, and
+    // check runs on the card's check thread unless one runs already; once it returns, however it
+    // ends, the card answers again. check asks the card the question that was held afresh,
+    // touching only what it owns: it may come back long after everybody else is gone. A check
+    // that cannot start leaves the card answering (its calls then wait as before).
+    static void CallAbandoned(const Card& card, CallId call, Check check);
 
-    // A folder that counts as a card of its own, as a mount point does: tests make a folder
-    // stand for a card. Removing it forgets its state.
+    // A folder that counts as a card of its own, whatever device holds it: tests make a folder
+    // stand for a card. Paths under it by their text are on it. Removing it forgets its state.
     static void AddCardFolder(const std::string& folder);
     static void RemoveCardFolder(const std::string& folder);
     // Checks running now, over all cards.

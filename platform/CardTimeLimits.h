@@ -18,8 +18,8 @@ using std::chrono::milliseconds;
 // still this long) does not answer: both views idle with "The SD card does not answer.".
 inline constexpr milliseconds kNoAnswer {4000};
 
-// A card that has held a call this long, when that call or a later one is abandoned (by its
-// caller, or its time limit), holds its calls: later calls on that card fail
+// A card that has held a call abandoned (by its caller, or its time limit) this long, counted
+// when that call or a later one is abandoned, holds its calls: later calls on that card fail
 // at once until the card's check finds it answering again (CCardState). Shorter than kNoAnswer,
 // so that a pair given up on after kNoAnswer always counts; far longer than any healthy card's
 // answer, so that a read abandoned because the user moved on never counts.

@@ -1,5 +1,7 @@
 #include "player/FileEntry.h"
 
+#include "platform/CardState.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -213,9 +215,14 @@ bool CFileEntry::ScanFolder(bool recursive, const CFileFilter* filter, const QSt
     CFileEntry scratch;
     scratch.m_folder = folder;
     // A folder that cannot be listed gives nothing.
-    const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(QFile::encodeName(folder).constData()), closedir);
+    const QByteArray encodedFolder = QFile::encodeName(folder);
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(encodedFolder.constData()), closedir);
     if (!listing)
         return true;
+    // The card answered: the device holding the folder is its card, wherever the path's text
+    // leads (a link to the card's mount point, say).
+    if (struct stat status; fstat(dirfd(listing.get()), &status) == 0)
+        CCardState::Learned(encodedFolder.toStdString(), status.st_dev);
     while (const dirent* entry = readdir(listing.get())) {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
             continue;

@@ -260,7 +260,7 @@ std::optional<Facts> CRecordingCopyJob::Shared::LookUp()
     CAbandonableWorker::CardQuestion question;
     if (!sources.isEmpty()) {
         const std::string first = QFile::encodeName(sources.front()).toStdString();
-        question = {CCardState::CardOf(first), [first] { Look(first); }};
+        question = {first, [first] { Look(first); }};
     }
     const auto lookUps = [facts, sources = Encoded(sources), targets = Encoded(targets)] {
         for (const std::string& source : sources) {

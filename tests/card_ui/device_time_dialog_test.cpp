@@ -4,6 +4,7 @@
 #include "app/ResourceManager.h"
 #include "app/StringTable.h"
 #include "dialogs/DeviceTimeDlg.h"
+#include "platform/CardState.h"
 #include "platform/ui/MessageBox.h"
 #include "../card/log_fixture.h"
 #include "tests/support/StartFolderTesting.h"
@@ -50,10 +51,13 @@ struct OpenDialog {
 };
 
 // The card's writes of the clock file, held back while it holds (as by a card that stopped
-// answering), then made as the program makes them. When it goes it lets them answer and waits
-// until they have.
+// answering), as they start or once the write won the race to its rename, then made as the
+// program makes them; the card's check, asking it again, is held with them. When it goes it
+// lets them answer and waits until they have.
 class HeldWrites {
 public:
+    enum class HeldAt { Start, Rename };
+    explicit HeldWrites(HeldAt at = HeldAt::Start) : m_at(at) {}
     ~HeldWrites()
     {
         Release();
@@ -66,13 +70,36 @@ public:
             std::unique_lock lock(m_mutex);
             ++m_calls;
             ++m_under;
-            m_changed.wait(lock, [this] { return !m_holding; });
+            if (m_at == HeldAt::Start)
+                HoldHere(lock);
             lock.unlock();
-            const CardWriteResult result = TimeSetFile::ReplaceFile(path, text, mayReplace);
+            const CardWriteResult result = TimeSetFile::ReplaceFile(path, text, [this, mayReplace] {
+                const bool replacing = mayReplace();
+                std::unique_lock lock(m_mutex);
+                if (m_at == HeldAt::Rename)
+                    HoldHere(lock);
+                return replacing;
+            });
             lock.lock();
             --m_under;
             m_changed.notify_all();
             return result;
+        };
+    }
+    // The dialog's writes and checks go to this card.
+    void Hold(CDeviceTimeDlg& dialog)
+    {
+        dialog.writeTimeSet = Write();
+        dialog.askCardAgain = Look();
+    }
+    TimeSetSave::Look Look()
+    {
+        return [this](const QString&) {
+            std::unique_lock lock(m_mutex);
+            ++m_under;
+            HoldHere(lock);
+            --m_under;
+            m_changed.notify_all();
         };
     }
     void Release()
@@ -94,6 +121,12 @@ public:
     }
 
 private:
+    void HoldHere(std::unique_lock<std::mutex>& lock)
+    {
+        m_changed.wait(lock, [this] { return !m_holding; });
+    }
+
+    const HeldAt m_at;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_holding = true;
@@ -101,10 +134,35 @@ private:
     int m_under = 0; // writes not returned yet
 };
 
+// A folder standing for a card of its own (CCardState), for the test's life.
+class CardFolder {
+public:
+    explicit CardFolder(const QString& path) : m_path(QFile::encodeName(path).toStdString())
+    {
+        QDir().mkpath(path);
+        CCardState::AddCardFolder(m_path);
+    }
+    ~CardFolder()
+    {
+        QTest::qWaitFor([] { return CCardState::ChecksRunning() == 0; }, 10000);
+        CCardState::RemoveCardFolder(m_path);
+    }
+    CardFolder(const CardFolder&) = delete;
+    CardFolder& operator=(const CardFolder&) = delete;
+
+private:
+    const std::string m_path;
+};
+
 class DeviceTimeDialog : public ::testing::Test {
 protected:
-    void SetUp() override { GetResourceManager()->SetText(271, QStringLiteral("Time Settings")); }
+    void SetUp() override
+    {
+        GetResourceManager()->SetText(271, QStringLiteral("Time Settings"));
+        GetResourceManager()->SetText(12023, QStringLiteral("The SD card does not answer."));
+    }
     QTemporaryDir dir;
+    const CardFolder card {dir.path()};
     MessageBoxRecorder boxes;
 };
 
@@ -319,12 +377,11 @@ TEST_F(DeviceTimeDialog, CardPathOnAnotherVolumeGetsNothing)
 // land over a newer one; once the card has let go, Save works again.
 TEST_F(DeviceTimeDialog, AWriteTheCardHeldPastTheLimitNeverLands)
 {
-    GetResourceManager()->SetText(12023, QStringLiteral("The SD card does not answer."));
     const QString path = dir.filePath("timeset.cfg");
     WriteFileAt(path, "old");
     HeldWrites card;
     OpenDialog open({dir.path() + "/"});
-    open.dlg.writeTimeSet = card.Write();
+    card.Hold(open.dlg);
     open.SetPickers(QDate(2020, 3, 11), QTime(9, 5, 7));
     open.Press(IDOK);
     ASSERT_EQ(boxes.Shown().size(), 1u);
@@ -338,7 +395,7 @@ TEST_F(DeviceTimeDialog, AWriteTheCardHeldPastTheLimitNeverLands)
     EXPECT_EQ(card.Calls(), 1) << "no second write while the card holds the first";
 
     card.Release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return card.Returned() && !TimeSetSave::Held(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card.Returned() && !TimeSetSave::Held(path); }, 10000));
     EXPECT_EQ(ReadAll(path), QByteArray("old"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"timeset.cfg"}) << "no temporary file";
 
@@ -346,4 +403,53 @@ TEST_F(DeviceTimeDialog, AWriteTheCardHeldPastTheLimitNeverLands)
     EXPECT_EQ(ReadAll(path), QByteArray("2021/04/12 10:06:08"));
     EXPECT_EQ(boxes.Shown().size(), 2u);
     EXPECT_FALSE(open.dlg.isVisible());
+}
+
+// The card holds the write past the limit once it has won the race to its rename: the new time
+// lands when the card answers, so the user is told it was saved, never that the card does not
+// answer.
+TEST_F(DeviceTimeDialog, AWriteHeldInItsRenameIsSaved)
+{
+    const QString path = dir.filePath("timeset.cfg");
+    WriteFileAt(path, "old");
+    HeldWrites card(HeldWrites::HeldAt::Rename);
+    OpenDialog open({dir.path() + "/"});
+    card.Hold(open.dlg);
+    open.SetPickers(QDate(2022, 5, 13), QTime(11, 7, 9));
+    open.Press(IDOK);
+    EXPECT_EQ(boxes.Shown().size(), 0u);
+    EXPECT_FALSE(open.dlg.isVisible());
+    EXPECT_EQ(open.dlg.result(), IDOK);
+    card.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card.Returned(); }, 10000));
+    EXPECT_EQ(ReadAll(path), QByteArray("2022/05/13 11:07:09"));
+}
+
+// A save held on one card keeps back later saves to that card only: another card saves at once.
+TEST_F(DeviceTimeDialog, ASaveHeldOnOneCardKeepsBackOnlySavesToThatCard)
+{
+    const CardFolder heldCard(dir.filePath("held"));
+    const CardFolder otherCard(dir.filePath("other"));
+    WriteFileAt(dir.filePath("held/timeset.cfg"), "old");
+    WriteFileAt(dir.filePath("other/timeset.cfg"), "old");
+    HeldWrites card;
+    OpenDialog held({dir.filePath("held/")});
+    card.Hold(held.dlg);
+    held.Press(IDOK);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "The SD card does not answer.");
+
+    OpenDialog other({dir.filePath("other/")});
+    other.SetPickers(QDate(2023, 6, 14), QTime(12, 8, 10));
+    other.Press(IDOK);
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_FALSE(other.dlg.isVisible());
+    EXPECT_EQ(ReadAll(dir.filePath("other/timeset.cfg")), QByteArray("2023/06/14 12:08:10"));
+
+    held.Press(IDOK);
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(card.Calls(), 1);
+    card.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card.Returned(); }, 10000));
+    EXPECT_EQ(ReadAll(dir.filePath("held/timeset.cfg")), QByteArray("old"));
 }

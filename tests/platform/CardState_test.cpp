@@ -1,11 +1,14 @@
 // Whether a card answers: once a call the card held was let go, later calls on that card fail
 // at once on no thread of their own, one check asks the card again, and the card answers again
-// once the check comes back. A call let go soon, or on another card, changes nothing; a call
-// that throws fails, and the worker goes on.
+// once the check comes back. A card is the device that holds its files, however a path reaches
+// it. A call let go soon, on another card, or held from before the card answered again changes
+// nothing; a call that throws fails, and the worker goes on; every card thread says so by its
+// name.
 
 #include "platform/AbandonableWorker.h"
 #include "platform/CardFile.h"
 #include "platform/CardState.h"
+#include "platform/CardThread.h"
 #include "platform/CardTimeLimits.h"
 
 #include "tests/support/CardHoldingAFile.h"
@@ -15,12 +18,17 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -35,11 +43,29 @@ using namespace std::chrono_literals;
 
 using Gate = HeldCall;
 
-int ThreadsOfTheProcess()
+// The name the system knows a thread of this process by.
+std::string NameOfThread(const std::string& id)
+{
+    std::ifstream comm("/proc/self/task/" + id + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
+std::string ThisThread()
+{
+    return std::to_string(::syscall(SYS_gettid));
+}
+
+// Threads started for card calls, told by their names from the other threads of the test
+// program (whatever earlier tests left to end meanwhile, only fewer of them can remain).
+int CardThreads()
 {
     int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
-        ++count;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        const std::string name = NameOfThread(entry.path().filename().string());
+        count += name == CardThread::kWorkerName || name == CardThread::kCheckName;
+    }
     return count;
 }
 
@@ -56,29 +82,38 @@ private:
     std::string m_path;
 };
 
-TEST(CardState, TheCardOfAPathIsTheLongestMountPointHoldingItByItsTextAlone)
+TEST(CardState, TheCardOfAPathIsTheDeviceLearnedForItElseItsMountPointsByItsTextAlone)
 {
     const FolderCard card;
     const std::string& root = card.Path();
+    const CCardState::Card parent = CCardState::CardOf(root + "/..");
+    EXPECT_NE(CCardState::CardOf(root), parent);
+    // A link that the card answered through (/home/user/dashcam -> /mnt/card, say).
+    const std::string link = root + "board/dashcam";
+    constexpr dev_t kLinkedDevice = 0x7001;
+    CCardState::Learned(link + "/", kLinkedDevice);
+    struct stat proc {};
+    ASSERT_EQ(::stat("/proc", &proc), 0);
     const struct {
         std::string path;
-        std::string card;
+        CCardState::Card card;
     } cases[] = {
-        {root, root},
-        {root + "/DCIM/a.mp4", root},
-        {root + "//DCIM/./b.avi", root},
-        {root + "/DCIM/../c.avi", root},
-        {root + "/../" + std::filesystem::path(root).filename().string() + "/d.avi", root},
-        {root + "board/a.mp4", CCardState::CardOf(root + "/..")}, // a name that only begins like it
-        {root + "/../elsewhere.mp4", CCardState::CardOf(root + "/..")},
-        {"/proc/self/status", "/proc"}, // a real mount point of the table
-        {"/", "/"},
+        {root, CCardState::CardOf(root)},
+        {root + "/DCIM/a.mp4", CCardState::CardOf(root)},
+        {root + "//DCIM/./b.avi", CCardState::CardOf(root)},
+        {root + "/DCIM/../c.avi", CCardState::CardOf(root)},
+        {root + "/../" + std::filesystem::path(root).filename().string() + "/d.avi", CCardState::CardOf(root)},
+        {root + "board/a.mp4", parent}, // a name that only begins like it
+        {root + "/../elsewhere.mp4", parent},
+        {link, {kLinkedDevice}},
+        {link + "/DCIM/../DCIM/e.mp4", {kLinkedDevice}},
+        {link + "-old/f.mp4", parent},
+        {"/proc/self/status", {std::uint64_t(proc.st_dev)}}, // a mount point of the system's table
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(CCardState::CardOf(c.path), c.card);
+        EXPECT_EQ(CCardState::CardOf(c.path).device, c.card.device);
     }
-    EXPECT_NE(CCardState::CardOf(root + "/.."), root);
 }
 
 TEST(CardState, ACallHeldAndLetGoMakesTheCardSilentUntilItsOneCheckComesBack)
@@ -102,7 +137,7 @@ TEST(CardState, ACallHeldAndLetGoMakesTheCardSilentUntilItsOneCheckComesBack)
     EXPECT_EQ(CCardState::ChecksRunning(), 1);
 
     // Later calls on the card fail at once, run nothing and start no thread.
-    const int threads = ThreadsOfTheProcess();
+    const int threads = CardThreads();
     std::atomic<int> ran {0};
     for (int i = 0; i < 30; ++i) {
         CAbandonableWorker worker;
@@ -112,9 +147,10 @@ TEST(CardState, ACallHeldAndLetGoMakesTheCardSilentUntilItsOneCheckComesBack)
         EXPECT_FALSE(file.Open(card.File("a.mp4"), &size));
     }
     EXPECT_EQ(ran.load(), 0);
-    EXPECT_LE(ThreadsOfTheProcess(), threads);
-    // Another call let go late does not start a second check.
-    CCardState::CallAbandoned(card.Path(), [gate] { gate->Wait(); });
+    EXPECT_LE(CardThreads(), threads);
+    // Another call let go does not start a second check.
+    const CCardState::Card held = CCardState::CardOf(card.Path());
+    CCardState::CallAbandoned(held, CCardState::CallStarted(held), [gate] { gate->Wait(); });
     EXPECT_EQ(CCardState::ChecksRunning(), 1);
     // Another card is asked as ever.
     EXPECT_TRUE(CAbandonableWorker::RunWithin(5s, [&ran] { ++ran; }, {otherCard.Path(), {}}));
@@ -173,7 +209,7 @@ TEST(CardState, ACardFileReadHeldAndLetGoLateSilencesItsCard)
     std::uint64_t size = 0;
     {
         const CardHoldingAFile holding(path);
-        const std::string card = CCardState::CardOf(encoded);
+        const CCardState::Card card = CCardState::CardOf(encoded);
         auto reading = std::make_unique<CCardFile>();
         ASSERT_TRUE(reading->Open(encoded, &size));
         auto read = std::async(std::launch::async, [&] {
@@ -198,6 +234,137 @@ TEST(CardState, ACardFileReadHeldAndLetGoLateSilencesItsCard)
     EXPECT_TRUE(again.Open(encoded, &size));
 }
 
+// The card's check found it answering while one call it held before is still stuck (a request
+// the card never gives back): that call no longer counts, so a later call let go soon leaves the
+// card answering, and the card's clock starts from the calls made since.
+TEST(CardState, ACallStuckFromBeforeTheCardAnsweredAgainNeitherSilencesItNorCounts)
+{
+    const FolderCard card;
+    auto stuck = std::make_shared<Gate>();
+    auto check = std::make_shared<Gate>();
+    EXPECT_FALSE(CAbandonableWorker::RunWithin(CardTimeLimits::kHeldBySilentCard + 100ms, [stuck] { stuck->Wait(); },
+                                               {card.Path(), [check] { check->Wait(); }}));
+    ASSERT_FALSE(CCardState::Answers(card.Path()));
+    EXPECT_GE(CCardState::HeldFor(card.File("a.mp4")), CardTimeLimits::kHeldBySilentCard);
+    check->Open();
+    ASSERT_TRUE(Eventually([&] { return CCardState::Answers(card.Path()); }));
+    EXPECT_EQ(CCardState::HeldFor(card.File("a.mp4")), 0ms) << "the stuck call is from before";
+
+    auto next = std::make_shared<Gate>();
+    EXPECT_FALSE(CAbandonableWorker::RunWithin(50ms, [next] { next->Wait(); }, {card.File("a.mp4"), {}}));
+    EXPECT_TRUE(CCardState::Answers(card.Path()));
+    EXPECT_EQ(CCardState::ChecksRunning(), 0);
+    EXPECT_GT(CCardState::HeldFor(card.Path()), 0ms) << "the call made since is held";
+    next->Open();
+    stuck->Open();
+    EXPECT_TRUE(Eventually([&] { return CCardState::HeldFor(card.Path()) == 0ms; }));
+}
+
+// Another caller waits on a slow answer without giving up (a copy, say): the card is not silent
+// when a call of its own is let go soon. The card's clock tells how long that call is held.
+TEST(CardState, ACardIsSilentByTheAgeOfTheCallLetGoNotByAnotherCallersCall)
+{
+    const FolderCard card;
+    auto gate = std::make_shared<Gate>();
+    CAbandonableWorker patient;
+    auto waiting = std::async(std::launch::async, [&] { return patient.Run([gate] { gate->Wait(); }, std::nullopt, {card.Path(), {}}); });
+    ASSERT_TRUE(Eventually([&] { return gate->entered.load(); }));
+    std::this_thread::sleep_for(CardTimeLimits::kHeldBySilentCard + 100ms);
+    EXPECT_GE(CCardState::HeldFor(card.File("DCIM/a.mp4")), CardTimeLimits::kHeldBySilentCard);
+
+    EXPECT_FALSE(CAbandonableWorker::RunWithin(50ms, [gate] { gate->Wait(); }, {card.Path(), {}}));
+    EXPECT_TRUE(CCardState::Answers(card.Path()));
+    gate->Open();
+    EXPECT_TRUE(waiting.get());
+}
+
+// Two writable folders on different devices, when the machine has them: the card's and a local
+// one.
+struct TwoDevices {
+    TwoDevices()
+    {
+        struct stat local {};
+        ::stat(QFile::encodeName(localDir.path()).constData(), &local);
+        for (const char* candidate : {"/dev/shm", "/run/user", "/var/tmp"}) {
+            struct stat there {};
+            if (::stat(candidate, &there) != 0 || there.st_dev == local.st_dev)
+                continue;
+            cardDir = std::make_unique<QTemporaryDir>(QString::fromLatin1(candidate) + "/tavo-card-XXXXXX");
+            if (cardDir->isValid())
+                return;
+            cardDir.reset();
+        }
+    }
+    QTemporaryDir localDir;
+    std::unique_ptr<QTemporaryDir> cardDir;
+};
+
+bool WriteFile(const QString& path, qsizetype size)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(QByteArray(size, 'x')) == size;
+}
+
+// The card reached through a symbolic link on the local disk (~/dashcam -> /mnt/card) is the
+// card's device: its read held and let go late silences that device, whichever path leads to
+// it, while a file on the local disk is opened and read at once.
+TEST(CardState, ALinkedCardIsItsDeviceAndAFileOnAnotherDeviceIsNeverRefusedForIt)
+{
+    const TwoDevices devices;
+    if (!devices.cardDir)
+        GTEST_SKIP() << "no second writable device at hand";
+    const QString cardFile = devices.cardDir->filePath("DCIM/a.mp4");
+    const QString localFile = devices.localDir.filePath("b.mp4");
+    ASSERT_TRUE(WriteFile(cardFile, 64 * 1024));
+    ASSERT_TRUE(WriteFile(devices.cardDir->filePath("DCIM/c.mp4"), 16));
+    ASSERT_TRUE(WriteFile(localFile, 64 * 1024));
+    const QString link = devices.localDir.filePath("dashcam");
+    ASSERT_TRUE(QFile::link(devices.cardDir->path(), link));
+    const std::string throughLink = QFile::encodeName(link + "/DCIM/a.mp4").toStdString();
+    const std::string otherOnCard = QFile::encodeName(devices.cardDir->filePath("DCIM/c.mp4")).toStdString();
+    const std::string local = QFile::encodeName(localFile).toStdString();
+
+    std::uint64_t size = 0;
+    {
+        const CardHoldingAFile holding(cardFile, CardHoldingAFile::Card::ItsDevice);
+        auto reading = std::make_unique<CCardFile>();
+        ASSERT_TRUE(reading->Open(throughLink, &size)); // the card answered where the link leads
+        EXPECT_EQ(CCardState::CardOf(throughLink), CCardState::CardOf(otherOnCard));
+        EXPECT_NE(CCardState::CardOf(throughLink), CCardState::CardOf(local));
+        auto read = std::async(std::launch::async, [&] {
+            unsigned char buffer[16];
+            return reading->Read(0, buffer, sizeof buffer);
+        });
+        ASSERT_TRUE(Eventually([] { return CardHoldingAFile::Waiting() == 1; }));
+        std::this_thread::sleep_for(CardTimeLimits::kHeldBySilentCard + 100ms);
+        EXPECT_GE(CCardState::HeldFor(otherOnCard), CardTimeLimits::kHeldBySilentCard);
+        EXPECT_EQ(CCardState::HeldFor(local), 0ms);
+        reading->Abandon();
+        EXPECT_EQ(read.get(), -1);
+        EXPECT_EQ(reading->LastAnswer(), CardAnswer::NotAnswering);
+
+        // Calls through the link and straight to the card's mount both count against the card.
+        for (const std::string& onCard : {throughLink, otherOnCard}) {
+            SCOPED_TRACE(onCard);
+            EXPECT_FALSE(CCardState::Answers(onCard));
+            CCardFile next;
+            EXPECT_FALSE(next.Open(onCard, &size));
+            EXPECT_EQ(next.LastAnswer(), CardAnswer::NotAnswering);
+        }
+        // The local disk answers as ever.
+        EXPECT_TRUE(CCardState::Answers(local));
+        CCardFile elsewhere;
+        ASSERT_TRUE(elsewhere.Open(local, &size));
+        unsigned char buffer[16];
+        EXPECT_EQ(elsewhere.Read(0, buffer, sizeof buffer), 16);
+        EXPECT_EQ(CardHoldingAFile::Waiting(), 2); // the held read and the card's check
+    } // the card lets go of its reads: the check comes back
+    EXPECT_TRUE(CCardState::Answers(throughLink));
+    CCardFile again;
+    EXPECT_TRUE(again.Open(throughLink, &size));
+}
+
 TEST(CardState, ACallThatThrowsFailsAndTheWorkerGoesOn)
 {
     const struct {
@@ -205,7 +372,6 @@ TEST(CardState, ACallThatThrowsFailsAndTheWorkerGoesOn)
         CAbandonableWorker::Call call;
     } cases[] = {
         {"out of memory", [] { throw std::bad_alloc(); }},
-        {"no thread", [] { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); }},
         {"a length beyond any", [] { throw std::length_error("vector"); }},
     };
     for (const auto& c : cases) {
@@ -227,17 +393,79 @@ TEST(CardState, ACallThatThrowsFailsAndTheWorkerGoesOn)
     CAbandonableWorker unused([] { throw std::bad_alloc(); });
 }
 
+// The system gives no thread: a call fails without running, the cleanup runs at once, and a
+// card whose held call is let go stays answering (no check can ask it again, so its calls wait
+// as before rather than fail for good). Once threads start again, so do the calls.
+TEST(CardState, WithNoThreadToStartCallsFailAndNoCardFallsSilent)
+{
+    const FolderCard card;
+    auto gate = std::make_shared<Gate>();
+    CAbandonableWorker holding;
+    auto held = std::async(std::launch::async, [&] {
+        return holding.Run([gate] { gate->Wait(); }, std::nullopt, {card.Path(), [gate] { gate->Wait(); }});
+    });
+    ASSERT_TRUE(Eventually([&] { return gate->entered.load(); }));
+    std::this_thread::sleep_for(CardTimeLimits::kHeldBySilentCard + 100ms);
+
+    CardThread::RefuseStartsForTesting(true);
+    holding.Abandon();
+    EXPECT_FALSE(held.get());
+    EXPECT_TRUE(CCardState::Answers(card.Path()));
+    EXPECT_EQ(CCardState::ChecksRunning(), 0);
+    bool ran = false;
+    bool cleanedUp = false;
+    {
+        CAbandonableWorker worker([&cleanedUp] { cleanedUp = true; });
+        EXPECT_FALSE(worker.Run([&ran] { ran = true; }));
+        EXPECT_FALSE(worker.Abandoned());
+        EXPECT_FALSE(CAbandonableWorker::RunWithin(5s, [&ran] { ran = true; }));
+        EXPECT_EQ(CAbandonableWorker::RunEachWithin(5s, {[&ran] { ran = true; }}), std::vector<bool> {false});
+        EXPECT_FALSE(ran);
+    }
+    EXPECT_TRUE(cleanedUp); // at the destruction: no thread ever ran
+
+    CardThread::RefuseStartsForTesting(false);
+    CAbandonableWorker worker;
+    EXPECT_TRUE(worker.Run([&ran] { ran = true; }));
+    EXPECT_TRUE(ran);
+    gate->Open();
+}
+
 TEST(CardState, AWorkerWhoseCallsAllFailAtOnceStartsNoThreadAndCleansUpAtOnce)
 {
     bool cleanedUp = false;
-    const int threads = ThreadsOfTheProcess();
+    const int threads = CardThreads();
     {
         CAbandonableWorker worker([&cleanedUp] { cleanedUp = true; });
         worker.Abandon();
         EXPECT_FALSE(worker.Run([] {}));
-        EXPECT_EQ(ThreadsOfTheProcess(), threads);
+        EXPECT_LE(CardThreads(), threads);
     }
     EXPECT_TRUE(cleanedUp);
+}
+
+// A worker held in a call on the card, and the card's check, are found by their names.
+TEST(CardState, EveryCardThreadIsNamedForTheCard)
+{
+    const FolderCard card;
+    auto gate = std::make_shared<Gate>();
+    auto workerThread = std::make_shared<std::promise<std::string>>();
+    auto checkThread = std::make_shared<std::promise<std::string>>();
+    const auto held = [gate, workerThread] {
+        workerThread->set_value(ThisThread());
+        gate->Wait();
+    };
+    const auto again = [gate, checkThread] {
+        checkThread->set_value(ThisThread());
+        gate->Wait();
+    };
+    EXPECT_FALSE(CAbandonableWorker::RunWithin(CardTimeLimits::kHeldBySilentCard + 100ms, held, {card.Path(), again}));
+    EXPECT_EQ(NameOfThread(workerThread->get_future().get()), CardThread::kWorkerName);
+    EXPECT_EQ(NameOfThread(checkThread->get_future().get()), CardThread::kCheckName);
+    EXPECT_NE(std::string(CardThread::kWorkerName).find("card"), std::string::npos);
+    EXPECT_NE(std::string(CardThread::kCheckName).find("card"), std::string::npos);
+    gate->Open();
+    EXPECT_TRUE(Eventually([&] { return CCardState::Answers(card.Path()); }));
 }
 
 } // namespace

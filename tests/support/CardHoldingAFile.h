@@ -4,7 +4,8 @@
 // pulled out), while the reads of every other file pass. The reads are told apart by the file's
 // inode, so a copy of a clip stands for the card's recording and the clip itself for a local one.
 // The held file's folder stands for the card (CCardState): a held read let go late makes that
-// folder silent, not the whole file system the tests write to.
+// folder silent, not the whole file system the tests write to; or, when asked, the card is the
+// device that holds the file, as for the program.
 
 #include "platform/CardFile.h"
 #include "platform/CardState.h"
@@ -25,9 +26,13 @@
 
 class CardHoldingAFile {
 public:
-    explicit CardHoldingAFile(const QString& path) : m_card(QFile::encodeName(QFileInfo(path).absolutePath()).toStdString())
+    enum class Card { ItsFolder, ItsDevice };
+
+    explicit CardHoldingAFile(const QString& path, Card card = Card::ItsFolder)
+        : m_card(card == Card::ItsFolder ? QFile::encodeName(QFileInfo(path).absolutePath()).toStdString() : std::string())
     {
-        CCardState::AddCardFolder(m_card);
+        if (!m_card.empty())
+            CCardState::AddCardFolder(m_card);
         struct stat status {};
         ::stat(QFile::encodeName(path).constData(), &status);
         std::lock_guard lock(mutex);
@@ -49,7 +54,8 @@ public:
         // The card's check, held with the reads, comes back with them.
         for (int i = 0; i < 1000 && CCardState::ChecksRunning() > 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        CCardState::RemoveCardFolder(m_card);
+        if (!m_card.empty())
+            CCardState::RemoveCardFolder(m_card);
     }
     CardHoldingAFile(const CardHoldingAFile&) = delete;
     CardHoldingAFile& operator=(const CardHoldingAFile&) = delete;
@@ -80,7 +86,7 @@ private:
         return ::pread(fd, buffer, length, offset);
     }
 
-    const std::string m_card;
+    const std::string m_card; // the folder standing for the card, if it does
 
     static inline std::mutex mutex;
     static inline std::condition_variable released;
