@@ -41,6 +41,8 @@ CDirectShowMediaPlayer::Opening* CDirectShowMediaPlayer::Asked()
 
 bool CDirectShowMediaPlayer::Open(const QString& path, bool withAudio)
 {
+    if (!m_hasGraph)
+        return false; // without a graph nothing opens
     Opening request;
     request.path = path;
     request.withAudio = withAudio;
@@ -54,8 +56,6 @@ bool CDirectShowMediaPlayer::Open(const QString& path, bool withAudio)
         m_player.AbandonReads();
         return true;
     }
-    if (!m_hasGraph)
-        return false;
     m_opening = std::move(request);
     StartOpening();
     return true;
