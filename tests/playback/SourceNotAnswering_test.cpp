@@ -18,6 +18,7 @@ namespace {
 
 TEST(SourceNotAnswering, TheSourcesErrorTellsACardThatDoesNotAnswerFromDamage)
 {
+    ASSERT_TRUE(gst_init_check(nullptr, nullptr, nullptr));
     enum class Card { SilentBeforeTheStart, SilentAfterTheStart, FailsTheRead };
     struct Case {
         const char* name;
@@ -38,6 +39,8 @@ TEST(SourceNotAnswering, TheSourcesErrorTellsACardThatDoesNotAnswerFromDamage)
         ASSERT_EQ(file.write(QByteArray(256 * 1024, 'd')), 256 * 1024);
         file.close();
 
+        // A card from before the source opens anything on it.
+        CCardState::AddCardFolder(QFile::encodeName(card.path()).toStdString());
         std::optional<SilentCard> silent;
         std::optional<FailingFile> failing;
         if (c.card == Card::SilentBeforeTheStart)
@@ -68,6 +71,8 @@ TEST(SourceNotAnswering, TheSourcesErrorTellsACardThatDoesNotAnswerFromDamage)
         gst_element_set_bus(source, nullptr);
         gst_object_unref(bus);
         gst_object_unref(source);
+        silent.reset();
+        CCardState::RemoveCardFolder(QFile::encodeName(card.path()).toStdString());
     }
 }
 

@@ -46,14 +46,15 @@ const Family kFamilies[] = {
      [] { return clips::LargeMp4(true); }},
 };
 
-// A family's player on a card of its own (a temporary folder) with a copy of the recording,
-// and what the player told.
+// A family's player on a card of its own (a temporary folder, a card from before the player
+// opens anything on it) with a copy of the recording, and what the player told.
 struct PlayerOnACard {
     explicit PlayerOnACard(const Family& family)
     {
         const QString recording = family.recording();
         if (recording.isEmpty() || !dir.isValid())
             return;
+        CCardState::AddCardFolder(QFile::encodeName(dir.path()).toStdString());
         path = dir.filePath(QFileInfo(recording).fileName());
         if (!QFile::copy(recording, path))
             return;
@@ -64,6 +65,11 @@ struct PlayerOnACard {
         openFailed = std::make_unique<QSignalSpy>(player.get(), &CMediaPlayer::OpenFailed);
         readFailed = std::make_unique<QSignalSpy>(player.get(), &CMediaPlayer::ReadFailed);
         notAnswering = std::make_unique<QSignalSpy>(player.get(), &CMediaPlayer::CardNotAnswering);
+    }
+    ~PlayerOnACard()
+    {
+        player.reset();
+        CCardState::RemoveCardFolder(QFile::encodeName(dir.path()).toStdString());
     }
     bool Made() const { return player != nullptr; }
     // Opens the recording and plays it until its picture moves.
