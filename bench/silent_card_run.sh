@@ -39,6 +39,10 @@
 #                 process ends.
 #  stop_playing   play the first pair, stop the card 5 s into it: until "The SD card does not
 #                 answer." shows (70 s at most); recordings with sound and without.
+#  stall_answer   play the first pair, stop the card 4 s into it for 5 s, and (a fresh program)
+#                 for 30 s, then let it answer: whether and when the notice shows while it is
+#                 stopped, and screenshots at the end of the stall and 6 s after the answer (what
+#                 each view says: "The SD card does not answer." or "cannot be played").
 #  copy_sigterm   select four recordings, Copy them to a local folder, SIGTERM 1 s into the copy:
 #                 until the process ends, and what the folder then holds (whole copies, partial
 #                 ones, temporary files).
@@ -74,7 +78,7 @@ display=
 models=K240,K260
 stop_modes=reads,all
 stderr_seconds=360
-runs=open_stopped,local_stopped,notice_local,linked_local,page_burst,stop_playing,copy_sigterm,copy_stopped,stderr,next_pair
+runs=open_stopped,local_stopped,notice_local,linked_local,page_burst,stop_playing,stall_answer,copy_sigterm,copy_stopped,stderr,next_pair
 only=$runs
 . "$(dirname "$0")/real_card_lib.sh"
 while [ $# -gt 0 ]; do
@@ -508,6 +512,29 @@ run_stop_playing() { # card folder, what its recordings hold
     put "$label" "the first pair did not play"
   fi
   end_run
+}
+
+run_stall_answer() {
+  local seconds start label
+  for seconds in 5 30; do
+    begin_run "$card" "${seconds}s"
+    label="card stopped ${seconds} s while a pair plays: notice after (ms)"
+    if play_first_card_pair 4; then
+      sleep 4
+      stop_card
+      start=$(now_ms)
+      watch_until notice_shown "$start" "$seconds" || found_ms="not shown in $seconds s"
+      put "$label" "$found_ms"
+      sleep $((seconds - ($(now_ms) - start) / 1000)) 2>/dev/null || true
+      shot "$name-stalled"
+      kill -USR2 "$card_pid"
+      sleep 6
+      shot "$name-answered"
+    else
+      put "$label" "the first pair did not play"
+    fi
+    end_run
+  done
 }
 
 # The Copy command of the list's menu on its first four rows, into an empty local folder typed

@@ -121,6 +121,8 @@ bool CCardBlockFile::Open(std::uint64_t* size)
     std::uint64_t bytes = 0;
     const bool opened = file && file->Open(m_path, &bytes);
     m_foundNoFile = file && !opened && file->FoundNoFile();
+    if (file)
+        m_lastAnswer = file->LastAnswer();
     EndCall(file != nullptr);
     if (!opened)
         return false;
@@ -142,6 +144,8 @@ std::int64_t CCardBlockFile::ReadCard(std::uint64_t offset, unsigned char* buffe
     const std::shared_ptr<CCardFile> file = BeginCall(&reopen);
     std::uint64_t size = 0;
     const std::int64_t got = file && (!reopen || file->Open(m_path, &size)) ? file->Read(offset, buffer, length) : -1;
+    if (file)
+        m_lastAnswer = file->LastAnswer();
     EndCall(file != nullptr);
     if (file && m_watch)
         m_watch->ReadServed(offset, length, got);

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/CardAnswer.h"
+
 class CCardFile;
 
 class CBlockReader {
@@ -103,6 +105,11 @@ public:
     bool FoundNoFile() const { return m_foundNoFile; }
     // As CBlockReader::Read; -1 also before Open and while the reads are abandoned.
     std::int64_t Read(std::uint64_t offset, unsigned char* buffer, std::size_t length);
+    // How the card answered the last call made of it (CCardFile::LastAnswer): after a failed
+    // Open or Read, NotAnswering when the card held it or is silent, Failed for damage. A read
+    // served from the blocks kept, or refused while abandoned, asks the card nothing and
+    // leaves it as it was.
+    CardAnswer LastAnswer() const { return m_lastAnswer; }
     // Lets the file go (its thread closes it); Open may follow.
     void Close();
 
@@ -123,6 +130,7 @@ private:
     CallWatch* const m_watch;
     std::optional<CBlockReader> m_reader; // while open
     bool m_foundNoFile = false;
+    CardAnswer m_lastAnswer = CardAnswer::Answered;
     mutable std::mutex m_mutex;           // guards what follows
     std::shared_ptr<CCardFile> m_file;
     bool m_callUnderWay = false;

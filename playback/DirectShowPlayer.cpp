@@ -212,8 +212,14 @@ HRESULT CDirectShowPlayer::OpenFile(const QString& path, bool withAudio)
     }
     if (SUCCEEDED(hr))
         hr = RenderSourcePins();
-    if (FAILED(hr) && m_source && CReadAheadSource::FoundNoFile(m_source))
-        hr = HRESULT_FILE_NOT_FOUND;
+    if (FAILED(hr) && m_source) {
+        // The source's threads stop before it is asked why the recording did not open.
+        gst_element_set_state(m_graph, GST_STATE_NULL);
+        if (CReadAheadSource::FoundNoFile(m_source))
+            hr = HRESULT_FILE_NOT_FOUND;
+        else if (CReadAheadSource::LastAnswer(m_source) == CardAnswer::NotAnswering)
+            hr = HRESULT_DEVICE_NOT_READY;
+    }
     if (!withAudio) {
         const HRESULT muted = SetMute(true); // also after a failure; the result stays the open's
         (void)muted;
@@ -325,8 +331,9 @@ GstBusSyncReply CDirectShowPlayer::OnBusMessage(GstBus*, GstMessage* message, gp
             self->m_streamError = true;
             self->m_openChanged.notify_all();
         }
+        const HRESULT why = CReadAheadSource::TellsCardNotAnswering(message) ? HRESULT_DEVICE_NOT_READY : E_FAIL;
         if (self->m_mediaEvent)
-            self->m_mediaEvent->Notify(EC_ERRORABORT, E_FAIL, self->m_openSerial.load());
+            self->m_mediaEvent->Notify(EC_ERRORABORT, why, self->m_openSerial.load());
         break;
     }
     default:
@@ -594,7 +601,10 @@ HRESULT CDirectShowPlayer::ProcessGraphEvents()
             m_endPosted = true;
             PostMessage(m_eventWindow, WM_APP_PLAYBACK_ENDED, 0, 0);
         }
-        if (code == EC_ERRORABORT && param2 == m_openSerial.load() && m_source && SUCCEEDED(streamError))
+        // The elements behind a source that stopped report their own errors after it: a card
+        // that did not answer is told whichever came first.
+        if (code == EC_ERRORABORT && param2 == m_openSerial.load() && m_source
+            && (SUCCEEDED(streamError) || static_cast<HRESULT>(param1) == HRESULT_DEVICE_NOT_READY))
             streamError = FAILED(static_cast<HRESULT>(param1)) ? static_cast<HRESULT>(param1) : E_FAIL;
         hr = m_mediaEvent->FreeEventParams(code, param1, param2);
         if (FAILED(hr))

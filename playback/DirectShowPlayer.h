@@ -88,8 +88,8 @@ public:
     HRESULT SetMute(bool mute);
 
     // Drains the graph's events: posts the end message once per opened recording, and returns
-    // the error that stopped the open recording's streams (a read error of the card) when one
-    // is among them.
+    // the error that stopped the open recording's streams when one is among them: a read error
+    // of the card, or HRESULT_DEVICE_NOT_READY when the card did not answer.
     HRESULT ProcessGraphEvents();
 
     HRESULT GetNativeVideoSize(std::int32_t* width, std::int32_t* height);

@@ -44,6 +44,22 @@ SourceState& State(GstBaseSrc* src)
     return *reinterpret_cast<TavoReadAheadSource*>(src)->state;
 }
 
+// The error domain of a card that does not answer: no GStreamer domain says "wait for the
+// device", and a resource error (an audio sink's busy device) must not be taken for it.
+GQuark CardErrorDomain()
+{
+    return g_quark_from_static_string("tavo-card-not-answering-quark");
+}
+constexpr gint kCardNotAnswering = 1;
+
+void PostCardNotAnswering(GstBaseSrc* src, const char* what)
+{
+    const SourceState& state = State(src);
+    gst_element_message_full(GST_ELEMENT(src), GST_MESSAGE_ERROR, CardErrorDomain(), kCardNotAnswering,
+                             g_strdup("The card does not answer."),
+                             g_strdup_printf("%s: %s", state.path.constData(), what), __FILE__, GST_FUNCTION, __LINE__);
+}
+
 std::uint32_t Le32(const std::uint8_t* p)
 {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
@@ -96,6 +112,8 @@ gboolean Start(GstBaseSrc* src)
     if (!state.file->Open(&state.size)) {
         if (state.file->FoundNoFile())
             GST_ELEMENT_ERROR(src, RESOURCE, NOT_FOUND, (nullptr), ("%s: no such file", state.path.constData()));
+        else if (state.file->LastAnswer() == CardAnswer::NotAnswering && !state.file->Abandoned())
+            PostCardNotAnswering(src, "not opened");
         else
             GST_ELEMENT_ERROR(src, RESOURCE, OPEN_READ, (nullptr), ("%s: cannot be opened", state.path.constData()));
         return FALSE;
@@ -161,6 +179,10 @@ GstFlowReturn Create(GstBaseSrc* src, guint64 offset, guint length, GstBuffer** 
         // whatever waits for the recording's streams or pictures stops waiting.
         if (state.file->Abandoned() && !playerAbandoned)
             return GST_FLOW_FLUSHING;
+        if (!playerAbandoned && state.file->LastAnswer() == CardAnswer::NotAnswering) {
+            PostCardNotAnswering(src, "not read");
+            return GST_FLOW_ERROR;
+        }
         GST_ELEMENT_ERROR(src, RESOURCE, READ, (nullptr),
                           ("%s: %s", state.path.constData(), playerAbandoned ? "abandoned by the player" : "read error"));
         return GST_FLOW_ERROR;
@@ -228,4 +250,19 @@ void CReadAheadSource::AbandonReads(GstElement* source)
 bool CReadAheadSource::FoundNoFile(GstElement* source)
 {
     return State(GST_BASE_SRC(source)).file->FoundNoFile();
+}
+
+CardAnswer CReadAheadSource::LastAnswer(GstElement* source)
+{
+    return State(GST_BASE_SRC(source)).file->LastAnswer();
+}
+
+bool CReadAheadSource::TellsCardNotAnswering(GstMessage* error)
+{
+    GError* reason = nullptr;
+    gst_message_parse_error(error, &reason, nullptr);
+    const bool notAnswering = reason && g_error_matches(reason, CardErrorDomain(), kCardNotAnswering);
+    if (reason)
+        g_error_free(reason);
+    return notAnswering;
 }

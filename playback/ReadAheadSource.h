@@ -8,6 +8,13 @@
 // and flushing seeks wait for the streaming thread that reads: so the file is opened and read
 // on a thread of its own, and the base class's unlock abandons the call waiting there (the
 // streaming thread's read comes back as flushing, no error); reads go on after unlock_stop.
+//
+// A card that does not answer (it held the opening or a read until it was given up, or it is
+// silent: CCardState) has not damaged the recording: the source posts an error of its own
+// for it (TellsCardNotAnswering), apart from the read and open errors of a damaged file or
+// card, so that the player can tell the user which it was.
+
+#include "platform/CardAnswer.h"
 
 #include <gst/gst.h>
 
@@ -25,4 +32,9 @@ public:
     // The source's last start found no file to read at its path (nothing there, or no regular
     // file), as the card told it on the source's own thread.
     static bool FoundNoFile(GstElement* source);
+    // How the card answered the source's last call (CCardBlockFile::LastAnswer); asked once
+    // the source's threads are stopped.
+    static CardAnswer LastAnswer(GstElement* source);
+    // An error message a source posted because its card did not answer.
+    static bool TellsCardNotAnswering(GstMessage* error);
 };

@@ -452,6 +452,11 @@ std::int64_t CVlcEngine::UnansweredReadMs()
     return m_source ? m_source->Unanswered().count() : 0;
 }
 
+CVlcFileSource::ReadState CVlcEngine::SourceState() const
+{
+    return m_source ? m_source->State() : CVlcFileSource::ReadState::Reading;
+}
+
 bool CVlcEngine::GetPictureStatistics(int* displayed, int* lost)
 {
     libvlc_media_stats_t stats {};

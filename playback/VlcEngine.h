@@ -18,9 +18,10 @@
 //
 // The time is that of the pictures shown (see CVlcPlaybackClock): it stands still with them
 // when the card stops answering, which the library does not report. A recording whose file
-// could not be read (the card failed or was pulled, the file shrank) is told to the attached
-// callback as libvlc_MediaPlayerEncounteredError, as the library's own errors are: the
-// library itself takes such a stream for one that ended.
+// could not be read (the card failed or was pulled, the file shrank, or the card did not
+// answer) is told to the attached callback as libvlc_MediaPlayerEncounteredError, as the
+// library's own errors are (the library itself takes such a stream for one that ended);
+// SourceState tells which it was.
 
 #include "playback/VlcFileSource.h"
 #include "playback/VlcPlaybackClock.h"
@@ -92,10 +93,13 @@ public:
     bool GetPictureStatistics(int* displayed, int* lost);
     // Read requests made on the current media's file so far (none without media).
     CVlcFileSource::Served Reads() const;
-    // How long the card has held a read request of the current media's file without any
-    // answer (CVlcFileSource::Unanswered, which keeps the card asked while this is followed);
-    // 0 without media.
+    // How long the card of the current media's file has held a call without answering
+    // (CVlcFileSource::Unanswered, which keeps the card asked while this is followed); 0
+    // without media.
     std::int64_t UnansweredReadMs();
+    // How the current media's reads stand: after an error, whether its file was damaged or
+    // its card did not answer (Reading without media, or for an error of the library's own).
+    CVlcFileSource::ReadState SourceState() const;
 
     // Stops and media changes asked for, and those the library has carried out (from any
     // thread). When they differ, whatever the library reports comes from a recording the

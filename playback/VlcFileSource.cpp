@@ -1,5 +1,6 @@
 #include "playback/VlcFileSource.h"
 
+#include "platform/CardState.h"
 #include "platform/CardTimeLimits.h"
 
 #include <algorithm>
@@ -31,8 +32,8 @@ constexpr std::uint64_t kCheckStep = 256 * 1024;
 
 } // namespace
 
-CVlcFileSource::CVlcFileSource(std::string utf8Path, std::function<void()> onReadError)
-    : m_path(std::move(utf8Path)), m_onReadError(std::move(onReadError))
+CVlcFileSource::CVlcFileSource(std::string utf8Path, std::function<void()> onStopped)
+    : m_path(std::move(utf8Path)), m_onStopped(std::move(onStopped))
 {
     try {
         m_checkThread = std::thread([this] { CheckTheCard(); });
@@ -92,8 +93,12 @@ int CVlcFileSource::Open(void* source, void** stream, std::uint64_t* size)
         self->m_files.push_back(file);
     }
     std::uint64_t bytes = 0;
-    if (!file->Open(&bytes))
+    if (!file->Open(&bytes)) {
+        // A file that is not there, or cannot be opened, the library reports itself.
+        if (file->LastAnswer() == CardAnswer::NotAnswering && !file->Abandoned())
+            self->StopReading(ReadState::NotAnswering);
         return -1;
+    }
     *stream = new Stream {std::move(file), 0, bytes, self};
     *size = bytes;
     {
@@ -111,9 +116,14 @@ ssize_t CVlcFileSource::Read(void* opened, unsigned char* buffer, size_t length)
     const std::int64_t got = stream->file->Read(stream->offset, buffer, length);
     if (got < 0 && stream->file->Abandoned())
         return -1; // the player is halting this recording: no error of its own
+    // Either way the library ends the stream there.
+    if (got < 0 && stream->file->LastAnswer() == CardAnswer::NotAnswering) {
+        source.StopReading(ReadState::NotAnswering);
+        return -1;
+    }
     if (got < 0 || (got == 0 && length > 0 && stream->offset < stream->size)) {
-        source.Fail();
-        return -1; // the library ends the stream there
+        source.StopReading(ReadState::Failed);
+        return -1;
     }
     stream->offset += std::uint64_t(got);
     return ssize_t(got);
@@ -156,12 +166,16 @@ void CVlcFileSource::Answered()
 
 std::chrono::milliseconds CVlcFileSource::Unanswered()
 {
-    std::lock_guard lock(m_requestsMutex);
-    const SteadyClock::time_point now = SteadyClock::now();
-    m_watchedAt = now;
-    if (m_requestsWaiting == 0)
-        return std::chrono::milliseconds(0);
-    return std::chrono::duration_cast<std::chrono::milliseconds>(now - m_lastAnswer);
+    {
+        std::lock_guard lock(m_requestsMutex);
+        m_watchedAt = SteadyClock::now();
+    }
+    {
+        std::lock_guard lock(m_filesMutex);
+        if (m_abandoned)
+            return std::chrono::milliseconds(0);
+    }
+    return CCardState::HeldFor(m_path);
 }
 
 void CVlcFileSource::CheckTheCard()
@@ -237,10 +251,11 @@ int CVlcFileSource::Seek(void* opened, std::uint64_t offset)
     return 0;
 }
 
-void CVlcFileSource::Fail()
+void CVlcFileSource::StopReading(ReadState why)
 {
-    if (!m_readFailed.exchange(true) && m_onReadError)
-        m_onReadError();
+    ReadState reading = ReadState::Reading;
+    if (m_state.compare_exchange_strong(reading, why) && m_onStopped)
+        m_onStopped();
 }
 
 void CVlcFileSource::Close(void* opened)

@@ -3,10 +3,14 @@
 // library's read-ahead applies to it (see CVlcEngine::SetMedia). Each time the library opens
 // the media it gets a stream of its own (descriptor and offset), which it reads and seeks on
 // one of its threads and hands back through close. The library takes a failed read for the
-// end of the stream, so the source tells it itself: a read error (EIO when the card is pulled
-// out), or the file ending before the size it had when it was opened (it was cut short), is
-// handed to onReadError once, on the reading thread. A path that names no regular file (or
-// one that cannot be opened) fails the opening, which the library reports as an error.
+// end of the stream, so the source tells it itself: once a read stops the recording, State()
+// says why and onStopped is called once, on the reading thread. Why is either damage (a read
+// error, EIO when the card is pulled out, or the file ending before the size it had when it
+// was opened: it was cut short) or a card that does not answer (it held the read until it
+// was given up, or it is silent: see CCardState), which is no damage: the recording may be
+// read again once the card answers. A path that names no regular file (or one that cannot be
+// opened) fails the opening, which the library reports as an error; an opening the card does
+// not answer stops the source as a read does.
 //
 // The source must outlive every stream: the library may open the media until the player that
 // was given it has let it go (a new media set, or stopped before it is released).
@@ -14,12 +18,12 @@
 // The file is opened and read through CCardBlockFile, so that a player halting the recording
 // need not wait for a card that stopped answering: AbandonReads makes the calls waiting on the
 // card fail at once (the library then lets go of the stream), leaving their threads behind.
-// A card that stopped answering raises no error either: the source tells how long it has
-// kept the file's read requests without an answer (Unanswered). Without sound the library
-// reads a recording in rounds of 15 s and asks the card nothing between them; so while
-// somebody follows Unanswered, a stream is open and the library has asked nothing for half a
-// second, the source asks the card a page itself, on a thread of its own, where the library
-// has not read yet (a page the system's cache cannot answer).
+// A card that holds a read raises no error by itself: how long it has held one is the card's
+// (CCardState::HeldFor), told by Unanswered. Without sound the library reads a recording in
+// rounds of 15 s and asks the card nothing between them; so while somebody follows
+// Unanswered, a stream is open and the library has asked nothing for half a second, the source
+// asks the card a page itself, on a thread of its own, where the library has not read yet (a
+// page the system's cache cannot answer): a card that holds that page shows in its clock.
 
 #include "playback/BlockReader.h"
 #include "platform/CardFile.h"
@@ -41,7 +45,7 @@
 
 class CVlcFileSource : private CCardBlockFile::CallWatch {
 public:
-    explicit CVlcFileSource(std::string utf8Path, std::function<void()> onReadError = {});
+    explicit CVlcFileSource(std::string utf8Path, std::function<void()> onStopped = {});
     // Abandons the reads still waiting (its own check's too); waits for nothing else.
     ~CVlcFileSource() override;
     CVlcFileSource(const CVlcFileSource&) = delete;
@@ -61,12 +65,17 @@ public:
         std::size_t largest = 0;
     };
     Served Reads() const { return {m_reads.load(), m_bytes.load(), m_largest.load()}; }
-    // A read of the file failed (see above).
-    bool ReadFailed() const { return m_readFailed.load(); }
-    // How long the card has held a read request of the file and answered none, until now:
-    // since the first request it holds, or its last answer after that; zero while it holds
-    // none. A card that answers, however slowly, keeps this at its answer time. Asked at
-    // least once a second, it keeps the card asked (see above). Any thread.
+    // How the file's reads stand (see above); once stopped, they stay so.
+    enum class ReadState {
+        Reading,
+        Failed,       // the recording is damaged where it was read, or cut short
+        NotAnswering, // the card held a call of the file until it was given up, or is silent
+    };
+    ReadState State() const { return m_state.load(); }
+    // How long the card that holds the file has held a call without answering
+    // (CCardState::HeldFor), while the player reads the file: zero while the card holds none,
+    // and while the reads are abandoned (nothing of the player waits for the card then).
+    // Asked at least once a second, it keeps the card asked (see above). Any thread.
     std::chrono::milliseconds Unanswered();
     // The streams open now stop waiting for the card, and fail from here on, as does any
     // opening until ReadAgain (the player plays the media again). Any thread.
@@ -78,7 +87,8 @@ private:
     static ssize_t Read(void* stream, unsigned char* buffer, size_t length);
     static int Seek(void* stream, std::uint64_t offset);
     static void Close(void* stream);
-    void Fail();
+    // A read stopped the recording (the first reason holds).
+    void StopReading(ReadState why);
     // Every call of the streams' files, and the check's, is timed and every read counted.
     void Asked() override;
     void Answered() override;
@@ -94,8 +104,8 @@ private:
     std::optional<std::uint64_t> CheckDue();
 
     const std::string m_path;
-    const std::function<void()> m_onReadError;
-    std::atomic<bool> m_readFailed {false};
+    const std::function<void()> m_onStopped;
+    std::atomic<ReadState> m_state {ReadState::Reading};
     std::mutex m_filesMutex;
     std::vector<std::weak_ptr<CCardBlockFile>> m_files; // of the streams open now
     std::weak_ptr<CCardFile> m_checkFileOpen;            // the check's, while open
@@ -107,7 +117,8 @@ private:
     std::atomic<std::size_t> m_largest {0};
     std::mutex m_requestsMutex;
     int m_requestsWaiting = 0; // asked of the card and not answered
-    // The card's last answer, or its first request after that: since then it has answered none.
+    // The last request's answer, or the first request after that: the check waits for the
+    // library to have been quiet this long.
     std::chrono::steady_clock::time_point m_lastAnswer = std::chrono::steady_clock::now();
     std::uint64_t m_readUpTo = 0;   // the end of the library's last request (it reads on from there)
     std::uint64_t m_nextCheck = 0;  // where the check asks next

@@ -1,6 +1,9 @@
 #include "DirectShowMediaPlayer.h"
 
 #include "playback/VideoPanel.h"
+#include "platform/CardState.h"
+
+#include <QFile>
 
 #include <QFileInfo>
 #include <QtConcurrent>
@@ -38,10 +41,13 @@ CDirectShowMediaPlayer::Opening* CDirectShowMediaPlayer::Asked()
 
 bool CDirectShowMediaPlayer::Open(const QString& path, bool withAudio)
 {
+    if (!m_hasGraph)
+        return false; // without a graph nothing opens
     Opening request;
     request.path = path;
     request.withAudio = withAudio;
     m_readable = false;
+    m_path = QFile::encodeName(path).toStdString();
     if (m_opening) {
         // The one on its way is dropped when it arrives; only the last one handed over opens.
         // What the opening thread does meanwhile is of no use any more: it stops waiting for
@@ -50,8 +56,6 @@ bool CDirectShowMediaPlayer::Open(const QString& path, bool withAudio)
         m_player.AbandonReads();
         return true;
     }
-    if (!m_hasGraph)
-        return false;
     m_opening = std::move(request);
     StartOpening();
     return true;
@@ -83,6 +87,8 @@ void CDirectShowMediaPlayer::FinishOpening()
             Close(); // open after all: it goes now
     } else if (done.jumpTo) {
         FinishJump(done);
+    } else if (result == HRESULT_DEVICE_NOT_READY) {
+        emit CardNotAnswering();
     } else if (FAILED(result)) {
         emit OpenFailed();
     } else {
@@ -166,11 +172,15 @@ void CDirectShowMediaPlayer::DrainGraphEvents()
 {
     m_graphEventsWaiting = false;
     // The end comes back as a posted message. An error that stopped the open recording's
-    // streams (the card failed under it) means it cannot be read any further; an error of a
-    // recording that never opened was told as OpenFailed.
-    if (FAILED(m_player.ProcessGraphEvents()) && m_readable) {
+    // streams (the card failed under it) means it cannot be read any further, unless the card
+    // did not answer; an error of a recording that never opened was told when it failed.
+    const HRESULT stopped = m_player.ProcessGraphEvents();
+    if (FAILED(stopped) && m_readable) {
         Close();
-        emit ReadFailed();
+        if (stopped == HRESULT_DEVICE_NOT_READY)
+            emit CardNotAnswering();
+        else
+            emit ReadFailed();
     }
 }
 
@@ -185,6 +195,7 @@ void CDirectShowMediaPlayer::ApplyAskedSettings(const Opening& asked)
 void CDirectShowMediaPlayer::Close()
 {
     m_readable = false;
+    m_path.clear();
     m_next.reset();
     if (m_opening) {
         m_opening->closed = true; // closed as soon as it is open, which it need not wait for
@@ -277,6 +288,11 @@ bool CDirectShowMediaPlayer::Seek(std::int64_t ms)
     // The jump waits for the thread that reads the card.
     StartJump(ms, State(), std::nullopt);
     return true;
+}
+
+std::int64_t CDirectShowMediaPlayer::UnansweredReadMs()
+{
+    return m_path.empty() ? 0 : CCardState::HeldFor(m_path).count();
 }
 
 bool CDirectShowMediaPlayer::SetRate(double rate)

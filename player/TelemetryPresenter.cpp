@@ -54,6 +54,10 @@ void TelemetryPresenter::StartRead(const QString& path)
 void TelemetryPresenter::TakeRead(const TelemetrySource::Fresh& fresh, bool complete)
 {
     m_reading = !complete;
+    // A read the card did not answer found gaps, not a recording without telemetry: the
+    // sketches shown stand, and the rear's telemetry does not take the front's place.
+    if (!fresh)
+        return;
     m_shown = true;
     m_source.Take(fresh);
     if (complete && !m_fallback.isEmpty() && !m_source.HasGps() && m_source.GSensorSamples().empty()) {

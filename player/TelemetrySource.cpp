@@ -11,6 +11,12 @@ typename FamilyReader::Sketch HandedOn(const TelemetrySource::Sketch& sketch)
     return [&sketch](FamilyReader&& sketched) { sketch(std::make_shared<FamilyReader>(std::move(sketched))); };
 }
 
+// What a read brought: the reader, unless the card did not answer.
+TelemetrySource::Fresh Read(TelemetrySource::Fresh reader, HRESULT result)
+{
+    return result == HRESULT_DEVICE_NOT_READY ? nullptr : std::move(reader);
+}
+
 } // namespace
 
 TelemetrySource::ReadFunction AviTelemetrySource::Reading() const
@@ -18,8 +24,8 @@ TelemetrySource::ReadFunction AviTelemetrySource::Reading() const
     return [](const QString& path, std::stop_token stop, const Sketch& sketch) -> Fresh {
         auto reader = std::make_shared<CAviTelemetryReader>();
         // A recording without telemetry leaves the vectors empty.
-        reader->Read(path, std::move(stop), HandedOn<CAviTelemetryReader>(sketch));
-        return reader;
+        const HRESULT result = reader->Read(path, std::move(stop), HandedOn<CAviTelemetryReader>(sketch));
+        return Read(std::move(reader), result);
     };
 }
 
@@ -38,8 +44,8 @@ TelemetrySource::ReadFunction Mp4TelemetrySource::Reading() const
 {
     return [extraTrakBox = m_extraTrakBox](const QString& path, std::stop_token stop, const Sketch& sketch) -> Fresh {
         auto reader = std::make_shared<CMp4TelemetryReader>();
-        reader->Read(path, extraTrakBox, std::move(stop), HandedOn<CMp4TelemetryReader>(sketch));
-        return reader;
+        const HRESULT result = reader->Read(path, extraTrakBox, std::move(stop), HandedOn<CMp4TelemetryReader>(sketch));
+        return Read(std::move(reader), result);
     };
 }
 

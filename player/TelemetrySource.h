@@ -33,7 +33,9 @@ public:
     virtual ~TelemetrySource() = default;
 
     // Reads a recording into a fresh reader (empty vectors for a recording without telemetry
-    // that could be read), handing sketches to `sketch` on the way; safe on any thread.
+    // that could be read), handing sketches to `sketch` on the way; safe on any thread. Null
+    // when the card did not answer: what was read is not the recording's telemetry, which may
+    // be read once the card answers (the sketches handed over so far stand).
     virtual ReadFunction Reading() const = 0;
     // What was read by Reading() replaces what the source held.
     virtual void Take(Fresh fresh) = 0;

@@ -114,7 +114,10 @@ void CVlcMediaPlayer::Fail()
     // No picture of this recording, or of the one before it, stays as if it played on.
     if (m_view)
         m_view->ClearPicture();
-    if (m_opened)
+    // A card that did not answer has not damaged the recording, opened or not.
+    if (m_player.Engine()->SourceState() == CVlcFileSource::ReadState::NotAnswering)
+        emit CardNotAnswering();
+    else if (m_opened)
         emit ReadFailed();
     else
         emit OpenFailed();

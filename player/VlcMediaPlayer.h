@@ -6,8 +6,9 @@
 // The library opens a recording on its own threads. Opened comes with the recording's first
 // decoded picture; before that, an error, or the end of the stream, is OpenFailed (an empty
 // file, one cut short before its first picture, one that is no media or cannot be read).
-// Afterwards an error (the card failed or was pulled) is ReadFailed, never Ended. Either
-// stops the player and clears its view, once per recording.
+// Afterwards an error (the card failed or was pulled) is ReadFailed, never Ended. A card that
+// does not answer is neither, opened or not: CardNotAnswering. Each stops the player and
+// clears its view, once per recording.
 
 #include "MediaPlayer.h"
 

@@ -32,7 +32,8 @@ public:
 
     // S_OK when the index walk ran (also when it found nothing); E_FAIL when the file cannot
     // be opened or does not start with a RIFF "AVI " header (nothing is added then); E_ABORT
-    // when `stop` was requested before the read was done (what it added is incomplete); a stop
+    // when `stop` was requested before the read was done (what it added is incomplete);
+    // HRESULT_DEVICE_NOT_READY when the card did not answer (incomplete as well); a stop
     // abandons a request the card holds (see ReadCardFile). Appends to the vectors: call
     // ClearRecords and Reset first. With `sketch`, sparser readings come first, on the reading
     // thread.

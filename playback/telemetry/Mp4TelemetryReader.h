@@ -40,8 +40,8 @@ public:
     // S_OK when the box path was found and the chunks were walked (also when no record could
     // be read); E_FAIL when the file cannot be opened or the path is not as expected (nothing
     // is added then); E_ABORT when `stop` was requested before the read was done (what it
-    // added is incomplete); a stop abandons a request the card holds (see ReadCardFile).
-    // extraTrakBox: the telemetry track has one more box after its header. Appends to the
+    // added is incomplete); HRESULT_DEVICE_NOT_READY when the card did not answer (incomplete
+    // as well); a stop abandons a request the card holds (see ReadCardFile). extraTrakBox: the telemetry track has one more box after its header. Appends to the
     // vectors: call ClearRecords and Reset first. With `sketch`, sparser readings come first,
     // on the reading thread.
     HRESULT Read(const QString& path, bool extraTrakBox, std::stop_token stop = {}, const Sketch& sketch = {});

@@ -115,14 +115,24 @@ HRESULT CTelemetryReaderBase::ReadCardFile(const QString& path, std::stop_token 
     // Made after the file, so gone before it: a stop never reaches a file that is gone.
     const std::stop_callback abandon(stop, [&file] { file.Abandon(); });
     std::uint64_t size = 0;
-    if (!file.Open(QFile::encodeName(path).toStdString(), &size))
-        return stop.stop_requested() ? E_ABORT : E_FAIL;
-    const auto request = [&file](std::int64_t pos, char* buffer, std::int64_t length) -> std::int64_t {
-        return file.Read(std::uint64_t(pos), reinterpret_cast<unsigned char*>(buffer), std::size_t(length));
+    if (!file.Open(QFile::encodeName(path).toStdString(), &size)) {
+        if (stop.stop_requested())
+            return E_ABORT;
+        return file.LastAnswer() == CardAnswer::NotAnswering ? HRESULT_DEVICE_NOT_READY : E_FAIL;
+    }
+    // A request the card does not answer leaves a gap in what the walk finds: not the
+    // recording's telemetry, whatever the walk makes of it.
+    bool unanswered = false;
+    const auto request = [&file, &unanswered](std::int64_t pos, char* buffer, std::int64_t length) -> std::int64_t {
+        const ssize_t got = file.Read(std::uint64_t(pos), reinterpret_cast<unsigned char*>(buffer), std::size_t(length));
+        unanswered = unanswered || (got < 0 && file.LastAnswer() == CardAnswer::NotAnswering);
+        return got;
     };
     DeviceRequests requests(request, std::int64_t(size), std::move(stop));
     const HRESULT result = walk(requests);
-    return requests.Stopped() ? E_ABORT : result;
+    if (requests.Stopped())
+        return E_ABORT;
+    return unanswered ? HRESULT_DEVICE_NOT_READY : result;
 }
 
 HRESULT CTelemetryReaderBase::ReadDevice(QIODevice& device, std::stop_token stop, const RecordingWalk& walk)

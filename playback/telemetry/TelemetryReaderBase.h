@@ -126,7 +126,9 @@ protected:
     // Walks the recording at path on the card. The file is opened and read through a card file
     // (CCardFile), whose calls a stop abandons: a card that holds its answer back keeps neither
     // the read nor the thread it runs on, which is free for the next read at once. E_FAIL when
-    // path names no file that can be read; E_ABORT when the stop came before the walk was done.
+    // path names no file that can be read; E_ABORT when the stop came before the walk was done;
+    // HRESULT_DEVICE_NOT_READY when the card did not answer the opening or a request (what the
+    // walk found is then not the recording's whole telemetry).
     static HRESULT ReadCardFile(const QString& path, std::stop_token stop, const RecordingWalk& walk);
     // The same over an open, seekable device.
     static HRESULT ReadDevice(QIODevice& device, std::stop_token stop, const RecordingWalk& walk);

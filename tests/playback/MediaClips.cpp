@@ -44,6 +44,12 @@ QStringList Video(int width, double seconds)
     return {"-f", "lavfi", "-i", QString("testsrc2=size=%1x240:rate=30:duration=%2").arg(width).arg(seconds)};
 }
 
+// 640x480, 30 fps, 30 s: some 10 MB with the codec below.
+QStringList LargeVideo()
+{
+    return {"-f", "lavfi", "-i", "testsrc2=size=640x480:rate=30:duration=30"};
+}
+
 QStringList Audio(double seconds)
 {
     return {"-f", "lavfi", "-i", QString("sine=frequency=440:sample_rate=48000:duration=%1").arg(seconds)};
@@ -92,10 +98,14 @@ QString LongMp4WithAudio()
 
 QString LargeMp4(bool withAudio)
 {
-    const QStringList video {"-f", "lavfi", "-i", "testsrc2=size=640x480:rate=30:duration=30"};
     if (withAudio)
-        return Make("large.mp4", video + Audio(30) + kVideoCodec + kAudioCodec);
-    return Make("large-soundless.mp4", video + kVideoCodec + QStringList {"-an"});
+        return Make("large.mp4", LargeVideo() + Audio(30) + kVideoCodec + kAudioCodec);
+    return Make("large-soundless.mp4", LargeVideo() + kVideoCodec + QStringList {"-an"});
+}
+
+QString LargeAvi()
+{
+    return Make("large.avi", LargeVideo() + Audio(30) + kVideoCodec + kAudioCodec);
 }
 
 QString NotMedia()

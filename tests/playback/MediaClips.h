@@ -24,6 +24,7 @@ QString LongMp4WithAudio();   // 320x240, 30 fps, 12 s, H.264 + AAC
 // ahead of the pictures with sound, and longer than the 15 s its MP4 demuxer reads a lone
 // track ahead in one round.
 QString LargeMp4(bool withAudio);
+QString LargeAvi();           // the same in AVI, with AAC: more than the older player's blocks hold
 QString NotMedia();           // a text file named .avi
 // A newer-family recording without sound, as the sample-card maker writes it (front camera,
 // 640x360, 6 s: short enough that the library's MP4 demuxer reads all of it in one round);

@@ -1,0 +1,165 @@
+// Both families' players tell a card that does not answer apart from a damaged recording: a
+// card that held a read until it was given up (it counts as silent then, CCardState) is
+// CardNotAnswering, whether the recording was opening or playing, never OpenFailed or
+// ReadFailed; a read the card answers with an error still is ReadFailed. While the card holds
+// a read, each player tells how long (the card's own clock).
+
+#include "../playback/MediaClips.h"
+
+#include "playback/VideoPanel.h"
+#include "playback/VlcEngine.h"
+#include "player/DirectShowMediaPlayer.h"
+#include "player/VlcMediaPlayer.h"
+
+#include "tests/support/CardHoldingAFile.h"
+#include "tests/support/SilentCard.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr int kWait = 30000; // a busy two-core machine opens slowly
+// Far into the recording: bytes neither player has read ahead.
+constexpr std::int64_t kFarMs = 24000;
+
+// A family's real player and a recording of its kind (30 s, some 10 MB).
+struct Family {
+    const char* name;
+    std::function<std::unique_ptr<CMediaPlayer>(CVideoPanel*)> make;
+    std::function<QString()> recording;
+};
+
+const Family kFamilies[] = {
+    {"older", [](CVideoPanel* view) { return std::make_unique<CDirectShowMediaPlayer>(view, true); }, &clips::LargeAvi},
+    {"newer", [](CVideoPanel* view) { return std::make_unique<CVlcMediaPlayer>(view); },
+     [] { return clips::LargeMp4(true); }},
+};
+
+// A family's player on a card of its own (a temporary folder, a card from before the player
+// opens anything on it) with a copy of the recording, and what the player told.
+struct PlayerOnACard {
+    explicit PlayerOnACard(const Family& family)
+    {
+        const QString recording = family.recording();
+        if (recording.isEmpty() || !dir.isValid())
+            return;
+        CCardState::AddCardFolder(QFile::encodeName(dir.path()).toStdString());
+        path = dir.filePath(QFileInfo(recording).fileName());
+        if (!QFile::copy(recording, path))
+            return;
+        panel.resize(320, 240);
+        panel.show();
+        player = family.make(&panel);
+        opened = std::make_unique<QSignalSpy>(player.get(), &CMediaPlayer::Opened);
+        openFailed = std::make_unique<QSignalSpy>(player.get(), &CMediaPlayer::OpenFailed);
+        readFailed = std::make_unique<QSignalSpy>(player.get(), &CMediaPlayer::ReadFailed);
+        notAnswering = std::make_unique<QSignalSpy>(player.get(), &CMediaPlayer::CardNotAnswering);
+    }
+    ~PlayerOnACard()
+    {
+        player.reset();
+        CCardState::RemoveCardFolder(QFile::encodeName(dir.path()).toStdString());
+    }
+    bool Made() const { return player != nullptr; }
+    // Opens the recording and plays it until its picture moves.
+    bool Play()
+    {
+        return player->Open(path, true) && player->Play()
+            && clips::WaitUntil([&] { return opened->count() > 0 && player->Position() > 300; }, kWait);
+    }
+    qsizetype Told() const { return openFailed->count() + readFailed->count() + notAnswering->count(); }
+
+    QTemporaryDir dir; // the card
+    QString path;
+    CVideoPanel panel;
+    std::unique_ptr<CMediaPlayer> player;
+    std::unique_ptr<QSignalSpy> opened, openFailed, readFailed, notAnswering;
+};
+
+class PlayersCardNotAnswering : public ::testing::TestWithParam<Family> {
+protected:
+    static void SetUpTestSuite() { CVlcEngine::SetExtraOptions({"--aout=dummy", "--quiet"}); }
+    void SetUp() override { qputenv("GST_AUDIOSINK", "fakesink"); }
+};
+
+// What the player tells, by how the card answers and when.
+TEST_P(PlayersCardNotAnswering, TellsACardThatDoesNotAnswerApartFromDamage)
+{
+    enum class Card { SilentBeforeTheOpen, SilentWhilePlaying, FailsAReadWhilePlaying };
+    struct Case {
+        const char* name;
+        Card card;
+        bool tellsNotAnswering; // else ReadFailed
+    };
+    const Case cases[] = {
+        {"silent before the open", Card::SilentBeforeTheOpen, true},
+        {"silent while playing", Card::SilentWhilePlaying, true},
+        {"a read error while playing", Card::FailsAReadWhilePlaying, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerOnACard card(GetParam());
+        ASSERT_TRUE(card.Made()) << "ffmpeg could not make the recording";
+        std::optional<SilentCard> silent;
+        std::optional<FailingFile> failing;
+        if (c.card == Card::SilentBeforeTheOpen) {
+            silent.emplace(card.dir.path());
+            ASSERT_TRUE(silent->Silent());
+            ASSERT_TRUE(card.player->Open(card.path, true));
+            card.player->Play();
+        } else {
+            ASSERT_TRUE(card.Play());
+            if (c.card == Card::SilentWhilePlaying) {
+                silent.emplace(card.dir.path());
+                ASSERT_TRUE(silent->Silent());
+            } else {
+                failing.emplace(card.path);
+            }
+            // A jump far ahead: what is read there comes from the card.
+            card.player->Seek(kFarMs);
+        }
+        EXPECT_TRUE(clips::WaitUntil([&] { return card.Told() > 0; }, kWait));
+        clips::WaitUntil([] { return false; }, 300); // nothing else follows
+        EXPECT_EQ(card.notAnswering->count(), c.tellsNotAnswering ? 1 : 0);
+        EXPECT_EQ(card.readFailed->count(), c.tellsNotAnswering ? 0 : 1);
+        EXPECT_EQ(card.openFailed->count(), 0);
+        card.player->Close();
+    }
+}
+
+// While the card holds a read of the playing recording, the player tells how long, and the
+// time grows; once the recording is closed, nothing of it waits for the card any more.
+TEST_P(PlayersCardNotAnswering, TellsHowLongTheCardHoldsARead)
+{
+    PlayerOnACard card(GetParam());
+    ASSERT_TRUE(card.Made()) << "ffmpeg could not make the recording";
+    ASSERT_TRUE(card.Play());
+    EXPECT_EQ(card.player->UnansweredReadMs(), 0);
+    {
+        CardHoldingAFile holding(card.path);
+        card.player->Seek(kFarMs);
+        // Followed as the pair follows it while the recording plays.
+        EXPECT_TRUE(clips::WaitUntil([&] { return card.player->UnansweredReadMs() >= 1000; }, kWait));
+        const std::int64_t held = card.player->UnansweredReadMs();
+        EXPECT_TRUE(clips::WaitUntil([&] { return card.player->UnansweredReadMs() > held; }, kWait));
+        card.player->Close();
+        EXPECT_TRUE(clips::WaitUntil([&] { return card.player->UnansweredReadMs() == 0; }));
+    }
+    EXPECT_EQ(card.readFailed->count() + card.openFailed->count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFamilies, PlayersCardNotAnswering, ::testing::ValuesIn(kFamilies),
+                         [](const ::testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });
+
+} // namespace
