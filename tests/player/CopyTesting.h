@@ -239,10 +239,10 @@ inline bool SilenceCard(const QString& path, const FaultyCardReads& holder)
         unsigned char byte = 0;
         reader.Read(0, &byte, 1);
     });
-    QTest::qWaitFor([&] {
+    const bool held = QTest::qWaitFor([&] {
         return holder.HeldHere() > 0 && CCardState::HeldFor(file) >= CardTimeLimits::kHeldBySilentCard;
     }, 10000);
     reader.Abandon();
     read.join();
-    return !CCardState::Answers(CCardState::CardOf(file));
+    return held && !CCardState::Answers(CCardState::CardOf(file));
 }
