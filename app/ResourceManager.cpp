@@ -92,9 +92,10 @@ struct IdBlock {
 // of a card that does not answer, 12024 the Configuration command's request to choose a model
 // first, 12025 the notice of a front recording that cannot be played beside its rear one,
 // 12026 that of a front recording that ended before its rear one, 12027 that of a rear
-// recording that cannot be played beside its front one.
+// recording that cannot be played beside its front one, 12028 a copy's notice of a destination
+// that does not answer.
 constexpr IdBlock kCommonBlocksLow[] = {
-    {239, 299}, {301, 380}, {12000, 12006}, {12007, 12016}, {12020, 12027}, {13100, 13129}, {14100, 14140},
+    {239, 299}, {301, 380}, {12000, 12006}, {12007, 12016}, {12020, 12028}, {13100, 13129}, {14100, 14140},
     {15100, 15133}, {15200, 15252}, {15300, 15317},
 };
 constexpr IdBlock kOlderBlocks[] = {{15400, 15417}, {15419, 15434}};

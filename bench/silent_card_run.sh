@@ -4,6 +4,7 @@
 # slow_card_fs (every request answered in 2 ms, then its bytes at 25 MB/s), driven with xdotool.
 #
 #   bench/silent_card_run.sh [--models K240,K260] [--stop-modes reads,all] [--stderr-seconds 360]
+#                            [--stall-seconds 2,5,10,30]
 #                            [--only RUNS] [--build build/release] [--out /tmp/silent_card_run]
 #                            [--cards /tmp] [--display :N]
 #
@@ -51,6 +52,12 @@
 #                 figure stands still with the card, so its text changed: see the screenshot),
 #                 then Cancel on it: until the dialog is gone (10 s at most); then SIGTERM: until
 #                 the process ends, and what the folder holds.
+#  copy_stall     play the first pair of a card of four pairs, Copy all eight recordings to a
+#                 local folder, and 3 s into the copy stop the card for each of --stall-seconds
+#                 (a run each), then let it answer: from the answer until the copy writes again
+#                 (its folder's bytes grow; 20 s at most), whether the copy then ends with a
+#                 message (a failure's), and what the folder holds (cmp with the card). Screenshots
+#                 a moment before the answer and at the end show what the window says.
 #  stderr         a session of --stderr-seconds playing, with 10 PageDowns every minute (PageUps
 #                 on every other minute, to stay on the 12-pair card): what the program writes to
 #                 stderr, with sound and without, and its most frequent line.
@@ -78,7 +85,8 @@ display=
 models=K240,K260
 stop_modes=reads,all
 stderr_seconds=360
-runs=open_stopped,local_stopped,notice_local,linked_local,page_burst,stop_playing,stall_answer,copy_sigterm,copy_stopped,stderr,next_pair
+stall_seconds=2,5,10,30
+runs=open_stopped,local_stopped,notice_local,linked_local,page_burst,stop_playing,stall_answer,copy_sigterm,copy_stopped,copy_stall,stderr,next_pair
 only=$runs
 . "$(dirname "$0")/real_card_lib.sh"
 while [ $# -gt 0 ]; do
@@ -86,6 +94,7 @@ while [ $# -gt 0 ]; do
     --models) models=$2; shift 2 ;;
     --stop-modes) stop_modes=$2; shift 2 ;;
     --stderr-seconds) stderr_seconds=$2; shift 2 ;;
+    --stall-seconds) stall_seconds=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
     *) real_card_option "$1" "${2:-}" && shift 2 || { sed -n '/^set -euo/q; 2,$p' "$0" >&2; exit 2; } ;;
   esac
@@ -537,21 +546,23 @@ run_stall_answer() {
   done
 }
 
-# The Copy command of the list's menu on its first four rows, into an empty local folder typed
-# in the folder dialog: copy_begun is when (ms since the epoch); false without the folder dialog.
+# The Copy command of the list's menu on its first $1 rows (four by default), into an empty local
+# folder typed in the folder dialog: copy_begun is when (ms since the epoch); false without the
+# folder dialog. The card's folder is listed first unless $2 says it is listed already.
 copy_folder= copy_begun=
-begin_copy() {
+begin_copy() { # [rows] [listed]
+  local rows=${1:-4}
   copy_folder=$work/copy
   rm -rf "$copy_folder"
   mkdir -p "$copy_folder"
-  open_card_folder "$name"
+  [ -n "${2:-}" ] || open_card_folder "$name"
   click 760 "$(list_row_y 1)"
   sleep 0.3
   xdotool keydown shift
-  click 760 "$(list_row_y 4)"
+  click 760 "$(list_row_y "$rows")"
   xdotool keyup shift
   sleep 0.3
-  xdotool mousemove --window "$window" 760 "$(list_row_y 4)" click 3
+  xdotool mousemove --window "$window" 760 "$(list_row_y "$rows")" click 3
   sleep 0.7
   xdotool key Down Return
   folder_dialog_shown 10 >/dev/null || return 1
@@ -649,6 +660,51 @@ run_copy_stopped() {
   kill -TERM "$tavo_pid"
   put "Copy, card stopped: then SIGTERM, process ended after (ms)" "$(process_end_ms 30 "$start")"
   put "Copy, card stopped: the folder holds" "$(copy_contents)"
+  end_run
+}
+
+# The bytes of every file in the copy's folder (temporary ones too).
+copy_bytes() { find "$copy_folder" -type f -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }'; }
+
+run_copy_stall() { # stall seconds
+  local card label="Copy of 8, a pair playing, card stopped ${1} s" stopped answered bytes going= progress ended=
+  card=$(sample_card "$model" 4)
+  begin_run "$card"
+  if ! play_first_card_pair 4 || ! { watch_stop; begin_copy 8 listed; }; then
+    put "$label: the copy goes on after the answer (ms)" "no copy begun"
+    end_run
+    return
+  fi
+  sleep_until $((copy_begun + 1000))
+  progress=$(other_window)
+  sleep_until $((copy_begun + 3000))
+  stop_card
+  stopped=$(now_ms)
+  sleep_until $((stopped + $1 * 1000 - 500))
+  shot "$name-${1}s-stalled"
+  sleep_until $((stopped + $1 * 1000))
+  bytes=$(copy_bytes)
+  kill -USR2 "$card_pid"
+  answered=$(now_ms)
+  while [ $(($(now_ms) - answered)) -lt 20000 ]; do
+    if [ "$(copy_bytes)" -gt "$bytes" ]; then going=$(($(now_ms) - answered)); break; fi
+    sleep 0.01
+  done
+  put "$label: the copy goes on after the answer (ms)" "${going:-not in 20 s}"
+  while [ -n "$progress" ] && [ $(($(now_ms) - answered)) -lt 180000 ]; do
+    xwininfo -id "$progress" 2>/dev/null | grep -q IsViewable || { ended=1; break; }
+    sleep 0.1
+  done
+  sleep 1
+  shot "$name-${1}s-end"
+  if [ -z "$ended" ]; then
+    put "$label: the copy ends with" "no end in 180 s"
+  elif [ -n "$(other_window)" ]; then
+    put "$label: the copy ends with" "a message"
+  else
+    put "$label: the copy ends with" "no message"
+  fi
+  put "$label: the folder holds" "$(copy_contents)"
   end_run
 }
 
@@ -776,6 +832,9 @@ for model in ${models//,/ }; do
         stop_playing | stderr)
           "run_$run" "$card" "with sound" || true
           "run_$run" "$(sample_card "$model" 12 --no-sound)" "no sound" || true
+          ;;
+        copy_stall)
+          for stall in ${stall_seconds//,/ }; do "run_$run" "$stall" || true; done
           ;;
         *) "run_$run" || true ;;
       esac

@@ -42,6 +42,11 @@ inline constexpr milliseconds kFirstPicture {10000};
 inline constexpr milliseconds kLibraryQuiet {500};
 inline constexpr milliseconds kFollowed {1000};
 
+// A copy of recordings that waits for a card (or its destination) that does not answer asks the
+// card's state this often whether the card's check found it answering; the copy goes on within
+// this of the card's answer.
+inline constexpr milliseconds kCopyAnswerPoll {50};
+
 // A copy of recordings being destroyed waits this long for its thread to drop its partial
 // file; then the thread is left to end on its own.
 inline constexpr milliseconds kCopyDropWait {1000};

@@ -29,6 +29,7 @@ constexpr int kCancelledText = 12015;
 constexpr int kCopiedText = 12016;             // %1 copied, %2 of all, %3 the folder, %4 the files
 constexpr int kOntoAnotherText = 12020;        // %1 the selected recording the copy would replace
 constexpr int kCardNotAnsweringText = 12023;
+constexpr int kDestinationNotAnsweringText = 12028; // %1 the destination folder
 
 int ProgressValue(qint64 bytes)
 {
@@ -87,6 +88,7 @@ bool CRecordingCopier::Copy(const QStringList& sources, const QString& destinati
     m_targets = DestinationPaths(sources, destination);
     m_cancelled = false;
     m_quiet = false;
+    m_waitsFor = CopyWait::Nothing;
     ShowProgress();
     CRecordingCopyJob::Handlers handlers;
     handlers.surveyed = [this](const CRecordingCopyJob::Survey& survey) { OnSurveyed(survey); };
@@ -135,8 +137,7 @@ void CRecordingCopier::ShowProgress()
 void CRecordingCopier::ShowWhatIsCopied(const QString& text)
 {
     m_copyingText = text;
-    m_cardSilent = false;
-    if (m_progress)
+    if (m_progress && m_waitsFor == CopyWait::Nothing)
         m_progress->setLabelText(text);
 }
 
@@ -152,11 +153,21 @@ void CRecordingCopier::WatchTheCard()
 {
     if (!m_job || m_cancelled || !m_progress)
         return;
-    const bool silent = m_job->CardUnanswered().count() >= m_noAnswerMs;
-    if (silent == m_cardSilent)
+    const CopyWait waitsFor = m_job->WaitsFor(std::chrono::milliseconds(m_noAnswerMs));
+    if (waitsFor == m_waitsFor)
         return;
-    m_cardSilent = silent;
-    m_progress->setLabelText(silent ? GetText(kCardNotAnsweringText) : m_copyingText);
+    m_waitsFor = waitsFor;
+    switch (waitsFor) {
+    case CopyWait::Nothing:
+        m_progress->setLabelText(m_copyingText);
+        break;
+    case CopyWait::Card:
+        m_progress->setLabelText(GetText(kCardNotAnsweringText));
+        break;
+    case CopyWait::Destination:
+        m_progress->setLabelText(GetText(kDestinationNotAnsweringText).arg(Native(m_destination)));
+        break;
+    }
 }
 
 void CRecordingCopier::OnSurveyed(const CRecordingCopyJob::Survey& survey)

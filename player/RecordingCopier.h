@@ -12,8 +12,10 @@
 // (the same moment recorded into different folders), those keep their folder below the
 // listed folder so that each arrives, none replacing another.
 //
-// A card that holds a read (or a look-up) for the players' no-answer time makes the progress say
-// that the card does not answer, until it answers again; Cancel ends the copy as ever.
+// A card that holds a read (or a look-up) for the players' no-answer time, or counts as silent,
+// makes the progress say that the card does not answer: the copy waits for it (also when it
+// was silent before the copy began) and goes on where it stopped once the card answers again;
+// Cancel ends the copy as ever. A destination folder that holds its look-up so is named instead.
 //
 // A copy whose target is one of the selected recordings themselves (the file itself, or
 // another selected one when the destination lies inside the listed folder) is refused before
@@ -92,8 +94,9 @@ private:
     void OnSurveyed(const CRecordingCopyJob::Survey& survey);
     void OnProgress(qsizetype file, qint64 doneBytes);
     void OnFinished(const CRecordingCopyJob::Outcome& outcome);
-    // The progress's text: what is being copied, or that the card does not answer.
+    // The progress's text while the copy goes on: what is being copied.
     void ShowWhatIsCopied(const QString& text);
+    // The progress's text while the card or the destination does not answer.
     void WatchTheCard();
     Failure Described(const CRecordingCopyJob::Failure& failure) const;
     void Tell(const Result& result) const;
@@ -110,6 +113,6 @@ private:
     QPointer<QProgressDialog> m_progress;
     int m_noAnswerMs;
     QBasicTimer m_cardWatch; // while a copy runs
-    QString m_copyingText;   // what the progress says while the card answers
-    bool m_cardSilent = false;
+    QString m_copyingText;   // what the progress says while the copy goes on
+    CopyWait m_waitsFor = CopyWait::Nothing; // what the progress says keeps the copy waiting
 };

@@ -11,17 +11,24 @@
 #include <QMetaObject>
 #include <QObject>
 
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <string>
 
+#include <pthread.h>
 #include <sys/stat.h>
 
 namespace {
 
 constexpr std::size_t kChunkSize = 1 << 20;
+
+// The copy thread's name: it waits for card work, as the card's own threads do.
+constexpr const char* kThreadName = "tavo card copy";
+
+std::atomic<CRecordingCopyJob::LookCall> g_lookCall {&::stat};
 
 // A file as the file system knows it: two paths name the same file exactly when these match,
 // whatever links, bind mounts or ".." lie on the way.
@@ -36,18 +43,23 @@ struct FileId {
     }
 };
 
-// What the survey's look-ups found. The look-up call owns it, as it may outlive the job.
+// A path as a look-up found it.
+struct Found {
+    FileId id;
+    qint64 size = 0;
+    int error = 0; // errno of a path that could not be looked up
+};
+
+// What the survey's look-ups found.
 struct Facts {
-    std::vector<FileId> sources;
-    std::vector<qint64> sizes;
-    std::vector<int> sourceErrors; // errno of a source that could not be looked up
-    std::vector<FileId> targets;
+    std::vector<Found> sources;
+    std::vector<Found> targets;
 };
 
 FileId Look(const std::string& path, qint64* size = nullptr, int* error = nullptr)
 {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
+    if (g_lookCall.load()(path.c_str(), &st) != 0) {
         if (error)
             *error = errno;
         return {};
@@ -57,12 +69,26 @@ FileId Look(const std::string& path, qint64* size = nullptr, int* error = nullpt
     return {st.st_dev, st.st_ino, true};
 }
 
+std::string Encoded(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
 std::vector<std::string> Encoded(const QStringList& paths)
 {
     std::vector<std::string> encoded;
     for (const QString& path : paths)
-        encoded.push_back(QFile::encodeName(path).toStdString());
+        encoded.push_back(Encoded(path));
     return encoded;
+}
+
+// A look-up of paths on one device, whose check asks for the first of them again.
+CAbandonableWorker::CardQuestion LookUpQuestion(const std::vector<std::string>& paths)
+{
+    if (paths.empty())
+        return {};
+    const std::string& first = paths.front();
+    return {first, [first] { Look(first); }};
 }
 
 // Why sources[file] may not be copied to its target: the target is that recording itself or
@@ -70,11 +96,11 @@ std::vector<std::string> Encoded(const QStringList& paths)
 std::optional<CRecordingCopyJob::Failure> Refusal(const Facts& facts, qsizetype file)
 {
     using Kind = RecordingCopyFailureKind;
-    const FileId& target = facts.targets[std::size_t(file)];
-    if (target.Is(facts.sources[std::size_t(file)]))
+    const FileId& target = facts.targets[std::size_t(file)].id;
+    if (target.Is(facts.sources[std::size_t(file)].id))
         return CRecordingCopyJob::Failure {file, Kind::OntoItself};
     for (std::size_t other = 0; other < facts.sources.size(); ++other)
-        if (target.Is(facts.sources[other]))
+        if (target.Is(facts.sources[other].id))
             return CRecordingCopyJob::Failure {file, Kind::OntoAnotherSelected, 0, qsizetype(other)};
     return std::nullopt;
 }
@@ -95,32 +121,62 @@ struct CRecordingCopyJob::Shared {
     std::optional<bool> replaceExisting; // the answer to the survey
     bool ended = false;                  // the thread let go of everything it opened or wrote
     std::function<void()> abandonCardCall; // lets go of the card's call under way
-    std::optional<std::chrono::steady_clock::time_point> cardAskedAt; // the card's call under way began
+    // The call under way: of whom (nothing while the job asks nothing), about which path, and
+    // whether the job waits for that device to answer again.
+    CopyWait askedOf = CopyWait::Nothing;
+    std::string askedPath;
+    bool awaitingAnswer = false;
 
-    // Runs call, which waits on the card: until it returns, the card counts as not having
-    // answered since it began (CardUnanswered).
-    template <class Call>
-    auto AskCard(Call call)
+    // How a call came back once the job stopped asking.
+    enum class Reply { Answered, Failed, Cancelled };
+
+    // Asks the device of path (the card's or the destination's, as of says) through ask until
+    // it answers: while it does not (ask came back NotAnswering), the job waits until the card's
+    // state finds that device answering, and asks again. Cancelled at once when the job is.
+    template <class Ask>
+    Reply AskUntilAnswered(CopyWait of, const std::string& path, Ask ask)
     {
         class Asked {
         public:
-            explicit Asked(Shared& shared) : m_shared(shared)
+            Asked(Shared& shared, CopyWait of, const std::string& path) : m_shared(shared)
             {
                 const std::lock_guard lock(m_shared.mutex);
-                m_shared.cardAskedAt = std::chrono::steady_clock::now();
+                m_shared.askedOf = of;
+                m_shared.askedPath = path;
             }
             ~Asked()
             {
                 const std::lock_guard lock(m_shared.mutex);
-                m_shared.cardAskedAt.reset();
+                m_shared.askedOf = CopyWait::Nothing;
+                m_shared.askedPath.clear();
             }
             Asked(const Asked&) = delete;
             Asked& operator=(const Asked&) = delete;
 
         private:
             Shared& m_shared;
-        } asked(*this);
-        return call();
+        } asked(*this, of, path);
+        for (;;) {
+            const CardAnswer answer = ask();
+            if (Cancelled())
+                return Reply::Cancelled;
+            if (answer != CardAnswer::NotAnswering)
+                return answer == CardAnswer::Answered ? Reply::Answered : Reply::Failed;
+            if (!AwaitAnswer(CCardState::CardOf(path)))
+                return Reply::Cancelled;
+        }
+    }
+    // Waits until device answers again (at least one look: the call that came back may have
+    // been let go a moment before its card counted as silent); false once cancelled.
+    bool AwaitAnswer(const CCardState::Card& device)
+    {
+        std::unique_lock lock(mutex);
+        awaitingAnswer = true;
+        do
+            changed.wait_for(lock, CardTimeLimits::kCopyAnswerPoll, [this] { return cancelled; });
+        while (!cancelled && !CCardState::Answers(device));
+        awaitingAnswer = false;
+        return !cancelled;
     }
 
     // While it lives, Cancel lets go of the card's calls through abandon (at once when the job
@@ -177,6 +233,8 @@ struct CRecordingCopyJob::Shared {
     }
 
     std::optional<Facts> LookUp();
+    std::optional<std::vector<Found>> LookUpAll(CAbandonableWorker& worker, CopyWait of,
+                                                const std::vector<std::string>& paths);
     enum class FileEnd { Copied, Failed, Cancelled };
     FileEnd CopyFile(qsizetype file, qint64* doneBytes, Failure* failure);
     void CopyAll(const Facts& facts, bool replaceExisting, Outcome* outcome);
@@ -219,22 +277,36 @@ void CRecordingCopyJob::Cancel()
     m_shared->CancelLocked();
 }
 
-std::chrono::milliseconds CRecordingCopyJob::CardUnanswered() const
+CopyWait CRecordingCopyJob::WaitsFor(std::chrono::milliseconds noAnswer) const
 {
-    const std::lock_guard lock(m_shared->mutex);
-    if (!m_shared->cardAskedAt)
-        return std::chrono::milliseconds(0);
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - *m_shared->cardAskedAt);
+    CopyWait of = CopyWait::Nothing;
+    std::string path;
+    bool awaiting = false;
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        of = m_shared->askedOf;
+        path = m_shared->askedPath;
+        awaiting = m_shared->awaitingAnswer;
+    }
+    if (of == CopyWait::Nothing || awaiting)
+        return of;
+    return CCardState::HeldFor(path) >= noAnswer ? of : CopyWait::Nothing;
+}
+
+void CRecordingCopyJob::SetLookCall(LookCall call)
+{
+    g_lookCall = call ? call : &::stat;
 }
 
 void CRecordingCopyJob::Run(const std::shared_ptr<Shared>& shared)
 {
+    ::pthread_setname_np(::pthread_self(), kThreadName);
     Outcome outcome;
     if (const std::optional<Facts> facts = shared->LookUp()) {
         Survey survey;
         for (qsizetype file = 0; file < shared->sources.size(); ++file) {
-            survey.totalBytes += facts->sizes[std::size_t(file)];
-            if (facts->targets[std::size_t(file)].exists && !Refusal(*facts, file))
+            survey.totalBytes += facts->sources[std::size_t(file)].size;
+            if (facts->targets[std::size_t(file)].id.exists && !Refusal(*facts, file))
                 survey.existing << file;
         }
         shared->Post([surveyed = shared->handlers.surveyed, survey] { surveyed(survey); });
@@ -253,30 +325,56 @@ void CRecordingCopyJob::Run(const std::shared_ptr<Shared>& shared)
 
 std::optional<Facts> CRecordingCopyJob::Shared::LookUp()
 {
-    auto facts = std::make_shared<Facts>();
+    // The recordings come from one card; the targets lie on the destination's own device, which
+    // may hang for reasons of its own (a network share): each is asked by a call of its own.
     CAbandonableWorker card;
-    const CardCalls calls(*this, [&card] { card.Abandon(); });
-    // The recordings come from one card; asking for the first again is that card's check.
-    CAbandonableWorker::CardQuestion question;
-    if (!sources.isEmpty()) {
-        const std::string first = QFile::encodeName(sources.front()).toStdString();
-        question = {first, [first] { Look(first); }};
-    }
-    const auto lookUps = [facts, sources = Encoded(sources), targets = Encoded(targets)] {
-        for (const std::string& source : sources) {
-            qint64 size = 0;
-            int error = 0;
-            facts->sources.push_back(Look(source, &size, &error));
-            facts->sizes.push_back(size);
-            facts->sourceErrors.push_back(error);
-        }
-        for (const std::string& target : targets)
-            facts->targets.push_back(Look(target));
-    };
-    const bool answered = AskCard([&] { return card.Run(lookUps, std::nullopt, std::move(question)); });
-    if (!answered)
+    CAbandonableWorker destination;
+    const CardCalls calls(*this, [&card, &destination] {
+        card.Abandon();
+        destination.Abandon();
+    });
+    Facts facts;
+    std::optional<std::vector<Found>> found = LookUpAll(card, CopyWait::Card, Encoded(sources));
+    if (!found)
         return std::nullopt;
-    return *facts;
+    facts.sources = std::move(*found);
+    // Where the card answered, its device is known: later calls under these folders are that
+    // card's, whatever path led there.
+    for (std::size_t file = 0; file < facts.sources.size(); ++file)
+        if (facts.sources[file].id.exists)
+            CCardState::Learned(Encoded(QFileInfo(sources[qsizetype(file)]).absolutePath()), facts.sources[file].id.device);
+    found = LookUpAll(destination, CopyWait::Destination, Encoded(targets));
+    if (!found)
+        return std::nullopt;
+    facts.targets = std::move(*found);
+    return facts;
+}
+
+// Looks up paths, which lie on one device, through worker until that device answers; nothing
+// once cancelled.
+std::optional<std::vector<Found>> CRecordingCopyJob::Shared::LookUpAll(CAbandonableWorker& worker, CopyWait of,
+                                                                       const std::vector<std::string>& paths)
+{
+    if (paths.empty())
+        return std::vector<Found>();
+    std::shared_ptr<std::vector<Found>> found; // the call owns what it finds, as it may outlive the job
+    const Reply reply = AskUntilAnswered(of, paths.front(), [&] {
+        found = std::make_shared<std::vector<Found>>();
+        const auto lookUps = [found, paths] {
+            for (const std::string& path : paths) {
+                Found look;
+                look.id = Look(path, &look.size, &look.error);
+                found->push_back(look);
+            }
+        };
+        // Not run: the device counts as silent (or the call could not run); asked again once it
+        // answers.
+        return worker.Run(lookUps, std::nullopt, LookUpQuestion(paths)) ? CardAnswer::Answered
+                                                                        : CardAnswer::NotAnswering;
+    });
+    if (reply != Reply::Answered)
+        return std::nullopt;
+    return *found;
 }
 
 void CRecordingCopyJob::Shared::CopyAll(const Facts& facts, bool replaceExisting, Outcome* outcome)
@@ -287,13 +385,13 @@ void CRecordingCopyJob::Shared::CopyAll(const Facts& facts, bool replaceExisting
             outcome->cancelled = true;
             return;
         }
-        const qint64 size = facts.sizes[std::size_t(file)];
+        const qint64 size = facts.sources[std::size_t(file)].size;
         if (std::optional<Failure> refusal = Refusal(facts, file)) {
             outcome->failures.push_back(*refusal);
             doneBytes += size;
             continue;
         }
-        if (const int error = facts.sourceErrors[std::size_t(file)]) {
+        if (const int error = facts.sources[std::size_t(file)].error) {
             outcome->failures.push_back(Failure {file, FailureKind::ReadOrWrite, error});
             continue;
         }
@@ -327,12 +425,42 @@ CRecordingCopyJob::Shared::FileEnd CRecordingCopyJob::Shared::CopyFile(qsizetype
         failure->error = error;
         return FileEnd::Failed;
     };
-    CCardFile source;
-    const CardCalls calls(*this, [&source] { source.Abandon(); });
-    std::uint64_t size = 0;
-    // The card tells no reason for a file it cannot open or read that it listed a moment ago.
-    if (!AskCard([&] { return source.Open(QFile::encodeName(sources[file]).toStdString(), &size); }))
-        return Cancelled() ? FileEnd::Cancelled : failed(FailureKind::ReadOrWrite, EIO);
+    const std::string path = Encoded(sources[file]);
+    // The recording, opened again should a call of it have been let go while the copy goes on.
+    std::unique_ptr<CCardFile> source;
+    const CardCalls calls(*this, [&source] {
+        if (source)
+            source->Abandon();
+    });
+    bool isOpen = false;
+    std::optional<std::uint64_t> size; // when first opened
+    const auto open = [&] {
+        if (isOpen && !source->Abandoned())
+            return CardAnswer::Answered;
+        isOpen = false;
+        if (!source || source->Abandoned()) {
+            auto fresh = std::make_unique<CCardFile>();
+            const std::lock_guard lock(mutex); // Cancel abandons the one in place
+            if (cancelled)
+                return CardAnswer::NotAnswering;
+            source.swap(fresh);
+        }
+        std::uint64_t openedSize = 0;
+        if (!source->Open(path, &openedSize))
+            return source->LastAnswer();
+        isOpen = true;
+        size = size.value_or(openedSize);
+        return CardAnswer::Answered;
+    };
+    // How the file ends when the card did not answer a call as asked: nothing when it did. The
+    // card tells no reason for a file it cannot open or read that it listed a moment ago.
+    const auto unanswered = [&failed](Reply reply) -> std::optional<FileEnd> {
+        if (reply == Reply::Answered)
+            return std::nullopt;
+        return reply == Reply::Cancelled ? FileEnd::Cancelled : failed(FailureKind::ReadOrWrite, EIO);
+    };
+    if (const std::optional<FileEnd> end = unanswered(AskUntilAnswered(CopyWait::Card, path, open)))
+        return *end;
     const QString& target = targets[file];
     if (!QDir().mkpath(QFileInfo(target).absolutePath()))
         return failed(FailureKind::FolderNotCreated, 0);
@@ -342,12 +470,18 @@ CRecordingCopyJob::Shared::FileEnd CRecordingCopyJob::Shared::CopyFile(qsizetype
         return failed(FailureKind::ReadOrWrite, error);
     std::vector<unsigned char> chunk(kChunkSize);
     for (std::uint64_t offset = 0;;) {
-        const ssize_t got = AskCard([&] { return source.Read(offset, chunk.data(), chunk.size()); });
-        if (got < 0)
-            return Cancelled() ? FileEnd::Cancelled : failed(FailureKind::ReadOrWrite, EIO);
+        ssize_t got = 0;
+        const auto read = [&] {
+            if (const CardAnswer opened = open(); opened != CardAnswer::Answered)
+                return opened;
+            got = source->Read(offset, chunk.data(), chunk.size());
+            return got < 0 ? source->LastAnswer() : CardAnswer::Answered;
+        };
+        if (const std::optional<FileEnd> end = unanswered(AskUntilAnswered(CopyWait::Card, path, read)))
+            return *end;
         if (got == 0) {
             // The file ends before the size it had when opened: the card lost part of it.
-            if (offset < size)
+            if (offset < *size)
                 return failed(FailureKind::ReadOrWrite, EIO);
             break;
         }

@@ -9,9 +9,18 @@
 // opened is not whole, and fails. Progress and the end are handed back too.
 // Everything handed back reaches the receiver's thread queued, and only while this job lives.
 //
-// Cancel lets go of the card's call under way (the survey's look-ups, or a read) at once, so a
-// card that stopped answering holds nobody: the file being written is dropped (its temporary
-// file removed) and the job ends, telling which files were copied whole.
+// A card that does not answer (it holds a call, or counts as silent: CCardState) has not failed:
+// the job waits for it, asking the card's state every CardTimeLimits::kCopyAnswerPoll whether
+// the card's check found it answering, and then goes on where it stopped (the same file, the same
+// offset). Only a card that answers with an error, or a file that ends short of its size, fails
+// a file. The survey asks the sources of the card and the targets of the destination's own
+// device, each by a call of its own: a destination that hangs (a network share) is never taken
+// for the card. WaitsFor tells the progress which of the two keeps the copy waiting.
+//
+// Cancel lets go of the call under way (the survey's look-ups, or a read) at once, also while
+// the job waits for a card to answer, so a card that stopped answering holds nobody: the file
+// being written is dropped (its temporary file removed) and the job ends, telling which files
+// were copied whole.
 //
 // Destruction cancels too and hands nothing back more; it waits a moment for the thread to
 // drop its partial file, never for the card. A thread still writing after that moment waits on
@@ -22,6 +31,8 @@
 
 #include <QList>
 #include <QStringList>
+
+#include <sys/stat.h>
 
 #include <chrono>
 #include <functional>
@@ -37,6 +48,13 @@ enum class RecordingCopyFailureKind {
     OntoAnotherSelected, // the target is another of the recordings being copied
     FolderNotCreated,    // the target's folder could not be made
     ReadOrWrite,         // reading the recording or writing its copy failed
+};
+
+// What keeps a copy waiting, as its progress tells it.
+enum class CopyWait {
+    Nothing,     // the copy goes on (or waits less than the no-answer time)
+    Card,        // the card of the recordings does not answer
+    Destination, // the destination folder's device does not answer
 };
 
 class CRecordingCopyJob {
@@ -74,9 +92,16 @@ public:
     // After the survey: copy, replacing the targets that exist or leaving them as they are.
     void Proceed(bool replaceExisting);
     void Cancel();
-    // How long the card has held the call under way (a look-up, an open or a read); zero while
-    // the job asks nothing of the card. Any thread.
-    std::chrono::milliseconds CardUnanswered() const;
+    // Which device keeps the copy waiting: the one the call under way asks (the card, for a
+    // look-up, an open or a read of a recording; the destination, for the look-up of the targets)
+    // when it counts as silent, or has held a call for noAnswer or longer (the card's clock:
+    // CCardState::HeldFor). Nothing while the job asks nothing. Any thread.
+    CopyWait WaitsFor(std::chrono::milliseconds noAnswer) const;
+
+    // The call that looks a path up, ::stat unless a test puts in one that keeps its answer back
+    // (null restores ::stat). Any thread.
+    using LookCall = int (*)(const char* path, struct stat* status);
+    static void SetLookCall(LookCall call);
 
     // How long destruction waits for the thread to drop its partial file.
     static constexpr std::chrono::milliseconds kDropWait = CardTimeLimits::kCopyDropWait;

@@ -1,12 +1,18 @@
 #pragma once
 // What the copy tests share: a copy awaited with the event loop running, the folder dialog
-// answered as a user would, and a card whose reads of some files go wrong the way a card's do
-// (held back, as by a card that stopped answering, or failed).
+// answered as a user would, a card whose reads of some files go wrong the way a card's do (held
+// back, as by a card that stopped answering, or failed), and a folder standing for a card that
+// can be made silent.
 
+#include "app/ResourceManager.h"
 #include "platform/CardFile.h"
+#include "platform/CardState.h"
+#include "platform/CardTimeLimits.h"
+#include "platform/RecorderTypes.h"
 #include "player/RecordingCopier.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QTest>
@@ -19,8 +25,32 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include <unistd.h>
+
+// A copy test: the messages come from the English catalog; what a copy left is read back.
+class CopyTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        SkinLoadOptions options;
+        options.pauseAfterText = [] {};
+        ASSERT_TRUE(LoadSkinResourcesForFamily(SkinFamilyAvi, LanguageEnglish, options));
+    }
+    static QByteArray Read(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    // The names in folder, hidden ones (a temporary file) too, by name.
+    static QStringList Listing(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+};
 
 // The result of the copy that start begins, once it has ended; the event loop runs meanwhile.
 // Without a start, or without an end within 10 s (a failure then), an empty result.
@@ -61,55 +91,83 @@ private:
     QTimer m_poll;
 };
 
-// While it lives, the card's reads (through CCardFile) of files whose name ends with suffix go
-// wrong: Hold keeps their answer back until Release, Fail fails them with an I/O error, EndEarly
-// finds the end of the file after its first bytes (a file whose end the card lost). When it goes
-// it lets the held reads answer and waits until they have.
+// While it lives, the card's reads (through CCardFile) of files whose name ends with suffix, from
+// offset from on, go wrong: Hold keeps their answer back until Answer or Release, Fail fails them
+// with an I/O error, EndEarly finds the end of the file after its first bytes (a file whose end
+// the card lost). Several may live at once, each for its own files. When it goes it lets its held
+// reads answer and waits until they have.
 class FaultyCardReads {
 public:
     enum class Fault { Hold, Fail, EndEarly };
 
-    FaultyCardReads(const QByteArray& suffix, Fault fault)
+    FaultyCardReads(const QByteArray& suffix, Fault fault, off_t from = 0)
     {
         const std::lock_guard lock(Shared().mutex);
-        Shared().suffix = suffix;
-        Shared().fault = fault;
-        Shared().holding = fault == Fault::Hold;
+        m_rule.suffix = suffix;
+        m_rule.fault = fault;
+        m_rule.from = from;
+        m_rule.holding = fault == Fault::Hold;
+        Shared().rules.push_back(&m_rule);
         CCardFile::SetReadCall(&Read);
     }
     ~FaultyCardReads()
     {
-        Release();
+        Answer();
         std::unique_lock lock(Shared().mutex);
-        Shared().changed.wait(lock, [] { return Shared().held == 0; });
-        CCardFile::SetReadCall(nullptr);
+        Shared().changed.wait(lock, [this] { return m_rule.held == 0; });
+        std::erase(Shared().rules, &m_rule);
+        if (Shared().rules.empty())
+            CCardFile::SetReadCall(nullptr);
     }
     FaultyCardReads(const FaultyCardReads&) = delete;
     FaultyCardReads& operator=(const FaultyCardReads&) = delete;
 
-    // Reads held back now.
+    // This one's held reads answer, and its later reads pass.
+    void Answer()
+    {
+        const std::lock_guard lock(Shared().mutex);
+        m_rule.holding = false;
+        Shared().changed.notify_all();
+    }
+    // This one's reads held back now.
+    int HeldHere() const
+    {
+        const std::lock_guard lock(Shared().mutex);
+        return m_rule.held;
+    }
+
+    // Reads held back now, by all.
     static int Held()
     {
         const std::lock_guard lock(Shared().mutex);
-        return Shared().held;
+        int held = 0;
+        for (const Rule* rule : Shared().rules)
+            held += rule->held;
+        return held;
     }
     // Runs the event loop until a read is held back; false after 10 s without one.
     static bool AwaitHeld() { return QTest::qWaitFor([] { return Held() > 0; }, 10000); }
+    // Every held read answers, and later reads pass.
     static void Release()
     {
         const std::lock_guard lock(Shared().mutex);
-        Shared().holding = false;
+        for (Rule* rule : Shared().rules)
+            rule->holding = false;
         Shared().changed.notify_all();
     }
 
 private:
+    struct Rule {
+        QByteArray suffix;
+        Fault fault = Fault::Hold;
+        off_t from = 0;
+        bool holding = false;
+        int held = 0;
+    };
     struct State {
         std::mutex mutex;
         std::condition_variable changed;
-        QByteArray suffix;
-        Fault fault = Fault::Hold;
-        bool holding = false;
-        int held = 0;
+        std::vector<Rule*> rules;
     };
     static State& Shared()
     {
@@ -122,20 +180,69 @@ private:
         const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
         const bool named = ::readlink(link.constData(), path, sizeof path - 1) > 0;
         std::unique_lock lock(Shared().mutex);
-        if (named && QByteArray(path).endsWith(Shared().suffix)) {
-            if (Shared().fault == Fault::Fail) {
+        const auto found = std::find_if(Shared().rules.begin(), Shared().rules.end(), [&](const Rule* rule) {
+            return named && QByteArray(path).endsWith(rule->suffix) && offset >= rule->from;
+        });
+        if (found != Shared().rules.end()) {
+            Rule& rule = **found;
+            if (rule.fault == Fault::Fail) {
                 errno = EIO;
                 return -1;
             }
-            if (Shared().fault == Fault::EndEarly)
+            if (rule.fault == Fault::EndEarly)
                 return offset > 0 ? 0 : ::pread(fd, buffer, std::min<std::size_t>(length, 4096), offset);
-            ++Shared().held;
+            ++rule.held;
             Shared().changed.notify_all();
-            Shared().changed.wait(lock, [] { return !Shared().holding; });
-            --Shared().held;
+            Shared().changed.wait(lock, [&rule] { return !rule.holding; });
+            --rule.held;
             Shared().changed.notify_all();
         }
         lock.unlock();
         return ::pread(fd, buffer, length, offset);
     }
+
+    Rule m_rule;
 };
+
+// A folder that stands for a card of its own while it lives (CCardState); when it goes, it waits
+// for the card's check to end (the test lets the held calls answer first).
+class CardFolder {
+public:
+    explicit CardFolder(const QString& folder) : m_folder(QFile::encodeName(folder).toStdString())
+    {
+        CCardState::AddCardFolder(m_folder);
+    }
+    ~CardFolder()
+    {
+        if (!QTest::qWaitFor([] { return CCardState::ChecksRunning() == 0; }, 10000))
+            ADD_FAILURE() << "the card's check did not end";
+        CCardState::RemoveCardFolder(m_folder);
+    }
+    CardFolder(const CardFolder&) = delete;
+    CardFolder& operator=(const CardFolder&) = delete;
+
+private:
+    std::string m_folder;
+};
+
+// Makes the card of path silent, as a player does that gives up on a read the card held for
+// long: path's reads must be held by holder. The card's check then waits with them, so the card
+// answers again once they answer. False when the card did not count as silent.
+inline bool SilenceCard(const QString& path, const FaultyCardReads& holder)
+{
+    const std::string file = QFile::encodeName(path).toStdString();
+    CCardFile reader;
+    std::uint64_t size = 0;
+    if (!reader.Open(file, &size))
+        return false;
+    std::thread read([&reader] {
+        unsigned char byte = 0;
+        reader.Read(0, &byte, 1);
+    });
+    const bool held = QTest::qWaitFor([&] {
+        return holder.HeldHere() > 0 && CCardState::HeldFor(file) >= CardTimeLimits::kHeldBySilentCard;
+    }, 10000);
+    reader.Abandon();
+    read.join();
+    return held && !CCardState::Answers(CCardState::CardOf(file));
+}

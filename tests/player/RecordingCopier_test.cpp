@@ -28,15 +28,8 @@
 
 namespace {
 
-class RecordingCopierTest : public ::testing::Test {
+class RecordingCopierTest : public CopyTest {
 protected:
-    // The messages come from the English catalog.
-    static void SetUpTestSuite()
-    {
-        SkinLoadOptions options;
-        options.pauseAfterText = [] {};
-        ASSERT_TRUE(LoadSkinResourcesForFamily(SkinFamilyAvi, LanguageEnglish, options));
-    }
     QString Write(const QString& relative, const QByteArray& content) const
     {
         const QString path = m_card.filePath(relative);
@@ -45,19 +38,6 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
         return path;
-    }
-    static QByteArray Read(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
-    static QStringList Listing(const QString& folder)
-    {
-        QStringList out;
-        QDir dir(folder);
-        for (const QFileInfo& info : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
-            out << info.fileName();
-        return out;
     }
 
     QTemporaryDir m_card, m_target;
