@@ -1,10 +1,14 @@
 #include "app/FileDialog.h"
 
+#include "app/CardNoticeLine.h"
 #include "app/FolderAnswers.h"
+#include "app/FolderNavigationGuard.h"
 #include "app/MountPoints.h"
 #include "app/QtSettingsFolder.h"
 #include "app/TypedPathGuard.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -127,16 +131,20 @@ bool IsSidebarFolder(const QUrl& url)
 // The start folder, and Qt's saved folders cleared of those that did not answer.
 struct CheckedFolders {
     QString start;
+    bool gaveUpSilentFolder = false; // a start folder before it did not answer in time
     QtFileDialogFolders kept;
 };
 
-// One batch for all: the start folders (which will be listed), what parked dialogs touched,
-// the history, the sidebar. Parked dialogs whose folders answer are let go.
+// One batch for all: the start folders (which will be listed; and whether they answer at all,
+// which tells a folder gone from one on a card that stopped), what parked dialogs touched, the
+// history, the sidebar. Parked dialogs whose folders answer are let go.
 CheckedFolders CheckFolders(const QStringList& startFolders, const QtFileDialogFolders& saved)
 {
     std::vector<FolderQuestion> questions;
     for (const QString& folder : startFolders)
         questions.push_back({folder, FolderQuestion::Ask::ListedFolder});
+    for (const QString& folder : startFolders)
+        questions.push_back({folder, FolderQuestion::Ask::Answers});
     for (const ParkedDialog& parked : ParkedDialogs())
         questions.insert(questions.end(), parked.touched.begin(), parked.touched.end());
     for (const QString& folder : saved.history)
@@ -147,10 +155,14 @@ CheckedFolders CheckFolders(const QStringList& startFolders, const QtFileDialogF
     const std::vector<bool> answered = FoldersThatAnswer(questions, kFileDialogCheckLimit);
 
     CheckedFolders checked;
-    std::size_t next = 0;
-    for (const QString& folder : startFolders)
-        if (answered[next++] && checked.start.isEmpty())
-            checked.start = QDir::cleanPath(folder);
+    const std::size_t starts = startFolders.size();
+    for (std::size_t i = 0; i < starts && checked.start.isEmpty(); ++i) {
+        if (answered[i])
+            checked.start = QDir::cleanPath(startFolders[qsizetype(i)]);
+        else if (!answered[starts + i])
+            checked.gaveUpSilentFolder = true;
+    }
+    std::size_t next = 2 * starts;
     if (checked.start.isEmpty())
         checked.start = QDir::homePath();
     std::erase_if(ParkedDialogs(), [&](const ParkedDialog& parked) {
@@ -172,6 +184,45 @@ CheckedFolders CheckFolders(const QStringList& startFolders, const QtFileDialogF
     return checked;
 }
 
+// Qt's dialog keeps the last folder any dialog showed for the process, and the next dialog
+// shows and lists it before its own; the only way to clear it is to point a dialog at a folder,
+// and a dialog pointed at any local folder lists it. So it is pointed at a place that is no
+// local folder, which lists nothing: Qt's dialog warns of it (and again as the next dialog reads
+// it), a warning that says nothing wrong and is kept from the log while this is done.
+const char kNoLocalFolderWarning[] = "Non-native QFileDialog supports only local files";
+QtMessageHandler g_nextHandler = nullptr;
+
+void SkipNoLocalFolderWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message == QLatin1String(kNoLocalFolderWarning))
+        return;
+    if (g_nextHandler)
+        g_nextHandler(type, context, message);
+    else
+        qt_message_output(type, context, message); // Qt's own output
+}
+
+// While it lives, that warning is skipped.
+class CNoLocalFolderQuiet {
+public:
+    CNoLocalFolderQuiet() { g_nextHandler = qInstallMessageHandler(&SkipNoLocalFolderWarning); }
+    ~CNoLocalFolderQuiet() { qInstallMessageHandler(g_nextHandler); }
+    CNoLocalFolderQuiet(const CNoLocalFolderQuiet&) = delete;
+    CNoLocalFolderQuiet& operator=(const CNoLocalFolderQuiet&) = delete;
+};
+
+const QUrl kNoFolder(QStringLiteral("about:blank"));
+
+// The name field's completion list: a window of its own, which would stay on screen after the
+// dialog and take the next click.
+void CloseCompletion(QFileDialog& dialog)
+{
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        if (QCompleter* completer = name->completer())
+            if (QWidget* list = completer->popup())
+                list->hide();
+}
+
 } // namespace
 
 CFileDialog::CFileDialog(QWidget* owner, const QStringList& startFolders, const QString& nameFilter)
@@ -184,21 +235,35 @@ CFileDialog::CFileDialog(QWidget* owner, const QStringList& startFolders, const 
     if (!(checked.kept == saved) || ParkedDialogs().size() != parked)
         WriteQtFileDialogFolders(checked.kept);
     m_startFolder = checked.start;
-    m_dialog = std::make_unique<QFileDialog>(owner, QString(), m_startFolder, nameFilter);
+    {
+        const CNoLocalFolderQuiet quiet; // it reads the last folder cleared by the one before
+        m_dialog = std::make_unique<QFileDialog>(owner, QString(), m_startFolder, nameFilter);
+    }
     m_dialog->setOption(QFileDialog::DontUseNativeDialog);
     m_dialog->setIconProvider(&NameOnlyIcons());
     if (auto* name = m_dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
         name->setValidator(new CTypedPathGuard(m_dialog.get()));
+    new CFolderNavigationGuard(m_dialog.get());
+    QObject::connect(m_dialog.get(), &QDialog::finished, m_dialog.get(), [dialog = m_dialog.get()] { CloseCompletion(*dialog); });
+    // A user who takes the home folder for the card's would save there: the dialog says why.
+    if (checked.gaveUpSilentFolder)
+        ShowCardNotAnswering(*m_dialog);
 }
 
 CFileDialog::~CFileDialog()
 {
     // What Qt keeps of the dialog, saved here: a parked dialog saves nothing itself.
-    const QtFileDialogFolders state {m_dialog->history(), m_dialog->sidebarUrls(), m_dialog->directory().absolutePath()};
-    // Qt also keeps the dialog's folder for the process, and the next dialog, whatever its own
-    // folder, first shows and lists that one: it is cleared (the next takes its own).
-    m_dialog->setDirectory(QString());
+    const QString shown = m_dialog->directory().absolutePath();
+    const QtFileDialogFolders state {m_dialog->history(), m_dialog->sidebarUrls(), shown};
     std::vector<FolderQuestion> touched = TouchedFolders(*m_dialog);
+    touched.push_back({shown, FolderQuestion::Ask::Answers});
+    // The process's last folder is cleared (see kNoFolder): the next dialog takes its own, and
+    // this one lists nothing more.
+    {
+        const CNoLocalFolderQuiet quiet;
+        m_dialog->setDirectoryUrl(kNoFolder);
+    }
+    CloseCompletion(*m_dialog);
     const QPointer<QWidget> owner = m_dialog->parentWidget();
     m_dialog->hide();
     m_dialog->setParent(nullptr);

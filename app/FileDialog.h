@@ -7,15 +7,19 @@
 // and lists on a thread of its own, which its closing waits for, its start folder and first
 // the last folder of any dialog (kept for the process and in QtProject.conf). So before it is
 // made, those folders are asked on abandonable workers, all at the same time within
-// kFileDialogCheckLimit: the first start folder that answers is taken, else the home folder;
-// history and sidebar entries that do not answer are dropped from Qt's state before the dialog
-// reads it, and the last folder becomes the start folder. As it goes, a dialog clears the
-// process's last folder and is kept, hidden, instead of destroyed: Qt's model would wait for its
-// listing thread, which may wait for a card. It is destroyed with a later dialog's check, once
-// the folders its model listed, and the mount points it looked at, answer.
+// kFileDialogCheckLimit: the first start folder that answers is taken, else the home folder,
+// and the dialog says so when a folder before it did not answer (a user taking the home folder
+// for the card's would save there); history and sidebar entries that do not answer are dropped
+// from Qt's state before the dialog reads it, and the last folder becomes the start folder. As
+// it goes, a dialog clears the process's last folder without listing anything more and is
+// kept, hidden, instead of destroyed: Qt's model would wait for its listing thread, which may
+// wait for a card. It is destroyed with a later dialog's check, once every folder its model
+// listed, the folder it showed, and the mount points it looked at, answer.
 //
-// Qt's dialog also looks on the UI thread at each path typed in its name field: CTypedPathGuard
-// refuses a path that does not answer. And it tells listed files' kinds by their names only.
+// Qt's dialog also looks on the UI thread at each folder it goes into and at each path typed in
+// its name field: CFolderNavigationGuard and CTypedPathGuard ask them first and refuse, with the
+// card notice, one that does not answer. The name field's completion list goes with the dialog.
+// And it tells listed files' kinds by their names only.
 //
 // It is always Qt's own dialog: a desktop's dialog would keep folders of its own, unasked.
 

@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace {
 
 MountPointsCall g_mountPointsCall = nullptr;
@@ -33,6 +35,13 @@ QStringList MountPoints()
     if (g_mountPointsCall)
         return g_mountPointsCall();
     return PointsOf(ReadMountTable().value_or(QList<MountTableEntry>()));
+}
+
+bool LiesOnMountPoint(const QString& path, const QStringList& mountPoints)
+{
+    return std::any_of(mountPoints.begin(), mountPoints.end(), [&](const QString& point) {
+        return path == point || path.startsWith(point + QLatin1Char('/'));
+    });
 }
 
 void SetMountPointsCall(MountPointsCall call)

@@ -9,6 +9,10 @@
 // on them only when somebody looks inside), as clean absolute paths.
 QStringList MountPoints();
 
+// Whether a clean absolute path is one of mountPoints or lies under one: a path whose answer may
+// wait on a card (or a network share), as one on the root's file system does not.
+bool LiesOnMountPoint(const QString& path, const QStringList& mountPoints);
+
 // The same from the text of a mountinfo file ("id parent major:minor root mountpoint options...
 // - fstype source ...", one mount a line).
 QStringList MountPointsIn(const QByteArray& mountInfo);

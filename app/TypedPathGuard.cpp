@@ -1,5 +1,6 @@
 #include "app/TypedPathGuard.h"
 
+#include "app/CardNoticeLine.h"
 #include "app/FileDialog.h"
 #include "app/FolderAnswers.h"
 #include "app/MountPoints.h"
@@ -47,17 +48,16 @@ QValidator::State CTypedPathGuard::validate(QString& input, int& /*position*/) c
     // Only a path on another file system than the root's can wait: the others go untimed, and
     // most keystrokes cost no check.
     const QStringList mountPoints = MountPoints();
-    const auto mounted = [&](const QString& path) {
-        return std::any_of(mountPoints.begin(), mountPoints.end(), [&](const QString& point) {
-            return path == point || path.startsWith(point + QLatin1Char('/'));
-        });
-    };
     std::vector<FolderQuestion> questions;
     for (const QString& path : TypedPaths(input, m_dialog->directory().absolutePath()))
-        if (mounted(path))
+        if (LiesOnMountPoint(path, mountPoints))
             questions.push_back({path, FolderQuestion::Ask::Answers});
     if (questions.empty())
         return Acceptable;
     const std::vector<bool> answered = FoldersThatAnswer(questions, kFileDialogCheckLimit);
-    return std::all_of(answered.begin(), answered.end(), [](bool yes) { return yes; }) ? Acceptable : Invalid;
+    if (std::all_of(answered.begin(), answered.end(), [](bool yes) { return yes; }))
+        return Acceptable; // (the notice stands: Qt's dialog asks again of text already there)
+    // Refused, and said: a keystroke dropped without a word leaves a path the user did not type.
+    ShowCardNotAnswering(*m_dialog);
+    return Invalid;
 }

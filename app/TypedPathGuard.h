@@ -5,8 +5,8 @@
 // has stopped answering would hold the window until the card answers. The paths a text names
 // on a mounted file system (not the root's) are asked first, on abandonable workers within
 // kFileDialogCheckLimit; a change that names one that does not answer is refused, as a
-// keystroke that makes no path is. (A link on the root's file system into a card is taken as
-// typed.)
+// keystroke that makes no path is, and the dialog's card notice says why (CardNoticeLine.h).
+// (A link on the root's file system into a card is taken as typed.)
 
 #include <QPointer>
 #include <QValidator>

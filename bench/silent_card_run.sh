@@ -12,6 +12,8 @@
 #  reads  a card in a reader: reads of data wait; names and attributes seen before answer at once
 #  all    a frozen FUSE or network mount: every request waits (stat, open, listing, read), and
 #         the kernel keeps names and attributes 1 s only
+#  folders  a card in a reader whose root folder the system answers from its cache: as reads,
+#         but the root's listing and its entries' attributes answer, and anything below waits
 # RUNS (all by default), each with a fresh program and card mount, for every model and stop mode:
 #  open_stopped   play the first pair, stop the card (slow_card_fs's SIGUSR1), click Open: until
 #                 the folder dialog is mapped (10 s at most), and the longest the UI thread stayed
@@ -61,6 +63,11 @@
 #  stderr         a session of --stderr-seconds playing, with 10 PageDowns every minute (PageUps
 #                 on every other minute, to stay on the 12-pair card): what the program writes to
 #                 stderr, with sound and without, and its most frequent line.
+#  dialog_folder  Open's folder dialog (the card answering), Parent to the card's root, stop the
+#                 card; type "DCIM" into the name field: the UI thread's longest stall, and what
+#                 the dialog shows (a screenshot); then clear the field and double-click the DCIM
+#                 row: the UI thread's longest stall in the 12 s after, what the dialog shows, and
+#                 whether Escape then closes it (within 2 s). Meant for the folders stop mode.
 #  next_pair      play the first pair, a PageDown to warm up, then 5 PageDowns 5 s apart: from
 #                 each key until both views show the next pair's first pictures (the median and
 #                 each), and Close 3 s after the last: until the process ends.
@@ -86,7 +93,7 @@ models=K240,K260
 stop_modes=reads,all
 stderr_seconds=360
 stall_seconds=2,5,10,30
-runs=open_stopped,local_stopped,notice_local,linked_local,page_burst,stop_playing,stall_answer,copy_sigterm,copy_stopped,copy_stall,stderr,next_pair
+runs=open_stopped,local_stopped,notice_local,linked_local,page_burst,stop_playing,stall_answer,copy_sigterm,copy_stopped,copy_stall,stderr,next_pair,dialog_folder
 only=$runs
 . "$(dirname "$0")/real_card_lib.sh"
 while [ $# -gt 0 ]; do
@@ -100,7 +107,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 for mode in ${stop_modes//,/ }; do
-  case "$mode" in reads | all) ;; *) echo "silent_card_run: no stop mode $mode" >&2; exit 2 ;; esac
+  case "$mode" in reads | folders | all) ;; *) echo "silent_card_run: no stop mode $mode" >&2; exit 2 ;; esac
 done
 for run in ${only//,/ }; do
   case ",$runs," in *",$run,"*) ;; *) echo "silent_card_run: no run $run" >&2; exit 2 ;; esac
@@ -782,6 +789,44 @@ first_picture_times() { # view, first and last frame of the warm-up's pictures
   done
 }
 keys=()
+# In Open's folder dialog (619 x 412): Parent (512, 22), the list's first row (150, 67), where the
+# card's root lists DCIM.
+run_dialog_folder() {
+  begin_run "$card"
+  local dialog closed
+  sleep 1
+  click 35 28
+  if ! dialog=$(folder_dialog_shown 10); then
+    put "folder dialog on the card's root" "not shown in 10 s"
+    end_run
+    return 0
+  fi
+  sleep 0.5
+  xdotool mousemove --window "$dialog" 512 22 click 1
+  sleep 1.5
+  stop_card
+  sleep 0.5
+  stall_begin
+  xdotool type --delay 50 DCIM
+  sleep 2
+  shot "$name-typed"
+  stall_end
+  put "DCIM typed, card stopped: longest UI-thread stall (ms)" "$stall_longest"
+  xdotool key ctrl+a BackSpace
+  sleep 0.5
+  stall_begin
+  xdotool mousemove --window "$dialog" 150 67 click --repeat 2 --delay 80 1
+  sleep 12
+  shot "$name-double-click"
+  xdotool key Escape
+  sleep 2
+  if folder_dialog_shown 0 >/dev/null; then closed="no"; else closed="yes"; fi
+  stall_end
+  put "DCIM double-clicked, card stopped: longest UI-thread stall in 14 s (ms)" "$stall_longest"
+  put "DCIM double-clicked, card stopped: Escape 12 s later closed the dialog" "$closed"
+  end_run
+}
+
 run_next_pair() {
   begin_run "$card"
   local label="next pair: both first pictures after (ms)"

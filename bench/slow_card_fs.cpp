@@ -5,7 +5,7 @@
 // and attributes cost no time (a system keeps a card's folders in memory once read), but the
 // ones not seen before wait while the card does not answer (below).
 //
-//   slow_card_fs [--delay-us 500] [--mb-per-s 25] [--stop-mode reads|all] [--log FILE] SOURCE MOUNTPOINT
+//   slow_card_fs [--delay-us 500] [--mb-per-s 25] [--stop-mode reads|folders|all] [--log FILE] SOURCE MOUNTPOINT
 //                                          (runs until fusermount3 -u MOUNTPOINT; --mb-per-s 0: no limit)
 //
 // --log writes a line per read request served, "<ms since the start> <file> <open file> <offset> <bytes>",
@@ -22,6 +22,10 @@
 //    before; a pulled card still fails it), and the kernel keeps the names and attributes it was
 //    told for an hour. Looking up a name not seen before, and listing a folder, hang until the
 //    card answers, as FAT's reads of its own folders do.
+//  folders: a card in a reader whose root folder the kernel's FAT driver answers from its cache:
+//    the root folder's attributes, its listing and its entries' attributes answer; looking up,
+//    listing or opening anything below it hangs until the card answers, and so do reads (as in
+//    the reads mode). A file dialog shows the card's root and then waits in a folder under it.
 //  all: a frozen FUSE or network mount. Every request hangs (looking up a name, its attributes,
 //    opening a file or folder, listing it, reading, the file system's sizes), and the kernel
 //    keeps names and attributes 1 s only (FUSE's default), so a stat made a second after the
@@ -63,13 +67,16 @@ constexpr const char* kStatsPath = "/.slowcard";
 constexpr std::size_t kStatsSize = 96; // the counters, padded with spaces to a fixed size
 
 enum CardState : int { Answering, Stopped, Pulled };
+
+// What a stopped card holds (--stop-mode).
+enum class StopMode { Reads, Folders, All };
 constexpr const char* kStateNames[] = {"answering", "stopped", "pulled"};
 
 struct Card {
     std::string source;
     long delayUs = 500;
     double megabytesPerSecond = 25;
-    bool stopAll = false; // --stop-mode all: a stopped card holds every request
+    StopMode stopMode = StopMode::Reads;
     std::mutex busLock;
     CCardBus* bus = nullptr;
     std::atomic<unsigned long long> reads {0}, bytes {0}, opens {0};
@@ -127,19 +134,36 @@ int CardAnswersRead()
     return g_state == Pulled ? -EIO : 0;
 }
 
-// A look-up of a name not seen before, a listing or the file system's sizes: they hang while the
-// card is stopped in both modes; 0, or -EIO when the card is pulled (-EINTR as a read's in the all mode).
-int CardAnswersListing()
+// The root folder, or a name in it ("/DCIM", not "/DCIM/100MEDIA").
+bool IsRootOrRootEntry(const char* path)
 {
-    if (TheCard().stopAll)
+    return std::strchr(path + 1, '/') == nullptr;
+}
+
+// A look-up of a name not seen before, a listing or the file system's sizes: they hang while the
+// card is stopped in every mode; 0, or -EIO when the card is pulled (-EINTR as a read's in the all mode).
+// rootCached: what the folders mode answers from the kernel's cache of the root folder.
+int CardAnswersListing(bool rootCached)
+{
+    switch (TheCard().stopMode) {
+    case StopMode::All:
         return CardAnswersRead();
+    case StopMode::Folders:
+        if (rootCached)
+            return g_state == Pulled ? -EIO : 0;
+        break;
+    case StopMode::Reads:
+        break;
+    }
     return CardAnswers() ? 0 : -EIO;
 }
 
-// Opening a file or folder: only the all mode holds it; a pulled card fails it in both.
-int CardAnswersOpen()
+// Opening a file or folder: the all mode holds it, and the folders mode anything below the root;
+// a pulled card fails it in every mode.
+int CardAnswersOpen(const char* path)
 {
-    if (TheCard().stopAll)
+    const StopMode mode = TheCard().stopMode;
+    if (mode == StopMode::All || (mode == StopMode::Folders && std::strcmp(path, "/") != 0))
         return CardAnswersRead();
     return g_state == Pulled ? -EIO : 0;
 }
@@ -169,14 +193,14 @@ int GetAttr(const char* path, struct stat* st, fuse_file_info*)
         st->st_size = kStatsSize;
         return 0;
     }
-    if (const int hung = CardAnswersListing())
+    if (const int hung = CardAnswersListing(IsRootOrRootEntry(path)))
         return hung;
     return lstat(SourcePath(path).c_str(), st) == 0 ? 0 : -errno;
 }
 
 int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info*, fuse_readdir_flags)
 {
-    if (const int hung = CardAnswersListing())
+    if (const int hung = CardAnswersListing(std::strcmp(path, "/") == 0))
         return hung;
     DIR* dir = opendir(SourcePath(path).c_str());
     if (!dir)
@@ -203,7 +227,7 @@ int Open(const char* path, fuse_file_info* fi)
         fi->fh = ~0ull;
         return 0;
     }
-    if (const int hung = CardAnswersOpen())
+    if (const int hung = CardAnswersOpen(path))
         return hung;
     const int fd = open(SourcePath(path).c_str(), O_RDONLY);
     if (fd < 0)
@@ -213,9 +237,9 @@ int Open(const char* path, fuse_file_info* fi)
     return 0;
 }
 
-int OpenDir(const char*, fuse_file_info*)
+int OpenDir(const char* path, fuse_file_info*)
 {
-    return CardAnswersOpen();
+    return CardAnswersOpen(path);
 }
 
 int ReadStats(char* buffer, size_t size, off_t offset)
@@ -285,7 +309,7 @@ void* Init(fuse_conn_info*, fuse_config* config)
     // The kernel keeps the names and attributes it has seen, as it keeps a FAT card's: the card
     // is read-only, so they never change. A network or FUSE mount has them asked again after a
     // second (FUSE's default), so that a frozen one soon holds every stat too.
-    const double seconds = TheCard().stopAll ? 1 : 3600;
+    const double seconds = TheCard().stopMode == StopMode::All ? 1 : 3600;
     config->entry_timeout = seconds;
     config->attr_timeout = seconds;
     return nullptr;
@@ -293,7 +317,7 @@ void* Init(fuse_conn_info*, fuse_config* config)
 
 int StatFs(const char* path, struct statvfs* st)
 {
-    if (const int hung = CardAnswersListing())
+    if (const int hung = CardAnswersListing(true))
         return hung;
     return statvfs(SourcePath(path).c_str(), st) == 0 ? 0 : -errno;
 }
@@ -326,7 +350,7 @@ int Serve(const fuse_operations& operations, const std::string& mountPoint)
 
 void PrintUsage(std::FILE* to, const char* program)
 {
-    std::fprintf(to, "usage: %s [--delay-us MICROSECONDS] [--mb-per-s MEGABYTES] [--stop-mode reads|all] [--log FILE]\n"
+    std::fprintf(to, "usage: %s [--delay-us MICROSECONDS] [--mb-per-s MEGABYTES] [--stop-mode reads|folders|all] [--log FILE]\n"
                      "       SOURCE MOUNTPOINT\n", program);
 }
 
@@ -346,6 +370,8 @@ int Help(const char* program)
                "                    reads  a card in a reader (default): reads of data wait, killable; names and\n"
                "                           attributes seen before answer at once (kept an hour), new look-ups and\n"
                "                           listings wait; opening a file answers\n"
+               "                    folders  as reads, but the root folder's listing and its entries' attributes\n"
+               "                           answer; look-ups, listings and opens below the root wait\n"
                "                    all    a frozen FUSE or network mount: every request waits (look-up, stat,\n"
                "                           open, listing, read, statfs), killable; names and attributes kept 1 s\n"
                "  --log FILE        a line per read served: ms since the start, file, open file, offset, bytes\n"
@@ -369,9 +395,14 @@ int main(int argc, char** argv)
             card.megabytesPerSecond = std::atof(argv[++i]);
         else if (std::strcmp(argv[i], "--stop-mode") == 0 && i + 1 < argc) {
             const std::string mode = argv[++i];
-            if (mode != "reads" && mode != "all")
+            if (mode == "reads")
+                card.stopMode = StopMode::Reads;
+            else if (mode == "folders")
+                card.stopMode = StopMode::Folders;
+            else if (mode == "all")
+                card.stopMode = StopMode::All;
+            else
                 return Usage(argv[0]);
-            card.stopAll = mode == "all";
         } else if (std::strcmp(argv[i], "--help") == 0)
             return Help(argv[0]);
         else if (std::strcmp(argv[i], "--log") == 0 && i + 1 < argc) {

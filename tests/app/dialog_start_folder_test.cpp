@@ -32,6 +32,7 @@ protected:
 
 TEST_F(DialogStartFolderTest, TheFolderLastOpenedElseHome)
 {
+    LoadCardNotAnsweringText();
     QDir(m_folders.Started()).mkpath("DCIM");
     const struct Case {
         const char* what;
@@ -56,6 +57,7 @@ TEST_F(DialogStartFolderTest, TheFolderLastOpenedElseHome)
         EXPECT_EQ(dialog->StartFolder().toStdString(), c.expected.toStdString());
         EXPECT_EQ((*dialog)->directory().absolutePath().toStdString(), c.expected.toStdString());
         EXPECT_NE(dialog->StartFolder(), QDir::currentPath());
+        EXPECT_EQ(SaysCardDoesNotAnswer(**dialog), c.silent) << "a home folder taken for the card's";
     }
 }
 

@@ -1,7 +1,7 @@
 // The file dialogs on a computer whose card has stopped answering, driven as a user drives
-// them: whatever was typed or browsed, a dialog's end never waits for the card, a path typed
-// into the card is refused instead of holding the window, and listed files' kinds are told by
-// their names, never by reading them.
+// them: whatever was typed or browsed, a dialog's end never waits for the card, a folder or a
+// path typed into the card that does not answer is refused, and said to be, instead of holding
+// the window, and listed files' kinds are told by their names, never by reading them.
 
 #include "settings_fixture.h"
 #include "tests/support/StartFolderTesting.h"
@@ -10,7 +10,9 @@
 #include "app/MountPoints.h"
 #include "app/TypedPathGuard.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -20,19 +22,47 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace {
 
 class FileDialogCardTest : public TempConfigHome {
 protected:
+    FileDialogCardTest() { LoadCardNotAnsweringText(); }
+
     HomeAndStartedFolders m_folders;
     // The card's mount point and a local folder beside it, as under /media/<user>.
     const QString m_card = m_folders.NewFolder(QStringLiteral("media/card"));
     const QString m_local = m_folders.NewFolder(QStringLiteral("media/local"));
+
+    static QAbstractItemView* ListView(QFileDialog& dialog)
+    {
+        return dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    }
+    // The folder's row in the dialog's list, once listed.
+    static QRect RowOf(QFileDialog& dialog, const QString& folder)
+    {
+        QAbstractItemView* view = ListView(dialog);
+        const auto* model = dialog.findChild<QFileSystemModel*>();
+        QRect row;
+        const bool listed = QTest::qWaitFor([&] {
+            row = view->visualRect(model->index(folder));
+            return !row.isEmpty();
+        }, 10000);
+        return listed ? row : QRect();
+    }
+    static void ClickButton(QFileDialog& dialog, const char* name)
+    {
+        auto* button = dialog.findChild<QToolButton*>(QLatin1String(name));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled()) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
 
     static QLineEdit* NameField(QFileDialog& dialog)
     {
@@ -78,22 +108,22 @@ TEST_F(FileDialogCardTest, ADialogThatListedBesideASilentCardIsKeptUntilTheCardA
         QTimer::singleShot(20000, &**dialog, [&] { (*dialog)->reject(); }); // not taken: no hang
         EXPECT_EQ(dialog->Run(), m_local);
         EXPECT_LT(MillisecondsOf([&] { dialog.reset(); }), kDialogShowsWithinMs);
-        ASSERT_FALSE(kept.isNull()) << "destroying it would wait for the card";
-        EXPECT_FALSE(kept->isVisible());
-        EXPECT_EQ(kept->parent(), nullptr);
 
+        // A later dialog's check asks what the kept one looked at: the card does not answer.
         std::optional<CFileDialog> meanwhile;
         EXPECT_LT(MillisecondsOf([&] { meanwhile.emplace(nullptr, QStringList {m_folders.Home()}); }), kDialogShowsWithinMs);
-        EXPECT_FALSE(kept.isNull()) << "let go while the card it looked at does not answer";
+        ASSERT_FALSE(kept.isNull()) << "let go while the card it looked at does not answer";
+        EXPECT_FALSE(kept->isVisible());
+        EXPECT_EQ(kept->parent(), nullptr);
     } // the card answers again
     CFileDialog next(nullptr, {m_folders.Home()});
     EXPECT_TRUE(kept.isNull());
 }
 
 // Qt's dialog looks on the UI thread at a path typed in its name field: a path into a card that
-// does not answer is refused at the keystroke that reaches the card, and the rest is typed on;
-// a card that answers takes it.
-TEST_F(FileDialogCardTest, APathTypedIntoASilentCardIsRefused)
+// does not answer is refused at the keystroke that reaches the card, which the dialog says, and
+// the rest is typed on; a card that answers (asked all the same) takes it.
+TEST_F(FileDialogCardTest, APathTypedIntoASilentCardIsRefusedAndSaidToBe)
 {
     const QString typed = m_card + QStringLiteral("/DCIM");
     const struct Case {
@@ -106,6 +136,7 @@ TEST_F(FileDialogCardTest, APathTypedIntoASilentCardIsRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        CardFolder card(m_card);
         std::optional<SilentFolder> silent;
         if (c.silent)
             silent.emplace(m_card);
@@ -114,7 +145,136 @@ TEST_F(FileDialogCardTest, APathTypedIntoASilentCardIsRefused)
         (*dialog)->show();
         EXPECT_LT(MillisecondsOf([&] { Type(**dialog, typed); }), kDialogShowsWithinMs);
         EXPECT_EQ(NameField(**dialog)->text().toStdString(), c.expected.toStdString());
+        EXPECT_EQ(SaysCardDoesNotAnswer(**dialog), c.silent);
         (*dialog)->reject();
+    }
+}
+
+// A card whose root answers (the system keeps it) while a folder under it does not: every way
+// into that folder the dialog offers is asked first and refused with the notice, and the dialog
+// stays where it was, answering the user (Escape closes it). Qt's own way would look the folder
+// up on the UI thread and hold the window until the card answers.
+TEST_F(FileDialogCardTest, EveryWayIntoAFolderThatDoesNotAnswerIsRefusedAndSaidToBe)
+{
+    const QString dcim = m_folders.NewFolder(QStringLiteral("media/card/DCIM"));
+    const QString clips = m_folders.NewFolder(QStringLiteral("media/card/DCIM/100MEDIA"));
+    using Act = std::function<void(QFileDialog&)>;
+    const auto doubleClick = [&](QFileDialog& dialog) {
+        const QRect row = RowOf(dialog, dcim);
+        ASSERT_FALSE(row.isEmpty());
+        // A double-click is a click, then a second press that the system tells as a double one.
+        QTest::mouseClick(ListView(dialog)->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseDClick(ListView(dialog)->viewport(), Qt::LeftButton, {}, row.center());
+    };
+    const auto enter = [&](QFileDialog& dialog) {
+        const QRect row = RowOf(dialog, dcim);
+        ASSERT_FALSE(row.isEmpty());
+        QTest::mouseClick(ListView(dialog)->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::keyClick(ListView(dialog), Qt::Key_Return);
+    };
+    const struct Case {
+        const char* what;
+        QString start;
+        Act before; // while the card answers
+        Act act;    // once DCIM does not
+    } cases[] = {
+        {"a double-click", m_card, {}, doubleClick},
+        {"Enter", m_card, {}, enter},
+        {"the sidebar", m_card, {}, [&](QFileDialog& dialog) {
+             dialog.setSidebarUrls({QUrl::fromLocalFile(m_folders.Home()), QUrl::fromLocalFile(dcim)});
+             auto* sidebar = dialog.findChild<QAbstractItemView*>(QStringLiteral("sidebar"));
+             ASSERT_NE(sidebar, nullptr);
+             const QRect row = sidebar->visualRect(sidebar->model()->index(1, 0));
+             QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, {}, row.center());
+         }},
+        {"Back", m_card, [&](QFileDialog& dialog) {
+             doubleClick(dialog);
+             ClickButton(dialog, "toParentButton");
+         }, [&](QFileDialog& dialog) { ClickButton(dialog, "backButton"); }},
+        {"Forward", m_card, [&](QFileDialog& dialog) {
+             doubleClick(dialog);
+             ClickButton(dialog, "backButton");
+         }, [&](QFileDialog& dialog) { ClickButton(dialog, "forwardButton"); }},
+        {"Parent", clips, {}, [&](QFileDialog& dialog) { ClickButton(dialog, "toParentButton"); }},
+        {"Backspace", clips, {}, [&](QFileDialog& dialog) {
+             QTest::mouseClick(ListView(dialog)->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+             QTest::keyClick(ListView(dialog), Qt::Key_Backspace);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<CFileDialog> dialog;
+        MakeFolderDialog(dialog, c.start);
+        (*dialog)->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&**dialog));
+        if (c.before)
+            c.before(**dialog);
+        const QString was = (*dialog)->directory().absolutePath();
+        {
+            CardFolder card(m_card);
+            SilentFolder silent(dcim, m_card);
+            c.act(**dialog);
+            EXPECT_EQ((*dialog)->directory().absolutePath().toStdString(), was.toStdString());
+            EXPECT_TRUE(SaysCardDoesNotAnswer(**dialog));
+            QTest::keyClick(&**dialog, Qt::Key_Escape);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !(*dialog)->isVisible(); }, 5000)) << "the dialog answers";
+        }
+    }
+}
+
+// A dialog kept as it went lists nothing more, and stays until every folder it listed or
+// showed answers: its listing thread may still wait in a folder under the card's root, which
+// answers.
+TEST_F(FileDialogCardTest, AKeptDialogListsNothingMoreAndWaitsForTheFolderItShowed)
+{
+    const QString dcim = m_folders.NewFolder(QStringLiteral("media/card/DCIM"));
+    QPointer<QFileDialog> kept;
+    {
+        CFileDialog dialog(nullptr, {dcim});
+        ASSERT_EQ(dialog.StartFolder(), dcim);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&*dialog));
+        kept = &*dialog;
+    }
+    ASSERT_FALSE(kept.isNull());
+    auto* model = kept->findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(model->canFetchMore(model->index(QStringLiteral("/")))) << "the kept dialog listed /";
+    {
+        CardFolder card(m_card);
+        SilentFolder silent(dcim, m_card);
+        CFileDialog meanwhile(nullptr, {m_folders.Home()});
+        EXPECT_FALSE(kept.isNull()) << "let go while the folder it showed does not answer";
+    }
+    CFileDialog next(nullptr, {m_folders.Home()});
+    EXPECT_TRUE(kept.isNull());
+}
+
+// The name field's completion list is a window of its own: it goes with the dialog, however the
+// dialog ends, instead of staying on screen and taking the next click.
+TEST_F(FileDialogCardTest, TheCompletionListGoesWithTheDialog)
+{
+    for (const char* name : {"alpha", "alps"})
+        m_folders.NewFolder(QStringLiteral("home/") + QLatin1String(name));
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "accepted" : "cancelled");
+        std::optional<CFileDialog> dialog;
+        MakeFolderDialog(dialog, m_folders.Home());
+        (*dialog)->show();
+        ASSERT_FALSE(RowOf(**dialog, m_folders.Home() + QStringLiteral("/alps")).isEmpty()); // listed
+        Type(**dialog, QStringLiteral("al"));
+        QCompleter* completer = NameField(**dialog)->completer();
+        ASSERT_NE(completer, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return completer->popup()->isVisible(); }, 10000));
+        if (accept) {
+            NameField(**dialog)->setText(m_folders.Home() + QStringLiteral("/alpha"));
+            QMetaObject::invokeMethod(&**dialog, "accept");
+        } else {
+            (*dialog)->reject();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !(*dialog)->isVisible(); }, 5000));
+        EXPECT_FALSE(completer->popup()->isVisible());
     }
 }
 

@@ -25,6 +25,7 @@ protected:
 
 TEST_F(DeviceTimeStartFolder, SaveDialogStartsInTheOpenedFolderElseHome)
 {
+    LoadCardNotAnsweringText();
     const struct Case {
         const char* what;
         QString opened; // as Open recorded it; empty: no Open yet
@@ -50,6 +51,7 @@ TEST_F(DeviceTimeStartFolder, SaveDialogStartsInTheOpenedFolderElseHome)
         EXPECT_EQ(probe.shown, 1);
         EXPECT_LT(probe.shownAfterMs, kDialogShowsWithinMs);
         EXPECT_EQ(probe.folder.toStdString(), c.expected.toStdString());
+        EXPECT_EQ(probe.saidCardDoesNotAnswer, c.silent) << "a home folder taken for the card's";
         EXPECT_TRUE(m_folders.StartedIsEmpty()) << "nothing lands where the program was started";
     }
 }

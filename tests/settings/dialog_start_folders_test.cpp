@@ -37,6 +37,7 @@ CLogPage* LogPage(CDeviceSettingsDlgBase& dialog)
 
 TEST_F(SettingsDialogStartFolders, EachDialogStartsInTheOpenedFolderElseHome)
 {
+    LoadCardNotAnsweringText();
     const struct Command {
         const char* what;
         std::function<void(CDeviceSettingsDlgBase&)> run;
@@ -78,6 +79,7 @@ TEST_F(SettingsDialogStartFolders, EachDialogStartsInTheOpenedFolderElseHome)
             EXPECT_EQ(probe.shown, 1);
             EXPECT_LT(probe.shownAfterMs, kDialogShowsWithinMs);
             EXPECT_EQ(probe.folder.toStdString(), opened.expected.toStdString());
+            EXPECT_EQ(probe.saidCardDoesNotAnswer, opened.silent) << "a home folder taken for the card's";
             EXPECT_TRUE(m_folders.StartedIsEmpty()) << "nothing lands where the program was started";
         }
     }

@@ -5,6 +5,7 @@
 #include "app/DialogStartFolder.h"
 #include "app/FolderAnswers.h"
 #include "app/MountPoints.h"
+#include "app/ResourceManager.h"
 #include "app/Settings.h"
 
 #include <QApplication>
@@ -12,9 +13,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -62,23 +65,45 @@ inline bool RecordOpenedFolder(const QString& folder)
     return folder.isEmpty() || WriteIniString(kOpenFolderKey, folder) == 1;
 }
 
-// While it lives, the folder (and everything in it) is a card, mounted there, that has stopped
-// answering: the dialogs' question about it is held until the object goes, 30 s at most, and it
-// is the only mount point they know. (Only that question: the folder itself stays an ordinary
-// one, which Qt's own calls find answering.)
+// While it lives, the folder is a card's mount point, the only one the dialogs know: what they
+// ask on it goes through the card's checks. (The folder stays an ordinary one.)
+class CardFolder {
+public:
+    explicit CardFolder(const QString& mountPoint)
+    {
+        Point() = QDir::cleanPath(mountPoint);
+        SetMountPointsCall(&Points);
+    }
+    ~CardFolder() { SetMountPointsCall(nullptr); }
+    CardFolder(const CardFolder&) = delete;
+    CardFolder& operator=(const CardFolder&) = delete;
+
+private:
+    static QString& Point()
+    {
+        static QString point;
+        return point;
+    }
+    static QStringList Points() { return {Point()}; }
+};
+
+// While it lives, the folder (and everything in it) lies on a card, mounted at card (the folder
+// itself unless given), that has stopped answering about it: the dialogs' question about it is
+// held until the object goes, 30 s at most, while the rest of the card answers, as a card's root
+// does from the system's cache. (Only that question: the folder itself stays an ordinary one,
+// which Qt's own calls find answering.)
 class SilentFolder {
 public:
-    explicit SilentFolder(const QString& folder)
+    explicit SilentFolder(const QString& folder, const QString& card = QString())
+        : m_card(card.isEmpty() ? folder : card)
     {
         const std::lock_guard lock(State().mutex);
         State().prefix = QFile::encodeName(QDir::cleanPath(folder)).toStdString();
         State().released = false;
         SetFolderStatCall(&HeldStat);
-        SetMountPointsCall(&CardMountPoint);
     }
     ~SilentFolder()
     {
-        SetMountPointsCall(nullptr);
         SetFolderStatCall(nullptr);
         const std::lock_guard lock(State().mutex);
         State().released = true;
@@ -99,11 +124,6 @@ private:
         static Shared shared;
         return shared;
     }
-    static QStringList CardMountPoint()
-    {
-        const std::lock_guard lock(State().mutex);
-        return {QFile::decodeName(QByteArray::fromStdString(State().prefix))};
-    }
     static int HeldStat(const char* path, struct stat* attributes)
     {
         {
@@ -116,6 +136,8 @@ private:
         }
         return ::stat(path, attributes);
     }
+
+    CardFolder m_card;
 };
 
 // Runs command and tells how long it took, in milliseconds.
@@ -131,8 +153,26 @@ qint64 MillisecondsOf(Command command)
 // A hang, not a speed: the dialog shows within this while the card holds its answer for 30 s.
 constexpr qint64 kDialogShowsWithinMs = 10000;
 
+// The program's text for a card that does not answer, put in the resources as the program loads
+// it: a test that looks for the dialogs' notice calls this first.
+inline const QString kCardNotAnsweringNotice = QStringLiteral("The SD card does not answer.");
+inline void LoadCardNotAnsweringText()
+{
+    GetResourceManager()->SetText(12023, kCardNotAnsweringNotice);
+}
+
+// Whether a file dialog shows (or, not shown yet, will show) that the card does not answer.
+inline bool SaysCardDoesNotAnswer(const QFileDialog& dialog)
+{
+    const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
+    return std::any_of(labels.begin(), labels.end(), [&](const QLabel* label) {
+        return label->isVisibleTo(&dialog) && label->text() == kCardNotAnsweringNotice;
+    });
+}
+
 // Watches for the file dialog a command shows (the program's own, non-native dialog), notes
-// the folder it starts in and when it showed, and cancels it, as a user pressing
+// the folder it starts in, when it showed and whether it said the card does not answer, and
+// cancels it, as a user pressing
 // Escape would, or, when choose is set, accepts that folder. A dialog that never shows leaves
 // folder empty.
 
@@ -149,6 +189,7 @@ public:
                 ++shown;
                 shownAfterMs = m_since.elapsed();
                 folder = dialog->directory().absolutePath();
+                saidCardDoesNotAnswer = SaysCardDoesNotAnswer(*dialog);
                 if (choose.isEmpty()) {
                     dialog->reject();
                 } else {
@@ -166,6 +207,7 @@ public:
     int shown = 0;  // 1 once the dialog showed
     QString folder; // where it started
     qint64 shownAfterMs = -1; // since the probe was made
+    bool saidCardDoesNotAnswer = false;
 
 private:
     QTimer m_poll;
