@@ -1,3 +1,23 @@
+# Precompiled headers (TAVO_PCH) for a target of four or more sources, where parsing the Qt
+# and GoogleTest headers once pays for itself; header is cmake/TavoPch.h or cmake/TavoTestPch.h.
+# Without a timestamp in the precompiled header, ccache can keep its results (tools/build.sh
+# sets the matching CCACHE_SLOPPINESS).
+function(tavo_precompile target header)
+  if(NOT TAVO_PCH)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources count)
+  if(count LESS 4)
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/${header})
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
+endfunction()
+
 # A subsystem folder becomes one library made of every .cpp/.h in it. A folder that has no
 # sources yet still yields a target (an interface one), so dependants can name it already.
 function(tavo_library name dir)
@@ -12,6 +32,7 @@ function(tavo_library name dir)
     add_library(${name} STATIC ${sources} ${headers})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    tavo_precompile(${name} TavoPch.h)
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -31,10 +52,12 @@ function(tavo_test name dir)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE TAVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  tavo_precompile(${name} TavoTestPch.h)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     # One variable only: the discovery script flattens a list value, which would drop the
     # timeout with it. The test mains set the rest (silent audio, web engine without sandbox).
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    # Each test is labelled with its program's name, for choosing suites (ctest -L).
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS ${name})
 endfunction()

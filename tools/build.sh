@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
 # Configures and builds one flavour of the program into build/<flavour>.
-#   tools/build.sh [release|sanitize|sanitize-gui|fuzz] [target...]
+#   tools/build.sh [release|sanitize] [target...]
+#   release:  the program, its tools and every test (RelWithDebInfo).
+#   sanitize: under AddressSanitizer + UBSan at -O1, the test programs that need no real
+#             media (the file-format and widget suites) and the libFuzzer targets
+#             (build/sanitize/tests/fuzz/*_fuzz) with their seeds.
+# sanitize-gui and fuzz, earlier names of parts of the sanitize flavour, build it.
 # With targets only those are built (and what they need); without, the whole flavour.
+# Everything builds with clang (the libFuzzer targets need it; it also compiles this code in
+# about half GCC's time); CXX=g++ builds release with GCC instead.
 # TAVO_JOBS limits the parallel compile jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,22 +18,22 @@ jobs=${TAVO_JOBS:-$(nproc)}
 targets=()
 if [ $# -gt 0 ]; then targets=(--target "$@"); fi
 launcher=()
-if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  # Lets ccache keep the compiles that use a precompiled header (cmake/TavoTargets.cmake).
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+fi
+compiler=${CXX:-clang++}
 case "$flavour" in
   release)
-    cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" ;;
-  sanitize)
-    cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVO_FORMATS_ONLY=ON \
-      -DTAVO_SANITIZE=ON "${launcher[@]}" ;;
-  sanitize-gui)
-    # The widget code under AddressSanitizer + UBSan: a full build at -O1, to keep the
-    # instrumented suites quick, of only the widget test programs that need no real media.
-    cmake -S . -B build/sanitize-gui -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
-      -DTAVO_SANITIZE=ON "${launcher[@]}"
-    [ ${#targets[@]} -gt 0 ] || targets=(--target settings_tests platform_ui_tests card_ui_tests app_tests player_tests) ;;
-  fuzz)
-    cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVO_FORMATS_ONLY=ON \
-      -DTAVO_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" ;;
+    cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_CXX_COMPILER="$compiler" "${launcher[@]}" ;;
+  sanitize|sanitize-gui|fuzz)
+    flavour=sanitize
+    cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+      -DTAVO_SANITIZE=ON -DTAVO_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}"
+    [ ${#targets[@]} -gt 0 ] || targets=(--target platform_tests telemetry_tests card_tests
+      settings_tests platform_ui_tests card_ui_tests app_tests player_tests fuzz_targets) ;;
   *) echo "unknown flavour $flavour" >&2; exit 2 ;;
 esac
 cmake --build "build/$flavour" -j "$jobs" "${targets[@]}"

@@ -23,7 +23,9 @@ status=0
 for folder in "${!allowed[@]}"; do
   [ -d "$folder" ] || continue
   while IFS=: read -r file line text; do
-    target=$(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/p' <<<"$text")
+    # Matched in bash rather than by a program per line: this loop sees every include.
+    [[ $text =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"]*)\" ]] || continue
+    target=${BASH_REMATCH[1]}
     case "$target" in
       ../*) ;;                                   # climbs out of the folder: never allowed
       */*) top=${target%%/*}
