@@ -33,7 +33,7 @@ public:
 
     // Runs the dialog over the active window.
     int DoModal();
-    using TemplateDialog::DoModal;
+    int DoModal(QWidget* owner) { return TemplateDialog::DoModal(owner); }
 
     int Model() const { return m_model; }
     int ObdModeValue() const { return m_obdMode; }

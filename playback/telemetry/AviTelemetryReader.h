@@ -24,7 +24,7 @@ class QIODevice;
 
 constexpr std::int64_t AVI_MOVI_SIZE_OFFSET = 14136;
 
-class CAviTelemetryReader : public CTelemetryReaderBase {
+class CAviTelemetryReader final : public CTelemetryReaderBase {
 public:
     // A sparser reading of the recording, handed over while the read goes on (see
     // ReadRecordsInSteps): a reader like this one, built from some of the records.

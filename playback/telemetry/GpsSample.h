@@ -27,4 +27,7 @@ struct GpsSample {
 
     // Back to the state of a freshly constructed sample.
     void Reset() { *this = GpsSample(); }
+
+    // Field by field: the padding between fields holds nothing.
+    friend bool operator==(const GpsSample&, const GpsSample&) = default;
 };

@@ -31,7 +31,7 @@ using Mp4GSensorBlock = std::array<std::int32_t, 4>;
 // the feeder ended lines.
 using Mp4NmeaTextBuffer = std::array<char, 129>;
 
-class CMp4TelemetryReader : public CTelemetryReaderBase {
+class CMp4TelemetryReader final : public CTelemetryReaderBase {
 public:
     // A sparser reading of the recording, handed over while the read goes on (see
     // ReadRecordsInSteps): a reader like this one, built from some of the records.

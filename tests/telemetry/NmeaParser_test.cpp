@@ -191,7 +191,7 @@ TEST(NmeaParser, RejectedSentenceChangesNothing)
     const GpsSample before = parser.m_currentSample;
     for (const char* s : {"$GNRMC,1,2*3*4", "$GPGSV,1,1,00*79", "$GNVTG,084.4,T,,M,022.4,N*00", "$GPRMC,1,A*00"})
         EXPECT_FALSE(parser.Parse(s)) << s;
-    EXPECT_EQ(std::memcmp(&before, &parser.m_currentSample, sizeof before), 0);
+    EXPECT_TRUE(before == parser.m_currentSample);
 }
 
 // Switches LC_NUMERIC to a locale with a decimal comma, compiling one into a temporary
@@ -242,7 +242,7 @@ TEST(GpsSample, ResetRestoresDefaults)
     parser.Parse(kGns);
     parser.Parse("$GNGGA,1,1,S,1,W,1,1,1*00");
     parser.m_currentSample.Reset();
-    EXPECT_EQ(std::memcmp(&s, &parser.m_currentSample, sizeof s), 0);
+    EXPECT_TRUE(s == parser.m_currentSample);
 }
 
 } // namespace
