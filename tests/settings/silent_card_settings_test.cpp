@@ -82,6 +82,7 @@ TEST_F(SilentCardSettingsTest, OpeningOnASilentCardSaysSoAndSaveWritesNothingThe
         const SilentCardFolder silent(card.dir.path());
         ASSERT_TRUE(silent.Silent());
         auto dialog = OpenSettingsDialog(model, 0, card.Drives());
+        dialog->show();
         // Told, instead of showing the defaults as if they were the card's settings.
         EXPECT_GE(Notices(), 1);
         EXPECT_FALSE(dialog->CardImageRead());
@@ -101,6 +102,7 @@ TEST_F(SilentCardSettingsTest, SaveOnACardThatFellSilentSaysSoAndLeavesItsFile)
     SettingsTestCard card;
     card.Write(CardBytes(13));
     auto dialog = OpenSettingsDialog(13, 0, card.Drives());
+    dialog->show();
     ASSERT_TRUE(dialog->CardImageRead());
     EXPECT_EQ(Notices(), 0);
 
@@ -119,6 +121,7 @@ TEST_F(SilentCardSettingsTest, TheLogOfASilentCardIsToldNotMissing)
     ASSERT_TRUE(WriteFileAt(card.Root() + "DrvInfo/tavo_000.drv", LogWithRecords(QByteArray(44, '\0'), 3, 3, 0, false)));
     const SilentCardFolder silent(card.dir.path());
     auto dialog = OpenSettingsDialog(13, 0, card.Drives());
+    dialog->show();
     CLogPage* page = LogPage(*dialog);
     ASSERT_NE(page, nullptr);
     const int before = Notices();
@@ -139,6 +142,7 @@ TEST_F(SilentCardSettingsTest, OpenAndExportOnASilentCardSayItAndWriteNothing)
     ASSERT_TRUE(WriteFileAt(otherCard.filePath("tavo_001.drv"), LogWithRecords(QByteArray(44, '\0'), 2, 2, 0, false)));
     ASSERT_TRUE(WriteFileAt(otherCard.filePath("tavo.csv"), "old"));
     auto dialog = OpenSettingsDialog(13, 0, card.Drives());
+    dialog->show();
     CLogPage* page = LogPage(*dialog);
     ASSERT_NE(page, nullptr);
     ShowInformation(*dialog);
