@@ -246,10 +246,10 @@ void LogRequest(const char* path, std::uint64_t file, off_t offset, ssize_t byte
     std::fflush(card.log);
 }
 
-int Read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_info* fi)
+// A request of size bytes waits while the card does not answer, then for its turn on the bus
+// and its time there: 0, or the error of a card that went away meanwhile.
+int TakeTheBus(std::size_t size)
 {
-    if (fi->fh == ~0ull)
-        return ReadStats(buffer, size, offset);
     if (const int hung = CardAnswersRead())
         return hung;
     std::int64_t answered = 0;
@@ -258,7 +258,14 @@ int Read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_in
         answered = TheCard().bus->Take(Now(), size);
     }
     SleepUntil(answered);
-    if (const int hung = CardAnswersRead()) // the card went away while this request was on the bus
+    return CardAnswersRead();
+}
+
+int Read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_info* fi)
+{
+    if (fi->fh == ~0ull)
+        return ReadStats(buffer, size, offset);
+    if (const int hung = TakeTheBus(size))
         return hung;
     const ssize_t n = pread(int(fi->fh), buffer, size, offset);
     if (n < 0)
@@ -274,15 +281,7 @@ int Write(const char* path, const char* buffer, size_t size, off_t offset, fuse_
 {
     if (fi->fh == ~0ull)
         return -EROFS;
-    if (const int hung = CardAnswersRead())
-        return hung;
-    std::int64_t answered = 0;
-    {
-        const std::lock_guard<std::mutex> lock(TheCard().busLock);
-        answered = TheCard().bus->Take(Now(), size);
-    }
-    SleepUntil(answered);
-    if (const int hung = CardAnswersRead())
+    if (const int hung = TakeTheBus(size))
         return hung;
     const ssize_t n = pwrite(int(fi->fh), buffer, size, offset);
     if (n < 0)
