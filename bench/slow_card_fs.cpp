@@ -1,12 +1,17 @@
-// A folder served read-only through FUSE the way an SD card in a reader answers: its reads go
-// one at a time over one bus, each waiting the card's answer time and then its bytes at the
+// A folder served read-only (unless --writable) through FUSE the way an SD card in a reader
+// answers: its reads go one at a time over one bus, each waiting the card's answer time and then its bytes at the
 // card's transfer rate. The page cache is kept out (each open is direct I/O), so every read call
 // of a program is one request, as a program's reads of a card cost one command each. File names
 // and attributes cost no time (a system keeps a card's folders in memory once read), but the
 // ones not seen before wait while the card does not answer (below).
 //
-//   slow_card_fs [--delay-us 500] [--mb-per-s 25] [--stop-mode reads|folders|all] [--log FILE] SOURCE MOUNTPOINT
+//   slow_card_fs [--delay-us 500] [--mb-per-s 25] [--stop-mode reads|folders|all] [--writable] [--log FILE] SOURCE MOUNTPOINT
 //                                          (runs until fusermount3 -u MOUNTPOINT; --mb-per-s 0: no limit)
+//
+// --writable lets the files that are there be written as well (no file is made, renamed or
+// removed): a write and a flush go over the bus and wait while the card does not answer, as a
+// read does. A volume image served so, through a loop device, is a card whose own file system
+// the kernel keeps, as a card reader's is.
 //
 // --log writes a line per read request served, "<ms since the start> <file> <open file> <offset> <bytes>",
 // to see which reads of a program cost the card what.
@@ -77,6 +82,7 @@ struct Card {
     long delayUs = 500;
     double megabytesPerSecond = 25;
     StopMode stopMode = StopMode::Reads;
+    bool writable = false; // --writable: its files may be written
     std::mutex busLock;
     CCardBus* bus = nullptr;
     std::atomic<unsigned long long> reads {0}, bytes {0}, opens {0};
@@ -220,7 +226,8 @@ int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_fi
 
 int Open(const char* path, fuse_file_info* fi)
 {
-    if ((fi->flags & O_ACCMODE) != O_RDONLY)
+    const int access = fi->flags & O_ACCMODE;
+    if (access != O_RDONLY && !TheCard().writable)
         return -EROFS;
     fi->direct_io = 1;
     if (std::strcmp(path, kStatsPath) == 0) {
@@ -229,7 +236,7 @@ int Open(const char* path, fuse_file_info* fi)
     }
     if (const int hung = CardAnswersOpen(path))
         return hung;
-    const int fd = open(SourcePath(path).c_str(), O_RDONLY);
+    const int fd = open(SourcePath(path).c_str(), access);
     if (fd < 0)
         return -errno;
     fi->fh = std::uint64_t(fd);
@@ -263,10 +270,10 @@ void LogRequest(const char* path, std::uint64_t file, off_t offset, ssize_t byte
     std::fflush(card.log);
 }
 
-int Read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_info* fi)
+// A request of size bytes waits while the card does not answer, then for its turn on the bus
+// and its time there: 0, or the error of a card that went away meanwhile.
+int TakeTheBus(std::size_t size)
 {
-    if (fi->fh == ~0ull)
-        return ReadStats(buffer, size, offset);
     if (const int hung = CardAnswersRead())
         return hung;
     std::int64_t answered = 0;
@@ -275,7 +282,14 @@ int Read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_in
         answered = TheCard().bus->Take(Now(), size);
     }
     SleepUntil(answered);
-    if (const int hung = CardAnswersRead()) // the card went away while this request was on the bus
+    return CardAnswersRead();
+}
+
+int Read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_info* fi)
+{
+    if (fi->fh == ~0ull)
+        return ReadStats(buffer, size, offset);
+    if (const int hung = TakeTheBus(size))
         return hung;
     const ssize_t n = pread(int(fi->fh), buffer, size, offset);
     if (n < 0)
@@ -284,6 +298,29 @@ int Read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_in
     TheCard().bytes += std::uint64_t(n);
     LogRequest(path, fi->fh, offset, n);
     return int(n);
+}
+
+// A write (--writable) waits as a read does: while the card does not answer, then on the bus.
+int Write(const char* path, const char* buffer, size_t size, off_t offset, fuse_file_info* fi)
+{
+    if (fi->fh == ~0ull)
+        return -EROFS;
+    if (const int hung = TakeTheBus(size))
+        return hung;
+    const ssize_t n = pwrite(int(fi->fh), buffer, size, offset);
+    if (n < 0)
+        return -errno;
+    LogRequest(path, fi->fh, offset, n);
+    return int(n);
+}
+
+int Flush(const char*, int, fuse_file_info* fi)
+{
+    if (fi->fh == ~0ull)
+        return 0;
+    if (const int hung = CardAnswersRead())
+        return hung;
+    return fsync(int(fi->fh)) == 0 ? 0 : -errno;
 }
 
 int Release(const char*, fuse_file_info* fi)
@@ -327,8 +364,9 @@ int StatFs(const char* path, struct statvfs* st)
 // after another.
 int Serve(const fuse_operations& operations, const std::string& mountPoint)
 {
-    std::vector<char*> options {const_cast<char*>("slow_card_fs"), const_cast<char*>("-o"),
-                                const_cast<char*>("ro,fsname=slowcard,subtype=slowcard")};
+    std::string mountOptions = TheCard().writable ? "rw" : "ro";
+    mountOptions += ",fsname=slowcard,subtype=slowcard";
+    std::vector<char*> options {const_cast<char*>("slow_card_fs"), const_cast<char*>("-o"), mountOptions.data()};
     fuse_args args = FUSE_ARGS_INIT(int(options.size()), options.data());
     fuse* fs = fuse_new(&args, &operations, sizeof operations, nullptr);
     if (!fs)
@@ -350,7 +388,7 @@ int Serve(const fuse_operations& operations, const std::string& mountPoint)
 
 void PrintUsage(std::FILE* to, const char* program)
 {
-    std::fprintf(to, "usage: %s [--delay-us MICROSECONDS] [--mb-per-s MEGABYTES] [--stop-mode reads|folders|all] [--log FILE]\n"
+    std::fprintf(to, "usage: %s [--delay-us MICROSECONDS] [--mb-per-s MEGABYTES] [--stop-mode reads|folders|all] [--writable] [--log FILE]\n"
                      "       SOURCE MOUNTPOINT\n", program);
 }
 
@@ -374,6 +412,7 @@ int Help(const char* program)
                "                           answer; look-ups, listings and opens below the root wait\n"
                "                    all    a frozen FUSE or network mount: every request waits (look-up, stat,\n"
                "                           open, listing, read, statfs), killable; names and attributes kept 1 s\n"
+               "  --writable        its files may be written (writes wait as reads do)\n"
                "  --log FILE        a line per read served: ms since the start, file, open file, offset, bytes\n"
                "Signals: SIGUSR1 stops the card, SIGRTMIN pulls it (every request fails with EIO), SIGUSR2 lets it\n"
                "answer again. MOUNTPOINT/.slowcard tells \"reads N bytes N opens N state answering|stopped|pulled\"\n"
@@ -403,7 +442,9 @@ int main(int argc, char** argv)
                 card.stopMode = StopMode::All;
             else
                 return Usage(argv[0]);
-        } else if (std::strcmp(argv[i], "--help") == 0)
+        } else if (std::strcmp(argv[i], "--writable") == 0)
+            card.writable = true;
+        else if (std::strcmp(argv[i], "--help") == 0)
             return Help(argv[0]);
         else if (std::strcmp(argv[i], "--log") == 0 && i + 1 < argc) {
             card.log = std::fopen(argv[++i], "w");
@@ -440,6 +481,8 @@ int main(int argc, char** argv)
     operations.opendir = OpenDir;
     operations.read = Read;
     operations.release = Release;
+    operations.write = Write;
+    operations.fsync = Flush;
     operations.statfs = StatFs;
     return Serve(operations, folders[1]);
 }

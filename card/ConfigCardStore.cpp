@@ -7,6 +7,7 @@
 #include "card/FatVolumeLabel.h"
 #include "card/RemovableDrives.h"
 #include "card/WifiTexts.h"
+#include "platform/CardTimeLimits.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -121,19 +122,33 @@ bool ConfigCardStore::FindConfigCard(bool load)
     if (drives.isEmpty())
         return false;
     const qint64 expectedSize = CurrentImage().Size();
+    bool drivesAnswered = true;
+    bool otherSizeSeen = false;
     for (const RemovableDrive& drive : drives) {
-        const QFileInfo candidate(drive.root + kConfigFileName);
-        if (!candidate.isFile() || candidate.size() != expectedSize)
+        const QString candidate = drive.root + kConfigFileName;
+        const std::optional<qint64> size = CardFileCall::Ask<qint64>(candidate, CardTimeLimits::kCardFileRead, [candidate] {
+            const QFileInfo file(candidate);
+            return file.isFile() ? file.size() : qint64(-1);
+        });
+        drivesAnswered = drivesAnswered && size.has_value();
+        otherSizeSeen = otherSizeSeen || (size && *size >= 0 && *size != expectedSize);
+        if (size != expectedSize)
             continue;
         if (drive.label != kCardLabel && m_driveLabeler) {
-            if (const int err = m_driveLabeler(drive))
-                PrintSystemError(QStringLiteral("Could not label volume!"), err);
+            const std::optional<int> err = CardFileCall::Ask<int>(drive.root, CardTimeLimits::kCardFileRead,
+                [labeler = m_driveLabeler, drive] { return labeler(drive); });
+            if (err.value_or(ETIMEDOUT) != 0)
+                PrintSystemError(QStringLiteral("Could not label volume!"), err.value_or(ETIMEDOUT));
         }
-        SetConfigPath(drive.root + kConfigFileName);
+        SetConfigPath(candidate);
         break;
     }
-    if (m_configPath.isEmpty())
+    if (m_configPath.isEmpty()) {
+        m_lastReadError = !drivesAnswered ? ConfigReadError::NotAnswering
+            : otherSizeSeen               ? ConfigReadError::WrongSize
+                                          : ConfigReadError::NoPath;
         return false;
+    }
     if (!load)
         return true;
     if (ReadConfigFile())
@@ -149,15 +164,28 @@ bool ConfigCardStore::ReadConfigFile()
         m_lastReadError = ConfigReadError::NoPath;
         return false;
     }
-    QFile file(m_configPath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    ConfigImage& image = CurrentImage();
+    struct Read {
+        bool opened = false;
+        QByteArray bytes;
+    };
+    // One byte more than the image: a file that grew since it was found is not the image.
+    const std::optional<Read> read = CardFileCall::Ask<Read>(m_configPath, CardTimeLimits::kCardFileRead,
+        [path = m_configPath, size = image.Size() + 1] {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                return Read {};
+            return Read {true, file.read(size)};
+        });
+    if (!read) {
+        m_lastReadError = ConfigReadError::NotAnswering;
+        return false;
+    }
+    if (!read->opened) {
         m_lastReadError = ConfigReadError::OpenFailed;
         return false;
     }
-    ConfigImage& image = CurrentImage();
-    // One byte more than the image: a file that grew since it was found is not the image.
-    const QByteArray bytes = file.read(image.Size() + 1);
-    file.close();
+    const QByteArray& bytes = read->bytes;
     if (bytes.size() != image.Size()) {
         m_lastReadError = ConfigReadError::WrongSize;
         return false;
@@ -186,6 +214,7 @@ QString ConfigCardStore::ReadErrorText(ConfigReadError error)
         return QStringLiteral("The settings file on the card is incomplete; the default settings are shown.");
     case ConfigReadError::WrongModel:
         return QStringLiteral("The settings file on the card belongs to another recorder model; the default settings are shown.");
+    case ConfigReadError::NotAnswering: return QStringLiteral("The SD card does not answer.");
     }
     return {};
 }
@@ -280,14 +309,9 @@ ConfigSaveTarget ConfigCardStore::ResolveSaveTarget() const
     return { QString(), true };
 }
 
-ConfigWriteResult ConfigCardStore::WriteImage(const QString& path) const
+CardFileCall::Replaced ConfigCardStore::WriteImage(const QString& path) const
 {
-    if (!m_configPath.isEmpty() && path == m_configPath && !m_configVolume.StillThere()) {
-        ConfigWriteResult gone;
-        gone.cardGone = true;
-        gone.errorCode = ENODEV;
-        gone.errorText = CardGoneMessage(QString(), m_configVolume);
-        return gone;
-    }
-    return WriteConfigFile(path, CurrentImage().Bytes());
+    const bool toCard = !m_configPath.isEmpty() && path == m_configPath;
+    return CardFileCall::Replace(path, CurrentImage().Bytes(), CardTimeLimits::kCardFileWrite,
+        toCard ? std::optional<CardVolume>(m_configVolume) : std::nullopt);
 }

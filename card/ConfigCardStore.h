@@ -6,6 +6,7 @@
 
 #include "card/AviConfigImage.h"
 #include "card/AviConfigRecord.h"
+#include "card/CardFileCall.h"
 #include "card/CardVolume.h"
 #include "card/ConfigDefaults.h"
 #include "card/ConfigFileWriter.h"
@@ -30,6 +31,7 @@ enum class ConfigReadError {
     OpenFailed,
     WrongSize, // the file is shorter or longer than the family's image
     WrongModel, // the file's model code belongs to another recorder model
+    NotAnswering, // the card did not answer (CardFileCall): nothing was read
 };
 
 // What Save reads from the pages before it completes the image.
@@ -105,10 +107,12 @@ public:
     // labels it "TAVO" when it has another label (a failure is printed and ignored), and
     // remembers the path and the volume of the drive's root; a path found earlier is kept when
     // none is found now. With load the file is read: a failed read keeps the defaults, clears
-    // the path and returns false.
+    // the path and returns false. Every look at a drive runs within CardTimeLimits::kCardFileRead
+    // (CardFileCall): when no card is found and a drive did not answer, LastReadError is
+    // NotAnswering; when one held a config.bin of another size, WrongSize.
     bool FindConfigCard(bool load);
-    // Reads the file at the config path. Only a complete file with the right model code
-    // reaches the image, which is then converted into the working record.
+    // Reads the file at the config path, within kCardFileRead. Only a complete file with the
+    // right model code reaches the image, which is then converted into the working record.
     bool ReadConfigFile();
     ConfigReadError LastReadError() const { return m_lastReadError; }
     static QString ReadErrorText(ConfigReadError error);
@@ -126,10 +130,11 @@ public:
     // Where Save writes: the config path, else the only removable drive, else the first
     // labelled "TAVO"; else the user is asked. The config path is not changed.
     ConfigSaveTarget ResolveSaveTarget() const;
-    // Writes the current image whole; on failure the old file is intact. The config path is
-    // written only while its folder is still on the card's volume: a card unmounted since it
-    // was found gives cardGone and nothing is written.
-    ConfigWriteResult WriteImage(const QString& path) const;
+    // Writes the current image whole, within CardTimeLimits::kCardFileWrite (CardFileCall::
+    // Replace); on failure, or when the card does not answer, the old file is intact. The
+    // config path is written only while its folder is still on the card's volume: a card
+    // unmounted since it was found gives cardGone and nothing is written.
+    CardFileCall::Replaced WriteImage(const QString& path) const;
 
     // The configuration blocks that the pages edit (all start zeroed).
     AviConfigImage aviConfigImage;

@@ -1,6 +1,6 @@
 #include "card/CsvWriter.h"
 
-#include "card/TimeSetFile.h"
+#include "platform/CardTimeLimits.h"
 
 #include <QStringEncoder>
 #include <langinfo.h>
@@ -39,12 +39,8 @@ QByteArray CsvWriter::Format(const QStringList& titles, const QList<QStringList>
     return out;
 }
 
-bool CsvWriter::WriteCsv(const QString& path, const QStringList& titles, const QList<QStringList>& rows,
-    QString* error, const QByteArray& codePage)
+CardFileCall::Replaced CsvWriter::WriteCsv(const QString& path, const QStringList& titles,
+    const QList<QStringList>& rows, const QByteArray& codePage)
 {
-    const QByteArray bytes = Format(titles, rows, codePage);
-    const CardWriteResult result = TimeSetFile::ReplaceFile(path, bytes);
-    if (!result.ok() && error)
-        *error = result.error;
-    return result.ok();
+    return CardFileCall::Replace(path, Format(titles, rows, codePage), CardTimeLimits::kCardFileWrite);
 }

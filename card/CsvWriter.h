@@ -8,6 +8,8 @@
 // locale (ISO-8859-1, EUC-KR, ...) gets its own code set when Qt can encode it, with the
 // encoder's replacement character for what the code set cannot hold.
 
+#include "card/CardFileCall.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -23,9 +25,9 @@ public:
     static QByteArray Format(const QStringList& titles, const QList<QStringList>& rows,
         const QByteArray& codePage = QByteArray());
 
-    // Replaces `path` with the CSV (written to a temporary file beside it, then renamed, so a
-    // failure leaves an existing file as it was). Returns false with `error` set when the file
-    // cannot be written.
-    static bool WriteCsv(const QString& path, const QStringList& titles, const QList<QStringList>& rows,
-        QString* error = nullptr, const QByteArray& codePage = QByteArray());
+    // Replaces `path` with the CSV (CardFileCall::Replace within CardTimeLimits::kCardFileWrite:
+    // a temporary file beside it, then renamed, so a failure, or a card that does not answer,
+    // leaves an existing file as it was).
+    static CardFileCall::Replaced WriteCsv(const QString& path, const QStringList& titles,
+        const QList<QStringList>& rows, const QByteArray& codePage = QByteArray());
 };

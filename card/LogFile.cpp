@@ -1,8 +1,9 @@
 #include "card/LogFile.h"
 
-#include "card/RemovableDrives.h"
-
+#include "card/CardFileCall.h"
 #include "card/LogText.h"
+#include "card/RemovableDrives.h"
+#include "platform/CardTimeLimits.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,26 +23,33 @@ LogFile::LogFile(int recordSize, LogCountRule rule, QStringList fileNames)
 {
 }
 
-QString LogFile::FindLogPath(const QStringList& roots, const QStringList& fileNames)
-{
-    for (const QString& name : fileNames) {
-        for (const QString& root : roots) {
-            const QString candidate = QDir(root).filePath(name);
-            if (QFileInfo(candidate).isFile())
-                return candidate;
-        }
-    }
-    return QString();
-}
-
 bool LogFile::FindLogFile(const QStringList& roots)
 {
-    const QString found = FindLogPath(roots, m_fileNames);
-    if (found.isEmpty())
-        return false;
-    m_path = found;
-    ReadLogFile();
-    return true;
+    // Which of the names each root holds, asked of each root's card on its own.
+    QList<QList<bool>> held;
+    bool rootsAnswered = true;
+    for (const QString& root : roots) {
+        const std::optional<QList<bool>> found = CardFileCall::Ask<QList<bool>>(root, CardTimeLimits::kCardFileRead,
+            [root, names = m_fileNames] {
+                QList<bool> there;
+                for (const QString& name : names)
+                    there.append(QFileInfo(QDir(root).filePath(name)).isFile());
+                return there;
+            });
+        rootsAnswered = rootsAnswered && found.has_value();
+        held.append(found.value_or(QList<bool>(m_fileNames.size(), false)));
+    }
+    for (qsizetype name = 0; name < m_fileNames.size(); ++name) {
+        for (qsizetype root = 0; root < roots.size(); ++root) {
+            if (held[root][name]) {
+                m_path = QDir(roots[root]).filePath(m_fileNames[name]);
+                ReadLogFile();
+                return true;
+            }
+        }
+    }
+    m_answer = rootsAnswered ? CardAnswer::Answered : CardAnswer::NotAnswering;
+    return false;
 }
 
 bool LogFile::FindLogFile()
@@ -54,15 +62,21 @@ bool LogFile::FindLogFile()
 bool LogFile::ReadLogFile()
 {
     Release();
-    LogRecordBlock block = LogFileReader::ReadFile(m_path, m_recordSize, m_rule);
-    const bool opened = block.opened;
-    Take(std::move(block));
-    return opened;
+    const std::optional<LogRecordBlock> block = CardFileCall::Ask<LogRecordBlock>(m_path, CardTimeLimits::kCardFileRead,
+        [path = m_path, size = m_recordSize, rule = m_rule] { return LogFileReader::ReadFile(path, size, rule); });
+    if (!block) {
+        m_answer = CardAnswer::NotAnswering;
+        return false;
+    }
+    m_answer = block->opened ? CardAnswer::Answered : CardAnswer::Failed;
+    Take(*block);
+    return block->opened;
 }
 
 void LogFile::ReadLogData(QByteArrayView data)
 {
     Release();
+    m_answer = CardAnswer::Answered;
     Take(LogFileReader::ReadData(data, m_recordSize, m_rule));
 }
 

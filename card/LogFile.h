@@ -5,6 +5,7 @@
 // ObdLogFile); the page's list shows Columns and asks for each CellText it draws.
 
 #include "card/LogFileReader.h"
+#include "platform/CardAnswer.h"
 
 #include <QByteArray>
 #include <QList>
@@ -48,7 +49,9 @@ public:
 
     // Searches the drive roots (in the system's order) for the log's file names, each name
     // over all roots before the next; when found, stores the path and reads it. Returns
-    // whether a file was found.
+    // whether a file was found. Each root is asked within CardTimeLimits::kCardFileRead
+    // (CardFileCall): when none holds the log and one did not answer, LastAnswer is
+    // NotAnswering.
     bool FindLogFile(const QStringList& roots);
     // The same over the removable drives (GetRemovableDriveRoots), as the pages search.
     bool FindLogFile();
@@ -69,6 +72,8 @@ public:
     // file holds fewer records than it claims.
     quint32 HeaderRecordCount() const { return m_headerCount; }
     const QString& ErrorText() const { return m_error; }
+    // How the card answered the last search or read.
+    CardAnswer LastAnswer() const { return m_answer; }
 
     // The list's columns in list (and CSV) order, the running number first.
     virtual QList<LogColumn> Columns() const = 0;
@@ -88,7 +93,6 @@ public:
 
     // The names searched on each drive root, in order.
     const QStringList& FileNames() const { return m_fileNames; }
-    static QString FindLogPath(const QStringList& roots, const QStringList& fileNames);
 
 protected:
     LogFile(int recordSize, LogCountRule rule, QStringList fileNames);
@@ -108,4 +112,5 @@ private:
     bool m_loaded = false;
     quint32 m_headerCount = 0;
     QString m_error;
+    CardAnswer m_answer = CardAnswer::Answered;
 };

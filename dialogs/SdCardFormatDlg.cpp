@@ -2,8 +2,10 @@
 
 #include "app/ResourceManager.h"
 #include "app/StringTable.h"
+#include "card/CardFileCall.h"
 #include "card/Fat32Formatter.h"
 #include "card/FatVolumeLabel.h"
+#include "platform/CardTimeLimits.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
@@ -36,6 +38,13 @@ constexpr int IDS_FORMAT_HINT = 311;
 
 const QString kCaption = QStringLiteral("SD Card Format");
 const QByteArray kCardLabel = QByteArrayLiteral("TAVO");
+
+// What the dialog learns of its card before it shows: the volume's size (-1 when it cannot be
+// opened) and whether its boot sector says FAT32.
+struct VolumeLook {
+    std::int64_t size = -1;
+    bool fat32 = false;
+};
 
 bool BootSectorSaysFat32(const QString& volume)
 {
@@ -100,18 +109,23 @@ bool CSdCardFormatDlg::OnInitDialog()
     m_fileSystemCombo = Item<QComboBox>(IDC_FILE_SYSTEM);
     m_allocationUnitCombo = Item<QComboBox>(IDC_ALLOCATION_UNIT);
 
-    const std::int64_t size = m_volumePath.isEmpty() ? -1 : Fat32Device::VolumeSize(m_volumePath);
-    if (size < 0) {
-        ShowMessageBox(this, QStringLiteral("The selected drive is unavailable"), MB_OK | MB_ICONWARNING, kCaption);
+    const std::optional<VolumeLook> look = m_volumePath.isEmpty() ? VolumeLook {}
+        : CardFileCall::Ask<VolumeLook>(m_volumePath, CardTimeLimits::kCardFileRead, [volume = m_volumePath] {
+              const std::int64_t size = Fat32Device::VolumeSize(volume);
+              return VolumeLook {size, size >= 0 && BootSectorSaysFat32(volume)};
+          });
+    m_volumeAnswer = !look ? CardAnswer::NotAnswering : look->size < 0 ? CardAnswer::Failed : CardAnswer::Answered;
+    if (m_volumeAnswer != CardAnswer::Answered) {
+        TellUnavailable();
         return false;
     }
     m_errorText = LoadOwnString(IDS_FORMAT_FAILED).left(80);
 
     m_fileSystemCombo->clear();
     m_fileSystemCombo->addItem(m_fileSystemName);
-    m_fileSystemCombo->setCurrentIndex(BootSectorSaysFat32(m_volumePath) ? 0 : -1);
+    m_fileSystemCombo->setCurrentIndex(look->fat32 ? 0 : -1);
 
-    m_allocationUnit = Fat32Formatter::AllocationUnitFor(std::uint64_t(size));
+    m_allocationUnit = Fat32Formatter::AllocationUnitFor(std::uint64_t(look->size));
     m_allocationUnitCombo->clear();
     m_allocationUnitCombo->addItem(Fat32Formatter::AllocationUnitText(m_allocationUnit));
     m_allocationUnitCombo->setCurrentIndex(0);
@@ -136,6 +150,13 @@ void CSdCardFormatDlg::OnClose()
     EndDialog(0);
 }
 
+void CSdCardFormatDlg::TellUnavailable()
+{
+    const QString text = m_volumeAnswer == CardAnswer::NotAnswering ? GetText(kCardNotAnsweringText)
+                                                                   : QStringLiteral("The selected drive is unavailable");
+    ShowMessageBox(this, text, MB_OK | MB_ICONWARNING, kCaption);
+}
+
 void CSdCardFormatDlg::EnableButtons(bool enable)
 {
     EnableDlgItem(IDOK, enable);
@@ -149,23 +170,35 @@ void CSdCardFormatDlg::OnStart()
     EnableButtons(true);
 }
 
-QString CSdCardFormatDlg::VolumeDescription() const
+std::optional<QString> CSdCardFormatDlg::VolumeDescription() const
 {
-    const std::int64_t size = Fat32Device::VolumeSize(m_volumePath);
-    const std::optional<QByteArray> label = FatVolumeLabel::Read(m_volumePath);
+    struct Described {
+        std::int64_t size = -1;
+        std::optional<QByteArray> label;
+    };
+    const std::optional<Described> volume = CardFileCall::Ask<Described>(m_volumePath, CardTimeLimits::kCardFileRead,
+        [path = m_volumePath] { return Described {Fat32Device::VolumeSize(path), FatVolumeLabel::Read(path)}; });
+    if (!volume)
+        return std::nullopt;
+    const std::optional<QByteArray>& label = volume->label;
     const QString labelText = !label ? QStringLiteral("no FAT volume")
         : label->isEmpty()           ? QStringLiteral("no label")
                                      : QStringLiteral("label \"%1\"").arg(QString::fromLatin1(*label));
     return QStringLiteral("%1 (%2, %3 bytes, %4)")
-        .arg(m_volumePath, QLocale::c().formattedDataSize(size, 1, QLocale::DataSizeIecFormat), QString::number(size), labelText);
+        .arg(m_volumePath, QLocale::c().formattedDataSize(volume->size, 1, QLocale::DataSizeIecFormat),
+            QString::number(volume->size), labelText);
 }
 
-bool CSdCardFormatDlg::ConfirmErase()
+CardAnswer CSdCardFormatDlg::ConfirmErase()
 {
+    const std::optional<QString> description = VolumeDescription();
+    if (!description)
+        return CardAnswer::NotAnswering;
     const QString text = QStringLiteral(
         "All data on %1 will be erased.\r\n\r\nThe card will be formatted as FAT32 with %2 clusters and the label \"%3\".\r\n\r\nDo you want to continue?")
-                             .arg(VolumeDescription(), Fat32Formatter::AllocationUnitText(m_allocationUnit), QString::fromLatin1(kCardLabel));
-    return ShowMessageBox(this, text, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, kCaption) == IDYES;
+                             .arg(*description, Fat32Formatter::AllocationUnitText(m_allocationUnit), QString::fromLatin1(kCardLabel));
+    return ShowMessageBox(this, text, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, kCaption) == IDYES ? CardAnswer::Answered
+                                                                                                 : CardAnswer::Failed;
 }
 
 QString CSdCardFormatDlg::DefaultBackupFolder()
@@ -173,35 +206,52 @@ QString CSdCardFormatDlg::DefaultBackupFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tavo/card-backups");
 }
 
-bool CSdCardFormatDlg::BackUpConfigFile()
+CardAnswer CSdCardFormatDlg::BackUpConfigFile()
 {
     m_backupPath.clear();
-    if (!QFileInfo(m_drivePath).isFile())
-        return true; // a drive root: nothing to keep
+    struct Kept {
+        bool file = false;
+        bool opened = false;
+        QByteArray bytes;
+        QString error;
+    };
+    const std::optional<Kept> kept = CardFileCall::Ask<Kept>(m_drivePath, CardTimeLimits::kCardFileRead, [path = m_drivePath] {
+        Kept read;
+        read.file = QFileInfo(path).isFile();
+        QFile source(path);
+        read.opened = read.file && source.open(QIODevice::ReadOnly);
+        read.bytes = read.opened ? source.readAll() : QByteArray();
+        read.error = source.errorString();
+        return read;
+    });
+    if (!kept)
+        return CardAnswer::NotAnswering;
+    if (!kept->file)
+        return CardAnswer::Answered; // a drive root: nothing to keep
     QString error;
     const QString folder = backupFolder ? backupFolder() : DefaultBackupFolder();
-    QFile source(m_drivePath);
     if (!QDir().mkpath(folder)) {
         error = QStringLiteral("The folder %1 cannot be made.").arg(folder);
     } else if (!QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
         error = QStringLiteral("The folder %1 cannot be made private.").arg(folder);
-    } else if (!source.open(QIODevice::ReadOnly)) {
-        error = source.errorString();
+    } else if (!kept->opened) {
+        error = kept->error;
     } else {
-        const QByteArray bytes = source.readAll();
+        const QByteArray& bytes = kept->bytes;
         QTemporaryFile copy(folder + QStringLiteral("/%1-%2-XXXXXX.bin")
                                 .arg(QFileInfo(m_drivePath).completeBaseName(), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
         copy.setAutoRemove(false);
         if (copy.open() && copy.write(bytes) == bytes.size() && copy.flush() && ::fsync(copy.handle()) == 0) {
             m_backupPath = copy.fileName();
-            return true;
+            return CardAnswer::Answered;
         }
         error = copy.errorString();
         copy.remove();
     }
     const QString text = QStringLiteral("The card's %1 could not be backed up: %2\r\n\r\nFormat the card anyway?")
                              .arg(QFileInfo(m_drivePath).fileName(), error);
-    return ShowMessageBox(this, text, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, kCaption) == IDYES;
+    return ShowMessageBox(this, text, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, kCaption) == IDYES ? CardAnswer::Answered
+                                                                                                 : CardAnswer::Failed;
 }
 
 bool CSdCardFormatDlg::UnmountWithSystemTools(const QString& device)
@@ -216,9 +266,9 @@ bool CSdCardFormatDlg::UnmountWithSystemTools(const QString& device)
 
 void CSdCardFormatDlg::StartFormat()
 {
-    if (m_allocationUnit == 0) {
+    if (m_volumeAnswer != CardAnswer::Answered) {
         // The volume could not be measured when the dialog opened: nothing to format.
-        ShowMessageBox(this, QStringLiteral("The selected drive is unavailable"), MB_OK | MB_ICONWARNING, kCaption);
+        TellUnavailable();
         return;
     }
     Fat32DeviceNumber number;
@@ -230,7 +280,13 @@ void CSdCardFormatDlg::StartFormat()
             return;
         }
     }
-    if (!ConfirmErase() || !BackUpConfigFile())
+    // A card that stops answering before anything is erased is told, and nothing is formatted.
+    CardAnswer agreed = ConfirmErase();
+    if (agreed == CardAnswer::Answered)
+        agreed = BackUpConfigFile();
+    if (agreed == CardAnswer::NotAnswering)
+        ShowMessageBox(this, GetText(kCardNotAnsweringText), MB_OK | MB_ICONWARNING, kCaption);
+    if (agreed != CardAnswer::Answered)
         return;
     if (block && !Fat32Device::MountPoint(number, systemView).isEmpty() && unmountDevice)
         unmountDevice(m_volumePath); // the formatter refuses the device if it stays mounted

@@ -2,13 +2,17 @@
 // The modal "SD Card Format" dialog (template 134): formats the recorder's card as FAT32 with
 // the allocation unit its size calls for, labels it "TAVO" and reports the result. Before it
 // erases anything it names the device, its size and its label and asks; it backs the card's
-// config.bin up into a private folder and offers to put it back after the format.
+// config.bin up into a private folder and offers to put it back after the format. Its looks at
+// the card (measuring it, naming it, the backup) run within CardTimeLimits::kCardFileRead
+// (CardFileCall): a card that does not answer is told, and nothing is formatted.
 
 #include "card/Fat32Device.h"
+#include "platform/CardAnswer.h"
 #include "platform/ui/TemplateDialog.h"
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QComboBox;
 
@@ -49,10 +53,14 @@ protected:
 private:
     // Formats after the checks; returns once the outcome was shown.
     void StartFormat();
-    bool ConfirmErase();
-    bool BackUpConfigFile();
+    // Answered: go on; Failed: the user declined; NotAnswering: the card did not answer.
+    CardAnswer ConfirmErase();
+    CardAnswer BackUpConfigFile();
     void OfferBackupBack();
-    QString VolumeDescription() const;
+    // Nothing when the card does not answer.
+    std::optional<QString> VolumeDescription() const;
+    // The volume could not be measured: unavailable, or not answering.
+    void TellUnavailable();
     void EnableButtons(bool enable);
 
     static QString DefaultBackupFolder();
@@ -60,6 +68,7 @@ private:
 
     QString m_drivePath;  // the path given for the card (config.bin or a folder on it)
     QString m_volumePath; // the device or image that is formatted
+    CardAnswer m_volumeAnswer = CardAnswer::Failed; // how the measuring of the volume came back
     int m_allocationUnit = 0; // 16384 or 65536 once the volume was measured
     QString m_fileSystemName = QStringLiteral("FAT32");
     QString m_errorText;  // UI text 309

@@ -6,9 +6,14 @@
 #include "app/DialogStartFolder.h"
 #include "app/FileDialog.h"
 #include "app/ResourceManager.h"
+#include "card/CardFileCall.h"
+#include "platform/CardTimeLimits.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QWidget>
 
 namespace {
@@ -61,11 +66,32 @@ void FrameCapture::Snapshot()
     CMediaPlayer* source = CapturedPlayer();
     const bool paused = m_playback.PauseForDialog(lead);
     const QString target = ChooseSnapshotTarget();
-    if (!target.isEmpty() && !source->SaveSnapshot(target))
-        ShowMessageBox(&m_owner, GetText(kSnapshotFailedText).arg(QDir::toNativeSeparators(target)),
+    const CardAnswer saved = target.isEmpty() ? CardAnswer::Answered : SaveSnapshot(*source, target);
+    if (saved != CardAnswer::Answered)
+        ShowMessageBox(&m_owner, saved == CardAnswer::NotAnswering
+                                     ? GetText(kCardNotAnsweringText)
+                                     : GetText(kSnapshotFailedText).arg(QDir::toNativeSeparators(target)),
             MB_OK | MB_ICONWARNING, m_owner.windowTitle());
     if (paused)
         m_playback.SetPlaying(true);
+}
+
+CardAnswer FrameCapture::SaveSnapshot(CMediaPlayer& source, const QString& target) const
+{
+    // The player writes the picture, and checks what it wrote, in a private folder on the
+    // local disk; the file then goes where the user chose through the card's worker, whole or
+    // not at all, so that a card that does not answer never holds the window.
+    const QTemporaryDir local;
+    if (!local.isValid())
+        return CardAnswer::Failed;
+    if (!source.SaveSnapshot(m_intoFolder ? local.path() : local.filePath(QFileInfo(target).fileName())))
+        return CardAnswer::Failed;
+    const QStringList written = QDir(local.path()).entryList(QDir::Files);
+    QFile picture(written.size() == 1 ? local.filePath(written.front()) : QString());
+    if (!picture.open(QIODevice::ReadOnly))
+        return CardAnswer::Failed;
+    const QString path = m_intoFolder ? QDir(target).filePath(written.front()) : target;
+    return CardFileCall::Replace(path, picture.readAll(), CardTimeLimits::kCardFileWrite).answer;
 }
 
 void FrameCapture::Print()

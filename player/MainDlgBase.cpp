@@ -9,6 +9,7 @@
 #include "app/SelectModelDlg.h"
 #include "app/SkinImage.h"
 #include "app/XTrackBarCtrl.h"
+#include "card/CardFileCall.h"
 #include "card/ConfigCardStore.h"
 #include "dialogs/DeviceTimeDlg.h"
 #include "platform/RecorderModels.h"
@@ -34,7 +35,6 @@ namespace {
 constexpr int kModelWarningTextId = 375;
 constexpr int kMaxMessageLength = 255;
 constexpr int kCannotPlayText = 12022;
-constexpr int kCardNotAnsweringText = 12023;
 // "%1" the file's name, on a line of its own.
 constexpr int kFrontCannotPlayText = 12025;
 constexpr int kFrontEndedEarlyText = 12026;

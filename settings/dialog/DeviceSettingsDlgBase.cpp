@@ -7,7 +7,6 @@
 #include "app/StringTable.h"
 #include "card/ConfigField.h"
 #include "card/ConfigSaveChecks.h"
-#include "card/RemovableDrives.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinUser.h"
 #include "settings/dialog/DeviceSettingsMessages.h"
@@ -122,26 +121,15 @@ bool CDeviceSettingsDlgBase::OnInitDialog()
 
 void CDeviceSettingsDlgBase::TellUnreadableCard()
 {
-    // A config.bin that is there but cannot be used: the pages show the defaults and the path
-    // is forgotten, so Save never overwrites it unasked. Say so instead of opening silently.
-    QString found;
-    if (m_store.LastReadError() != ConfigReadError::None && m_store.LastReadError() != ConfigReadError::NoPath) {
-        found = ConfigCardStore::ReadErrorText(m_store.LastReadError());
-    } else {
-        QList<RemovableDrive> drives;
-        if (m_driveSource)
-            drives = m_driveSource();
-        else
-            GetRemovableDrives(drives);
-        for (const RemovableDrive& drive : drives) {
-            if (QFileInfo(drive.root + QStringLiteral("config.bin")).isFile()) {
-                found = ConfigCardStore::ReadErrorText(ConfigReadError::WrongSize);
-                break;
-            }
-        }
-    }
-    if (!found.isEmpty())
-        ShowMessageBox(this, found, MB_OK | MB_ICONWARNING, m_caption + m_request.versionText);
+    // A config.bin that is there but cannot be used, or a card that does not answer: the pages
+    // show the defaults and the path is forgotten, so Save never overwrites it unasked. Say so
+    // instead of opening silently, as if the defaults were the card's settings.
+    const ConfigReadError error = m_store.LastReadError();
+    if (error == ConfigReadError::None || error == ConfigReadError::NoPath)
+        return;
+    const QString text = error == ConfigReadError::NotAnswering ? GetText(kCardNotAnsweringText)
+                                                                : ConfigCardStore::ReadErrorText(error);
+    ShowMessageBox(this, text, MB_OK | MB_ICONWARNING, m_caption + m_request.versionText);
 }
 
 void CDeviceSettingsDlgBase::CreatePages()
@@ -215,7 +203,10 @@ void CDeviceSettingsDlgBase::ShowCurrentPage(int index)
     bool& warned = g_logWarned[dialogClass][m_request.obdMode == 1 ? 1 : 0];
     if (!warned) {
         warned = true;
-        if (information->LogPath().isEmpty() && WarnsOfMissingLog())
+        // A card that did not answer the search is told as such, not as a card without a log.
+        if (information->LogAnswer() == CardAnswer::NotAnswering)
+            ShowMessageBox(this, GetText(kCardNotAnsweringText), MB_OK | MB_ICONWARNING, windowTitle());
+        else if (information->LogPath().isEmpty() && WarnsOfMissingLog())
             ShowMessageBox(this, GetText(371), MB_OK | MB_ICONWARNING, windowTitle());
     }
     information->FillList();
@@ -315,12 +306,14 @@ bool CDeviceSettingsDlgBase::Save(bool endAfter)
         WriteExternalValue(static_cast<int>(m_store.CurrentImage().U32(ConfigField::AviExternalValue)));
     if (target.path.isEmpty())
         return false;
-    const ConfigWriteResult result = m_store.WriteImage(target.path);
-    if (!result.ok) {
+    const CardFileCall::Replaced result = m_store.WriteImage(target.path);
+    if (result.answer != CardAnswer::Answered) {
         // Every failure is told; the file on the card is as it was and the dialog stays open.
-        const QString text = result.writeProtected ? LoadOwnString(ConfigStringWriteProtected)
-            : result.cardGone                      ? CardGoneMessage(GetText(kCardGoneText), m_store.ConfigVolume())
-                                                   : result.errorText;
+        const ConfigWriteResult& failure = result.written;
+        const QString text = result.answer == CardAnswer::NotAnswering ? GetText(kCardNotAnsweringText)
+            : failure.writeProtected ? LoadOwnString(ConfigStringWriteProtected)
+            : failure.cardGone       ? CardGoneMessage(GetText(kCardGoneText), m_store.ConfigVolume())
+                                     : failure.errorText;
         ShowMessageBox(this, text, MB_OK | MB_ICONERROR, QStringLiteral("Error"));
         return false;
     }

@@ -360,7 +360,7 @@ TEST_F(ConfigCardTest, SavedFileDiffersOnlyInEditedFieldsAndHasAValidChecksum)
     const ConfigSaveTarget target = store.ResolveSaveTarget();
     EXPECT_FALSE(target.askUser);
     EXPECT_EQ(target.path, d.root + "config.bin");
-    ASSERT_TRUE(store.WriteImage(target.path).ok);
+    ASSERT_TRUE(store.WriteImage(target.path).written.ok);
 
     GoldenImage expected = card;
     expected.U32(Speaker, 0).U8(Mp4LdwsSpeed, 80).Text(PlateText, 8, "12AB3456").U32(PlatePresent, 1);
@@ -536,7 +536,7 @@ TEST_F(ConfigCardTest, SaveWritesOnlyToTheCardFoundEarlier)
             if (!elsewhere->Valid())
                 continue; // no second file system at hand
         }
-        const ConfigWriteResult r = store.WriteImage(store.ConfigPath());
+        const ConfigWriteResult r = store.WriteImage(store.ConfigPath()).written;
         EXPECT_EQ(r.ok, c.written);
         EXPECT_EQ(r.cardGone, !c.written);
         EXPECT_FALSE(r.writeProtected);
@@ -549,7 +549,7 @@ TEST_F(ConfigCardTest, SaveWritesOnlyToTheCardFoundEarlier)
             EXPECT_TRUE(elsewhere->Entries().isEmpty());
         }
         // A file the user chose elsewhere is no card path: it is written.
-        EXPECT_TRUE(store.WriteImage(dir.filePath("chosen.bin")).ok);
+        EXPECT_TRUE(store.WriteImage(dir.filePath("chosen.bin")).written.ok);
     }
 }
 
@@ -585,7 +585,7 @@ TEST_F(ConfigWriteFailureTest, ReadOnlyCardReportsWriteProtection)
 
     ConfigCardStore store(ModelK210, LanguageKorean, kPassword);
     store.ResetImage(false);
-    const ConfigWriteResult r = store.WriteImage(file);
+    const ConfigWriteResult r = store.WriteImage(file).written;
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.writeProtected);
     EXPECT_EQ(r.stringId, ConfigStringWriteProtected);
@@ -593,7 +593,7 @@ TEST_F(ConfigWriteFailureTest, ReadOnlyCardReportsWriteProtection)
 
     // Once the protection is gone, the next save succeeds.
     ASSERT_EQ(::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", MS_REMOUNT, nullptr), 0);
-    EXPECT_TRUE(store.WriteImage(file).ok);
+    EXPECT_TRUE(store.WriteImage(file).written.ok);
     EXPECT_EQ(ReadFile(file), store.aviConfigImage.Bytes());
 }
 
@@ -606,7 +606,7 @@ TEST_F(ConfigWriteFailureTest, FullCardKeepsTheOldFile)
     WriteFile(file, CardBytes(500, 1));
     ConfigCardStore store(ModelK300, LanguageKorean, kPassword);
     store.ResetImage(false);
-    const ConfigWriteResult r = store.WriteImage(file);
+    const ConfigWriteResult r = store.WriteImage(file).written;
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.writeProtected);
     EXPECT_EQ(r.errorCode, ENOSPC);
@@ -629,7 +629,7 @@ TEST_F(ConfigWriteFailureTest, CardUnmountedSinceItWasFoundGetsNothing)
     store.ResetImage(false);
     ASSERT_EQ(::umount2(QFile::encodeName(mountPoint).constData(), 0), 0);
     mounted = false;
-    const ConfigWriteResult r = store.WriteImage(store.ConfigPath());
+    const ConfigWriteResult r = store.WriteImage(store.ConfigPath()).written;
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.cardGone);
     EXPECT_FALSE(r.errorText.isEmpty());
@@ -640,7 +640,7 @@ TEST_F(ConfigWriteFailureTest, FolderThatCannotHoldFilesIsReported)
 {
     // /proc accepts no new files whoever asks, so this runs without mount rights too.
     ConfigCardStore store(ModelK300, LanguageKorean, kPassword);
-    const ConfigWriteResult r = store.WriteImage("/proc/config.bin");
+    const ConfigWriteResult r = store.WriteImage("/proc/config.bin").written;
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.writeProtected);
     EXPECT_NE(r.errorCode, 0);

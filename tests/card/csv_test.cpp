@@ -73,8 +73,8 @@ TEST(CsvWrite, ReplacesAnExistingFile)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("tavo_drv.csv"));
     ASSERT_TRUE(WriteFileAt(path, QByteArray(1000, 'x')));
-    QString error;
-    ASSERT_TRUE(CsvWriter::WriteCsv(path, {"A", "B"}, {{"1", "2"}}, &error)) << error.toStdString();
+    const CardFileCall::Replaced written = CsvWriter::WriteCsv(path, {"A", "B"}, {{"1", "2"}});
+    ASSERT_EQ(written.answer, CardAnswer::Answered) << written.written.errorText.toStdString();
     EXPECT_EQ(ReadAll(path), QByteArray("A,B\n1,2\n"));
 }
 
@@ -82,21 +82,22 @@ TEST(CsvWrite, ReplacesAnExistingFile)
 TEST(CsvWrite, FailuresAreReported)
 {
     QTemporaryDir dir;
-    QString error;
-    EXPECT_FALSE(CsvWriter::WriteCsv(dir.filePath(QStringLiteral("no/such/folder/x.csv")), {"A"}, {{"1"}}, &error));
-    EXPECT_FALSE(error.isEmpty());
+    const CardFileCall::Replaced noFolder = CsvWriter::WriteCsv(dir.filePath(QStringLiteral("no/such/folder/x.csv")), {"A"}, {{"1"}});
+    EXPECT_EQ(noFolder.answer, CardAnswer::Failed);
+    EXPECT_FALSE(noFolder.written.errorText.isEmpty());
 
     const QString path = dir.filePath(QStringLiteral("tavo_obd.csv"));
     ASSERT_TRUE(WriteFileAt(path, "old"));
     QList<QStringList> rows;
     for (int i = 0; i < 200; ++i)
         rows.append({QString::number(i), QStringLiteral("some text")});
-    error.clear();
+    CardFileCall::Replaced full;
     {
-        FileSizeLimit full(64); // the card fills up after 64 bytes
-        EXPECT_FALSE(CsvWriter::WriteCsv(path, {"A", "B"}, rows, &error));
+        FileSizeLimit limit(64); // the card fills up after 64 bytes
+        full = CsvWriter::WriteCsv(path, {"A", "B"}, rows);
     }
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(full.answer, CardAnswer::Failed);
+    EXPECT_FALSE(full.written.errorText.isEmpty());
     EXPECT_EQ(ReadAll(path), QByteArray("old"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"tavo_obd.csv"}); // no temporary left
 }

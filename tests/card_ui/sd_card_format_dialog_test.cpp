@@ -1,17 +1,23 @@
 // SD Card Format dialog on image files, driven as a user would: confirm or decline, format,
 // and check the card with fsck.fat and mtools, the backup and the boxes shown.
 
+#include "app/ResourceManager.h"
 #include "app/StringTable.h"
+#include "card/CardFileCall.h"
 #include "card/FatVolumeLabel.h"
 #include "dialogs/SdCardFormatDlg.h"
 #include "platform/ui/MessageBox.h"
 #include "../card/log_fixture.h"
+#include "tests/support/SilentCardFolder.h"
 
 #include <QComboBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -191,4 +197,45 @@ TEST_F(SdCardFormatDialog, ExFatCardIsFormattedAsFat32)
     ASSERT_EQ(boxes.Shown().size(), 2u);
     EXPECT_EQ(boxes.Shown()[1].text, LoadOwnString(310));
     EXPECT_EQ(RunTool("fsck.fat", {"-n", image}).exitCode, 0);
+}
+
+// A card that stopped answering, when the dialog opens or once it shows, before Start erases
+// anything: the dialog says so, formats and backs up nothing, and still takes a click.
+TEST_F(SdCardFormatDialog, ASilentCardIsToldAndNothingIsFormatted)
+{
+    GetResourceManager()->SetText(kCardNotAnsweringText, QStringLiteral("The SD card does not answer."));
+    for (const bool silentAtOpen : {true, false}) {
+        SCOPED_TRACE(silentAtOpen ? "silent when the dialog opens" : "silent once it shows");
+        QTemporaryDir cardDir;
+        const QString cardImage = cardDir.filePath("card.img");
+        ASSERT_TRUE(MakeSparseImage(cardImage, kGiB + kGiB / 10));
+        const QString cardConfig = cardDir.filePath("config.bin");
+        ASSERT_TRUE(WriteFileAt(cardConfig, config));
+        MessageBoxRecorder shown {IDYES};
+        CSdCardFormatDlg dialog;
+        dialog.backupFolder = [this] { return dir.filePath("private/card-backups"); };
+        dialog.unmountDevice = [](const QString&) { return false; };
+        dialog.PrepareForDrive(cardConfig, cardImage);
+        std::optional<SilentCardFolder> silent;
+        if (silentAtOpen)
+            silent.emplace(cardDir.path());
+        dialog.Create();
+        if (!silentAtOpen)
+            silent.emplace(cardDir.path());
+        QTest::mouseClick(dialog.Item<QPushButton>(IDOK), Qt::LeftButton);
+
+        ASSERT_FALSE(shown.Shown().empty());
+        EXPECT_EQ(shown.Shown().back().text, "The SD card does not answer.");
+        EXPECT_TRUE(std::none_of(shown.Shown().begin(), shown.Shown().end(),
+            [](const MessageBoxRequest& box) { return box.text.contains("will be erased"); }));
+        EXPECT_TRUE(dialog.BackupPath().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("private/card-backups")));
+        QFile written(cardImage);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.read(1 << 16), QByteArray(1 << 16, '\0')); // no boot sector written
+        EXPECT_EQ(ReadAll(cardConfig), config);
+        dialog.show();
+        QTest::mouseClick(dialog.Item<QPushButton>(IDCANCEL), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }));
+    }
 }

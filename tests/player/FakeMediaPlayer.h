@@ -5,6 +5,9 @@
 
 #include "player/MediaPlayer.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 class FakeMediaPlayer : public CMediaPlayer {
@@ -39,10 +42,14 @@ public:
     }
     bool SetMagnify(bool on) override { magnify = on; return true; }
     QImage Snapshot() override { return picture; }
+    // Writes snapshotBytes to target, or into it as "snapshot.png" when it is a folder.
     bool SaveSnapshot(const QString& target) override
     {
-        snapshotTargets << target;
-        return snapshotSucceeds;
+        ++snapshots;
+        if (!snapshotSucceeds)
+            return false;
+        QFile file(QFileInfo(target).isDir() ? QDir(target).filePath(QStringLiteral("snapshot.png")) : target);
+        return file.open(QIODevice::WriteOnly) && file.write(snapshotBytes) == snapshotBytes.size();
     }
     void DetachEvents() override { detached = true; }
 
@@ -68,6 +75,7 @@ public:
     QSize videoSize;        // the recording's picture size, reported while a file is open (empty: not known)
     RECT source {};         // the last source rectangle set (all 0: the whole picture)
     QImage picture;         // what Snapshot() gives
-    QStringList snapshotTargets;
+    int snapshots = 0;      // SaveSnapshot calls
+    QByteArray snapshotBytes = "snapshot";
     bool snapshotSucceeds = true;
 };

@@ -327,7 +327,7 @@ TEST_F(MainWindow, TheStartUpSpeedUnitComesOnlyFromACardFileThatWasRead)
         maker.ResetImage(false);
         maker.CurrentImage().SetU32(ConfigField::SpeedUnit, unit);
         ComputeConfigChecksum(maker.CurrentImage(), maker.CurrentImage().WordCount());
-        ASSERT_TRUE(maker.WriteImage(configPath).ok);
+        ASSERT_TRUE(maker.WriteImage(configPath).written.ok);
     };
 
     EXPECT_EQ(unitFound(ModelK240), SpeedUnit::Unknown); // no card file

@@ -7,9 +7,12 @@
 #include "../app/settings_fixture.h"
 #include "../playback/MediaClips.h"
 
+#include "app/ResourceManager.h"
+#include "card/CardFileCall.h"
 #include "platform/ui/MessageBox.h"
 #include "player/FramePrinter.h"
 #include "player/VideoViewBase.h"
+#include "tests/support/SilentCardFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +25,12 @@
 #include <QtEndian>
 
 namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 class SnapshotPrint : public TempConfigHome {
 protected:
@@ -39,20 +48,24 @@ protected:
 
 TEST_F(SnapshotPrint, ASnapshotComesFromTheLargePlacePausesWhilePlayingAndReportsAFailedWrite)
 {
+    QTemporaryDir shots;
+    const QString shot = shots.filePath(QStringLiteral("one.bmp"));
     QStringList asked;
     std::vector<std::pair<MediaState, MediaState>> statesDuringDialog;
     Make(ModelK240, [&](MainDlgOptions& options) {
         options.snapshotTarget = [&](QWidget*, bool folder) {
             statesDuringDialog.push_back({players.front->state, players.rear->state});
             asked << (folder ? QStringLiteral("folder") : QStringLiteral("file"));
-            return QStringLiteral("/shots/one.bmp");
+            return shot;
         };
     });
     ASSERT_TRUE(OpenFakePair(*window, folder, true));
+    players.front->snapshotBytes = "front";
+    players.rear->snapshotBytes = "rear";
     MessageBoxRecorder boxes;
     QTest::mouseClick(window->GetDlgItem(IDC_SNAPSHOT), Qt::LeftButton);
     EXPECT_EQ(asked, QStringList {QStringLiteral("file")});
-    EXPECT_EQ(players.front->snapshotTargets, QStringList {QStringLiteral("/shots/one.bmp")});
+    EXPECT_EQ(ReadAll(shot), QByteArray("front"));
     ASSERT_EQ(statesDuringDialog.size(), 1u);
     EXPECT_EQ(statesDuringDialog[0].first, MediaState::Paused);
     EXPECT_EQ(statesDuringDialog[0].second, MediaState::Paused);
@@ -67,20 +80,22 @@ TEST_F(SnapshotPrint, ASnapshotComesFromTheLargePlacePausesWhilePlayingAndReport
     players.rear->Pause();
     players.rear->snapshotSucceeds = false;
     QTest::mouseClick(window->GetDlgItem(IDC_SNAPSHOT), Qt::LeftButton);
-    EXPECT_EQ(players.rear->snapshotTargets, QStringList {QStringLiteral("/shots/one.bmp")});
+    EXPECT_EQ(players.rear->snapshots, 1);
+    EXPECT_EQ(ReadAll(shot), QByteArray("front"));
     ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_TRUE(boxes.Shown()[0].text.contains(QStringLiteral("/shots/one.bmp")));
+    EXPECT_TRUE(boxes.Shown()[0].text.contains(shot));
     EXPECT_EQ(players.front->state, MediaState::Paused);
     EXPECT_EQ(players.rear->state, MediaState::Paused);
 }
 
 TEST_F(SnapshotPrint, TheNewerFamilyAsksForAFolderAndNothingBeforeARecordingPlays)
 {
+    QTemporaryDir shots;
     QStringList asked;
     Make(ModelK300, [&](MainDlgOptions& options) {
         options.snapshotTarget = [&](QWidget*, bool folder) {
             asked << (folder ? QStringLiteral("folder") : QStringLiteral("file"));
-            return QStringLiteral("/shots");
+            return shots.path();
         };
     });
     QTest::mouseClick(window->GetDlgItem(IDC_SNAPSHOT), Qt::LeftButton);
@@ -88,7 +103,29 @@ TEST_F(SnapshotPrint, TheNewerFamilyAsksForAFolderAndNothingBeforeARecordingPlay
     ASSERT_TRUE(OpenFakePair(*window, folder, true));
     QTest::mouseClick(window->GetDlgItem(IDC_SNAPSHOT), Qt::LeftButton);
     EXPECT_EQ(asked, QStringList {QStringLiteral("folder")});
-    EXPECT_EQ(players.front->snapshotTargets, QStringList {QStringLiteral("/shots")});
+    EXPECT_EQ(players.front->snapshots, 1);
+    EXPECT_EQ(ReadAll(shots.filePath(QStringLiteral("snapshot.png"))), QByteArray("snapshot"));
+}
+
+// A snapshot chosen onto a card that has stopped answering: said at once, in both families,
+// nothing lands there, and the pair plays on.
+TEST_F(SnapshotPrint, ASnapshotOntoASilentCardSaysTheCardDoesNotAnswer)
+{
+    GetResourceManager()->SetText(kCardNotAnsweringText, QStringLiteral("The SD card does not answer."));
+    for (int model : {ModelK240, ModelK300}) {
+        SCOPED_TRACE(model);
+        QTemporaryDir card;
+        const QString shot = model == ModelK240 ? card.filePath(QStringLiteral("one.bmp")) : card.path();
+        Make(model, [&](MainDlgOptions& options) { options.snapshotTarget = [&](QWidget*, bool) { return shot; }; });
+        ASSERT_TRUE(OpenFakePair(*window, folder, true));
+        const SilentCardFolder silent(card.path());
+        MessageBoxRecorder boxes;
+        QTest::mouseClick(window->GetDlgItem(IDC_SNAPSHOT), Qt::LeftButton);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].text, QStringLiteral("The SD card does not answer."));
+        EXPECT_TRUE(QDir(card.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        EXPECT_EQ(players.front->state, MediaState::Playing);
+    }
 }
 
 TEST_F(SnapshotPrint, WhileTheRearPlaysOnAfterAnEarlyFrontEndSnapshotPrintAndFullScreenTakeTheRear)
@@ -97,10 +134,12 @@ TEST_F(SnapshotPrint, WhileTheRearPlaysOnAfterAnEarlyFrontEndSnapshotPrintAndFul
         SCOPED_TRACE(model);
         std::vector<MediaState> rearDuringDialogs;
         int setups = 0;
+        QTemporaryDir shots;
+        const QString shot = model == ModelK240 ? shots.filePath(QStringLiteral("one.bmp")) : shots.path();
         Make(model, [&](MainDlgOptions& options) {
             options.snapshotTarget = [&](QWidget*, bool) {
                 rearDuringDialogs.push_back(players.rear->state);
-                return QStringLiteral("/shots");
+                return shot;
             };
             options.printerSetup = [&](QPrinter&, QWidget*) {
                 ++setups;
@@ -124,8 +163,8 @@ TEST_F(SnapshotPrint, WhileTheRearPlaysOnAfterAnEarlyFrontEndSnapshotPrintAndFul
         // pauses for each dialog and plays on after it, the closed front stays closed.
         MessageBoxRecorder boxes;
         window->OnSnapshot();
-        EXPECT_EQ(players.rear->snapshotTargets, QStringList {QStringLiteral("/shots")});
-        EXPECT_TRUE(players.front->snapshotTargets.isEmpty());
+        EXPECT_EQ(players.rear->snapshots, 1);
+        EXPECT_EQ(players.front->snapshots, 0);
         window->OnPrint();
         EXPECT_EQ(setups, 1);
         EXPECT_EQ(rearDuringDialogs, (std::vector<MediaState> {MediaState::Paused, MediaState::Paused}));

@@ -27,6 +27,7 @@ class FakeLogPage : public TemplatePage, public InformationPage {
 public:
     explicit FakeLogPage(LogPageCalls& calls) : TemplatePage({ 179, {}, 417, 304, {} }), m_calls(calls) {}
     QString LogPath() const override { return m_calls.logPath; }
+    CardAnswer LogAnswer() const override { return CardAnswer::Answered; }
     void FillList() override { ++m_calls.fills; }
     void ReleaseLog() override { ++m_calls.releases; }
 

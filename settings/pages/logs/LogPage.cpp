@@ -4,6 +4,7 @@
 #include "app/FileDialog.h"
 #include "app/RedrawListView.h"
 #include "app/ResourceManager.h"
+#include "card/CardFileCall.h"
 #include "card/CsvWriter.h"
 #include "platform/WindowMessages.h"
 #include "platform/ui/MessageBox.h"
@@ -222,8 +223,12 @@ void CLogPage::OnOpen()
     const bool opened = m_log->ReadLogFile();
     m_listOutOfDate = true;
     FillList();
-    if (!opened)
-        ShowMessageBox(this, OpenFailedText(m_uiLanguage).arg(chosen, m_log->ErrorText()), MB_OK | MB_ICONWARNING);
+    if (opened)
+        return;
+    const QString text = m_log->LastAnswer() == CardAnswer::NotAnswering
+        ? GetText(kCardNotAnsweringText)
+        : OpenFailedText(m_uiLanguage).arg(chosen, m_log->ErrorText());
+    ShowMessageBox(this, text, MB_OK | MB_ICONWARNING);
 }
 
 void CLogPage::OnExport()
@@ -234,9 +239,13 @@ void CLogPage::OnExport()
     if (target.isEmpty())
         return;
     // The file holds what the list shows.
-    QString error;
-    if (!CsvWriter::WriteCsv(target, m_rows->Titles(), m_rows->Rows(), &error))
-        ShowMessageBox(this, ExportFailedText(m_uiLanguage).arg(target, error), MB_OK | MB_ICONWARNING);
+    const CardFileCall::Replaced written = CsvWriter::WriteCsv(target, m_rows->Titles(), m_rows->Rows());
+    if (written.answer == CardAnswer::Answered)
+        return;
+    const QString text = written.answer == CardAnswer::NotAnswering
+        ? GetText(kCardNotAnsweringText)
+        : ExportFailedText(m_uiLanguage).arg(target, written.written.errorText);
+    ShowMessageBox(this, text, MB_OK | MB_ICONWARNING);
 }
 
 void CLogPage::OnListDblClk()

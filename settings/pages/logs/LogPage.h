@@ -62,6 +62,7 @@ public:
     // The log shown: empty when no log was found on a card and none was opened (the dialog
     // warns about it).
     QString LogPath() const override { return m_log->Path(); }
+    CardAnswer LogAnswer() const override { return m_log->LastAnswer(); }
     // Lets the records and the map popup go (the dialog's Cancel and Save); the list empties.
     void ReleaseLog() override;
 

@@ -1,0 +1,92 @@
+#include "card/CardFileCall.h"
+
+#include "platform/CardState.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+#include <cerrno>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Whose word on a write counts once its time is up: its call, about to rename or renamed, or
+// the caller, giving up on it first.
+enum class Fate { Open, Replacing, Replaced, GivenUp };
+
+// What a write's call hands back; it owns it, as it may outlive the caller.
+struct WriteState {
+    std::atomic<Fate> fate {Fate::Open};
+    ConfigWriteResult written;
+};
+
+void AskAgain(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat status {};
+    if (fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        char page[512];
+        [[maybe_unused]] const ssize_t got = ::read(fd, page, sizeof page);
+        ::close(fd);
+        return;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    const QByteArray folder = fd >= 0 ? path : QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath());
+    if (DIR* listing = ::opendir(folder.constData())) {
+        ::readdir(listing);
+        ::closedir(listing);
+    }
+}
+
+} // namespace
+
+namespace CardFileCall {
+
+CAbandonableWorker::CardQuestion QuestionAbout(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    return {name.toStdString(), [name] { AskAgain(name); }};
+}
+
+Replaced Replace(const QString& path, const QByteArray& bytes, std::chrono::milliseconds within,
+    const std::optional<CardVolume>& card, ReplaceWrite write)
+{
+    auto state = std::make_shared<WriteState>();
+    const auto call = [state, path, bytes, card, write] {
+        // A card pulled since it was found can leave its mount-point folder behind on the
+        // system disk, where the card's file must not land.
+        if (card && !card->StillThere()) {
+            state->written.cardGone = true;
+            state->written.errorCode = ENODEV;
+            state->written.errorText = CardGoneMessage(QString(), *card);
+            return;
+        }
+        const auto mayReplace = [state] {
+            Fate open = Fate::Open;
+            return state->fate.compare_exchange_strong(open, Fate::Replacing);
+        };
+        const auto syncFolder = [state](const QByteArray& folder) {
+            state->fate = Fate::Replaced;
+            return SyncFolder(folder);
+        };
+        state->written = write(path, bytes, syncFolder, mayReplace);
+    };
+    if (CAbandonableWorker::RunWithin(within, call, QuestionAbout(path)))
+        return {state->written.ok ? CardAnswer::Answered : CardAnswer::Failed, state->written};
+    Fate open = Fate::Open;
+    if (!state->fate.compare_exchange_strong(open, Fate::GivenUp) && open == Fate::Replaced) {
+        // The new file has its name: it is written, whether or not the folder's sync comes back.
+        ConfigWriteResult written;
+        written.ok = true;
+        return {CardAnswer::Answered, written};
+    }
+    return {CardAnswer::NotAnswering, {}};
+}
+
+} // namespace CardFileCall
