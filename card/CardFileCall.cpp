@@ -1,6 +1,5 @@
 #include "card/CardFileCall.h"
 
-#include "platform/CardState.h"
 
 #include <QFile>
 #include <QFileInfo>
