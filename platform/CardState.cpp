@@ -136,7 +136,7 @@ void CCardState::CallAbandoned(const std::string& card, Check check)
 {
     States& all = All();
     const std::lock_guard lock(all.mutex);
-    Card& state = all.cards[card];
+    auto& state = all.cards[card];
     if (state.checking || state.held.empty() || Clock::now() - *state.held.begin() < CardTimeLimits::kHeldBySilentCard)
         return; // silent already, or the card may still be answering
     try {
@@ -149,7 +149,7 @@ void CCardState::CallAbandoned(const std::string& card, Check check)
             }
             States& all = All();
             const std::lock_guard lock(all.mutex);
-            Card& state = all.cards[card];
+            auto& state = all.cards[card];
             state.silent = false;
             state.checking = false;
             --all.checksRunning;
