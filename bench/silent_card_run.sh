@@ -552,6 +552,7 @@ run_late_rear() {
   i=$watch_cursor
   while whole "$i"; do
     frame_ms "$i"
+    [ -z "$frame_t" ] || [ "$frame_t" -le $((played_from + 80000)) ] || break
     if [ -n "$frame_t" ] && [ "$frame_t" -ge $((played_from + 50000)) ]; then
       frame path "$i"
       if notice_shown "$path"; then
