@@ -51,7 +51,8 @@
 #                 answer and, 2 s later, press Space: until the notice shows (within the stall),
 #                 and from Space until both views show new pictures (20 s at most), and whether
 #                 those differ from the recording's first pictures (it went on where it stood,
-#                 not from its start; see the screenshot's position bar).
+#                 not from its start; the position bars of the screenshots at the stop and
+#                 1 s after the pictures came back tell where).
 #  late_rear      play the first pair and, once the large view shows its first picture, stop the
 #                 card for --late-seconds: the front plays on from what it read ahead while the
 #                 rear's opening (or first reads) wait, so the intact pair's rear runs that far
@@ -498,6 +499,7 @@ run_stall_space() {
   fi
   cp "$work/found.ppm" "$work/first.ppm"
   sleep 5
+  shot "$name-stop" # the position bar where the card stops
   stop_card
   stopped_at=$(now_ms)
   watch_until notice_shown "$stopped_at" "$stall_seconds" || found_ms="not shown in the stall"

@@ -7,6 +7,11 @@ bool PairPhaseWatch::Follows(PairPhase phase)
     return phase == PairPhase::Opening || phase == PairPhase::Playing || phase == PairPhase::RearPlaysOn;
 }
 
+bool PairPhaseWatch::Done(PairPhase phase)
+{
+    return phase == PairPhase::Ended || phase == PairPhase::Failed || phase == PairPhase::NotAnswering;
+}
+
 void PairPhaseWatch::Restart()
 {
     m_selfPausedTicks = 0;
@@ -95,7 +100,7 @@ PairStep PairPhaseWatch::WatchProgress(const PairReading& pair)
 
 PairStep PairPhaseWatch::OnLeadTime(const PairReading& pair, std::int64_t ms)
 {
-    if (!Follows(pair.phase))
+    if (Done(pair.phase))
         return PairStep::Nothing;
     Reach(pair, ms);
     // Paused at the end the engine may never report the end itself: a time this close to a
@@ -107,7 +112,9 @@ PairStep PairPhaseWatch::OnLeadTime(const PairReading& pair, std::int64_t ms)
 
 PairStep PairPhaseWatch::OnLeadEnded(const PairReading& pair)
 {
-    if (!Follows(pair.phase))
+    // An end counts once, and not for a pair closed for good; an engine's end before anything
+    // was handed to it is its own (what went before was halted, and its events dropped).
+    if (Done(pair.phase))
         return PairStep::Nothing;
     if (pair.phase == PairPhase::RearPlaysOn)
         return PairStep::End;

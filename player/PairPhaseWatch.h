@@ -96,7 +96,10 @@ public:
     std::int64_t FrontReached() const { return m_reached; }
 
 private:
+    // The phases whose players are watched for an end, a failure or a silent card.
     static bool Follows(PairPhase phase);
+    // The pair's end was told, or it was closed for good: nothing more is told.
+    static bool Done(PairPhase phase);
     PairStep WatchEngineStop(const PairReading& pair);
     PairStep WatchProgress(const PairReading& pair);
     void Reach(const PairReading& pair, std::int64_t position);

@@ -98,6 +98,8 @@ const Case kCases[] = {
      {{Feed::Tick, With(Pair(900), MediaState::Paused), 0, 2}, {Feed::Tick, Pair(900), 0, 5}}, PairStep::Nothing},
     {"the user paused far before the length", true, {{Feed::Tick, UserPaused(Pair(900)), 0, 10}}, PairStep::Nothing},
     {"the user paused near the end", true, {{Feed::Tick, UserPaused(Pair(59500)), 0, 10}}, PairStep::Nothing},
+    {"an engine's end before anything was opened", false,
+     {{Feed::Ended, Pair(60000, 60000, -1, 60000, PairPhase::Idle)}}, PairStep::End},
     {"an end after the pair ended", false,
      {{Feed::Ended, Pair(60000, 60000, -1, 60000, PairPhase::Ended)}}, PairStep::Nothing},
 
