@@ -4,7 +4,7 @@
 # slow_card_fs (every request answered in 2 ms, then its bytes at 25 MB/s), driven with xdotool.
 #
 #   bench/silent_card_run.sh [--models K240,K260] [--stop-modes reads,all] [--stderr-seconds 360]
-#                            [--stall-seconds 2,5,10,30]
+#                            [--stall-seconds 2,5,10,30] [--late-seconds 3]
 #                            [--only RUNS] [--build build/release] [--out /tmp/silent_card_run]
 #                            [--cards /tmp] [--display :N]
 #
@@ -68,6 +68,17 @@
 #                 the dialog shows (a screenshot); then clear the field and double-click the DCIM
 #                 row: the UI thread's longest stall in the 12 s after, what the dialog shows, and
 #                 whether Escape then closes it (within 2 s). Meant for the folders stop mode.
+#  stall_space    play the first pair, stop the card 5 s into it for --stall-seconds, then let it
+#                 answer and, 2 s later, press Space: until the notice shows (within the stall),
+#                 and from Space until both views show new pictures (20 s at most), and whether
+#                 those differ from the recording's first pictures (it went on where it stood,
+#                 not from its start; the position bars of the screenshots at the stop and
+#                 1 s after the pictures came back tell where).
+#  late_rear      play the first pair and, once the large view shows its first picture, stop the
+#                 card for --late-seconds: the front plays on from what it read ahead while the
+#                 rear's opening (or first reads) wait, so the intact pair's rear runs that far
+#                 behind its front. Whether a notice ("The front recording ended early") shows in
+#                 the large view as the pair ends (50 to 80 s after the double-click), and when.
 #  next_pair      play the first pair, a PageDown to warm up, then 5 PageDowns 5 s apart: from
 #                 each key until both views show the next pair's first pictures (the median and
 #                 each), and Close 3 s after the last: until the process ends.
@@ -93,7 +104,8 @@ models=K240,K260
 stop_modes=reads,all
 stderr_seconds=360
 stall_seconds=2,5,10,30
-runs=open_stopped,local_stopped,notice_local,linked_local,page_burst,stop_playing,stall_answer,copy_sigterm,copy_stopped,copy_stall,stderr,next_pair,dialog_folder
+late_seconds=3
+runs=open_stopped,local_stopped,notice_local,linked_local,page_burst,stop_playing,stall_answer,stall_space,late_rear,copy_sigterm,copy_stopped,copy_stall,stderr,next_pair,dialog_folder
 only=$runs
 . "$(dirname "$0")/real_card_lib.sh"
 while [ $# -gt 0 ]; do
@@ -102,6 +114,7 @@ while [ $# -gt 0 ]; do
     --stop-modes) stop_modes=$2; shift 2 ;;
     --stderr-seconds) stderr_seconds=$2; shift 2 ;;
     --stall-seconds) stall_seconds=$2; shift 2 ;;
+    --late-seconds) late_seconds=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
     *) real_card_option "$1" "${2:-}" && shift 2 || { sed -n '/^set -euo/q; 2,$p' "$0" >&2; exit 2; } ;;
   esac
@@ -242,6 +255,7 @@ view_looks() {
     -delete 0 -format '%[fx:mean] %[fx:maxima] ' info: | awk '{ print $1, $3, $6 }'
 }
 pictures_shown() { view_looks "$1" | awk '{ exit !($1 > 0.3 && $2 > 0.3) }'; }
+front_shown() { view_looks "$1" | awk '{ exit !($1 > 0.3) }'; }
 notice_shown() { view_looks "$1" | awk '{ exit !($1 < 0.2 && $3 > 0.4) }'; }
 # Over 3% of a view's pixels differ by over 8% from those of the reference frame.
 differs_in() { # frame, reference, view
@@ -556,6 +570,89 @@ run_stall_answer() {
 # The Copy command of the list's menu on its first $1 rows (four by default), into an empty local
 # folder typed in the folder dialog: copy_begun is when (ms since the epoch); false without the
 # folder dialog. The card's folder is listed first unless $2 says it is listed already.
+run_stall_space() { # the stall's seconds
+  local stall_seconds=$1
+  begin_run "$card" "${stall_seconds}s"
+  local label="stall of $stall_seconds s, then Space: both pictures after Space (ms)" path
+  if ! play_first_card_pair 4; then
+    put "$label" "the first pair did not play"
+    end_run
+    return
+  fi
+  cp "$work/found.ppm" "$work/first.ppm"
+  sleep 5
+  shot "$name-stop" # the position bar where the card stops
+  stop_card
+  stopped_at=$(now_ms)
+  watch_until notice_shown "$stopped_at" "$stall_seconds" || found_ms="not shown in the stall"
+  put "stall of $stall_seconds s, then Space: notice after the stop (ms)" "$found_ms"
+  sleep_until $((stopped_at + stall_seconds * 1000))
+  kill -USR2 "$card_pid"
+  sleep 2
+  newest_frame "$watch_cursor"
+  frame path "$newest"
+  cp "$path" "$work/before.ppm"
+  focus_window
+  local from
+  from=$(now_ms)
+  xdotool key space
+  if watch_until new_pictures_shown "$from" 20 "$work/before.ppm"; then
+    put "$label" "$found_ms"
+    if differs_in "$work/found.ppm" "$work/first.ppm" "$front_view"; then
+      put "stall of $stall_seconds s, then Space: played on" "not from the start"
+    else
+      put "stall of $stall_seconds s, then Space: played on" "from the start"
+    fi
+  else
+    put "$label" "not shown in 20 s"
+  fi
+  sleep 1
+  shot "$name"
+  end_run
+}
+
+run_late_rear() {
+  begin_run "$card"
+  local label="rear $late_seconds s late: notice as the intact pair ends (ms after the double-click)"
+  local i path shown="not shown"
+  open_card_folder "$name"
+  if ! watch_start 4; then
+    put "$label" "no frames recorded"
+    end_run
+    return
+  fi
+  played_from=$(now_ms)
+  double_click 760 "$(list_row_y 1)"
+  if ! watch_until front_shown "$played_from" 30; then
+    put "$label" "the first pair did not play"
+    end_run
+    return
+  fi
+  stop_card
+  sleep "$late_seconds"
+  kill -USR2 "$card_pid"
+  sleep_until $((played_from + 80000))
+  # Every frame of the pair's end in turn: the notice shows for a moment only.
+  i=$watch_cursor
+  while whole "$i"; do
+    frame_ms "$i"
+    [ -z "$frame_t" ] || [ "$frame_t" -le $((played_from + 80000)) ] || break
+    if [ -n "$frame_t" ] && [ "$frame_t" -ge $((played_from + 50000)) ]; then
+      frame path "$i"
+      if notice_shown "$path"; then
+        shown=$((frame_t - played_from))
+        cp "$path" "$out/$name-notice.ppm"
+        break
+      fi
+    fi
+    i=$((i + 1))
+  done
+  put "$label" "$shown"
+  end_run
+}
+
+# The Copy command of the list's menu on its first four rows, into an empty local folder typed
+# in the folder dialog: copy_begun is when (ms since the epoch); false without the folder dialog.
 copy_folder= copy_begun=
 begin_copy() { # [rows] [listed]
   local rows=${1:-4}
@@ -878,7 +975,7 @@ for model in ${models//,/ }; do
           "run_$run" "$card" "with sound" || true
           "run_$run" "$(sample_card "$model" 12 --no-sound)" "no sound" || true
           ;;
-        copy_stall)
+        copy_stall | stall_space)
           for stall in ${stall_seconds//,/ }; do "run_$run" "$stall" || true; done
           ;;
         *) "run_$run" || true ;;

@@ -212,7 +212,7 @@ void CMainDlgBase::ConnectPlayersAndBars()
         ShowFileNotice(m_rearViewNotice, kRearCannotPlayText, rearPath);
     });
     connect(&m_playback, &PairPlayback::failed, this, [this] { ShowIdleWith(kCannotPlayText); });
-    connect(&m_playback, &PairPlayback::notAnswering, this, [this] { ShowIdleWith(kCardNotAnsweringText); });
+    connect(&m_playback, &PairPlayback::notAnswering, this, &CMainDlgBase::ShowCardNotAnswering);
     connect(SeekBar(), &CxTrackBarCtrl::notify, this, [this](int, int code) {
         if (code == XTBN_RELEASED)
             OnSeekReleased();
@@ -258,13 +258,27 @@ void CMainDlgBase::OnCopyRecordings(const QStringList& paths)
 
 bool CMainDlgBase::OpenRecording(const QString& path, bool isFront)
 {
+    return OpenPairBy([&](const PairPlayback::BeforeOpening& beforeOpening) {
+        return m_playback.Open(path, isFront, beforeOpening);
+    });
+}
+
+bool CMainDlgBase::OpenPairAgain()
+{
+    return OpenPairBy([this](const PairPlayback::BeforeOpening& beforeOpening) {
+        return m_playback.OpenAgain(beforeOpening);
+    });
+}
+
+bool CMainDlgBase::OpenPairBy(const std::function<bool(const PairPlayback::BeforeOpening&)>& open)
+{
     m_telemetry.Stop();
     m_cannotPlayNotice.Hide();
     m_rearViewNotice.Hide();
     m_pictures.PlaceViewsForOpen();
     // Also for a rear file that takes the place of a broken front one: its telemetry is read.
     // Nothing of the last pair's readout stays: the marker goes until a fix of this one.
-    return m_playback.Open(path, isFront, [this](const QString& frontPath) {
+    return open([this](const QString& frontPath) {
         m_pictures.ResetForPair(GetPairState());
         SeekBar()->SetRange(0, 0, 0);
         m_telemetry.ResetForOpen();
@@ -311,6 +325,14 @@ void CMainDlgBase::ShowIdleWith(int textId)
     m_rearView->update();
 }
 
+void CMainDlgBase::ShowCardNotAnswering()
+{
+    // Neither recording is damaged: both views say why they idle.
+    ShowIdleWith(kCardNotAnsweringText);
+    if (GetPairState() == PAIR_BOTH)
+        m_rearViewNotice.Show(GetText(kCardNotAnsweringText));
+}
+
 void CMainDlgBase::ShowSeekable(bool seekable, std::int64_t duration)
 {
     if (seekable) {
@@ -331,6 +353,11 @@ void CMainDlgBase::ShowRate(bool doubleRate)
 
 void CMainDlgBase::OnPlay()
 {
+    // Once the card answers again, the pair it stopped goes on where it stood.
+    if (m_playback.Phase() == PairPhase::NotAnswering) {
+        OpenPairAgain();
+        return;
+    }
     if (m_playback.SetPlaying(true))
         m_controls.ShowPlayButton(false);
 }
@@ -393,6 +420,10 @@ void CMainDlgBase::OpenPreviousRecording()
 
 void CMainDlgBase::TogglePlay()
 {
+    if (m_playback.Phase() == PairPhase::NotAnswering) {
+        OnPlay();
+        return;
+    }
     CMediaPlayer* lead = LeadPlayer();
     const MediaState state = lead->State();
     if (state == MediaState::Paused)

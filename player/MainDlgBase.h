@@ -273,6 +273,12 @@ private:
     void ShowRate(bool doubleRate);
     // Both views idle, the large one with the text's reason.
     void ShowIdleWith(int textId);
+    // Both views idle and say that the card does not answer.
+    void ShowCardNotAnswering();
+    // Opens a pair by open, which gets what is done before the players open it.
+    bool OpenPairBy(const std::function<bool(const PairPlayback::BeforeOpening&)>& open);
+    // The pair the card stopped, where it stood (Play and Space once the card answers again).
+    bool OpenPairAgain();
     void FollowPosition(std::int64_t position, std::int64_t duration);
 
     MainWindowStart m_start;

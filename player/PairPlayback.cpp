@@ -16,16 +16,26 @@ namespace {
 constexpr int kPositionTimerInterval = 200; // the older family's engine is polled for the position
 constexpr std::int64_t kJumpMs = 10000;       // Rewind and FastForward
 constexpr std::int64_t kStepMs = 3000;        // Left and Right
-constexpr std::int64_t kEndWindowMs = 200;    // a reported time this close to the length is the end
-constexpr std::int64_t kEngineStopWindowMs = 1000; // paused by itself this close to the end
-// Paused by itself for this many watches in a row (a second), wherever it is, it is at the end.
-constexpr int kSelfPausedWatchesAtAnEnd = 1000 / kPositionTimerInterval;
+
+PlayerReading ReadingOf(CMediaPlayer& player)
+{
+    return {player.State(), player.Position(), player.Duration(), player.UnansweredReadMs()};
+}
 } // namespace
 
 const EngineTiming EngineTiming::kPolled {false, false, 1000, true, -1};
 const EngineTiming EngineTiming::kTimeEvents {true, true, 0, false, 50};
 
-PairPlayback::PairPlayback(const EngineTiming& timing) : m_timing(timing) {}
+PairPlayback::PairPlayback(const EngineTiming& timing)
+    : m_timing(timing), m_watch(timing.reportsTime, kPositionTimerInterval, kDefaultNoAnswerMs)
+{
+}
+
+void PairPlayback::SetNoAnswerTimeout(int ms)
+{
+    m_noAnswerMs = ms;
+    m_watch.SetNoAnswerMs(ms);
+}
 
 PairPlayback::~PairPlayback()
 {
@@ -36,25 +46,30 @@ void PairPlayback::SetPlayers(std::unique_ptr<CMediaPlayer> front, std::unique_p
 {
     m_frontPlayer = std::move(front);
     m_rearPlayer = std::move(rear);
-    // Either player may lead (the rear one after an early front end): each tells its time and
-    // its end, which count while it leads.
+    // Either player may lead (the rear one after an early front end): each tells its time, its
+    // end and its read failure, which count while it leads.
     for (CMediaPlayer* player : {m_frontPlayer.get(), m_rearPlayer.get()}) {
         connect(player, &CMediaPlayer::Ended, this, [this, player] { OnEnded(player); });
         connect(player, &CMediaPlayer::TimeChanged, this, [this, player](std::int64_t ms) { OnTimeChanged(player, ms); });
+        connect(player, &CMediaPlayer::ReadFailed, this, [this, player] { OnReadFailed(player); });
+        // A card that holds the reads of either recording holds the other's too: a stall, not
+        // damage, whichever player finds it first.
+        connect(player, &CMediaPlayer::CardNotAnswering, this,
+                [this] { Act(PairPhaseWatch::OnCardSilent(Reading())); });
     }
     connect(m_frontPlayer.get(), &CMediaPlayer::Opened, this, &PairPlayback::OnFrontOpened);
     connect(m_frontPlayer.get(), &CMediaPlayer::OpenFailed, this, [this] {
-        if (m_awaitingFront)
-            Fail();
+        if (m_phase == PairPhase::Opening)
+            Act(PairPhaseWatch::OnLeadCannotOpen(Reading()));
     });
-    connect(m_rearPlayer.get(), &CMediaPlayer::Opened, this, [this] { m_awaitingRear = false; });
+    connect(m_rearPlayer.get(), &CMediaPlayer::Opened, this, [this] {
+        if (m_rearPart == RearPart::Opening)
+            m_rearPart = RearPart::Open;
+    });
     connect(m_rearPlayer.get(), &CMediaPlayer::OpenFailed, this, [this] {
-        if (m_awaitingRear)
+        if (m_rearPart == RearPart::Opening)
             OnRearCannotPlay();
     });
-    // A recording the card cannot give any more is told for itself; the list stays on it.
-    connect(m_frontPlayer.get(), &CMediaPlayer::ReadFailed, this, &PairPlayback::CloseBothAndFail);
-    connect(m_rearPlayer.get(), &CMediaPlayer::ReadFailed, this, &PairPlayback::OnRearCannotPlay);
 }
 
 std::int64_t PairPlayback::Duration() const
@@ -64,12 +79,24 @@ std::int64_t PairPlayback::Duration() const
 
 // --- Opening a pair ----------------------------------------------------------------------
 
-bool PairPlayback::Open(const QString& requestedPath, bool isFront, const BeforeOpening& beforeOpening)
+bool PairPlayback::Open(const QString& path, bool isFront, const BeforeOpening& beforeOpening)
+{
+    return OpenAt(path, isFront, beforeOpening, 0);
+}
+
+bool PairPlayback::OpenAgain(const BeforeOpening& beforeOpening)
+{
+    return OpenAt(m_chosenPath, m_chosenIsFront, beforeOpening, m_stoppedAt);
+}
+
+bool PairPlayback::OpenAt(const QString& requestedPath, bool isFront, const BeforeOpening& beforeOpening, std::int64_t at)
 {
     Halt(!requestedPath.isEmpty());
     m_brokenFront.clear();
-    m_brokenRear.clear();
     m_beforeOpening = beforeOpening;
+    m_chosenPath = requestedPath;
+    m_chosenIsFront = isFront;
+    m_stoppedAt = at;
     if (requestedPath.isEmpty() || !m_frontPlayer)
         return requestedPath.isEmpty();
 
@@ -95,10 +122,17 @@ bool PairPlayback::Open(const QString& requestedPath, bool isFront, const Before
     if (!CCardState::Answers(CCardState::CardOf(QFile::encodeName(m_frontPath).toStdString()))) {
         if (m_beforeOpening)
             m_beforeOpening(m_frontPath);
+        m_phase = PairPhase::Opening;
         GiveUpOnTheCard();
         return false;
     }
-    return HandOver() || Fail();
+    if (!HandOver() && !Act(PairPhaseWatch::OnLeadCannotOpen(Reading())))
+        return false;
+    // Opened again after the card stopped answering: where the pair stood (what the players
+    // are asked before their recording is in is applied once it is).
+    if (at > 0)
+        SeekTo(at);
+    return true;
 }
 
 bool PairPlayback::HandOver()
@@ -106,7 +140,7 @@ bool PairPlayback::HandOver()
     if (m_beforeOpening)
         m_beforeOpening(m_frontPath);
     // Awaited before it is handed over: an engine may tell Opened within Open.
-    m_awaitingFront = true;
+    m_phase = PairPhase::Opening;
     m_openAnswerTimer.start(m_noAnswerMs, this);
     bool opened = false;
     if (m_pairState == PAIR_REAR_ONLY) {
@@ -119,7 +153,7 @@ bool PairPlayback::HandOver()
             m_rearPlayer->Close();
         } else if (opened) {
             // Awaited before it is handed over, as the front one.
-            m_awaitingRear = true;
+            m_rearPart = RearPart::Opening;
             if (m_rearPlayer->Open(m_rearPath, false))
                 m_rearPlayer->SetMute(true);
             else
@@ -135,9 +169,9 @@ bool PairPlayback::HandOver()
 void PairPlayback::OnFrontOpened()
 {
     // An engine that opens after Open returned knows the recording's length only now.
-    if (!m_awaitingFront)
+    if (m_phase != PairPhase::Opening)
         return; // a recording halted before it was in
-    m_awaitingFront = false;
+    m_phase = PairPhase::Playing;
     m_openAnswerTimer.stop();
     SetSeekable(true);
 }
@@ -155,9 +189,9 @@ void PairPlayback::Halt(bool reopening)
 
 void PairPlayback::HaltPlayers(bool reopening)
 {
-    m_awaitingFront = false;
-    m_awaitingRear = false;
-    m_rearPlaysOn = false;
+    m_phase = PairPhase::Idle;
+    m_rearPart = RearPart::None;
+    m_lead = nullptr;
     m_openAnswerTimer.stop();
     for (CMediaPlayer* player : {m_frontPlayer.get(), m_rearPlayer.get()}) {
         if (!player)
@@ -175,16 +209,7 @@ void PairPlayback::HaltPlayers(bool reopening)
     // What the halted recording still had on its way (its time, its end) is not this
     // recording's: the next one would otherwise end as soon as it starts.
     DropEventsOnTheirWay();
-    m_endSignalled = false;
-    ForgetWatches();
-}
-
-void PairPlayback::ForgetWatches()
-{
-    m_selfPausedWatches = 0;
-    m_lastPosition = -1;
-    m_stillWatches = 0;
-    m_movedSinceOpen = false;
+    m_watch.Restart();
 }
 
 void PairPlayback::DropEventsOnTheirWay()
@@ -247,7 +272,7 @@ bool PairPlayback::SetPlaying(bool play)
         return false;
     m_userPaused = !play;
     // The rear player follows the front one while both play; alone it leads.
-    const bool rearBeside = m_pairState == PAIR_BOTH && !m_rearPlaysOn && m_brokenRear.isEmpty();
+    const bool rearBeside = !RearPlaysOn() && (m_rearPart == RearPart::Opening || m_rearPart == RearPart::Open);
     for (CMediaPlayer* player : {Lead(), rearBeside ? m_rearPlayer.get() : nullptr}) {
         if (player && play)
             player->Play();
@@ -337,8 +362,8 @@ void PairPlayback::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == m_openAnswerTimer.timerId()) {
         m_openAnswerTimer.stop();
-        if (m_awaitingFront && m_frontPlayer)
-            GiveUpOnTheCard();
+        if (m_phase == PairPhase::Opening && m_frontPlayer)
+            Act(PairPhaseWatch::OnCardSilent(Reading()));
         return;
     }
     if (event->timerId() != m_positionTimer.timerId()) {
@@ -347,40 +372,49 @@ void PairPlayback::timerEvent(QTimerEvent* event)
     }
     if (!m_frontPlayer)
         return;
-    // A polled engine is asked for its position; one that reports its time itself is only
-    // watched for stopping at the end.
-    if (m_timing.reportsTime)
-        WatchForEngineStop();
-    else if (Lead()->State() == MediaState::Playing)
+    // A polled engine is asked for its position; one that reports its time tells it itself.
+    if (!m_timing.reportsTime && Lead()->State() == MediaState::Playing)
         emit positionChanged(Lead()->Position(), Lead()->Duration());
-    if (m_positionTimer.isActive())
-        WatchForProgress();
+    Act(m_watch.OnTick(Reading()));
 }
 
-void PairPlayback::WatchForProgress()
+PairReading PairPlayback::Reading() const
 {
-    // A card that stops answering under a playing recording gives no error: the engine waits
-    // in its read and says it plays, and its position stands still once the pictures it read
-    // ahead are shown. An engine that tells how long the card has held its read is believed
-    // at once: it may have read many seconds ahead. A recording that played to its end, or
-    // one the user paused, stands still for its own reasons; and so does the time of an
-    // engine that never kept it for this recording (it never moved since the open).
-    CMediaPlayer* lead = Lead();
-    if (m_awaitingFront || m_endSignalled || m_userPaused || lead->State() != MediaState::Playing) {
-        m_lastPosition = -1;
-        m_stillWatches = 0;
-        return;
-    }
-    const std::int64_t position = lead->Position();
-    if (position != m_lastPosition) {
-        m_movedSinceOpen = m_movedSinceOpen || m_lastPosition >= 0;
-        m_stillWatches = 0;
-    } else if (m_movedSinceOpen) {
-        ++m_stillWatches;
-    }
-    m_lastPosition = position;
-    if (m_stillWatches * kPositionTimerInterval >= m_noAnswerMs || lead->UnansweredReadMs() >= m_noAnswerMs)
+    PairReading pair;
+    pair.phase = m_phase;
+    pair.userPaused = m_userPaused;
+    pair.rearBeside = !RearPlaysOn() && m_rearPart == RearPart::Open;
+    pair.rearCanStandIn = m_pairState == PAIR_BOTH && m_rearPart != RearPart::Broken;
+    pair.lead = ReadingOf(*Lead());
+    if (m_pairState == PAIR_BOTH)
+        pair.rear = ReadingOf(*m_rearPlayer);
+    return pair;
+}
+
+bool PairPlayback::Act(PairStep step)
+{
+    switch (step) {
+    case PairStep::Nothing:
+        break;
+    case PairStep::End:
+        SignalEnd();
+        break;
+    case PairStep::LetRearPlayOn:
+        LetRearPlayOn();
+        break;
+    case PairStep::PlayRearInstead:
+        if (PlayRearInPlaceOfFront())
+            return true;
+        CloseBothAndFail();
+        break;
+    case PairStep::Fail:
+        CloseBothAndFail();
+        break;
+    case PairStep::GiveUpOnCard:
         GiveUpOnTheCard();
+        break;
+    }
+    return false;
 }
 
 void PairPlayback::OnTimeChanged(const CMediaPlayer* player, std::int64_t ms)
@@ -388,65 +422,42 @@ void PairPlayback::OnTimeChanged(const CMediaPlayer* player, std::int64_t ms)
     CMediaPlayer* lead = Lead();
     if (player != lead)
         return;
-    const std::int64_t length = lead->Duration();
     if (lead->State() == MediaState::Playing)
-        emit positionChanged(ms, length);
-    // Paused at the end the engine may never report the end itself: a time this close to a
-    // known length is the end. An unknown length ends nothing.
-    if (length > 0 && ms > length - kEndWindowMs)
-        OnLeadEnded();
+        emit positionChanged(ms, lead->Duration());
+    Act(m_watch.OnLeadTime(Reading(), ms));
 }
 
-void PairPlayback::WatchForEngineStop()
+void PairPlayback::OnEnded(const CMediaPlayer* player)
 {
-    // The newer engine pauses itself at the end of a recording and then reports neither the
-    // end nor the last few hundred milliseconds of time (its time events come every 250 to
-    // 500 ms), so the time rule alone may never see the end. Paused without the user
-    // pausing, close to a known length, it is at the end. Halted by itself before it ever
-    // knew a length, it found nothing it could play in the file.
-    // A recording cut short (the card pulled while it was written, a file copied in part)
-    // holds less than its header's length: the engine pauses for good where its pictures end,
-    // far from that length. A pause of its own that lasts is that end; a pause for a moment
-    // (around a step's jump) is not.
-    if (m_userPaused) {
-        m_selfPausedWatches = 0;
+    if (player != Lead())
         return;
-    }
-    CMediaPlayer* lead = Lead();
-    const MediaState state = lead->State();
-    const std::int64_t length = lead->Duration();
-    m_selfPausedWatches = state == MediaState::Paused ? m_selfPausedWatches + 1 : 0;
-    if (length <= 0 && state != MediaState::Playing)
-        Fail();
-    else if (state == MediaState::Paused && length > 0
-             && (m_selfPausedWatches >= kSelfPausedWatchesAtAnEnd || lead->Position() > length - kEngineStopWindowMs))
-        OnLeadEnded();
+    const PairStep step = m_watch.OnLeadEnded(Reading());
+    // The newer engine has let the recording go: nothing of it can be sought any more.
+    if (step == PairStep::End && m_timing.reportsTime)
+        SetSeekable(false);
+    Act(step);
 }
 
-void PairPlayback::CloseBoth()
+void PairPlayback::OnReadFailed(const CMediaPlayer* player)
+{
+    // A recording the card cannot give any more is told for itself; the list stays on it.
+    if (player == Lead())
+        Act(PairPhaseWatch::OnLeadUnreadable(Reading()));
+    else if (player == Rear())
+        OnRearCannotPlay();
+}
+
+void PairPlayback::CloseBoth(PairPhase closedAs)
 {
     // Nothing of the last recording stays in either view, and nothing the engine still had
     // on its way (its opening, its end) makes the closed recording seekable again or moves
     // the list on. The players close on their own threads where that waits for the card.
-    m_awaitingFront = false;
-    m_awaitingRear = false;
+    m_phase = closedAs;
     m_openAnswerTimer.stop();
-    m_endSignalled = true;
     m_frontPlayer->Close();
     m_rearPlayer->Close();
     DropEventsOnTheirWay();
     SetSeekable(false);
-}
-
-bool PairPlayback::Fail()
-{
-    if (!m_frontPlayer)
-        return false;
-    // A rear file known to be broken gets no second chance in the front player.
-    if (m_pairState == PAIR_BOTH && m_brokenRear.isEmpty() && PlayRearInPlaceOfFront())
-        return true;
-    CloseBothAndFail();
-    return false;
 }
 
 bool PairPlayback::PlayRearInPlaceOfFront()
@@ -465,72 +476,48 @@ bool PairPlayback::PlayRearInPlaceOfFront()
 
 void PairPlayback::CloseBothAndFail()
 {
-    CloseBoth();
+    CloseBoth(PairPhase::Failed);
     emit failed();
 }
 
 void PairPlayback::GiveUpOnTheCard()
 {
-    CloseBoth();
+    // Where the pair stood, for OpenAgain: a pair still opening stays where it was to start.
+    if (m_phase == PairPhase::Playing || m_phase == PairPhase::RearPlaysOn)
+        m_stoppedAt = std::max<std::int64_t>(0, Lead()->Position());
+    CloseBoth(PairPhase::NotAnswering);
     emit notAnswering();
 }
 
 void PairPlayback::OnRearCannotPlay()
 {
     // Leading, the rear recording is the pair's: it cannot be played any further.
-    if (m_rearPlaysOn) {
-        CloseBothAndFail();
+    if (RearPlaysOn()) {
+        Act(PairPhaseWatch::OnLeadUnreadable(Reading()));
         return;
     }
     // Beside the front one, the front recording plays on alone, as it does when its partner
     // is missing, and the broken rear file is told.
-    m_awaitingRear = false;
+    const bool rearFollowed = m_rearPart == RearPart::Opening || m_rearPart == RearPart::Open;
+    if (!rearFollowed || (m_phase != PairPhase::Opening && m_phase != PairPhase::Playing))
+        return;
+    m_rearPart = RearPart::Broken;
     m_rearPlayer->Close();
-    if (m_rearPath.isEmpty() || !m_brokenRear.isEmpty())
-        return;
-    m_brokenRear = m_rearPath;
-    emit rearCannotPlay(m_brokenRear);
+    emit rearCannotPlay(m_rearPath);
 }
 
-void PairPlayback::OnEnded(const CMediaPlayer* player)
+void PairPlayback::LetRearPlayOn()
 {
-    if (player != Lead() || LetRearPlayOn())
-        return;
-    if (m_timing.reportsTime)
-        SetSeekable(false);
-    SignalEnd();
-}
-
-void PairPlayback::OnLeadEnded()
-{
-    if (!LetRearPlayOn())
-        SignalEnd();
-}
-
-bool PairPlayback::LetRearPlayOn()
-{
-    // A power loss cuts the front file short and may leave its rear partner whole: the rear
-    // recording's second part is shown too, before the pair moves on. The two cameras of an
-    // intact pair end together, and their pair ends as the front one does.
-    if (m_endSignalled || m_rearPlaysOn || m_pairState != PAIR_BOTH || m_awaitingRear || !m_brokenRear.isEmpty()
-        || m_rearPlayer->State() != MediaState::Playing)
-        return false;
-    const std::int64_t length = m_rearPlayer->Duration();
-    const std::int64_t position = m_rearPlayer->Position();
-    if (length <= 0 || position < 0 || length - position <= kEarlyEndMs)
-        return false;
-    m_rearPlaysOn = true;
+    m_phase = PairPhase::RearPlaysOn;
+    m_lead = m_rearPlayer.get();
     m_frontPlayer->Close(); // its view idles
-    ForgetWatches();
+    m_watch.Restart();
     emit frontEndedEarly(m_frontPath);
-    return true;
 }
 
 void PairPlayback::SignalEnd()
 {
-    if (m_endSignalled)
-        return;
-    m_endSignalled = true;
+    m_phase = PairPhase::Ended;
     PostMessage(this, WM_APP_PLAYBACK_ENDED);
 }
 

@@ -11,45 +11,14 @@
 // which is then the pair's: the rear leads from there.
 // No widgets: the window shows what the signals tell.
 //
-// Which thread owns what. A card may answer slowly or not at all, and a thread waiting for it
-// cannot be woken: so the window's thread never waits for the card, and a thread that may
-// wait for it owns nothing the window needs.
-// - The UI thread owns every widget, this core, both players' objects, the recording list and
-//   the telemetry presenter. It makes no file-system call on the card while opening,
-//   switching, playing or closing: which files exist comes from the folder's scan (the
-//   recording list), and everything that reads the card, or waits for a thread that does,
-//   runs elsewhere. The folder scan of Open is the user's own wait and runs here.
-// - Each older-family player has an opening thread of its own (one at a time, in order). It
-//   opens a recording (the engine waits there for the file's streams and first picture) and
-//   closes it (stopping joins the pipeline's threads, which may be in a read). While it
-//   works the engine is its own; the UI thread keeps what is asked meanwhile and applies it
-//   when the result comes back as a queued signal (Opened, OpenFailed).
-// - GStreamer's streaming threads read the card (the read-ahead source), decode and hand
-//   pictures to the video panel's frame sink, which never waits for the UI thread. The
-//   pipeline's bus handler runs on whichever thread posts: it only queues the event and posts
-//   a notification to the player, which drains the queue on the UI thread (the end, a read
-//   error).
-// - Each newer-family player has a thread of its own for the calls that wait for libVLC
-//   (giving it a media, stopping it). libVLC's own threads read the card through the media
-//   callbacks, decode, and call the video callbacks (drawing into the frame sink) and the
-//   event callback, which only posts the event to the player; the player turns it into its
-//   signals on the UI thread. While the library reads nothing of a recording whose card is
-//   watched, the file source's own thread asks the card (CVlcFileSource); the watch only
-//   reads how long the card has held a read.
-// - The telemetry reader runs on the presenter's own thread: it reads the front recording
-//   into fresh readers that share nothing with the window (sketches of a few records first,
-//   then the whole) and hands each back as a queued result, which the UI thread takes or
-//   drops (another recording opened meanwhile).
-// - A copy of recordings runs on a thread of its own (CRecordingCopyJob), which reads the card
-//   through a card file it can let go of, and hands its progress back queued.
-// - At Close nothing that may wait for the card is waited for: the window hides, and the
-//   program ends within a deadline whether the threads blocked in reads ever return or not.
-// Every kind of thread that may wait on a card, how it ends and its time limit, in one table:
+// Which thread owns what (the UI thread this core and both players' objects; the engines' and
+// the card's threads only what they read), how each ends and its time limit: the table in
 // docs/card-threads.md. A card that held a call let go is asked nothing more until it answers
 // (CCardState): a pair on it fails at once with the card's notice.
 
 #include "EngineTiming.h"
 #include "MediaPlayer.h"
+#include "PairPhaseWatch.h"
 
 #include "platform/CardTimeLimits.h"
 
@@ -75,9 +44,6 @@ public:
     using RecordingLookup = std::function<bool(const QString& path)>;
     // How long the card may keep the players without an answer (below) by default.
     static constexpr int kDefaultNoAnswerMs = int(CardTimeLimits::kNoAnswer.count());
-    // A front recording that ends with more than this left of its rear one ended early: the
-    // two cameras of an intact pair end within a second of each other.
-    static constexpr std::int64_t kEarlyEndMs = 2000;
 
     explicit PairPlayback(const EngineTiming& timing);
     ~PairPlayback() override;
@@ -88,7 +54,7 @@ public:
     // handed to it within ms, or when, while its engine says it plays, its position (which
     // moved since the open) has not moved for ms, or the card has held its read for ms: then
     // both players are closed and notAnswering is told.
-    void SetNoAnswerTimeout(int ms) { m_noAnswerMs = ms; }
+    void SetNoAnswerTimeout(int ms);
 
     // The two players, for the window's life (until Release).
     void SetPlayers(std::unique_ptr<CMediaPlayer> front, std::unique_ptr<CMediaPlayer> rear);
@@ -100,7 +66,8 @@ public:
     bool DoubleRate() const { return m_doubleRate; }
     // The player the pair follows: the front one, or the rear one once it plays on alone
     // after its front recording ended early.
-    CMediaPlayer* Lead() const { return m_rearPlaysOn ? Rear() : Front(); }
+    CMediaPlayer* Lead() const { return m_lead ? m_lead : Front(); }
+    PairPhase Phase() const { return m_phase; }
     // The leading recording's length; 0 when unknown or nothing is open.
     std::int64_t Duration() const;
     // The engine's state follows each command at once (the buttons can be read off it).
@@ -121,16 +88,19 @@ public:
     // front player refused its file at once and no rear took its place; a player that opens
     // on a thread of its own and fails there makes the pair signal failed later.
     bool Open(const QString& path, bool isFront, const BeforeOpening& beforeOpening = {});
+    // After the card stopped answering: opens the same pair again and moves it to where it
+    // stood; the card still silent, notAnswering is told at once again.
+    bool OpenAgain(const BeforeOpening& beforeOpening = {});
     // The front file of the open pair that could not be played, its rear partner playing in
     // its place; empty otherwise.
     const QString& BrokenFront() const { return m_brokenFront; }
     // The rear file given to the rear player; empty without one.
     const QString& RearPath() const { return m_rearPath; }
     // The front recording ended early and the rear one plays on alone.
-    bool RearPlaysOn() const { return m_rearPlaysOn; }
+    bool RearPlaysOn() const { return m_lead && m_lead == Rear(); }
     // The front player has the pair's front recording but has not told that it is open: its
     // picture is still the last recording's.
-    bool IsOpening() const { return m_awaitingFront; }
+    bool IsOpening() const { return m_phase == PairPhase::Opening; }
 
     // Play (true) or Pause of both players (the rear only with a pair); true when the pair is
     // now in that state, or will be in a moment (an engine that follows later).
@@ -174,8 +144,8 @@ signals:
     // The pair reached its end (once per recording, after the event that told it): the end of
     // the front recording, or of the rear one that played on after it.
     void ended();
-    // The front recording ended more than kEarlyEndMs before its rear partner: the front
-    // player is closed and the rear one plays on alone to its own end.
+    // The front recording ended more than PairPhaseWatch::kEarlyEndMs before the end of its
+    // rear partner: the front player is closed and the rear one plays on alone to its own end.
     void frontEndedEarly(const QString& frontPath);
     // The rear file beside a playing front one cannot be played (refused, failing on the
     // player's own thread, or unreadable while it played): the rear player is closed, and
@@ -192,8 +162,8 @@ signals:
     // the rear recording that took a broken front's place cannot be played either. Both
     // players are closed then, and no end follows.
     void failed();
-    // The card stopped answering (see SetNoAnswerTimeout). Both players are closed then, and
-    // no end follows.
+    // The card stopped answering (see SetNoAnswerTimeout), or a player told that it holds
+    // its reads. Both players are closed then, and no end follows, until OpenAgain.
     void notAnswering();
 
 protected:
@@ -201,6 +171,15 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    // How the rear recording beside the front one stands.
+    enum class RearPart {
+        None,    // no rear recording beside the front one
+        Opening, // handed to the rear player, not in yet
+        Open,
+        Broken,  // it cannot be played: its player is closed, the front plays on alone
+    };
+
+    bool OpenAt(const QString& path, bool isFront, const BeforeOpening& beforeOpening, std::int64_t at);
     void Halt(bool reopening);
     void HaltPlayers(bool reopening);
     void DropEventsOnTheirWay();
@@ -211,24 +190,19 @@ private:
     void OnFrontOpened();
     void OnTimeChanged(const CMediaPlayer* player, std::int64_t ms);
     void OnEnded(const CMediaPlayer* player);
-    // The leading recording reached its end: the rear plays on after an early front end, or
-    // the pair's end is signalled.
-    void OnLeadEnded();
-    // The front recording ended: true when its rear partner has more than kEarlyEndMs still
-    // to play, which it now plays alone.
-    bool LetRearPlayOn();
-    void ForgetWatches();
-    void WatchForEngineStop();
-    void WatchForProgress();
+    void OnReadFailed(const CMediaPlayer* player);
     void OnRearCannotPlay();
+    // What the watch sees of the pair now.
+    PairReading Reading() const;
+    // Does what the watch found; true when the pair plays on (a rear file took a broken
+    // front's place).
+    bool Act(PairStep step);
     // Gives the chosen files to the players and starts them; false when the front player
     // refused its file at once.
     bool HandOver();
-    void CloseBoth();
-    // The front recording cannot be played: its rear partner takes its place, or both players
-    // are closed and the failure told. True when the rear took its place.
-    bool Fail();
+    void CloseBoth(PairPhase closedAs);
     bool PlayRearInPlaceOfFront();
+    void LetRearPlayOn();
     void CloseBothAndFail();
     void GiveUpOnTheCard();
     void SignalEnd();
@@ -236,25 +210,23 @@ private:
     const EngineTiming& m_timing;
     std::unique_ptr<CMediaPlayer> m_frontPlayer;
     std::unique_ptr<CMediaPlayer> m_rearPlayer;
+    CMediaPlayer* m_lead = nullptr;  // the player the pair follows; null: the front one
     PairState m_pairState = PAIR_BOTH;
+    PairPhase m_phase = PairPhase::Idle;
+    RearPart m_rearPart = RearPart::None;
+    PairPhaseWatch m_watch;
     bool m_doubleRate = false;
     bool m_userPaused = false;      // the user paused the open recording (the engine did not stop by itself)
-    bool m_endSignalled = false;    // the open recording's end was signalled (once per recording)
-    int m_selfPausedWatches = 0;    // watches in a row that found the engine paused by itself
     bool m_firstOpenVolumeSet = false;
-    bool m_awaitingFront = false;   // the front recording was handed over and is not in yet
-    bool m_awaitingRear = false;    // the rear recording was handed over and is not in yet
-    bool m_rearPlaysOn = false;     // the front recording ended early: the rear one leads
     QBasicTimer m_positionTimer;    // 257
     RecordingLookup m_isListed;
     BeforeOpening m_beforeOpening;  // the last Open's, for a rear that takes a broken front's place
+    QString m_chosenPath;           // what the last Open was asked to play, for OpenAgain
+    bool m_chosenIsFront = true;
+    std::int64_t m_stoppedAt = 0;   // where the pair stood when the card stopped answering
     QString m_frontPath;            // the file handed to the front player
     QString m_rearPath;             // the partner handed to the rear player; empty without one
     QString m_brokenFront;          // the pair's front file that could not be played
-    QString m_brokenRear;           // the pair's rear file that could not be played beside its front one
     int m_noAnswerMs = kDefaultNoAnswerMs;
     QBasicTimer m_openAnswerTimer;  // runs while the front player has not answered an open
-    std::int64_t m_lastPosition = -1; // the front position the last watch saw while playing
-    int m_stillWatches = 0;           // watches in a row that saw it playing without moving
-    bool m_movedSinceOpen = false;    // the front position moved while the recording played
 };

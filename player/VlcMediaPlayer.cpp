@@ -61,19 +61,22 @@ bool CVlcMediaPlayer::event(QEvent* event)
         }
         break;
     case libvlc_MediaPlayerPlaying:
-        m_starting = m_pauseAsked = false;
+        // The start ends a pause sent before it: what is still asked for is sent again.
+        m_starting = false;
+        if (m_pause == PauseRequest::Sent)
+            m_pause = PauseRequest::Wanted;
         ApplyPendingPause();
         break;
     case libvlc_MediaPlayerPausableChanged:
         m_canPause = message->lParam() != 0;
         ApplyPendingPause();
         break;
-    case libvlc_MediaPlayerPaused:
-        if (m_pauseAsked)
-            m_pausePending = false; // the library holds the pause now
+    case libvlc_MediaPlayerPaused: {
+        const bool asked = m_pause == PauseRequest::Sent;
+        m_pause = PauseRequest::None; // the library holds the pause now
         // Paused by itself, the library found the end of the stream: before any picture,
         // there was nothing it could play.
-        if (!m_opened && !m_pauseAsked)
+        if (!m_opened && !asked)
             Fail();
         // Paused as asked before the first picture came: the library may hold that picture
         // back until it plays again, but a recording whose length it read is open, and the
@@ -83,6 +86,7 @@ bool CVlcMediaPlayer::event(QEvent* event)
             emit Opened();
         }
         break;
+    }
     case libvlc_MediaPlayerEndReached:
         if (!m_opened) {
             Fail();
@@ -98,7 +102,11 @@ bool CVlcMediaPlayer::event(QEvent* event)
         // The time of the pictures shown; the library's own may stand still (see the engine).
         if (const std::int64_t time = m_player.GetTime(); time >= 0)
             emit TimeChanged(time);
-        ApplyPendingPause(); // in case the library could not be asked when it became pausable
+        // Still playing: a pause sent did not take (the library could not pause when it came
+        // to it), or could not be sent when the library became pausable. Asked again.
+        if (m_pause == PauseRequest::Sent)
+            m_pause = PauseRequest::Wanted;
+        ApplyPendingPause();
         break;
     default:
         break;
@@ -109,7 +117,8 @@ bool CVlcMediaPlayer::event(QEvent* event)
 void CVlcMediaPlayer::Fail()
 {
     m_failed = true;
-    m_pausePending = m_starting = m_canPause = false;
+    m_pause = PauseRequest::None;
+    m_starting = m_canPause = false;
     m_player.Stop();
     // No picture of this recording, or of the one before it, stays as if it played on.
     if (m_view)
@@ -125,7 +134,8 @@ void CVlcMediaPlayer::Fail()
 
 bool CVlcMediaPlayer::Open(const QString& path, bool withAudio)
 {
-    m_pausePending = m_starting = m_pauseAsked = m_canPause = m_opened = m_failed = false;
+    m_pause = PauseRequest::None;
+    m_starting = m_canPause = m_opened = m_failed = false;
     if (m_player.OpenFile(path, withAudio) != 0)
         return false;
     m_player.SetMute(!withAudio);
@@ -134,7 +144,8 @@ bool CVlcMediaPlayer::Open(const QString& path, bool withAudio)
 
 void CVlcMediaPlayer::Close()
 {
-    m_pausePending = m_starting = m_pauseAsked = m_canPause = false;
+    m_pause = PauseRequest::None;
+    m_starting = m_canPause = false;
     m_player.Stop();
     m_player.StopMedia();
     m_mediaLoaded = false;
@@ -144,7 +155,7 @@ void CVlcMediaPlayer::Close()
 
 bool CVlcMediaPlayer::Play()
 {
-    m_pausePending = m_pauseAsked = false;
+    m_pause = PauseRequest::None;
     const bool started = m_player.Play() == 0;
     m_starting = started && m_player.GetState() != libvlc_Playing;
     return started;
@@ -156,7 +167,8 @@ bool CVlcMediaPlayer::Pause()
     // its pause is ignored or stops the recording. So a pause waits until the library can take
     // it, and the player reads paused from the moment it was asked for.
     if (m_starting || m_player.GetState() == libvlc_Playing) {
-        m_pausePending = true;
+        if (m_pause == PauseRequest::None)
+            m_pause = PauseRequest::Wanted;
         ApplyPendingPause();
     }
     return true;
@@ -165,25 +177,28 @@ bool CVlcMediaPlayer::Pause()
 void CVlcMediaPlayer::ApplyPendingPause()
 {
     // Not before the window heard of the start: that event ends the pause asked for earlier.
-    if (!m_pausePending || m_pauseAsked || m_starting || m_player.GetState() != libvlc_Playing
+    if (m_pause != PauseRequest::Wanted || m_starting || m_player.GetState() != libvlc_Playing
         || !(m_canPause || m_player.CanPause()))
         return;
-    m_pauseAsked = true;
+    m_pause = PauseRequest::Sent;
     m_player.PauseIfPausable();
 }
 
 bool CVlcMediaPlayer::Stop()
 {
-    m_pausePending = m_starting = false;
+    m_pause = PauseRequest::None;
+    m_starting = false;
     m_player.Stop();
     return true;
 }
 
 MediaState CVlcMediaPlayer::State()
 {
-    if (m_player.GetState() == libvlc_Error)
-        m_pausePending = m_starting = false; // it will not start
-    if (m_pausePending)
+    if (m_player.GetState() == libvlc_Error) {
+        m_pause = PauseRequest::None; // it will not start
+        m_starting = false;
+    }
+    if (m_pause != PauseRequest::None)
         return MediaState::Paused;
     if (m_starting)
         return MediaState::Playing; // the library reports its start a moment later

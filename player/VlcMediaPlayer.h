@@ -48,16 +48,22 @@ protected:
 private:
     static void OnLibraryEvent(const libvlc_event_t* event, void* self);
     void Fail();
-    // Hands a pending pause to the library once it plays and can pause.
+    // Hands a wanted pause to the library once it plays and can pause.
     void ApplyPendingPause();
 
     CVlcPlayer m_player;
     CVideoPanel* m_view;
+    // A pause asked for, until the library reports that it holds it.
+    enum class PauseRequest {
+        None,
+        Wanted, // asked for; the library cannot take it yet, or did not take what was sent
+        Sent,   // handed to the library; it reports paused once it holds it
+    };
+
     bool m_mediaLoaded = false; // from the Opening event to the end or Close
     bool m_starting = false;     // Play was called; the library has not reported playing yet
-    bool m_pausePending = false; // paused before the library could take it: it holds it once it reports paused
+    PauseRequest m_pause = PauseRequest::None;
     bool m_canPause = false;     // the library said the playing recording can pause
-    bool m_pauseAsked = false;   // the pause the library reports next was asked for here
     bool m_opened = false;       // the recording's first picture was decoded
     bool m_failed = false;       // its failure was told
 };

@@ -57,6 +57,8 @@ public:
     void ReachEnd() { state = MediaState::Ended; emit Ended(); }
     // The card failed under the open recording: the engine has stopped.
     void FailReading() { state = MediaState::Stopped; emit ReadFailed(); }
+    // The card holds the open recording's reads: the engine has stopped reading.
+    void StopAnswering() { state = MediaState::Stopped; emit CardNotAnswering(); }
 
     MediaState state = MediaState::NoMedia;
     QStringList opened;

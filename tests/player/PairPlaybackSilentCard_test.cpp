@@ -1,7 +1,7 @@
 // A pair on a card known to hold its calls (CCardState): the open fails at once with the
-// card's notice, and no player is asked anything of the card (the window is told the pair it
-// chose, as ever); a pair elsewhere plays as ever,
-// and once the card's check comes back its pairs play again.
+// card's notice, and so does opening it again, and no player is asked anything of the card
+// (the window is told the pair it chose, as ever); a pair elsewhere plays as ever, and once
+// the card's check comes back its pairs play again.
 
 #include "FakeMediaPlayer.h"
 #include "player/PairPlayback.h"
@@ -24,44 +24,74 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(PairPlaybackOnASilentCard, APairOnTheSilentCardFailsAtOnceWithTheCardsNotice)
+class PairPlaybackOnASilentCard : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CCardState::AddCardFolder(kCard);
+        const auto held = [gate = m_gate] { gate->Wait(); };
+        // A call the card held longer than the limit, then abandoned.
+        CAbandonableWorker::RunWithin(CardTimeLimits::kHeldBySilentCard + 100ms, held, {kCard, held});
+        ASSERT_FALSE(CCardState::Answers(kCard));
+        auto front = std::make_unique<FakeMediaPlayer>();
+        m_front = front.get();
+        m_playback.SetPlayers(std::move(front), std::make_unique<FakeMediaPlayer>());
+        m_playback.SetRecordingLookup([](const QString&) { return false; });
+    }
+    void TearDown() override
+    {
+        m_gate->Open();
+        CCardState::RemoveCardFolder(kCard);
+    }
+    void CardAnswers()
+    {
+        m_gate->Open();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return CCardState::Answers(kCard); }, 10000));
+    }
+
+    static inline const std::string kCard = "/media/silent-card";
+    const QString m_onCard = QString::fromStdString(kCard) + "/DCIM/alwa_20250301_081500_F.avi";
+    const QString m_elsewhere = "/home/user/DCIM/alwa_20250301_081600_F.avi";
+    std::shared_ptr<HeldCall> m_gate = std::make_shared<HeldCall>();
+    PairPlayback m_playback {EngineTiming::kPolled};
+    FakeMediaPlayer* m_front = nullptr;
+    QSignalSpy m_silent {&m_playback, &PairPlayback::notAnswering};
+    QStringList m_toldBeforeOpening;
+    PairPlayback::BeforeOpening m_before = [this](const QString& path) { m_toldBeforeOpening << path; };
+};
+
+TEST_F(PairPlaybackOnASilentCard, APairOnTheSilentCardFailsAtOnceWithTheCardsNoticeAlsoWhenOpenedAgain)
 {
-    const std::string card = "/media/silent-card";
-    CCardState::AddCardFolder(card);
-    auto gate = std::make_shared<HeldCall>();
-    const auto held = [gate] { gate->Wait(); };
-    // A call the card held longer than the limit, then abandoned.
-    CAbandonableWorker::RunWithin(CardTimeLimits::kHeldBySilentCard + 100ms, held, {card, held});
-    ASSERT_FALSE(CCardState::Answers(card));
-
-    PairPlayback playback(EngineTiming::kPolled);
-    auto front = std::make_unique<FakeMediaPlayer>();
-    auto rear = std::make_unique<FakeMediaPlayer>();
-    FakeMediaPlayer* frontPlayer = front.get();
-    playback.SetPlayers(std::move(front), std::move(rear));
-    const QString onCard = QString::fromStdString(card) + "/DCIM/alwa_20250301_081500_F.avi";
-    const QString elsewhere = "/home/user/DCIM/alwa_20250301_081600_F.avi";
-    playback.SetRecordingLookup([](const QString&) { return false; });
-    QSignalSpy silent(&playback, &PairPlayback::notAnswering);
-    QSignalSpy failed(&playback, &PairPlayback::failed);
-    QStringList toldBeforeOpening;
-    const auto before = [&](const QString& path) { toldBeforeOpening << path; };
-
-    EXPECT_FALSE(playback.Open(onCard, true, before));
-    EXPECT_EQ(silent.count(), 1); // told at once, not after the no-answer time
+    QSignalSpy failed(&m_playback, &PairPlayback::failed);
+    EXPECT_FALSE(m_playback.Open(m_onCard, true, m_before));
+    EXPECT_EQ(m_silent.count(), 1); // told at once, not after the no-answer time
     EXPECT_EQ(failed.count(), 0);
-    EXPECT_TRUE(frontPlayer->opened.isEmpty());
-    EXPECT_EQ(toldBeforeOpening, QStringList {onCard}); // the window shows the pair it chose
+    EXPECT_TRUE(m_front->opened.isEmpty());
+    EXPECT_EQ(m_toldBeforeOpening, QStringList {m_onCard}); // the window shows the pair it chose
 
-    EXPECT_TRUE(playback.Open(elsewhere, true, before));
-    EXPECT_EQ(frontPlayer->opened, QStringList {elsewhere});
+    // Played again while the card is still silent: the same notice, at once.
+    EXPECT_FALSE(m_playback.OpenAgain(m_before));
+    EXPECT_EQ(m_silent.count(), 2);
+    EXPECT_EQ(m_playback.Phase(), PairPhase::NotAnswering);
+    EXPECT_TRUE(m_front->opened.isEmpty());
 
-    gate->Open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return CCardState::Answers(card); }, 10000));
-    EXPECT_TRUE(playback.Open(onCard, true, before));
-    EXPECT_EQ(frontPlayer->opened.last(), onCard);
-    EXPECT_EQ(silent.count(), 1);
-    CCardState::RemoveCardFolder(card);
+    // Once the card answers, the same pair plays.
+    CardAnswers();
+    EXPECT_TRUE(m_playback.OpenAgain(m_before));
+    EXPECT_EQ(m_front->opened, QStringList {m_onCard});
+    EXPECT_EQ(m_silent.count(), 2);
+    EXPECT_EQ(failed.count(), 0);
+}
+
+TEST_F(PairPlaybackOnASilentCard, APairElsewherePlaysAndTheCardsPairsOnceItAnswers)
+{
+    EXPECT_TRUE(m_playback.Open(m_elsewhere, true, m_before));
+    EXPECT_EQ(m_front->opened, QStringList {m_elsewhere});
+
+    CardAnswers();
+    EXPECT_TRUE(m_playback.Open(m_onCard, true, m_before));
+    EXPECT_EQ(m_front->opened.last(), m_onCard);
+    EXPECT_EQ(m_silent.count(), 0);
 }
 
 } // namespace

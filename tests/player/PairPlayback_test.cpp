@@ -635,21 +635,25 @@ TEST_F(PairPlaybackCore, AFrontThatEndsEarlyLetsItsRearPlayOnToItsOwnEndWhichIsT
     }
 }
 
-TEST_F(PairPlaybackCore, APairWhoseRearHasLittleOrNothingLeftEndsWithItsFront)
+TEST_F(PairPlaybackCore, APairWhoseRearEndsWithItsFrontEndsWithItHoweverFarTheRearRunsBehind)
 {
     struct Case {
         const char* name;
-        bool withRear;                         // the pair has a rear file
-        std::function<void(FakeMediaPlayer&)> rear; // the rear player when the front ends
+        bool withRear;                              // the pair has a rear file
+        std::int64_t frontEnd;                      // where the front recording ends
+        std::function<void(FakeMediaPlayer&)> rear; // the rear player (60 s long) when the front ends
     };
     const Case cases[] = {
-        // The cameras of an intact pair end within a second of each other.
-        {"rear 1.5 s longer", true, [](FakeMediaPlayer& rear) { rear.position = 58500; }},
-        {"rear exactly as long", true, [](FakeMediaPlayer& rear) { rear.position = 60000; }},
-        {"rear of unknown length", true, [](FakeMediaPlayer& rear) { rear.duration = -1; }},
-        {"rear paused at its own end", true, [](FakeMediaPlayer& rear) { rear.state = MediaState::Paused; }},
-        {"rear failed reading", true, [](FakeMediaPlayer& rear) { rear.FailReading(); }},
-        {"no rear file", false, {}},
+        // The cameras of an intact pair end within a second of each other; one may start a
+        // few seconds after the other, and run that far behind it to the end.
+        {"rear 1.5 s longer", true, 58500, [](FakeMediaPlayer& rear) { rear.position = 58000; }},
+        {"rear as long, 1 s behind", true, 60000, [](FakeMediaPlayer& rear) { rear.position = 59000; }},
+        {"rear as long, 2.5 s behind", true, 60000, [](FakeMediaPlayer& rear) { rear.position = 57500; }},
+        {"rear as long, 3 s behind", true, 60000, [](FakeMediaPlayer& rear) { rear.position = 57000; }},
+        {"rear of unknown length", true, 30000, [](FakeMediaPlayer& rear) { rear.duration = -1; }},
+        {"rear paused at its own end", true, 30000, [](FakeMediaPlayer& rear) { rear.state = MediaState::Paused; }},
+        {"rear failed reading", true, 30000, [](FakeMediaPlayer& rear) { rear.FailReading(); }},
+        {"no rear file", false, 30000, {}},
     };
     for (const Timing& t : kTimings) {
         for (const Case& c : cases) {
@@ -658,7 +662,7 @@ TEST_F(PairPlaybackCore, APairWhoseRearHasLittleOrNothingLeftEndsWithItsFront)
             ASSERT_TRUE(c.withRear ? OpenPair() : OpenFrontAlone());
             QSignalSpy early(m_playback.get(), &PairPlayback::frontEndedEarly);
             QSignalSpy ended(m_playback.get(), &PairPlayback::ended);
-            m_front->position = 30000;
+            m_front->position = c.frontEnd;
             m_rear->position = 30000;
             if (c.rear)
                 c.rear(*m_rear);
@@ -666,6 +670,103 @@ TEST_F(PairPlaybackCore, APairWhoseRearHasLittleOrNothingLeftEndsWithItsFront)
             EXPECT_TRUE(QTest::qWaitFor([&] { return ended.size() == 1; }, 1000));
             EXPECT_TRUE(early.isEmpty());
             EXPECT_FALSE(m_playback->RearPlaysOn());
+        }
+    }
+}
+
+TEST_F(PairPlaybackCore, ARearThatFailsWhilePlayingOnAloneFailsThePairAndNothingStartsAgain)
+{
+    struct Case {
+        const char* name;
+        const EngineTiming* timing;
+        std::function<void(FakeMediaPlayer&)> fail; // how the leading rear recording fails
+    };
+    const Case cases[] = {
+        {"unreadable, older engine", &EngineTiming::kPolled, [](FakeMediaPlayer& rear) { rear.FailReading(); }},
+        {"unreadable, newer engine", &EngineTiming::kTimeEvents, [](FakeMediaPlayer& rear) { rear.FailReading(); }},
+        // The newer engine halting by itself with no length known.
+        {"halting without a length", &EngineTiming::kTimeEvents,
+         [](FakeMediaPlayer& rear) {
+             rear.duration = -1;
+             rear.state = MediaState::Paused;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(*c.timing);
+        ASSERT_TRUE(OpenPair());
+        QSignalSpy early(m_playback.get(), &PairPlayback::frontEndedEarly);
+        QSignalSpy frontTold(m_playback.get(), &PairPlayback::frontCannotPlay);
+        QSignalSpy failed(m_playback.get(), &PairPlayback::failed);
+        QSignalSpy ended(m_playback.get(), &PairPlayback::ended);
+        m_front->position = m_rear->position = 30000;
+        m_front->ReachEnd();
+        ASSERT_EQ(early.size(), 1);
+
+        m_rear->position = 40000;
+        c.fail(*m_rear);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return failed.size() == 1; }, 3000));
+        EXPECT_EQ(m_playback->Phase(), PairPhase::Failed);
+        // The rear file is not played again in the front player, as a broken front's partner
+        // would be, nor from its start.
+        EXPECT_TRUE(frontTold.isEmpty());
+        EXPECT_EQ(m_front->opened, QStringList {Path("alwa_20250301_081500_F.avi")});
+        EXPECT_EQ(m_rear->opened, QStringList {Path("alwa_20250301_081500_R.avi")});
+        ExpectClosedForGood(ended);
+    }
+}
+
+TEST_F(PairPlaybackCore, APlayerWhoseCardHoldsItsReadsClosesThePairForTheCardAndOpenAgainGoesOnWhereItStood)
+{
+    struct Case {
+        const char* name;
+        bool rearTells;   // the rear player tells it (else the front one)
+        bool rearPlaysOn; // the front ended early before
+    };
+    const Case cases[] = {
+        {"the front player tells", false, false},
+        {"the rear player tells", true, false},
+        {"the rear that plays on alone tells", true, true},
+    };
+    for (const Timing& t : kTimings) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(t.name) + ", " + c.name);
+            Make(*t.timing);
+            ASSERT_TRUE(OpenPair());
+            QSignalSpy silent(m_playback.get(), &PairPlayback::notAnswering);
+            QSignalSpy failed(m_playback.get(), &PairPlayback::failed);
+            QSignalSpy rearTold(m_playback.get(), &PairPlayback::rearCannotPlay);
+            QSignalSpy ended(m_playback.get(), &PairPlayback::ended);
+            QSignalSpy sought(m_playback.get(), &PairPlayback::sought);
+            m_front->position = m_rear->position = c.rearPlaysOn ? 30000 : 12000;
+            if (c.rearPlaysOn) {
+                m_front->ReachEnd();
+                ASSERT_TRUE(m_playback->RearPlaysOn());
+                m_rear->position = 42000;
+            }
+            const std::int64_t stoppedAt = c.rearPlaysOn ? 42000 : 12000;
+            (c.rearTells ? m_rear : m_front)->StopAnswering();
+
+            // A stall, not damage: the card's notice, never a broken recording.
+            EXPECT_EQ(silent.size(), 1);
+            EXPECT_TRUE(failed.isEmpty());
+            EXPECT_TRUE(rearTold.isEmpty());
+            EXPECT_EQ(m_playback->Phase(), PairPhase::NotAnswering);
+            ExpectClosedForGood(ended);
+
+            // Opened again: the same recordings, where the pair stood.
+            m_front->opened.clear();
+            m_rear->opened.clear();
+            ASSERT_TRUE(m_playback->OpenAgain());
+            EXPECT_EQ(m_front->opened, QStringList {Path("alwa_20250301_081500_F.avi")});
+            EXPECT_EQ(m_rear->opened, QStringList {Path("alwa_20250301_081500_R.avi")});
+            EXPECT_EQ(m_front->position, stoppedAt);
+            EXPECT_EQ(m_rear->position, stoppedAt);
+            ASSERT_FALSE(sought.isEmpty());
+            EXPECT_EQ(sought.last().first().toLongLong(), stoppedAt);
+            EXPECT_EQ(m_front->state, MediaState::Playing);
+            EXPECT_EQ(m_rear->state, MediaState::Playing);
+            EXPECT_EQ(silent.size(), 1);
         }
     }
 }

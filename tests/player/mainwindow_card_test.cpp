@@ -11,8 +11,14 @@
 
 #include "app/TerminationSignals.h"
 #include "platform/ui/MessageBox.h"
+#include "app/XTrackBarCtrl.h"
 #include "player/RecordingList.h"
 #include "player/VideoViewBase.h"
+#include "platform/AbandonableWorker.h"
+#include "platform/CardState.h"
+#include "platform/CardTimeLimits.h"
+
+#include "tests/support/HeldCall.h"
 
 #include <QApplication>
 #include <QDir>
@@ -185,6 +191,71 @@ TEST_F(CardWindow, ACardThatStopsAnsweringIdlesTheViewsWithItsMessageAndTheListS
         EXPECT_EQ(List()->CurrentRow(), RowOf(second) + 1);
         QTest::qWait(2 * kAnswerMs);
         EXPECT_EQ(EndsSeen(), 0) << "nothing moved on";
+    }
+}
+
+TEST_F(CardWindow, OnceTheCardAnswersPlayOrSpaceOpensThePairAgainWhereItStoodAndAtOnceNotWhileItIsSilent)
+{
+    const std::function<void()> ways[] = {
+        [this] { QTest::keyClick(List(), Qt::Key_Space); },
+        [this] { QTest::mouseClick(m_window->GetDlgItem(IDC_PLAY), Qt::LeftButton); },
+    };
+    const char* wayNames[] = {"Space", "the Play button"};
+    const QString cardNotice = QStringLiteral("The SD card does not answer.");
+    for (const Family& f : kFamilies) {
+        for (int way = 0; way < 2; ++way) {
+            SCOPED_TRACE(std::string(f.name) + ", " + wayNames[way]);
+            Make(f.model, TwoPairs(f.extension));
+            const QString front = QStringLiteral("alwa_20250301_081500_F.") + QLatin1String(f.extension);
+            const QString rear = QStringLiteral("alwa_20250301_081500_R.") + QLatin1String(f.extension);
+            OpenRow(front);
+            ASSERT_EQ(m_players.front->State(), MediaState::Playing);
+            m_players.front->position = m_players.rear->position = 12000;
+
+            // The card holds the rear recording's reads: a stall, said over both views.
+            m_players.rear->StopAnswering();
+            EXPECT_EQ(m_window->CannotPlayNotice().Text(), cardNotice);
+            EXPECT_TRUE(m_window->CannotPlayNotice().IsShown());
+            EXPECT_EQ(m_window->RearViewNotice().Text(), cardNotice);
+            EXPECT_TRUE(m_window->RearViewNotice().IsShown());
+            EXPECT_TRUE(Idle());
+            ASSERT_TRUE(m_window->GetDlgItem(IDC_PLAY)->isVisible());
+
+            // The card answers again: the same pair plays on from where it stood.
+            m_players.front->opened.clear();
+            m_players.rear->opened.clear();
+            ways[way]();
+            EXPECT_EQ(m_players.front->opened, QStringList {Path(front)});
+            EXPECT_EQ(m_players.rear->opened, QStringList {Path(rear)});
+            EXPECT_EQ(m_players.front->position, 12000);
+            EXPECT_EQ(m_players.rear->position, 12000);
+            EXPECT_EQ(m_players.front->State(), MediaState::Playing);
+            EXPECT_EQ(m_players.rear->State(), MediaState::Playing);
+            EXPECT_FALSE(m_window->CannotPlayNotice().IsShown());
+            EXPECT_FALSE(m_window->RearViewNotice().IsShown());
+            EXPECT_TRUE(m_window->GetDlgItem(IDC_PAUSE)->isVisible());
+            std::int64_t shown = -1;
+            ASSERT_TRUE(m_window->SeekBar()->GetPos(&shown));
+            EXPECT_EQ(shown, 12000);
+
+            // The card silent again, and known to be so: the same notice at once, the card
+            // asked nothing.
+            m_players.front->StopAnswering();
+            const std::string card = QFile::encodeName(m_folder.Root()).toStdString();
+            CCardState::AddCardFolder(card);
+            auto gate = std::make_shared<HeldCall>();
+            const auto held = [gate] { gate->Wait(); };
+            CAbandonableWorker::RunWithin(CardTimeLimits::kHeldBySilentCard + std::chrono::milliseconds(100), held,
+                                          {card, held});
+            ASSERT_FALSE(CCardState::Answers(card));
+            m_players.front->opened.clear();
+            ways[way]();
+            EXPECT_TRUE(m_window->CannotPlayNotice().IsShown());
+            EXPECT_EQ(m_window->CannotPlayNotice().Text(), cardNotice);
+            EXPECT_TRUE(m_players.front->opened.isEmpty());
+            gate->Open();
+            CCardState::RemoveCardFolder(card);
+        }
     }
 }
 

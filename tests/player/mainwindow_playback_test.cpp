@@ -357,6 +357,34 @@ TEST_P(MainWindowPlayback, AFrontCutShortLetsItsWholeRearPlayOnToItsEndAndTheFro
     EXPECT_FALSE(notice.IsShown());
 }
 
+TEST_P(MainWindowPlayback, AnIntactPairWhoseRearRunsBehindItsFrontEndsWithItsFront)
+{
+    CRecordingList* list = m_window->RecordingList();
+    OpenCardFolder();
+    ASSERT_EQ(list->RowCount(), 6);
+    ASSERT_TRUE(list->RowIsFront(0));
+
+    // Whatever the window says while the pair plays and ends.
+    bool saidEndedEarly = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        saidEndedEarly = saidEndedEarly || m_window->CannotPlayNotice().IsShown();
+    });
+    watch.start(10);
+
+    // The rear camera 2.6 s behind its front one, as when its opening or a read held it back:
+    // the two recordings are whole and as long as each other.
+    DoubleClickRow(0);
+    ASSERT_EQ(m_window->GetPairState(), PAIR_BOTH);
+    CMediaPlayer* front = m_window->FrontPlayer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return front->Position() >= 2700; }, kLongWait));
+    m_window->RearPlayer()->Seek(std::max<std::int64_t>(0, front->Position() - 2600));
+
+    // The pair ends with its front recording: the next pair opens and nothing ended early.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->CurrentRow() >= 2; }, kLongWait));
+    EXPECT_FALSE(saidEndedEarly);
+}
+
 TEST_P(MainWindowPlayback, ADamagedRearBesideAGoodFrontSaysSoOverTheRearView)
 {
     CRecordingList* list = m_window->RecordingList();

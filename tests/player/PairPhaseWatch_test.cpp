@@ -1,0 +1,170 @@
+// The pair's watches without players: what each sequence of ticks and events, as the players
+// of each engine report them, makes the pair do next. The cases are those the pair's tests
+// drive through the real playback core, and the rear of an intact pair that runs behind.
+
+#include "player/PairPhaseWatch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kTickMs = 200;
+constexpr int kNoAnswerMs = 600;
+
+enum class Feed { Tick, Time, Ended, CannotOpen, Unreadable, CardSilent };
+
+struct Given {
+    Feed feed;
+    PairReading pair;
+    std::int64_t ms = 0; // a time event's time
+    int times = 1;       // fed this many times in a row
+};
+
+// A pair whose front leads and plays at position of length, its rear beside it playing at
+// rearPosition of rearLength.
+PairReading Pair(std::int64_t position, std::int64_t length = 60000, std::int64_t rearPosition = -1,
+                 std::int64_t rearLength = 60000, PairPhase phase = PairPhase::Playing)
+{
+    PairReading pair;
+    pair.phase = phase;
+    pair.rearBeside = rearPosition >= 0;
+    pair.rearCanStandIn = true;
+    pair.lead = {MediaState::Playing, position, length, 0};
+    if (pair.rearBeside)
+        pair.rear = {MediaState::Playing, rearPosition, rearLength, 0};
+    return pair;
+}
+
+PairReading With(PairReading pair, MediaState leadState)
+{
+    pair.lead.state = leadState;
+    return pair;
+}
+
+PairReading UserPaused(PairReading pair)
+{
+    pair.userPaused = true;
+    pair.lead.state = MediaState::Paused;
+    return pair;
+}
+
+PairReading Held(PairReading pair, std::int64_t ms)
+{
+    pair.lead.heldMs = ms;
+    return pair;
+}
+
+PairReading NoStandIn(PairReading pair)
+{
+    pair.rearCanStandIn = false;
+    return pair;
+}
+
+PairStep FeedOne(PairPhaseWatch& watch, const Given& given)
+{
+    switch (given.feed) {
+    case Feed::Tick: return watch.OnTick(given.pair);
+    case Feed::Time: return watch.OnLeadTime(given.pair, given.ms);
+    case Feed::Ended: return watch.OnLeadEnded(given.pair);
+    case Feed::CannotOpen: return PairPhaseWatch::OnLeadCannotOpen(given.pair);
+    case Feed::Unreadable: return PairPhaseWatch::OnLeadUnreadable(given.pair);
+    case Feed::CardSilent: return PairPhaseWatch::OnCardSilent(given.pair);
+    }
+    return PairStep::Nothing;
+}
+
+struct Case {
+    const char* name;
+    bool reportsTime;
+    std::vector<Given> given; // every step but the last makes the pair do nothing
+    PairStep next;            // what the last one makes it do
+};
+
+const PairReading kPlaying = Pair(1000);
+const PairReading kStill = Pair(1200);
+
+const Case kCases[] = {
+    // The end, whichever way the engine tells it.
+    {"the engine's end", false, {{Feed::Ended, Pair(60000, 60000, 60000)}}, PairStep::End},
+    {"a time within 200 ms of the length", true, {{Feed::Time, kPlaying, 59700}, {Feed::Time, kPlaying, 59850}}, PairStep::End},
+    {"a time with the length unknown", true, {{Feed::Time, Pair(1000, -1), 59850}}, PairStep::Nothing},
+    {"the engine paused itself near the end", true, {{Feed::Tick, With(Pair(59200), MediaState::Paused)}}, PairStep::End},
+    {"the engine paused itself for good far before the length", true,
+     {{Feed::Tick, With(Pair(900), MediaState::Paused), 0, 5}}, PairStep::End},
+    {"the engine paused itself for a moment far before the length", true,
+     {{Feed::Tick, With(Pair(900), MediaState::Paused), 0, 2}, {Feed::Tick, Pair(900), 0, 5}}, PairStep::Nothing},
+    {"the user paused far before the length", true, {{Feed::Tick, UserPaused(Pair(900)), 0, 10}}, PairStep::Nothing},
+    {"the user paused near the end", true, {{Feed::Tick, UserPaused(Pair(59500)), 0, 10}}, PairStep::Nothing},
+    {"an engine's end before anything was opened", false,
+     {{Feed::Ended, Pair(60000, 60000, -1, 60000, PairPhase::Idle)}}, PairStep::End},
+    {"an end after the pair ended", false,
+     {{Feed::Ended, Pair(60000, 60000, -1, 60000, PairPhase::Ended)}}, PairStep::Nothing},
+
+    // A front that ends early lets its rear play on; an intact pair ends with its front,
+    // however far its rear runs behind.
+    {"a front cut at 30 s, its rear whole", false, {{Feed::Ended, Pair(30000, 60000, 30000)}}, PairStep::LetRearPlayOn},
+    {"a front cut at 30 s whose header tells the whole length, paused for good", true,
+     {{Feed::Tick, Pair(30000, 60000, 30000)}, {Feed::Tick, With(Pair(30000, 60000, 30000), MediaState::Paused), 0, 5}},
+     PairStep::LetRearPlayOn},
+    {"an intact pair, its rear 2.5 s behind", false, {{Feed::Ended, Pair(60000, 60000, 57500)}}, PairStep::End},
+    {"an intact pair, its rear 3 s behind, ended by the time rule", true,
+     {{Feed::Time, Pair(59500, 60000, 56500), 59500}, {Feed::Time, Pair(59850, 60000, 56850), 59850}}, PairStep::End},
+    {"an intact pair, its rear 3 s behind, the engine's end telling no position", false,
+     {{Feed::Tick, Pair(59800, 60000, 56800)}, {Feed::Ended, Pair(-1, 60000, 57000)}}, PairStep::End},
+    {"the rear 1.5 s longer", false, {{Feed::Ended, Pair(58500, 58500, 57000)}}, PairStep::End},
+    {"the rear of unknown length", false, {{Feed::Ended, Pair(30000, 60000, 30000, -1)}}, PairStep::End},
+    {"the rear at its own end", false, {{Feed::Ended, Pair(30000, 60000, 59900)}}, PairStep::End},
+    {"no rear beside the front", false, {{Feed::Ended, Pair(30000)}}, PairStep::End},
+    {"the rear that played on ends: the pair's end", false,
+     {{Feed::Ended, Pair(60000, 60000, -1, 60000, PairPhase::RearPlaysOn)}}, PairStep::End},
+
+    // A recording that cannot be played.
+    {"a front that cannot be opened, its rear may stand in", false, {{Feed::CannotOpen, kPlaying}}, PairStep::PlayRearInstead},
+    {"a front that cannot be opened, no rear to stand in", false, {{Feed::CannotOpen, NoStandIn(kPlaying)}}, PairStep::Fail},
+    {"the engine halting before it knew a length", true, {{Feed::Tick, With(Pair(0, -1), MediaState::Paused)}},
+     PairStep::PlayRearInstead},
+    {"the rear that plays on alone halting before it knew a length", true,
+     {{Feed::Tick, With(Pair(0, -1, -1, 60000, PairPhase::RearPlaysOn), MediaState::Paused)}}, PairStep::Fail},
+    {"the rear that plays on alone cannot be opened", false,
+     {{Feed::CannotOpen, Pair(40000, 60000, -1, 60000, PairPhase::RearPlaysOn)}}, PairStep::Fail},
+    {"a recording that cannot be read any further", false, {{Feed::Unreadable, kPlaying}}, PairStep::Fail},
+    {"a read failure after the pair failed", false,
+     {{Feed::Unreadable, Pair(1000, 60000, -1, 60000, PairPhase::Failed)}}, PairStep::Nothing},
+
+    // A card that stops answering.
+    {"a player tells that the card holds its reads", false, {{Feed::CardSilent, kPlaying}}, PairStep::GiveUpOnCard},
+    {"no answer to the open", false, {{Feed::CardSilent, Pair(0, -1, -1, 60000, PairPhase::Opening)}}, PairStep::GiveUpOnCard},
+    {"a player tells it once the pair closed for it", false,
+     {{Feed::CardSilent, Pair(0, -1, -1, 60000, PairPhase::NotAnswering)}}, PairStep::Nothing},
+    {"the position stands still after moving", false,
+     {{Feed::Tick, kPlaying}, {Feed::Tick, kStill, 0, kNoAnswerMs / kTickMs + 1}}, PairStep::GiveUpOnCard},
+    {"the position never moved since the open", true, {{Feed::Tick, kPlaying, 0, 10}}, PairStep::Nothing},
+    {"the user paused where it stood", true,
+     {{Feed::Tick, kPlaying}, {Feed::Tick, kStill}, {Feed::Tick, UserPaused(kStill), 0, 10}}, PairStep::Nothing},
+    {"the card holds a read while the position moves", true,
+     {{Feed::Tick, kPlaying}, {Feed::Tick, Held(Pair(1100), kNoAnswerMs - 100)}, {Feed::Tick, Held(Pair(1200), kNoAnswerMs)}},
+     PairStep::GiveUpOnCard},
+    {"the user paused while the card holds a read", true,
+     {{Feed::Tick, Held(UserPaused(kPlaying), kNoAnswerMs * 3), 0, 5}}, PairStep::Nothing},
+};
+
+} // namespace
+
+TEST(PairPhaseWatch, EachSequenceOfReportsMakesThePairDoWhatItsCaseSays)
+{
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        PairPhaseWatch watch(c.reportsTime, kTickMs, kNoAnswerMs);
+        PairStep step = PairStep::Nothing;
+        for (std::size_t i = 0; i < c.given.size(); ++i) {
+            for (int n = 0; n < c.given[i].times; ++n) {
+                ASSERT_EQ(step, PairStep::Nothing) << "step " << i << ", time " << n << " acted already";
+                step = FeedOne(watch, c.given[i]);
+            }
+        }
+        EXPECT_EQ(step, c.next);
+    }
+}
