@@ -135,20 +135,20 @@ private:
 };
 
 // A folder standing for a card of its own (CCardState), for the test's life.
-class CardFolder {
+class StandInCard {
 public:
-    explicit CardFolder(const QString& path) : m_path(QFile::encodeName(path).toStdString())
+    explicit StandInCard(const QString& path) : m_path(QFile::encodeName(path).toStdString())
     {
         QDir().mkpath(path);
         CCardState::AddCardFolder(m_path);
     }
-    ~CardFolder()
+    ~StandInCard()
     {
         QTest::qWaitFor([] { return CCardState::ChecksRunning() == 0; }, 10000);
         CCardState::RemoveCardFolder(m_path);
     }
-    CardFolder(const CardFolder&) = delete;
-    CardFolder& operator=(const CardFolder&) = delete;
+    StandInCard(const StandInCard&) = delete;
+    StandInCard& operator=(const StandInCard&) = delete;
 
 private:
     const std::string m_path;
@@ -162,7 +162,7 @@ protected:
         GetResourceManager()->SetText(12023, QStringLiteral("The SD card does not answer."));
     }
     QTemporaryDir dir;
-    const CardFolder card {dir.path()};
+    const StandInCard card {dir.path()};
     MessageBoxRecorder boxes;
 };
 
@@ -428,8 +428,8 @@ TEST_F(DeviceTimeDialog, AWriteHeldInItsRenameIsSaved)
 // A save held on one card keeps back later saves to that card only: another card saves at once.
 TEST_F(DeviceTimeDialog, ASaveHeldOnOneCardKeepsBackOnlySavesToThatCard)
 {
-    const CardFolder heldCard(dir.filePath("held"));
-    const CardFolder otherCard(dir.filePath("other"));
+    const StandInCard heldCard(dir.filePath("held"));
+    const StandInCard otherCard(dir.filePath("other"));
     WriteFileAt(dir.filePath("held/timeset.cfg"), "old");
     WriteFileAt(dir.filePath("other/timeset.cfg"), "old");
     HeldWrites card;
