@@ -144,7 +144,8 @@ public:
     }
     ~StandInCard()
     {
-        QTest::qWaitFor([] { return CCardState::ChecksRunning() == 0; }, 10000);
+        if (!QTest::qWaitFor([] { return CCardState::ChecksRunning() == 0; }, 10000))
+            ADD_FAILURE() << "the card's check never came back";
         CCardState::RemoveCardFolder(m_path);
     }
     StandInCard(const StandInCard&) = delete;
