@@ -7,6 +7,7 @@
 #include "platform/CardState.h"
 #include "platform/ui/MessageBox.h"
 #include "../card/log_fixture.h"
+#include "tests/support/StandInCard.h"
 #include "tests/support/StartFolderTesting.h"
 
 #include <QApplication>
@@ -134,26 +135,6 @@ private:
     int m_under = 0; // writes not returned yet
 };
 
-// A folder standing for a card of its own (CCardState), for the test's life.
-class StandInCard {
-public:
-    explicit StandInCard(const QString& path) : m_path(QFile::encodeName(path).toStdString())
-    {
-        QDir().mkpath(path);
-        CCardState::AddCardFolder(m_path);
-    }
-    ~StandInCard()
-    {
-        if (!QTest::qWaitFor([] { return CCardState::ChecksRunning() == 0; }, 10000))
-            ADD_FAILURE() << "the card's check never came back";
-        CCardState::RemoveCardFolder(m_path);
-    }
-    StandInCard(const StandInCard&) = delete;
-    StandInCard& operator=(const StandInCard&) = delete;
-
-private:
-    const std::string m_path;
-};
 
 class DeviceTimeDialog : public ::testing::Test {
 protected:

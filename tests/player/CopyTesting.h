@@ -10,6 +10,7 @@
 #include "platform/CardTimeLimits.h"
 #include "platform/RecorderTypes.h"
 #include "player/RecordingCopier.h"
+#include "tests/support/StandInCard.h"
 
 #include <QApplication>
 #include <QDir>
@@ -202,27 +203,6 @@ private:
     }
 
     Rule m_rule;
-};
-
-// A folder that stands for a card of its own while it lives (CCardState); when it goes, it waits
-// for the card's check to end (the test lets the held calls answer first).
-class CardFolder {
-public:
-    explicit CardFolder(const QString& folder) : m_folder(QFile::encodeName(folder).toStdString())
-    {
-        CCardState::AddCardFolder(m_folder);
-    }
-    ~CardFolder()
-    {
-        if (!QTest::qWaitFor([] { return CCardState::ChecksRunning() == 0; }, 10000))
-            ADD_FAILURE() << "the card's check did not end";
-        CCardState::RemoveCardFolder(m_folder);
-    }
-    CardFolder(const CardFolder&) = delete;
-    CardFolder& operator=(const CardFolder&) = delete;
-
-private:
-    std::string m_folder;
 };
 
 // Makes the card of path silent, as a player does that gives up on a read the card held for

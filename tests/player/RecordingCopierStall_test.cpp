@@ -85,7 +85,7 @@ TEST_F(RecordingCopierStallTest, ACopyWaitsOutACardThatDoesNotAnswerAndCopiesEve
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir target;
-        const CardFolder card(m_card.path());
+        const StandInCard card(m_card.path());
         const QString front = Write("alwa_20200101_120000_F.avi", 3 * kMiB);
         const QString rear = Write("alwa_20200101_120000_R.avi", 3 * kMiB + 5);
         const QString next = Write("alwa_20200101_120100_F.avi", 100 << 10);
@@ -133,7 +133,7 @@ TEST_F(RecordingCopierStallTest, ACopyWaitsOutACardThatDoesNotAnswerAndCopiesEve
 // no target and no temporary file left, no file taken for failed.
 TEST_F(RecordingCopierStallTest, CancelWhileTheCardDoesNotAnswerLeavesNothingBehind)
 {
-    const CardFolder card(m_card.path());
+    const StandInCard card(m_card.path());
     const QString front = Write("alwa_20200101_120000_F.avi", 3 * kMiB);
     const QString playing = Write("playing.bin", 4096);
     FaultyCardReads player(".bin", FaultyCardReads::Fault::Hold);
@@ -206,8 +206,8 @@ private:
 // device is the one that does not).
 TEST_F(RecordingCopierStallTest, AHangingDestinationIsNamedAndNeverTakenForTheCard)
 {
-    const CardFolder card(m_card.path());
-    const CardFolder destinationDevice(m_target.path());
+    const StandInCard card(m_card.path());
+    const StandInCard destinationDevice(m_target.path());
     const QString front = Write("alwa_20200101_120000_F.avi", 4096);
     const std::string source = QFile::encodeName(front).toStdString();
     MessageBoxRecorder boxes;
