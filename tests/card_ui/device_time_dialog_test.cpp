@@ -135,7 +135,6 @@ private:
     int m_under = 0; // writes not returned yet
 };
 
-
 class DeviceTimeDialog : public ::testing::Test {
 protected:
     void SetUp() override
