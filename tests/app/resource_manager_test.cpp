@@ -99,12 +99,12 @@ TEST_F(ResourceManagerTest, EachCatalogTextIsFollowedByAPause)
 {
     WriteCatalog(QStringLiteral("korLang.lang"), "12000\t\xED\x99\x95\xEC\x9D\xB8\n");
     EXPECT_TRUE(LoadSkinResourcesForFamily(SkinFamilyAvi, 0, m_options));
-    EXPECT_EQ(m_pauses, 486);
+    EXPECT_EQ(m_pauses, int(SkinTextIds(SkinFamilyAvi).size()));
     EXPECT_EQ(GetText(12000), QString::fromUtf8("\xED\x99\x95\xEC\x9D\xB8"));
     GetResourceManager()->Clear();
     m_pauses = 0;
     EXPECT_TRUE(LoadSkinResourcesForFamily(SkinFamilyMp4, 0, m_options));
-    EXPECT_EQ(m_pauses, 502);
+    EXPECT_EQ(m_pauses, int(SkinTextIds(SkinFamilyMp4).size()));
 }
 
 TEST_F(ResourceManagerTest, LanguagePicksItsCatalog)
