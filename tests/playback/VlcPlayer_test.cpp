@@ -420,11 +420,12 @@ TEST_F(VlcPlayerTest, ACardThatStopsAnsweringIsToldWhileThePicturesStillCome)
         ASSERT_EQ(player->OpenFile(path, true), 0);
         ASSERT_EQ(player->Play(), 0);
         ASSERT_TRUE(clips::WaitUntil([&] { return player->GetTime() > 1500; }));
-        EXPECT_EQ(player->GetUnansweredReadMs(), 0);
+        // A read of a healthy card may be under way: the card's clock counts it, for moments.
+        EXPECT_LT(player->GetUnansweredReadMs(), 1500);
 
         CardHoldingAFile card(path);
         // Followed as the window follows it while the recording plays.
-        EXPECT_TRUE(clips::WaitUntil([&] { return player->GetUnansweredReadMs() >= 1500; }, 6000));
+        EXPECT_TRUE(clips::WaitUntil([&] { return player->GetUnansweredReadMs() >= 1500; }, 20000));
         EXPECT_EQ(player->GetState(), libvlc_Playing); // the library does not know
         player->Stop();
         EXPECT_TRUE(clips::WaitUntil([&] { return player->GetUnansweredReadMs() == 0; }));

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
@@ -219,8 +220,12 @@ inline bool SilenceCard(const QString& path, const FaultyCardReads& holder)
         unsigned char byte = 0;
         reader.Read(0, &byte, 1);
     });
-    const bool held = QTest::qWaitFor([&] {
-        return holder.HeldHere() > 0 && CCardState::HeldFor(file) >= CardTimeLimits::kHeldBySilentCard;
+    // The card is silent by the age of the call let go, so this read itself must have been held
+    // the limit (another call held longer, the copy's, say, does not count).
+    bool held = QTest::qWaitFor([&] { return holder.HeldHere() > 0; }, 10000);
+    const auto heldSince = std::chrono::steady_clock::now();
+    held = held && QTest::qWaitFor([&] {
+        return std::chrono::steady_clock::now() - heldSince > CardTimeLimits::kHeldBySilentCard;
     }, 10000);
     reader.Abandon();
     read.join();
