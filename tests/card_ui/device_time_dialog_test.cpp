@@ -144,7 +144,8 @@ public:
     }
     ~CardFolder()
     {
-        QTest::qWaitFor([] { return CCardState::ChecksRunning() == 0; }, 10000);
+        // Not ASSERT: the folder is given back to the card state whatever the wait found.
+        EXPECT_TRUE(QTest::qWaitFor([] { return CCardState::ChecksRunning() == 0; }, 10000));
         CCardState::RemoveCardFolder(m_path);
     }
     CardFolder(const CardFolder&) = delete;

@@ -19,7 +19,6 @@ namespace {
 
 using namespace ConfigField;
 
-constexpr int kFrontCells[12] = { 4027, 4028, 4029, 4039, 4030, 4031, 4032, 4033, 4034, 4035, 4036, 4037 };
 constexpr int kSensitivityRadios[12] = { 4003, 4004, 4005, 4006, 4007, 4008, 4015, 4016, 4017, 4018, 4019, 4020 };
 
 class MotionPageTest : public ::testing::Test {

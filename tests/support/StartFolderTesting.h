@@ -67,16 +67,16 @@ inline bool RecordOpenedFolder(const QString& folder)
 
 // While it lives, the folder is a card's mount point, the only one the dialogs know: what they
 // ask on it goes through the card's checks. (The folder stays an ordinary one.)
-class CardFolder {
+class CardMountPoint {
 public:
-    explicit CardFolder(const QString& mountPoint)
+    explicit CardMountPoint(const QString& mountPoint)
     {
         Point() = QDir::cleanPath(mountPoint);
         SetMountPointsCall(&Points);
     }
-    ~CardFolder() { SetMountPointsCall(nullptr); }
-    CardFolder(const CardFolder&) = delete;
-    CardFolder& operator=(const CardFolder&) = delete;
+    ~CardMountPoint() { SetMountPointsCall(nullptr); }
+    CardMountPoint(const CardMountPoint&) = delete;
+    CardMountPoint& operator=(const CardMountPoint&) = delete;
 
 private:
     static QString& Point()
@@ -137,7 +137,7 @@ private:
         return ::stat(path, attributes);
     }
 
-    CardFolder m_card;
+    CardMountPoint m_card;
 };
 
 // Runs command and tells how long it took, in milliseconds.
