@@ -26,9 +26,10 @@ HRESULT CAviTelemetryReader::Read(const QString& path, std::stop_token stop, con
     return ReadCardFile(path, std::move(stop), [&](DeviceRequests& requests) { return Walk(requests, sketch); });
 }
 
-HRESULT CAviTelemetryReader::ReadFrom(QIODevice& device, std::stop_token stop, const Sketch& sketch)
+HRESULT CAviTelemetryReader::ReadFrom(QIODevice& device, std::stop_token stop, const Sketch& sketch,
+                                      const AnswerClock& clock)
 {
-    return ReadDevice(device, std::move(stop), [&](DeviceRequests& requests) { return Walk(requests, sketch); });
+    return ReadDevice(device, std::move(stop), clock, [&](DeviceRequests& requests) { return Walk(requests, sketch); });
 }
 
 HRESULT CAviTelemetryReader::Walk(DeviceRequests& requests, const Sketch& sketch)

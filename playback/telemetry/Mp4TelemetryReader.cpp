@@ -38,9 +38,10 @@ HRESULT CMp4TelemetryReader::Read(const QString& path, bool extraTrakBox, std::s
                         [&](DeviceRequests& requests) { return Walk(requests, extraTrakBox, sketch); });
 }
 
-HRESULT CMp4TelemetryReader::ReadFrom(QIODevice& device, bool extraTrakBox, std::stop_token stop, const Sketch& sketch)
+HRESULT CMp4TelemetryReader::ReadFrom(QIODevice& device, bool extraTrakBox, std::stop_token stop, const Sketch& sketch,
+                                      const AnswerClock& clock)
 {
-    return ReadDevice(device, std::move(stop),
+    return ReadDevice(device, std::move(stop), clock,
                       [&](DeviceRequests& requests) { return Walk(requests, extraTrakBox, sketch); });
 }
 

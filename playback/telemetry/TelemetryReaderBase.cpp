@@ -135,12 +135,13 @@ HRESULT CTelemetryReaderBase::ReadCardFile(const QString& path, std::stop_token 
     return unanswered ? HRESULT_DEVICE_NOT_READY : result;
 }
 
-HRESULT CTelemetryReaderBase::ReadDevice(QIODevice& device, std::stop_token stop, const RecordingWalk& walk)
+HRESULT CTelemetryReaderBase::ReadDevice(QIODevice& device, std::stop_token stop, const AnswerClock& clock,
+                                         const RecordingWalk& walk)
 {
     const auto request = [&device](std::int64_t pos, char* buffer, std::int64_t length) -> std::int64_t {
         return device.seek(pos) ? device.read(buffer, length) : -1;
     };
-    DeviceRequests requests(request, device.size(), std::move(stop));
+    DeviceRequests requests(request, device.size(), std::move(stop), clock);
     const HRESULT result = walk(requests);
     return requests.Stopped() ? E_ABORT : result;
 }

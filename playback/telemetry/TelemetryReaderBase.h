@@ -50,6 +50,10 @@ public:
     // ("$GPGSV,1,1,00*79"), takes 16 bytes before its line end.
     static constexpr unsigned kShortestSentence = 16;
 
+    // The clock a read times the storage's answers by (see DeviceRequests): the steady clock,
+    // or, over a device in memory, a clock that stands for a card's answer times.
+    using AnswerClock = std::function<std::chrono::steady_clock::time_point()>;
+
 protected:
     // The file ranges of the records kept so far. A table that lists a record again, or a
     // record that overlaps one already kept, names bytes that were read before: they are not
@@ -90,11 +94,8 @@ protected:
         // One request to the storage: up to size bytes at pos into buffer; the count that
         // arrived (0 at the end), below 0 after an error or when the request was abandoned.
         using Request = std::function<std::int64_t(std::int64_t pos, char* buffer, std::int64_t size)>;
-        // The clock the answers are timed by.
-        using Clock = std::function<std::chrono::steady_clock::time_point()>;
-
         DeviceRequests(Request request, std::int64_t deviceSize, std::stop_token stop,
-                       Clock clock = &std::chrono::steady_clock::now)
+                       AnswerClock clock = &std::chrono::steady_clock::now)
             : m_request(std::move(request)), m_deviceSize(deviceSize), m_stop(std::move(stop)), m_clock(std::move(clock))
         {
         }
@@ -116,7 +117,7 @@ protected:
         Request m_request;
         std::int64_t m_deviceSize;
         std::stop_token m_stop;
-        Clock m_clock;
+        AnswerClock m_clock;
         std::array<std::int64_t, 5> m_recentAnswersNs {};
         std::size_t m_answers = 0; // timed so far; the last ones are in m_recentAnswersNs
     };
@@ -130,8 +131,8 @@ protected:
     // HRESULT_DEVICE_NOT_READY when the card did not answer the opening or a request (what the
     // walk found is then not the recording's whole telemetry).
     static HRESULT ReadCardFile(const QString& path, std::stop_token stop, const RecordingWalk& walk);
-    // The same over an open, seekable device.
-    static HRESULT ReadDevice(QIODevice& device, std::stop_token stop, const RecordingWalk& walk);
+    // The same over an open, seekable device, its answers timed by `clock`.
+    static HRESULT ReadDevice(QIODevice& device, std::stop_token stop, const AnswerClock& clock, const RecordingWalk& walk);
 
     // ReadAt for tables and headers walked front to back (the AVI index, the MP4 boxes and
     // chunk offsets): serves small reads from one block read ahead, instead of a request per

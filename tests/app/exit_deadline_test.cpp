@@ -89,6 +89,8 @@ TEST_F(ExitDeadlineTest, ATeardownThatWaitsForTheCardIsCutShortWithTheWindowsExi
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(::Run([ending](const MainWindowStart&) { return std::make_unique<WindowBlockedInTeardown>(ending); }), 1);
     EXPECT_EQ(ending->exitCode, 1);
+    // Ending within a bound is what the deadline is for; 10 s, fifty times its limit, cannot be
+    // missed on a loaded machine, and is as long as the blocked teardown waits.
     EXPECT_LT(std::chrono::steady_clock::now() - started, 10s) << "the end came while the teardown waited";
 }
 

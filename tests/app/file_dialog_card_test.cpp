@@ -136,7 +136,7 @@ TEST_F(FileDialogCardTest, APathTypedIntoASilentCardIsRefusedAndSaidToBe)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CardFolder card(m_card);
+        CardMountPoint card(m_card);
         std::optional<SilentFolder> silent;
         if (c.silent)
             silent.emplace(m_card);
@@ -211,7 +211,7 @@ TEST_F(FileDialogCardTest, EveryWayIntoAFolderThatDoesNotAnswerIsRefusedAndSaidT
             c.before(**dialog);
         const QString was = (*dialog)->directory().absolutePath();
         {
-            CardFolder card(m_card);
+            CardMountPoint card(m_card);
             SilentFolder silent(dcim, m_card);
             c.act(**dialog);
             EXPECT_EQ((*dialog)->directory().absolutePath().toStdString(), was.toStdString());
@@ -242,7 +242,7 @@ TEST_F(FileDialogCardTest, AKeptDialogListsNothingMoreAndWaitsForTheFolderItShow
     QApplication::processEvents();
     EXPECT_TRUE(model->canFetchMore(model->index(QStringLiteral("/")))) << "the kept dialog listed /";
     {
-        CardFolder card(m_card);
+        CardMountPoint card(m_card);
         SilentFolder silent(dcim, m_card);
         CFileDialog meanwhile(nullptr, {m_folders.Home()});
         EXPECT_FALSE(kept.isNull()) << "let go while the folder it showed does not answer";

@@ -50,8 +50,8 @@ TEST(AbandonableWorker, AHeldCallIsLetGoAndTheCleanupWaitsForItsAnswer)
         ASSERT_TRUE(Eventually([&] { return gate->entered.load(); }));
         if (!byTimeLimit)
             worker->Abandon();
-        ASSERT_EQ(answered.wait_for(5s), std::future_status::ready); // while the call is still held
         EXPECT_FALSE(answered.get());
+        EXPECT_EQ(gate->waiting.load(), 1) << "the caller was let go while the call is still held";
         EXPECT_TRUE(worker->Abandoned());
 
         bool ran = false;
@@ -72,9 +72,8 @@ TEST(AbandonableWorker, RunWithinTellsWhetherTheCallAnsweredInTime)
     EXPECT_EQ(answer->load(), 7);
 
     auto gate = std::make_shared<Gate>();
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(CAbandonableWorker::RunWithin(50ms, [gate] { gate->Wait(); }));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_EQ(gate->waiting.load(), 1) << "the caller was let go while the call is still held";
     gate->Open();
 }
 
@@ -82,21 +81,29 @@ TEST(AbandonableWorker, RunWithinTellsWhetherTheCallAnsweredInTime)
 // long however many are held.
 TEST(AbandonableWorker, RunEachWithinWaitsOneLimitForAllCalls)
 {
+    // A limit each would keep the caller 30 limits; the bound is 10 limits, which one limit
+    // and the threads' starts do not reach on a loaded machine. The limit is long enough for
+    // the answering calls' threads to start and answer there.
+    constexpr int kHeld = 30;
+    constexpr auto kLimit = 2s;
     auto gate = std::make_shared<Gate>();
     auto answers = std::make_shared<std::atomic<int>>(0);
     std::vector<CAbandonableWorker::Call> calls;
-    for (int i = 0; i < 6; ++i) {
+    std::vector<bool> expected;
+    for (int i = 0; i < 2 * kHeld; ++i) {
         if (i % 2 == 0)
             calls.push_back([gate] { gate->Wait(); });
         else
             calls.push_back([answers] { ++*answers; });
+        expected.push_back(i % 2 != 0);
     }
     const auto start = std::chrono::steady_clock::now();
-    const std::vector<bool> answered = CAbandonableWorker::RunEachWithin(2s, std::move(calls));
+    const std::vector<bool> answered = CAbandonableWorker::RunEachWithin(kLimit, std::move(calls));
     const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(answered, (std::vector<bool> {false, true, false, true, false, true}));
-    EXPECT_EQ(answers->load(), 3);
-    EXPECT_LT(waited, 5s) << "three held calls wait one limit, not three";
+    EXPECT_EQ(answered, expected);
+    EXPECT_EQ(answers->load(), kHeld);
+    EXPECT_EQ(gate->waiting.load(), kHeld) << "the caller was let go while the calls are still held";
+    EXPECT_LT(waited, 10 * kLimit) << "held calls wait one limit, not one each";
     gate->Open();
     EXPECT_TRUE(CAbandonableWorker::RunEachWithin(5s, {}).empty());
 }

@@ -171,8 +171,10 @@ TEST(CardState, CallsAbandonedSoonSilenceOnlyACardThatAnswersNone)
 {
     const FolderCard slowCard;
     for (int i = 0; i < 20; ++i) {
-        EXPECT_FALSE(CAbandonableWorker::RunWithin(20ms, [] { std::this_thread::sleep_for(60ms); }, {slowCard.Path(), {}}));
-        std::this_thread::sleep_for(100ms); // the slow answer comes meanwhile
+        auto slowAnswer = std::make_shared<Gate>();
+        EXPECT_FALSE(CAbandonableWorker::RunWithin(20ms, [slowAnswer] { slowAnswer->Wait(); }, {slowCard.Path(), {}}));
+        slowAnswer->Open(); // the slow answer comes before the next call
+        ASSERT_TRUE(Eventually([&] { return slowAnswer->waiting.load() == 0; }));
     }
     EXPECT_TRUE(CCardState::Answers(slowCard.Path()));
 
@@ -223,10 +225,11 @@ TEST(CardState, ACardFileReadHeldAndLetGoLateSilencesItsCard)
         EXPECT_FALSE(CCardState::Answers(card));
         EXPECT_TRUE(Eventually([] { return CardHoldingAFile::Waiting() == 2; })); // the check's read
 
+        // The open is not asked of the card (the open itself would pass): it fails with the
+        // card's check still held.
         CCardFile next;
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_FALSE(next.Open(encoded, &size));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+        EXPECT_EQ(next.LastAnswer(), CardAnswer::NotAnswering);
         EXPECT_EQ(CardHoldingAFile::Waiting(), 2);
     } // the card lets go of its reads: the check comes back
     EXPECT_EQ(CCardState::ChecksRunning(), 0);

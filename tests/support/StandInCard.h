@@ -4,6 +4,7 @@
 
 #include "platform/CardState.h"
 
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTest>
@@ -16,6 +17,7 @@ class StandInCard {
 public:
     explicit StandInCard(const QString& folder) : m_folder(QFile::encodeName(folder).toStdString())
     {
+        QDir().mkpath(folder);
         CCardState::AddCardFolder(m_folder);
     }
     ~StandInCard()

@@ -7,6 +7,7 @@
 #include "app/MountPoints.h"
 #include "app/ResourceManager.h"
 #include "app/Settings.h"
+#include "platform/CardTimeLimits.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,16 +68,16 @@ inline bool RecordOpenedFolder(const QString& folder)
 
 // While it lives, the folder is a card's mount point, the only one the dialogs know: what they
 // ask on it goes through the card's checks. (The folder stays an ordinary one.)
-class CardFolder {
+class CardMountPoint {
 public:
-    explicit CardFolder(const QString& mountPoint)
+    explicit CardMountPoint(const QString& mountPoint)
     {
         Point() = QDir::cleanPath(mountPoint);
         SetMountPointsCall(&Points);
     }
-    ~CardFolder() { SetMountPointsCall(nullptr); }
-    CardFolder(const CardFolder&) = delete;
-    CardFolder& operator=(const CardFolder&) = delete;
+    ~CardMountPoint() { SetMountPointsCall(nullptr); }
+    CardMountPoint(const CardMountPoint&) = delete;
+    CardMountPoint& operator=(const CardMountPoint&) = delete;
 
 private:
     static QString& Point()
@@ -137,7 +138,7 @@ private:
         return ::stat(path, attributes);
     }
 
-    CardFolder m_card;
+    CardMountPoint m_card;
 };
 
 // Runs command and tells how long it took, in milliseconds.
@@ -151,7 +152,10 @@ qint64 MillisecondsOf(Command command)
 }
 
 // A hang, not a speed: the dialog shows within this while the card holds its answer for 30 s.
+// Showing within a bound is what the folder check promises; the bound is far beyond the check's
+// limit, so a loaded machine cannot miss it, and far short of the hold.
 constexpr qint64 kDialogShowsWithinMs = 10000;
+static_assert(kDialogShowsWithinMs >= 10 * CardTimeLimits::kFolderCheck.count());
 
 // The program's text for a card that does not answer, put in the resources as the program loads
 // it: a test that looks for the dialogs' notice calls this first.

@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -31,10 +30,15 @@ using namespace recordings;
 namespace {
 
 // A recording in memory that notes where each read request starts and how many bytes it
-// brought; it asks the read to stop after a number of requests, if told to.
+// brought; it asks the read to stop after a number of requests, if told to. It stands for a
+// card on a clock of its own (Clock, the one the reads are timed by): each request takes
+// answer, then the bytes' time at 25 MB/s. By default the card we plan for, which answers
+// in 1 ms: what a request is worth never hangs on how fast the machine runs the test.
 class CountingDevice : public QBuffer {
 public:
-    explicit CountingDevice(const QByteArray& bytes, std::size_t stopAfter = SIZE_MAX) : m_stopAfter(stopAfter)
+    explicit CountingDevice(const QByteArray& bytes, std::size_t stopAfter = SIZE_MAX,
+                            std::chrono::nanoseconds answer = std::chrono::milliseconds(1))
+        : m_stopAfter(stopAfter), m_answer(answer)
     {
         setData(bytes);
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
@@ -42,6 +46,11 @@ public:
     std::vector<qint64> requests;
     std::vector<qint64> requestBytes;
     std::stop_source stop;
+
+    CTelemetryReaderBase::AnswerClock Clock()
+    {
+        return [this] { return m_now; };
+    }
 
     qint64 BytesRead(std::size_t fromRequest = 0) const
     {
@@ -57,6 +66,7 @@ protected:
         requests.push_back(pos());
         const qint64 n = QBuffer::readData(data, maxSize);
         requestBytes.push_back(n);
+        m_now += m_answer + std::chrono::nanoseconds(std::max<qint64>(n, 0) * 40); // 40 ns a byte: 25 MB/s
         if (requests.size() >= m_stopAfter)
             stop.request_stop();
         return n;
@@ -64,22 +74,8 @@ protected:
 
 private:
     std::size_t m_stopAfter;
-};
-
-// A card that takes answerMs over every request, as a slow card in a busy reader does.
-class SlowCountingDevice : public CountingDevice {
-public:
-    SlowCountingDevice(const QByteArray& bytes, int answerMs) : CountingDevice(bytes), m_answerMs(answerMs) {}
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(m_answerMs));
-        return CountingDevice::readData(data, maxSize);
-    }
-
-private:
-    int m_answerMs;
+    std::chrono::nanoseconds m_answer;
+    std::chrono::steady_clock::time_point m_now;
 };
 
 constexpr int kRecords = 120; // twelve seconds, a G-sensor record every 100 ms
@@ -151,7 +147,7 @@ struct RequestCase {
 std::vector<float> ReadAvi(CountingDevice& device)
 {
     CAviTelemetryReader reader;
-    EXPECT_EQ(reader.ReadFrom(device), S_OK);
+    EXPECT_EQ(reader.ReadFrom(device, {}, {}, device.Clock()), S_OK);
     EXPECT_EQ(reader.m_gpsSamples.size(), std::size_t(kRecords / 10));
     std::vector<float> x;
     for (const GSensorSample& s : reader.m_gsensorSamples)
@@ -162,7 +158,7 @@ std::vector<float> ReadAvi(CountingDevice& device)
 std::vector<float> ReadMp4(CountingDevice& device)
 {
     CMp4TelemetryReader reader;
-    EXPECT_EQ(reader.ReadFrom(device, false), S_OK);
+    EXPECT_EQ(reader.ReadFrom(device, false, {}, {}, device.Clock()), S_OK);
     std::vector<float> x;
     for (const GSensorSample& s : reader.m_gsensorSamples)
         x.push_back(s.x * 256.0f);
@@ -237,10 +233,10 @@ struct FamilyCase {
 
 const FamilyCase kFamilyCases[] = {
     {"avi", [](int frameBytes) { return AviRecording(frameBytes); }, ReadAvi,
-     [](CountingDevice& d) { return CAviTelemetryReader().ReadFrom(d, d.stop.get_token()); }, 3,
+     [](CountingDevice& d) { return CAviTelemetryReader().ReadFrom(d, d.stop.get_token(), {}, d.Clock()); }, 3,
      kRecords * 24 + (kRecords / 10) * (552 + 8)},
     {"mp4", [](int frameBytes) { return Mp4Recording(frameBytes, true); }, ReadMp4,
-     [](CountingDevice& d) { return CMp4TelemetryReader().ReadFrom(d, false, d.stop.get_token()); }, 2,
+     [](CountingDevice& d) { return CMp4TelemetryReader().ReadFrom(d, false, d.stop.get_token(), {}, d.Clock()); }, 2,
      kRecords * 216},
 };
 
@@ -314,7 +310,7 @@ TEST(TelemetryRequests, OnACardThatAnswersSlowlyRecordsFarApartShareRequestsUnti
     // the read has not read through all the video it may.
     for (const FamilyCase& family : kFamilyCases) {
         SCOPED_TRACE(family.name);
-        SlowCountingDevice device(family.make(40'000), 20);
+        CountingDevice device(family.make(40'000), SIZE_MAX, std::chrono::milliseconds(20));
         EXPECT_EQ(family.read(device), EveryRecordInOrder());
         ASSERT_GT(device.requests.size(), family.headerRequests);
         const std::size_t recordRequests = device.requests.size() - family.headerRequests;
@@ -357,7 +353,7 @@ std::vector<Reading> ReadWithSketches(CountingDevice& device, ReadArgs... args)
     std::vector<Reading> readings;
     Family reader;
     EXPECT_EQ(reader.ReadFrom(device, args..., std::stop_token {},
-                              [&](Family&& sketch) { readings.push_back(ReadingOf(sketch, device)); }),
+                              [&](Family&& sketch) { readings.push_back(ReadingOf(sketch, device)); }, device.Clock()),
               S_OK);
     readings.push_back(ReadingOf(reader, device));
     return readings;
