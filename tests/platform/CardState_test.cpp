@@ -361,7 +361,8 @@ TEST(CardState, ALinkedCardIsItsDeviceAndAFileOnAnotherDeviceIsNeverRefusedForIt
         ASSERT_TRUE(elsewhere.Open(local, &size));
         unsigned char buffer[16];
         EXPECT_EQ(elsewhere.Read(0, buffer, sizeof buffer), 16);
-        EXPECT_EQ(CardHoldingAFile::Waiting(), 2); // the held read and the card's check
+        // The held read and the card's check, once the check's thread has reached the card.
+        EXPECT_TRUE(Eventually([] { return CardHoldingAFile::Waiting() == 2; }));
     } // the card lets go of its reads: the check comes back
     EXPECT_TRUE(CCardState::Answers(throughLink));
     CCardFile again;
