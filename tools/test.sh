@@ -30,7 +30,7 @@ stage test-formats-sanitized sanitized_suite formats '^(platform|telemetry|card)
 # media libraries' own allocations and audio probing are not ours to judge; the release run
 # below plays them); and the map tests whose page load trips a new/delete size mismatch
 # inside Chromium itself.
-real_media='MainWindowPlayback\.|OpeningPlayer\.|SilentCardPlayer\.|VlcMediaPlayerTest\.|SnapshotPrint\.TheOlderFamilysSnapshot|SnapshotPrint\.TheNewerFamilysSnapshot|SnapshotPrint\.PrintingARealRecording'
+real_media='MainWindowPlayback\.|OpeningPlayer\.|SilentCardPlayer\.|PlayersCardNotAnswering\.|VlcMediaPlayerTest\.|SnapshotPrint\.TheOlderFamilysSnapshot|SnapshotPrint\.TheNewerFamilysSnapshot|SnapshotPrint\.PrintingARealRecording'
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp"
 stage test-widgets-sanitized sanitized_suite widgets '^(settings|platform_ui|card_ui|app|player)_tests$' \
   -E "_NOT_BUILT\$|$real_media|^MapPanelWindow\\.TheLoadedPageReceivesPositionsAndTheFirstPointFlag\$|^LoadedMapPanel\\."
