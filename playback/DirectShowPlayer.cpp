@@ -645,6 +645,18 @@ void CDirectShowPlayer::GetVideoStatistics(std::uint64_t* rendered, std::uint64_
     }
 }
 
+double CDirectShowPlayer::GetGraphRate() const
+{
+    if (!m_graph)
+        return 0.0;
+    GstQuery* query = gst_query_new_segment(GST_FORMAT_TIME);
+    double rate = 0.0;
+    if (gst_element_query(m_graph, query))
+        gst_query_parse_segment(query, &rate, nullptr, nullptr, nullptr);
+    gst_query_unref(query);
+    return rate;
+}
+
 HRESULT CDirectShowPlayer::SaveSnapshot(const QString& path)
 {
     if (!m_videoDecoder || !m_avcDecoder)

@@ -104,6 +104,9 @@ public:
     bool HasAudio() const { return m_hasAudio; }
     CBasicAudio* BasicAudio() const { return m_basicAudio; }
     void GetVideoStatistics(std::uint64_t* rendered, std::uint64_t* dropped) const;
+    // The rate the graph plays the open recording at now, as its segment holds it; 0 when the
+    // graph cannot tell (nothing open).
+    double GetGraphRate() const;
 
 private:
     struct Branch; // decoder chain for one kind of stream, linked to the splitter on demand

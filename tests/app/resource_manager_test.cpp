@@ -98,13 +98,14 @@ TEST_F(ResourceManagerTest, CatalogTextsReplaceTheOwnTableAndAreCut)
 TEST_F(ResourceManagerTest, EachCatalogTextIsFollowedByAPause)
 {
     WriteCatalog(QStringLiteral("korLang.lang"), "12000\t\xED\x99\x95\xEC\x9D\xB8\n");
+    // A pause after each text the family lists (TextIdListsOfTheTwoFamilies counts them).
     EXPECT_TRUE(LoadSkinResourcesForFamily(SkinFamilyAvi, 0, m_options));
-    EXPECT_EQ(m_pauses, int(SkinTextIds(SkinFamilyAvi).size()));
+    EXPECT_EQ(std::size_t(m_pauses), SkinTextIds(SkinFamilyAvi).size());
     EXPECT_EQ(GetText(12000), QString::fromUtf8("\xED\x99\x95\xEC\x9D\xB8"));
     GetResourceManager()->Clear();
     m_pauses = 0;
     EXPECT_TRUE(LoadSkinResourcesForFamily(SkinFamilyMp4, 0, m_options));
-    EXPECT_EQ(m_pauses, int(SkinTextIds(SkinFamilyMp4).size()));
+    EXPECT_EQ(std::size_t(m_pauses), SkinTextIds(SkinFamilyMp4).size());
 }
 
 TEST_F(ResourceManagerTest, LanguagePicksItsCatalog)

@@ -8,9 +8,18 @@
 #include <QBuffer>
 #include <QByteArray>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdlib>
 #include <functional>
+
+// The clock the fuzzed reads time their requests by: one that stands still (every answer as
+// quick as the card we plan for), so that an input is read the same way each run and a
+// finding replays.
+inline std::chrono::steady_clock::time_point StillClock()
+{
+    return {};
+}
 
 // readFrom(reader, device, sketch) reads the open device into the reader.
 template <class Reader>

@@ -216,16 +216,18 @@ inline bool SilenceCard(const QString& path, const FaultyCardReads& holder)
     std::uint64_t size = 0;
     if (!reader.Open(file, &size))
         return false;
+    // The card counts the abandoned read's own time, while HeldFor tells that of its oldest held
+    // call (a copy's read held before this one, say): this read is held the limit once it has
+    // been seen held that long.
+    const int heldBefore = holder.HeldHere();
     std::thread read([&reader] {
         unsigned char byte = 0;
         reader.Read(0, &byte, 1);
     });
-    // The card is silent by the age of the call let go, so this read itself must have been held
-    // the limit (another call held longer, the copy's, say, does not count).
-    bool held = QTest::qWaitFor([&] { return holder.HeldHere() > 0; }, 10000);
-    const auto heldSince = std::chrono::steady_clock::now();
-    held = held && QTest::qWaitFor([&] {
-        return std::chrono::steady_clock::now() - heldSince > CardTimeLimits::kHeldBySilentCard;
+    const bool seen = QTest::qWaitFor([&] { return holder.HeldHere() > heldBefore; }, 10000);
+    const auto seenHeld = std::chrono::steady_clock::now();
+    const bool held = seen && QTest::qWaitFor([&] {
+        return std::chrono::steady_clock::now() - seenHeld >= CardTimeLimits::kHeldBySilentCard;
     }, 10000);
     reader.Abandon();
     read.join();
