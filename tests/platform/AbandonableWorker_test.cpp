@@ -73,7 +73,8 @@ TEST(AbandonableWorker, RunWithinTellsWhetherTheCallAnsweredInTime)
 
     auto gate = std::make_shared<Gate>();
     EXPECT_FALSE(CAbandonableWorker::RunWithin(50ms, [gate] { gate->Wait(); }));
-    EXPECT_EQ(gate->waiting.load(), 1) << "the caller was let go while the call is still held";
+    // The caller was let go with the gate still shut: the call, once its thread runs, is held.
+    EXPECT_TRUE(Eventually([&] { return gate->waiting.load() == 1; }));
     gate->Open();
 }
 
@@ -102,7 +103,7 @@ TEST(AbandonableWorker, RunEachWithinWaitsOneLimitForAllCalls)
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(answered, expected);
     EXPECT_EQ(answers->load(), kHeld);
-    EXPECT_EQ(gate->waiting.load(), kHeld) << "the caller was let go while the calls are still held";
+    EXPECT_TRUE(Eventually([&] { return gate->waiting.load() == kHeld; })) << "the calls let go are still held";
     EXPECT_LT(waited, 10 * kLimit) << "held calls wait one limit, not one each";
     gate->Open();
     EXPECT_TRUE(CAbandonableWorker::RunEachWithin(5s, {}).empty());

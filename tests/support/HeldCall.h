@@ -17,8 +17,8 @@ struct HeldCall {
 
     void Wait()
     {
+        ++waiting; // counted before entered is seen: a test that saw it entered sees it held
         entered = true;
-        ++waiting;
         std::unique_lock lock(mutex);
         opened.wait_for(lock, std::chrono::seconds(60), [this] { return open; });
         --waiting;
