@@ -1,6 +1,7 @@
 #include "app/CardNoticeLine.h"
 
 #include "app/ResourceManager.h"
+#include "card/CardFileCall.h"
 
 #include <QFileDialog>
 #include <QGridLayout>
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr int kCardNotAnsweringText = 12023; // "The SD card does not answer."
 const QString kNoticeName = QStringLiteral("cardNotAnswering");
 
 // The dialog's line, made at its first use at the foot of Qt's grid, across every column.

@@ -5,6 +5,7 @@
 #include "app/FolderAnswers.h"
 #include "app/ResourceManager.h"
 #include "app/StringTable.h"
+#include "card/CardFileCall.h"
 #include "card/RemovableDrives.h"
 #include "card/TimeSetFile.h"
 #include "platform/CardTimeLimits.h"
@@ -24,7 +25,6 @@ constexpr int IDC_DATE_PICKER = 3800;
 constexpr int IDC_TIME_PICKER = 3801;
 constexpr int IDS_TIME_SETTINGS = 271;
 constexpr int IDS_WRITE_PROTECTED = 312;
-constexpr int kCardNotAnsweringText = 12023; // "The SD card does not answer."
 
 // How long the dialog waits for a card: to tell whether a root holds the clock file (all
 // roots at once), and for the few requests of writing it.

@@ -1,6 +1,7 @@
 #include "player/RecordingCopier.h"
 
 #include "app/ResourceManager.h"
+#include "card/CardFileCall.h"
 #include "card/ConfigFileWriter.h"
 #include "platform/CardTimeLimits.h"
 #include "platform/ui/MessageBox.h"
@@ -28,7 +29,6 @@ constexpr int kFolderNotCreatedText = 12012;   // %1 the folder
 constexpr int kCancelledText = 12015;
 constexpr int kCopiedText = 12016;             // %1 copied, %2 of all, %3 the folder, %4 the files
 constexpr int kOntoAnotherText = 12020;        // %1 the selected recording the copy would replace
-constexpr int kCardNotAnsweringText = 12023;
 constexpr int kDestinationNotAnsweringText = 12028; // %1 the destination folder
 
 int ProgressValue(qint64 bytes)
