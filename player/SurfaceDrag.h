@@ -5,6 +5,10 @@
 // release with no move between (a tap on a touchpad, however short) never leaves the window
 // following the pointer: the window manager is asked to move it only while the button is
 // known to be down, and the window's own following needs the button on every move.
+// The window manager follows the pointer from where it stands when asked, so a drag it takes
+// over leaves out the first motion step (a pixel or two with a mouse). Moving the window by
+// that step first does not help: Qt tells the window manager the pointer's start from its
+// last position within the window, which the move shifts by the same step.
 
 #include <QPoint>
 
