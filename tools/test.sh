@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the file-format and widget suites
-# under AddressSanitizer + UBSan, each fuzz target for a short while, then the full suite.
+# Installs what is missing, builds, and runs every test once: the file-format and widget
+# suites under AddressSanitizer + UBSan, each fuzz target for a short while, then, in the
+# release build, what the sanitizers leave out (the tests that play real recordings, the map's
+# loaded page, the real program driven from outside). No test program is built twice.
 # Each stage prints its wall time and the CPU time of everything it ran.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,6 +16,9 @@ stage setup bash tools/setup-debian.sh
 
 # One build under AddressSanitizer + UBSan serves both sanitizer suites and the fuzz targets.
 stage build-sanitize bash tools/build.sh sanitize
+# The test programs the sanitizer build makes and runs.
+formats='^(platform|telemetry|card)_tests$'
+widgets='^(settings|platform_ui|card_ui|app|player)_tests$'
 sanitized_suite() { # <name> <ctest label> [ctest options...]
   local name=$1 label=$2
   shift 2
@@ -21,7 +26,7 @@ sanitized_suite() { # <name> <ctest label> [ctest options...]
     ctest --output-on-failure -j "$jobs" -L "$label" "$@")
 }
 # The file-format suites.
-stage test-formats-sanitized sanitized_suite formats '^(platform|telemetry|card)_tests$' -E '_NOT_BUILT$'
+stage test-formats-sanitized sanitized_suite formats "$formats" -E '_NOT_BUILT$'
 
 # The widget suites (settings editor, dialogs, main window, skin controls). Leaks are
 # reported except those inside the web engine, fontconfig and libudev (tools/lsan.supp). Left
@@ -29,11 +34,11 @@ stage test-formats-sanitized sanitized_suite formats '^(platform|telemetry|card)
 # main-window and player tests that play real recordings through GStreamer and libVLC (their
 # media libraries' own allocations and audio probing are not ours to judge; the release run
 # below plays them); and the map tests whose page load trips a new/delete size mismatch
-# inside Chromium itself.
+# inside Chromium itself (loaded_map).
 real_media='MainWindowPlayback\.|OpeningPlayer\.|SilentCardPlayer\.|PlayersCardNotAnswering\.|VlcMediaPlayerTest\.|SnapshotPrint\.TheOlderFamilysSnapshot|SnapshotPrint\.TheNewerFamilysSnapshot|SnapshotPrint\.PrintingARealRecording'
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp"
-stage test-widgets-sanitized sanitized_suite widgets '^(settings|platform_ui|card_ui|app|player)_tests$' \
-  -E "_NOT_BUILT\$|$real_media|^MapPanelWindow\\.TheLoadedPageReceivesPositionsAndTheFirstPointFlag\$|^LoadedMapPanel\\."
+loaded_map='^MapPanelWindow\.TheLoadedPageReceivesPositionsAndTheFirstPointFlag$|^LoadedMapPanel\.'
+stage test-widgets-sanitized sanitized_suite widgets "$widgets" -E "_NOT_BUILT\$|$real_media|$loaded_map"
 unset LSAN_OPTIONS
 
 # Each fuzz target for fuzz_seconds, as many at once as there are cores. Each works in a
@@ -66,5 +71,12 @@ fuzz_all() {
 }
 stage fuzz fuzz_all
 
-stage build-release bash tools/build.sh release
-stage test-release bash -c "cd build/release && ctest --output-on-failure -j $jobs"
+# The release build makes the program and the rest: the playback tests, the player tests (of
+# which only those left out above run here) and the demos (tests/CMakeLists.txt).
+stage build-release bash tools/build.sh release release_suite
+release_suite() (
+  cd build/release
+  ctest --output-on-failure -j "$jobs" -L "$widgets" -R "$real_media|$loaded_map"
+  ctest --output-on-failure -j "$jobs" -LE "$formats|$widgets" -E '_NOT_BUILT$'
+)
+stage test-release release_suite
