@@ -1,9 +1,10 @@
 #pragma once
-// A call on a card's file that a window waits for (Device Settings' config.bin, a log and its
-// CSV, the format dialog's look at its card, a snapshot): it runs on the abandonable worker
-// (platform/AbandonableWorker.h) within a time limit of platform/CardTimeLimits.h, so that a
-// card that holds it never holds the window; the caller learns whether the card answered,
-// failed, or does not answer (CardAnswer), and tells the user kCardNotAnsweringText for the last.
+// A call on a card's file that a window waits for (Device Settings' config.bin, Device Time's
+// clock file, a log and its CSV, the format dialog's look at its card, a snapshot): it runs on
+// the abandonable worker (platform/AbandonableWorker.h) within a time limit of
+// platform/CardTimeLimits.h, so that a card that holds it never holds the window; the caller
+// learns whether the card answered, failed, or does not answer (CardAnswer), and tells the user
+// kCardNotAnsweringText for the last.
 
 #include "card/CardVolume.h"
 #include "card/ConfigFileWriter.h"
