@@ -14,15 +14,20 @@
 
 namespace {
 
-// Whose word on a write counts once its time is up: its call, about to rename or renamed, or
-// the caller, giving up on it first.
-enum class Fate { Open, Replacing, Replaced, GivenUp };
+// Who settles a write's fate first: its call, about to rename, or the caller, giving up on it.
+enum class Fate { Open, Replacing, GivenUp };
 
 // What a write's call hands back; it owns it, as it may outlive the caller.
 struct WriteState {
     std::atomic<Fate> fate {Fate::Open};
     ConfigWriteResult written;
 };
+
+bool Settle(std::atomic<Fate>& fate, Fate decision)
+{
+    Fate open = Fate::Open;
+    return fate.compare_exchange_strong(open, decision);
+}
 
 void AskAgain(const QByteArray& path)
 {
@@ -54,7 +59,7 @@ CAbandonableWorker::CardQuestion QuestionAbout(const QString& path)
 }
 
 Replaced Replace(const QString& path, const QByteArray& bytes, std::chrono::milliseconds within,
-    const std::optional<CardVolume>& card, ReplaceWrite write)
+    const std::optional<CardVolume>& card, ReplaceWrite write, CAbandonableWorker::Call askAgain)
 {
     auto state = std::make_shared<WriteState>();
     const auto call = [state, path, bytes, card, write] {
@@ -66,26 +71,19 @@ Replaced Replace(const QString& path, const QByteArray& bytes, std::chrono::mill
             state->written.errorText = CardGoneMessage(QString(), *card);
             return;
         }
-        const auto mayReplace = [state] {
-            Fate open = Fate::Open;
-            return state->fate.compare_exchange_strong(open, Fate::Replacing);
-        };
-        const auto syncFolder = [state](const QByteArray& folder) {
-            state->fate = Fate::Replaced;
-            return SyncFolder(folder);
-        };
-        state->written = write(path, bytes, syncFolder, mayReplace);
+        state->written = write(path, bytes, SyncFolder, [state] { return Settle(state->fate, Fate::Replacing); });
     };
-    if (CAbandonableWorker::RunWithin(within, call, QuestionAbout(path)))
+    CAbandonableWorker::CardQuestion question = QuestionAbout(path);
+    if (askAgain)
+        question.again = std::move(askAgain);
+    if (CAbandonableWorker::RunWithin(within, call, std::move(question)))
         return {state->written.ok ? CardAnswer::Answered : CardAnswer::Failed, state->written};
-    Fate open = Fate::Open;
-    if (!state->fate.compare_exchange_strong(open, Fate::GivenUp) && open == Fate::Replaced) {
-        // The new file has its name: it is written, whether or not the folder's sync comes back.
-        ConfigWriteResult written;
-        written.ok = true;
-        return {CardAnswer::Answered, written};
-    }
-    return {CardAnswer::NotAnswering, {}};
+    if (Settle(state->fate, Fate::GivenUp))
+        return {CardAnswer::NotAnswering, {}};
+    // The rename had begun: the new file lands once the card answers, as the user is told.
+    ConfigWriteResult written;
+    written.ok = true;
+    return {CardAnswer::Answered, written};
 }
 
 } // namespace CardFileCall

@@ -1,9 +1,10 @@
 #pragma once
-// A call on a card's file that a window waits for (Device Settings' config.bin, a log and its
-// CSV, the format dialog's look at its card, a snapshot): it runs on the abandonable worker
-// (platform/AbandonableWorker.h) within a time limit of platform/CardTimeLimits.h, so that a
-// card that holds it never holds the window; the caller learns whether the card answered,
-// failed, or does not answer (CardAnswer), and tells the user kCardNotAnsweringText for the last.
+// A call on a card's file that a window waits for (Device Settings' config.bin, Device Time's
+// clock file, a log and its CSV, the format dialog's look at its card, a snapshot): it runs on
+// the abandonable worker (platform/AbandonableWorker.h) within a time limit of
+// platform/CardTimeLimits.h, so that a card that holds it never holds the window; the caller
+// learns whether the card answered, failed, or does not answer (CardAnswer), and tells the user
+// kCardNotAnsweringText for the last.
 
 #include "card/CardVolume.h"
 #include "card/ConfigFileWriter.h"
@@ -52,12 +53,15 @@ struct Replaced {
 
 // Replaces the file at path with bytes (a new file beside it, flushed, renamed over it, the
 // folder synced), within `within`; first, when card is given, checks that the card found then
-// is still there (else Failed with cardGone, nothing written). Answered once the new file took
-// the old one's name, also when the card then holds the folder's sync. NotAnswering: the card
-// did not answer in time; the new file is dropped once the card lets the call go, and the old
-// one stays as it was, unless the rename was under way already (it then lands whole when the
-// card answers, as a rename cannot be called back).
+// is still there (else Failed with cardGone, nothing written). Whether a write the card holds
+// past the limit lands is settled once, between its call about to rename and the caller giving
+// up on it: NotAnswering when the caller came first; the new file is then dropped once the
+// card lets the call go, and the old one stays as it was for good. Answered (written) when the
+// rename had begun: a rename cannot be called back, and the new file lands whole once the card
+// answers, also when the card then holds the folder's sync. askAgain, when given, is the card's
+// check should the write be held (QuestionAbout(path)'s look otherwise).
 Replaced Replace(const QString& path, const QByteArray& bytes, std::chrono::milliseconds within,
-    const std::optional<CardVolume>& card = std::nullopt, ReplaceWrite write = WriteConfigFile);
+    const std::optional<CardVolume>& card = std::nullopt, ReplaceWrite write = WriteConfigFile,
+    CAbandonableWorker::Call askAgain = {});
 
 } // namespace CardFileCall

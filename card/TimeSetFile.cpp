@@ -33,17 +33,18 @@ bool TimeSetFile::IsOnReadOnlyFileSystem(const QString& path)
     return (fs.f_flag & ST_RDONLY) != 0;
 }
 
-CardWriteResult TimeSetFile::ReplaceFile(const QString& path, const QByteArray& bytes, const ReplaceCheck& mayReplace)
+ConfigWriteResult TimeSetFile::ReplaceFile(const QString& path, const QByteArray& bytes,
+    const std::function<int(const QByteArray&)>& syncFolder, const ReplaceCheck& mayReplace)
 {
-    const ConfigWriteResult written = WriteConfigFile(path, bytes, SyncFolder, mayReplace);
-    if (written.ok)
-        return {};
-    if (written.writeProtected || IsOnReadOnlyFileSystem(path))
-        return {CardWriteStatus::WriteProtected, written.errorText};
-    return {CardWriteStatus::Failed, written.errorText};
+    ConfigWriteResult written = WriteConfigFile(path, bytes, syncFolder, mayReplace);
+    if (!written.ok && !written.writeProtected && IsOnReadOnlyFileSystem(path)) {
+        written.writeProtected = true;
+        written.stringId = ConfigStringWriteProtected;
+    }
+    return written;
 }
 
-CardWriteResult TimeSetFile::Write(const QString& path, const QDate& date, const QTime& time)
+ConfigWriteResult TimeSetFile::Write(const QString& path, const QDate& date, const QTime& time)
 {
     return ReplaceFile(path, FormatText(date, time));
 }

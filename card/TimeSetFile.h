@@ -10,17 +10,7 @@
 #include <QStringList>
 #include <QTime>
 
-enum class CardWriteStatus {
-    Ok,
-    WriteProtected, // the card (its file system) is read-only: the lock switch is set
-    Failed,         // any other failure; the error text says what
-};
-
-struct CardWriteResult {
-    CardWriteStatus status = CardWriteStatus::Ok;
-    QString error;
-    bool ok() const { return status == CardWriteStatus::Ok; }
-};
+#include <functional>
 
 class TimeSetFile {
 public:
@@ -33,14 +23,15 @@ public:
     static QByteArray FormatText(const QDate& date, const QTime& time);
 
     // Replaces the file with the text (see ReplaceFile).
-    static CardWriteResult Write(const QString& path, const QDate& date, const QTime& time);
+    static ConfigWriteResult Write(const QString& path, const QDate& date, const QTime& time);
 
-    // Replaces a file on the card with bytes: written to a temporary file in the same folder,
-    // flushed and renamed over the old one, so a failure (full or locked card, pulled card)
-    // never leaves a truncated file, and the old one stays as it was. Every short write counts
-    // as a failure. The new file keeps the old one's permissions. mayReplace, if given, is
-    // asked just before the rename (see ReplaceCheck).
-    static CardWriteResult ReplaceFile(const QString& path, const QByteArray& bytes, const ReplaceCheck& mayReplace = {});
+    // Replaces a file on the card with bytes as WriteConfigFile does (a temporary file in the
+    // same folder, flushed and renamed over the old one, so a failure never leaves a truncated
+    // file and the old one stays as it was), and tells a failure on a locked card apart
+    // (writeProtected) whatever step it stopped at. It waits on the card: run it on the card's
+    // worker (CardFileCall::Replace).
+    static ConfigWriteResult ReplaceFile(const QString& path, const QByteArray& bytes,
+        const std::function<int(const QByteArray&)>& syncFolder = SyncFolder, const ReplaceCheck& mayReplace = {});
 
     // Whether the file system holding `path` (or its folder, when it does not exist yet) is
     // mounted read-only.

@@ -8,6 +8,7 @@
 #include "card/CardFileCall.h"
 #include "card/RemovableDrives.h"
 #include "card/TimeSetFile.h"
+#include "dialogs/TimeSetSave.h"
 #include "platform/CardTimeLimits.h"
 #include "platform/ui/MessageBox.h"
 
@@ -159,8 +160,7 @@ void CDeviceTimeDlg::OnSave()
         m_timeSetPath.isEmpty() ? std::nullopt : std::optional(m_timeSetCard), TimeSetFile::FormatText(date, time),
         kWriteLimit, writeTimeSet, askCardAgain);
     switch (outcome.ending) {
-    case TimeSetSave::Ending::Renaming:
-        // The new time was written whole and is being put in place: it lands.
+    case TimeSetSave::Ending::Saved:
         EndDialog(IDOK);
         return;
     case TimeSetSave::Ending::NotAnswering:
@@ -169,20 +169,12 @@ void CDeviceTimeDlg::OnSave()
     case TimeSetSave::Ending::CardGone:
         ShowMessageBox(this, CardGoneMessage(GetText(kCardGoneText), m_timeSetCard), MB_OK | MB_ICONERROR);
         return;
-    case TimeSetSave::Ending::Written:
-        break;
-    }
-    const CardWriteResult& result = outcome.written;
-    switch (result.status) {
-    case CardWriteStatus::Ok:
-        EndDialog(IDOK);
-        return;
-    case CardWriteStatus::WriteProtected:
+    case TimeSetSave::Ending::WriteProtected:
         ShowMessageBox(this, LoadOwnString(IDS_WRITE_PROTECTED).left(1024), MB_OK | MB_ICONERROR, QStringLiteral("Error"));
         return;
-    case CardWriteStatus::Failed:
+    case TimeSetSave::Ending::Failed:
         // The clock was not set: say so and keep the dialog open for another try.
-        ShowMessageBox(this, QStringLiteral("The time could not be saved to %1.\r\n\r\n%2").arg(target, result.error),
+        ShowMessageBox(this, QStringLiteral("The time could not be saved to %1.\r\n\r\n%2").arg(target, outcome.error),
             MB_OK | MB_ICONERROR);
         return;
     }

@@ -3,8 +3,9 @@
 // writes them to the card's timeset.cfg (or, without one on any card, to a file the user
 // chooses), from which the recorder sets its clock.
 
+#include "card/CardFileCall.h"
 #include "card/CardVolume.h"
-#include "dialogs/TimeSetSave.h"
+#include "platform/AbandonableWorker.h"
 #include "platform/ui/TemplateDialog.h"
 
 #include <QString>
@@ -28,11 +29,11 @@ public:
     // Where the search for the card starts (default: the removable drives) and how the user
     // names a file when no card holds one (default: a save-file dialog; empty = cancelled), and
     // how the file is written (default: TimeSetFile::ReplaceFile) and the card asked again after
-    // a save it held (default: a look at the file's folder). Tests replace them.
+    // a save it held (default: CardFileCall's look at the file). Tests replace them.
     std::function<QStringList()> driveRoots;
     std::function<QString(QWidget* owner)> chooseSaveFile;
-    TimeSetSave::Write writeTimeSet;
-    TimeSetSave::Look askCardAgain;
+    CardFileCall::ReplaceWrite writeTimeSet;
+    CAbandonableWorker::Call askCardAgain;
 
 protected:
     bool OnInitDialog() override;

@@ -1,26 +1,20 @@
 #include "dialogs/TimeSetSave.h"
 
-#include "platform/AbandonableWorker.h"
 #include "platform/CardState.h"
 
 #include <QFile>
-#include <QFileInfo>
 
-#include <sys/stat.h>
-
-#include <atomic>
 #include <map>
-#include <memory>
 #include <mutex>
 
 namespace {
 
-std::string Encoded(const QString& path)
+CCardState::Card CardOf(const QString& path)
 {
-    return QFile::encodeName(path).toStdString();
+    return CCardState::CardOf(QFile::encodeName(path).toStdString());
 }
 
-// Saves whose call has not come back from the card, by card.
+// Saves whose write has not come back from the card, by card.
 struct HeldSaves {
     std::mutex mutex;
     std::map<std::uint64_t, int> byCard;
@@ -33,7 +27,7 @@ HeldSaves& AllHeldSaves()
     return *saves;
 }
 
-// Counts a save's call as held on its card for as long as it lives.
+// Counts a save's write as held on its card for as long as it lives.
 class HeldSave {
 public:
     explicit HeldSave(CCardState::Card card) : m_card(card)
@@ -54,57 +48,36 @@ private:
     const CCardState::Card m_card;
 };
 
-// Who decides a save's fate first: its call, about to rename, or the caller, giving up on it.
-enum class Fate { Open, Replacing, GivenUp };
-
-bool Decide(std::atomic<Fate>& fate, Fate decision)
-{
-    Fate open = Fate::Open;
-    return fate.compare_exchange_strong(open, decision);
-}
-
-// What the call hands back; it owns it, as it may outlive the caller.
-struct Shared {
-    std::atomic<Fate> fate {Fate::Open};
-    bool cardGone = false;
-    CardWriteResult written;
-};
-
-void LookAtFolder(const QString& folder)
-{
-    struct stat status {};
-    ::stat(Encoded(folder).c_str(), &status);
-}
-
 } // namespace
 
 TimeSetSave::Outcome TimeSetSave::Run(const QString& target, const std::optional<CardVolume>& card,
-                                      const QByteArray& text, std::chrono::milliseconds within, const Write& write,
-                                      const Look& askAgain)
+                                      const QByteArray& text, std::chrono::milliseconds within,
+                                      const CardFileCall::ReplaceWrite& write, const CAbandonableWorker::Call& askAgain)
 {
-    auto shared = std::make_shared<Shared>();
-    const CCardState::Card onCard = CCardState::CardOf(Encoded(target));
-    const auto again = [look = askAgain ? askAgain : Look(LookAtFolder), folder = QFileInfo(target).absolutePath()] {
-        look(folder);
-    };
-    const bool answered = CAbandonableWorker::RunWithin(within, [shared, target, card, text, write, onCard] {
+    const auto countedHeld = [write, onCard = CardOf(target)](const QString& path, const QByteArray& bytes,
+                                                              const auto& syncFolder, const auto& mayReplace) {
         const HeldSave held(onCard);
-        // A card pulled since it was found can leave its mount-point folder behind on the
-        // system disk, where the clock file must not land.
-        shared->cardGone = card && !card->StillThere();
-        if (!shared->cardGone)
-            shared->written = write(target, text, [shared] { return Decide(shared->fate, Fate::Replacing); });
-    }, {Encoded(target), again});
-    if (!answered)
-        return {Decide(shared->fate, Fate::GivenUp) ? Ending::NotAnswering : Ending::Renaming, {}};
-    if (shared->cardGone)
+        return write(path, bytes, syncFolder, mayReplace);
+    };
+    const CardFileCall::Replaced replaced = CardFileCall::Replace(target, text, within, card, countedHeld, askAgain);
+    switch (replaced.answer) {
+    case CardAnswer::Answered:
+        return {Ending::Saved, {}};
+    case CardAnswer::NotAnswering:
+        return {Ending::NotAnswering, {}};
+    case CardAnswer::Failed:
+        break;
+    }
+    if (replaced.written.cardGone)
         return {Ending::CardGone, {}};
-    return {Ending::Written, shared->written};
+    if (replaced.written.writeProtected)
+        return {Ending::WriteProtected, {}};
+    return {Ending::Failed, replaced.written.errorText};
 }
 
 bool TimeSetSave::Held(const QString& target)
 {
-    const CCardState::Card card = CCardState::CardOf(Encoded(target));
+    const CCardState::Card card = CardOf(target);
     {
         const std::lock_guard lock(AllHeldSaves().mutex);
         if (AllHeldSaves().byCard.count(card.device) == 0)

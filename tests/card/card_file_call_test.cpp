@@ -52,17 +52,20 @@ TEST(CardFileCall, AskTellsAHeldCallFromAnAnsweredOne)
 
 TEST(CardFileCall, AWriteLetGoLeavesTheOldFileOrTheWholeNewOne)
 {
-    // Where the card holds the write: before it starts (so before the rename), or in the
-    // folder's sync, after the new file took the old one's name.
+    // Where the card holds the write: before it starts (so before the rename), in the rename
+    // (its call won the race to it: it can no longer be called back), or in the folder's sync,
+    // after the new file took the old one's name.
+    enum class HeldAt { Start, Rename, Sync };
     struct Case {
         const char* what;
-        bool holdAfterRename;
+        HeldAt at;
         CardAnswer answer;
         const char* finalBytes;
     };
     const Case cases[] = {
-        {"held before the rename", false, CardAnswer::NotAnswering, "old"},
-        {"held after the rename", true, CardAnswer::Answered, "new"},
+        {"held before the rename", HeldAt::Start, CardAnswer::NotAnswering, "old"},
+        {"held in the rename", HeldAt::Rename, CardAnswer::Answered, "new"},
+        {"held after the rename", HeldAt::Sync, CardAnswer::Answered, "new"},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
@@ -70,16 +73,21 @@ TEST(CardFileCall, AWriteLetGoLeavesTheOldFileOrTheWholeNewOne)
         WriteBytes(path, "old");
         auto gate = std::make_shared<HeldCall>();
         auto returned = std::make_shared<std::atomic<bool>>(false);
-        const CardFileCall::ReplaceWrite write = [gate, returned, hold = c.holdAfterRename](const QString& target,
+        const CardFileCall::ReplaceWrite write = [gate, returned, at = c.at](const QString& target,
                                                      const QByteArray& bytes, const auto& syncFolder, const auto& mayReplace) {
-            if (!hold)
+            if (at == HeldAt::Start)
                 gate->Wait();
             const ConfigWriteResult written = WriteConfigFile(target, bytes, [&](const QByteArray& folder) {
                 const int synced = syncFolder(folder);
-                if (hold)
+                if (at == HeldAt::Sync)
                     gate->Wait();
                 return synced;
-            }, mayReplace);
+            }, [&] {
+                const bool replacing = mayReplace();
+                if (at == HeldAt::Rename)
+                    gate->Wait();
+                return replacing;
+            });
             *returned = true;
             return written;
         };

@@ -47,11 +47,11 @@ TEST(TimeSetWrite, CreatesOrTruncates)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("timeset.cfg");
-    ASSERT_TRUE(TimeSetFile::Write(path, QDate(2020, 3, 11), QTime(9, 5, 7)).ok());
+    ASSERT_TRUE(TimeSetFile::Write(path, QDate(2020, 3, 11), QTime(9, 5, 7)).ok);
     EXPECT_EQ(ReadAll(path), QByteArray("2020/03/11 09:05:07"));
 
     ASSERT_TRUE(WriteFileAt(path, "2019/01/01 00:00:00 and a much longer old text\r\n"));
-    ASSERT_TRUE(TimeSetFile::Write(path, QDate(2021, 1, 2), QTime(3, 4, 5)).ok());
+    ASSERT_TRUE(TimeSetFile::Write(path, QDate(2021, 1, 2), QTime(3, 4, 5)).ok);
     EXPECT_EQ(ReadAll(path), QByteArray("2021/01/02 03:04:05"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"timeset.cfg"});
 }
@@ -59,19 +59,21 @@ TEST(TimeSetWrite, CreatesOrTruncates)
 TEST(TimeSetWrite, FailureKeepsTheOldFile)
 {
     QTemporaryDir dir;
-    CardWriteResult missing = TimeSetFile::Write(dir.filePath("gone/timeset.cfg"), QDate(2020, 1, 1), QTime(0, 0));
-    EXPECT_EQ(missing.status, CardWriteStatus::Failed);
-    EXPECT_FALSE(missing.error.isEmpty());
+    ConfigWriteResult missing = TimeSetFile::Write(dir.filePath("gone/timeset.cfg"), QDate(2020, 1, 1), QTime(0, 0));
+    EXPECT_FALSE(missing.ok);
+    EXPECT_FALSE(missing.writeProtected);
+    EXPECT_FALSE(missing.errorText.isEmpty());
 
     const QString path = dir.filePath("timeset.cfg");
     ASSERT_TRUE(WriteFileAt(path, "2019/01/01 00:00:00"));
-    CardWriteResult full;
+    ConfigWriteResult full;
     {
         FileSizeLimit limit(5); // the card fills up during the write
         full = TimeSetFile::Write(path, QDate(2020, 1, 1), QTime(0, 0));
     }
-    EXPECT_EQ(full.status, CardWriteStatus::Failed);
-    EXPECT_FALSE(full.error.isEmpty());
+    EXPECT_FALSE(full.ok);
+    EXPECT_FALSE(full.writeProtected);
+    EXPECT_FALSE(full.errorText.isEmpty());
     EXPECT_EQ(ReadAll(path), QByteArray("2019/01/01 00:00:00"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"timeset.cfg"});
 }
@@ -83,12 +85,12 @@ TEST(TimeSetWrite, ReadOnlyCardIsWriteProtected)
     QTemporaryDir dir;
     const QString path = dir.filePath("timeset.cfg");
     const int rc = RunOnReadOnlyCard(dir.path(), [&] { return WriteFileAt(path, "old"); }, [&] {
-        if (TimeSetFile::Write(path, QDate(2020, 3, 11), QTime(9, 5, 7)).status != CardWriteStatus::WriteProtected)
+        if (!TimeSetFile::Write(path, QDate(2020, 3, 11), QTime(9, 5, 7)).writeProtected)
             return 3;
         if (ReadAll(path) != "old")
             return 4;
         // A missing file on the protected card is protected as well.
-        if (TimeSetFile::Write(dir.filePath("new.cfg"), QDate(2020, 3, 11), QTime(9, 5, 7)).status != CardWriteStatus::WriteProtected)
+        if (!TimeSetFile::Write(dir.filePath("new.cfg"), QDate(2020, 3, 11), QTime(9, 5, 7)).writeProtected)
             return 5;
         return 0;
     });
@@ -107,8 +109,8 @@ TEST(TimeSetWrite, FullCardGivesTheSystemsReason)
         if (!WriteFileAt(path, "2019/01/01 00:00:00"))
             return 2;
         WriteFileAt(dir.filePath("filler"), QByteArray(1 << 20, 'x')); // stops short: the card is full
-        const CardWriteResult full = TimeSetFile::Write(path, QDate(2020, 1, 1), QTime(0, 0));
-        if (full.status != CardWriteStatus::Failed || !full.error.endsWith(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+        const ConfigWriteResult full = TimeSetFile::Write(path, QDate(2020, 1, 1), QTime(0, 0));
+        if (full.ok || full.writeProtected || !full.errorText.endsWith(QString::fromLocal8Bit(std::strerror(ENOSPC))))
             return 3;
         if (ReadAll(path) != "2019/01/01 00:00:00")
             return 4;

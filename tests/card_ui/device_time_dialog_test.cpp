@@ -3,7 +3,9 @@
 
 #include "app/ResourceManager.h"
 #include "app/StringTable.h"
+#include "card/TimeSetFile.h"
 #include "dialogs/DeviceTimeDlg.h"
+#include "dialogs/TimeSetSave.h"
 #include "platform/CardState.h"
 #include "platform/ui/MessageBox.h"
 #include "../card/log_fixture.h"
@@ -65,16 +67,16 @@ public:
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [this] { return m_under == 0; });
     }
-    TimeSetSave::Write Write()
+    CardFileCall::ReplaceWrite Write()
     {
-        return [this](const QString& path, const QByteArray& text, const ReplaceCheck& mayReplace) {
+        return [this](const QString& path, const QByteArray& text, const auto& syncFolder, const auto& mayReplace) {
             std::unique_lock lock(m_mutex);
             ++m_calls;
             ++m_under;
             if (m_at == HeldAt::Start)
                 HoldHere(lock);
             lock.unlock();
-            const CardWriteResult result = TimeSetFile::ReplaceFile(path, text, [this, mayReplace] {
+            const ConfigWriteResult result = TimeSetFile::ReplaceFile(path, text, syncFolder, [this, mayReplace] {
                 const bool replacing = mayReplace();
                 std::unique_lock lock(m_mutex);
                 if (m_at == HeldAt::Rename)
@@ -93,9 +95,9 @@ public:
         dialog.writeTimeSet = Write();
         dialog.askCardAgain = Look();
     }
-    TimeSetSave::Look Look()
+    CAbandonableWorker::Call Look()
     {
-        return [this](const QString&) {
+        return [this] {
             std::unique_lock lock(m_mutex);
             ++m_under;
             HoldHere(lock);
