@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -68,36 +69,46 @@ TEST(CardFileCall, AWriteLetGoLeavesTheOldFileOrTheWholeNewOne)
         {"held after the rename", HeldAt::Sync, CardAnswer::Answered, "new"},
     };
     for (const Case& c : cases) {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("config.bin");
-        WriteBytes(path, "old");
-        auto gate = std::make_shared<HeldCall>();
-        auto returned = std::make_shared<std::atomic<bool>>(false);
-        const CardFileCall::ReplaceWrite write = [gate, returned, at = c.at](const QString& target,
-                                                     const QByteArray& bytes, const auto& syncFolder, const auto& mayReplace) {
-            if (at == HeldAt::Start)
-                gate->Wait();
-            const ConfigWriteResult written = WriteConfigFile(target, bytes, [&](const QByteArray& folder) {
-                const int synced = syncFolder(folder);
-                if (at == HeldAt::Sync)
+        // The case holds once the write reached its hold point before the limit passed; a
+        // machine too busy to get it there in time shows nothing of the case, so it is asked
+        // again with more time.
+        for (const std::chrono::milliseconds within : {50ms, 400ms, 3000ms, 20000ms}) {
+            QTemporaryDir dir;
+            const QString path = dir.filePath("config.bin");
+            WriteBytes(path, "old");
+            auto gate = std::make_shared<HeldCall>();
+            auto returned = std::make_shared<std::atomic<bool>>(false);
+            auto mayRename = std::make_shared<std::atomic<bool>>(false);
+            const CardFileCall::ReplaceWrite write = [gate, returned, mayRename, at = c.at](const QString& target,
+                                                         const QByteArray& bytes, const auto& syncFolder, const auto& mayReplace) {
+                if (at == HeldAt::Start)
                     gate->Wait();
-                return synced;
-            }, [&] {
-                const bool replacing = mayReplace();
-                if (at == HeldAt::Rename)
-                    gate->Wait();
-                return replacing;
-            });
-            *returned = true;
-            return written;
-        };
-        const CardFileCall::Replaced replaced = CardFileCall::Replace(path, "new", 50ms, std::nullopt, write);
-        EXPECT_EQ(replaced.answer, c.answer) << c.what;
-        EXPECT_EQ(replaced.written.ok, c.answer == CardAnswer::Answered) << c.what;
-        gate->Open();
-        ASSERT_TRUE(Eventually([&] { return returned->load(); })) << c.what;
-        EXPECT_EQ(ReadAll(path), QByteArray(c.finalBytes)) << c.what;
-        EXPECT_EQ(NamesIn(dir), QStringList {"config.bin"}) << c.what; // no temporary file left
+                const ConfigWriteResult written = WriteConfigFile(target, bytes, [&](const QByteArray& folder) {
+                    const int synced = syncFolder(folder);
+                    if (at == HeldAt::Sync)
+                        gate->Wait();
+                    return synced;
+                }, [&] {
+                    const bool replacing = mayReplace();
+                    *mayRename = replacing;
+                    if (at == HeldAt::Rename)
+                        gate->Wait();
+                    return replacing;
+                });
+                *returned = true;
+                return written;
+            };
+            const CardFileCall::Replaced replaced = CardFileCall::Replace(path, "new", within, std::nullopt, write);
+            gate->Open();
+            ASSERT_TRUE(Eventually([&] { return returned->load(); })) << c.what;
+            if (c.at != HeldAt::Start && !mayRename->load() && within < 20000ms)
+                continue;
+            EXPECT_EQ(replaced.answer, c.answer) << c.what;
+            EXPECT_EQ(replaced.written.ok, c.answer == CardAnswer::Answered) << c.what;
+            EXPECT_EQ(ReadAll(path), QByteArray(c.finalBytes)) << c.what;
+            EXPECT_EQ(NamesIn(dir), QStringList {"config.bin"}) << c.what; // no temporary file left
+            break;
+        }
     }
 }
 
