@@ -6,7 +6,7 @@
 #include "log_fixture.h"
 
 #include "tests/support/HeldCall.h"
-#include "tests/support/SilentCardFolder.h"
+#include "tests/support/SilentCard.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -44,7 +44,7 @@ TEST(CardFileCall, AskTellsAHeldCallFromAnAnsweredOne)
     gate->Open();
 
     // A card known to hold its calls is not asked at all.
-    const SilentCardFolder silent(dir.path());
+    const SilentCard silent(dir.path());
     ASSERT_TRUE(silent.Silent());
     std::atomic<bool> asked {false};
     EXPECT_EQ(CardFileCall::Ask<int>(path, 5s, [&asked] { asked = true; return 7; }), std::nullopt);
@@ -124,7 +124,7 @@ TEST(CardFileCall, AWriteThatAnsweredTellsWrittenFromFailed)
     EXPECT_EQ(failed.answer, CardAnswer::Failed);
     EXPECT_FALSE(failed.written.errorText.isEmpty());
 
-    const SilentCardFolder silent(dir.path());
+    const SilentCard silent(dir.path());
     const CardFileCall::Replaced held = CardFileCall::Replace(path, "newer", 5s);
     EXPECT_EQ(held.answer, CardAnswer::NotAnswering);
     EXPECT_EQ(ReadAll(path), QByteArray("new"));

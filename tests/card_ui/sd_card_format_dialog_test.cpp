@@ -8,7 +8,7 @@
 #include "dialogs/SdCardFormatDlg.h"
 #include "platform/ui/MessageBox.h"
 #include "../card/log_fixture.h"
-#include "tests/support/SilentCardFolder.h"
+#include "tests/support/SilentCard.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -216,7 +216,7 @@ TEST_F(SdCardFormatDialog, ASilentCardIsToldAndNothingIsFormatted)
         dialog.backupFolder = [this] { return dir.filePath("private/card-backups"); };
         dialog.unmountDevice = [](const QString&) { return false; };
         dialog.PrepareForDrive(cardConfig, cardImage);
-        std::optional<SilentCardFolder> silent;
+        std::optional<SilentCard> silent;
         if (silentAtOpen)
             silent.emplace(cardDir.path());
         dialog.Create();

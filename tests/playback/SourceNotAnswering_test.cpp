@@ -4,6 +4,7 @@
 
 #include "playback/ReadAheadSource.h"
 
+#include "tests/support/FailingFile.h"
 #include "tests/support/SilentCard.h"
 
 #include <QByteArray>

@@ -1,13 +1,10 @@
 #pragma once
 // What the copy tests share: a copy awaited with the event loop running, the folder dialog
 // answered as a user would, a card whose reads of some files go wrong the way a card's do (held
-// back, as by a card that stopped answering, or failed), and a folder standing for a card that
-// can be made silent.
+// back, as by a card that stopped answering, or failed), and a folder standing for a card.
 
 #include "app/ResourceManager.h"
 #include "platform/CardFile.h"
-#include "platform/CardState.h"
-#include "platform/CardTimeLimits.h"
 #include "platform/RecorderTypes.h"
 #include "player/RecordingCopier.h"
 #include "tests/support/StandInCard.h"
@@ -22,13 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
-#include <string>
-#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -205,31 +199,3 @@ private:
 
     Rule m_rule;
 };
-
-// Makes the card of path silent, as a player does that gives up on a read the card held for
-// long: path's reads must be held by holder. The card's check then waits with them, so the card
-// answers again once they answer. False when the card did not count as silent.
-inline bool SilenceCard(const QString& path, const FaultyCardReads& holder)
-{
-    const std::string file = QFile::encodeName(path).toStdString();
-    CCardFile reader;
-    std::uint64_t size = 0;
-    if (!reader.Open(file, &size))
-        return false;
-    // The card counts the abandoned read's own time, while HeldFor tells that of its oldest held
-    // call (a copy's read held before this one, say): this read is held the limit once it has
-    // been seen held that long.
-    const int heldBefore = holder.HeldHere();
-    std::thread read([&reader] {
-        unsigned char byte = 0;
-        reader.Read(0, &byte, 1);
-    });
-    const bool seen = QTest::qWaitFor([&] { return holder.HeldHere() > heldBefore; }, 10000);
-    const auto seenHeld = std::chrono::steady_clock::now();
-    const bool held = seen && QTest::qWaitFor([&] {
-        return std::chrono::steady_clock::now() - seenHeld >= CardTimeLimits::kHeldBySilentCard;
-    }, 10000);
-    reader.Abandon();
-    read.join();
-    return held && !CCardState::Answers(CCardState::CardOf(file));
-}

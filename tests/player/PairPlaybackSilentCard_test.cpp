@@ -6,53 +6,34 @@
 #include "FakeMediaPlayer.h"
 #include "player/PairPlayback.h"
 
-#include "platform/AbandonableWorker.h"
-#include "platform/CardState.h"
-#include "platform/CardTimeLimits.h"
-
-#include "tests/support/HeldCall.h"
+#include "tests/support/SilentCard.h"
 
 #include <QSignalSpy>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace {
-
-using namespace std::chrono_literals;
 
 class PairPlaybackOnASilentCard : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CCardState::AddCardFolder(kCard);
-        const auto held = [gate = m_gate] { gate->Wait(); };
-        // A call the card held longer than the limit, then abandoned.
-        CAbandonableWorker::RunWithin(CardTimeLimits::kHeldBySilentCard + 100ms, held, {kCard, held});
-        ASSERT_FALSE(CCardState::Answers(kCard));
+        m_card.emplace(QString::fromStdString(kCard));
+        ASSERT_TRUE(m_card->Silent());
         auto front = std::make_unique<FakeMediaPlayer>();
         m_front = front.get();
         m_playback.SetPlayers(std::move(front), std::make_unique<FakeMediaPlayer>());
         m_playback.SetRecordingLookup([](const QString&) { return false; });
     }
-    void TearDown() override
-    {
-        m_gate->Open();
-        CCardState::RemoveCardFolder(kCard);
-    }
-    void CardAnswers()
-    {
-        m_gate->Open();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return CCardState::Answers(kCard); }, 10000));
-    }
+    void CardAnswers() { ASSERT_TRUE(m_card->Answer()); }
 
     static inline const std::string kCard = "/media/silent-card";
     const QString m_onCard = QString::fromStdString(kCard) + "/DCIM/alwa_20250301_081500_F.avi";
     const QString m_elsewhere = "/home/user/DCIM/alwa_20250301_081600_F.avi";
-    std::shared_ptr<HeldCall> m_gate = std::make_shared<HeldCall>();
+    std::optional<SilentCard> m_card;
     PairPlayback m_playback {EngineTiming::kPolled};
     FakeMediaPlayer* m_front = nullptr;
     QSignalSpy m_silent {&m_playback, &PairPlayback::notAnswering};

@@ -12,6 +12,7 @@
 #include "player/VlcMediaPlayer.h"
 
 #include "tests/support/CardHoldingAFile.h"
+#include "tests/support/FailingFile.h"
 #include "tests/support/SilentCard.h"
 
 #include <QDir>

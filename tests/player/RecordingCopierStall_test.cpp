@@ -7,9 +7,12 @@
 #include "CopyTesting.h"
 
 #include "app/ResourceManager.h"
+#include "platform/CardState.h"
+#include "platform/CardTimeLimits.h"
 #include "platform/RecorderTypes.h"
 #include "platform/ui/MessageBox.h"
 #include "player/RecordingCopier.h"
+#include "tests/support/SilentCard.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,7 +99,7 @@ TEST_F(RecordingCopierStallTest, ACopyWaitsOutACardThatDoesNotAnswerAndCopiesEve
         CRecordingCopier copier(&m_owner, m_card.path());
         copier.SetNoAnswerTimeout(1000);
         const CRecordingCopier::Result result = AwaitCopy(copier, [&] {
-            if (c.silentBeforeTheCopy && !SilenceCard(playing, player))
+            if (c.silentBeforeTheCopy && !SilentCard::ThroughReadHeldBy(playing, player))
                 return false;
             if (!copier.Copy({front, rear, next}, target.path()))
                 return false;
@@ -105,7 +108,7 @@ TEST_F(RecordingCopierStallTest, ACopyWaitsOutACardThatDoesNotAnswerAndCopiesEve
                 EXPECT_TRUE(QTest::qWaitFor([&] { return stall.HeldHere() > 0; }, 10000));
                 EXPECT_TRUE(ThreadNames().filter(QStringLiteral("card")).size() > 0)
                     << "the threads waiting on the card say so: " << ThreadNames().join(' ').toStdString();
-                EXPECT_TRUE(SilenceCard(playing, player));
+                EXPECT_TRUE(SilentCard::ThroughReadHeldBy(playing, player));
             }
             EXPECT_TRUE(AwaitLabel(copier, GetText(kCardNotAnsweringText))) << Label(copier).toStdString();
             // The held read answers while the card still counts as silent: the copy's next call
@@ -143,7 +146,7 @@ TEST_F(RecordingCopierStallTest, CancelWhileTheCardDoesNotAnswerLeavesNothingBeh
     const CRecordingCopier::Result result = AwaitCopy(copier, [&] {
         if (!copier.Copy({front}, m_target.path()) || !QTest::qWaitFor([&] { return stall.HeldHere() > 0; }, 10000))
             return false;
-        EXPECT_TRUE(SilenceCard(playing, player));
+        EXPECT_TRUE(SilentCard::ThroughReadHeldBy(playing, player));
         stall.Answer();
         EXPECT_TRUE(QTest::qWaitFor([&] { return stall.HeldHere() == 0; }, 10000));
         EXPECT_TRUE(AwaitLabel(copier, GetText(kCardNotAnsweringText))) << Label(copier).toStdString();

@@ -6,6 +6,7 @@
 
 #include "player/TelemetrySource.h"
 
+#include "tests/support/FailingFile.h"
 #include "tests/support/SilentCard.h"
 
 #include <QFile>

@@ -14,11 +14,8 @@
 #include "app/XTrackBarCtrl.h"
 #include "player/RecordingList.h"
 #include "player/VideoViewBase.h"
-#include "platform/AbandonableWorker.h"
-#include "platform/CardState.h"
-#include "platform/CardTimeLimits.h"
 
-#include "tests/support/HeldCall.h"
+#include "tests/support/SilentCard.h"
 
 #include <QApplication>
 #include <QDir>
@@ -241,20 +238,13 @@ TEST_F(CardWindow, OnceTheCardAnswersPlayOrSpaceOpensThePairAgainWhereItStoodAnd
             // The card silent again, and known to be so: the same notice at once, the card
             // asked nothing.
             m_players.front->StopAnswering();
-            const std::string card = QFile::encodeName(m_folder.Root()).toStdString();
-            CCardState::AddCardFolder(card);
-            auto gate = std::make_shared<HeldCall>();
-            const auto held = [gate] { gate->Wait(); };
-            CAbandonableWorker::RunWithin(CardTimeLimits::kHeldBySilentCard + std::chrono::milliseconds(100), held,
-                                          {card, held});
-            ASSERT_FALSE(CCardState::Answers(card));
+            const SilentCard card(m_folder.Root());
+            ASSERT_TRUE(card.Silent());
             m_players.front->opened.clear();
             ways[way]();
             EXPECT_TRUE(m_window->CannotPlayNotice().IsShown());
             EXPECT_EQ(m_window->CannotPlayNotice().Text(), cardNotice);
             EXPECT_TRUE(m_players.front->opened.isEmpty());
-            gate->Open();
-            CCardState::RemoveCardFolder(card);
         }
     }
 }

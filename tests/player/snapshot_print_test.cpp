@@ -12,7 +12,7 @@
 #include "platform/ui/MessageBox.h"
 #include "player/FramePrinter.h"
 #include "player/VideoViewBase.h"
-#include "tests/support/SilentCardFolder.h"
+#include "tests/support/SilentCard.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,7 +118,7 @@ TEST_F(SnapshotPrint, ASnapshotOntoASilentCardSaysTheCardDoesNotAnswer)
         const QString shot = model == ModelK240 ? card.filePath(QStringLiteral("one.bmp")) : card.path();
         Make(model, [&](MainDlgOptions& options) { options.snapshotTarget = [&](QWidget*, bool) { return shot; }; });
         ASSERT_TRUE(OpenFakePair(*window, folder, true));
-        const SilentCardFolder silent(card.path());
+        const SilentCard silent(card.path());
         MessageBoxRecorder boxes;
         QTest::mouseClick(window->GetDlgItem(IDC_SNAPSHOT), Qt::LeftButton);
         ASSERT_EQ(boxes.Shown().size(), 1u);

@@ -12,7 +12,7 @@
 #include "platform/ui/WinUser.h"
 #include "settings/pages/logs/LogPage.h"
 #include "tests/card/log_fixture.h"
-#include "tests/support/SilentCardFolder.h"
+#include "tests/support/SilentCard.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +79,7 @@ TEST_F(SilentCardSettingsTest, OpeningOnASilentCardSaysSoAndSaveWritesNothingThe
         SCOPED_TRACE(testing::Message() << "model " << model);
         SettingsTestCard card;
         card.Write(CardBytes(model));
-        const SilentCardFolder silent(card.dir.path());
+        const SilentCard silent(card.dir.path());
         ASSERT_TRUE(silent.Silent());
         auto dialog = OpenSettingsDialog(model, 0, card.Drives());
         dialog->show();
@@ -106,7 +106,7 @@ TEST_F(SilentCardSettingsTest, SaveOnACardThatFellSilentSaysSoAndLeavesItsFile)
     ASSERT_TRUE(dialog->CardImageRead());
     EXPECT_EQ(Notices(), 0);
 
-    const SilentCardFolder silent(card.dir.path());
+    const SilentCard silent(card.dir.path());
     QTest::mouseClick(dialog->GetDlgItem(IDOK), Qt::LeftButton);
     EXPECT_EQ(Notices("Error"), 1);
     EXPECT_FALSE(dialog->Saved());
@@ -119,7 +119,7 @@ TEST_F(SilentCardSettingsTest, TheLogOfASilentCardIsToldNotMissing)
 {
     SettingsTestCard card; // a log and no config.bin
     ASSERT_TRUE(WriteFileAt(card.Root() + "DrvInfo/tavo_000.drv", LogWithRecords(QByteArray(44, '\0'), 3, 3, 0, false)));
-    const SilentCardFolder silent(card.dir.path());
+    const SilentCard silent(card.dir.path());
     auto dialog = OpenSettingsDialog(13, 0, card.Drives());
     dialog->show();
     CLogPage* page = LogPage(*dialog);
@@ -150,7 +150,7 @@ TEST_F(SilentCardSettingsTest, OpenAndExportOnASilentCardSayItAndWriteNothing)
     ASSERT_EQ(list->model()->rowCount(), 3);
     page->chooseExportFile = [&](QWidget*, const LogFileDialog&) { return otherCard.filePath("tavo.csv"); };
     page->chooseOpenFile = [&](QWidget*, const LogFileDialog&) { return otherCard.filePath("tavo_001.drv"); };
-    const SilentCardFolder silent(otherCard.path());
+    const SilentCard silent(otherCard.path());
 
     QTest::mouseClick(page->GetDlgItem(CLogPage::IDC_EXPORT), Qt::LeftButton);
     EXPECT_EQ(Notices(), 1);
