@@ -364,6 +364,7 @@ HRESULT CDirectShowPlayer::RemoveSource()
         }
     }
     m_duration = -1;
+    m_jumpedTo = -1;
     return S_OK;
 }
 
@@ -449,6 +450,7 @@ void CDirectShowPlayer::ReleaseGraph()
     m_state = PLAYER_NO_GRAPH;
     m_hasAudio = false;
     m_duration = -1;
+    m_jumpedTo = -1;
 }
 
 HRESULT CDirectShowPlayer::ChangeState(GstState state)
@@ -505,6 +507,8 @@ HRESULT CDirectShowPlayer::Seek(double rate, REFERENCE_TIME position)
     const gint64 ns = position <= 0 ? 0 : position >= limit ? limit * 100 : position * 100;
     const bool ok = gst_element_seek(m_graph, rate, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                                      GST_SEEK_TYPE_SET, ns, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+    if (ok)
+        m_jumpedTo = ns / 100;
     return ok ? S_OK : E_FAIL;
 }
 
@@ -541,9 +545,19 @@ HRESULT CDirectShowPlayer::GetCurrentPosition(LONGLONG* position)
         return E_UNEXPECTED;
     if (!position)
         return E_POINTER;
-    gint64 ns = -1;
-    if (!m_source || !gst_element_query_position(m_graph, GST_FORMAT_TIME, &ns) || ns < 0)
+    if (!m_source)
         return E_FAIL;
+    // Until the pipeline has settled after a flushing jump it may not say where it is: it is
+    // where the jump went, as the position bar should show, not nowhere.
+    LONGLONG jumpedTo = m_jumpedTo;
+    gint64 ns = -1;
+    if (!gst_element_query_position(m_graph, GST_FORMAT_TIME, &ns) || ns < 0) {
+        if (jumpedTo < 0)
+            return E_FAIL;
+        *position = jumpedTo;
+        return S_OK;
+    }
+    m_jumpedTo.compare_exchange_strong(jumpedTo, -1); // unless another jump came meanwhile
     *position = ns / 100;
     return S_OK;
 }

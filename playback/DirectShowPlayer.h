@@ -153,6 +153,7 @@ private:
     std::unique_ptr<CAvcDecoderFilter> m_avcDecoder;
     double m_rate = 1.0;
     LONGLONG m_duration = -1;
+    std::atomic<LONGLONG> m_jumpedTo {-1}; // where the last jump went, until the pipeline tells its position
     bool m_endPosted = false; // the end message went out for the open recording
     std::atomic<long> m_openSerial {0}; // tells completions of one opened recording from another's
 

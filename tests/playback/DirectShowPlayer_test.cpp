@@ -480,6 +480,26 @@ TEST_F(DirectShowPlayerTest, BadFilesFailToOpenAndLeaveTheState)
     EXPECT_TRUE(FAILED(player.GetDuration(&d)));
 }
 
+TEST_F(DirectShowPlayerTest, AJumpIsWhereThePositionStandsBeforeThePipelineSettles)
+{
+    // Asked at once after a flushing jump, running or paused, the position is where the jump
+    // went (the pipeline itself may not tell yet), never unknown: the position bar stays there.
+    Open(clips::AviWithAudio());
+    const struct {
+        bool playing;
+        LONGLONG to;
+    } jumps[] = {{true, 2 * kSecond}, {true, kSecond / 2}, {false, 3 * kSecond}, {false, kSecond}};
+    for (const auto& jump : jumps) {
+        if (jump.playing != (player.GetState() == PLAYER_RUNNING))
+            ASSERT_TRUE(SUCCEEDED(jump.playing ? player.Play() : player.Pause()));
+        ASSERT_EQ(player.SetPosition(jump.to), S_OK);
+        LONGLONG position = -1;
+        ASSERT_EQ(player.GetCurrentPosition(&position), S_OK) << jump.to;
+        EXPECT_GE(position, jump.to - kSecond / 20) << jump.to;
+        EXPECT_LT(position, jump.to + kSecond / 2) << jump.to;
+    }
+}
+
 TEST_F(DirectShowPlayerTest, SourceRectangleZoomsIntoTheLetterboxedPanel)
 {
     Open(clips::AviWithoutAudio());
