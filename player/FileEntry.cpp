@@ -83,7 +83,8 @@ std::vector<FileFindData> ListFolder(const QByteArray& folder)
         found.cFileName = QFile::decodeName(entry->d_name);
         // A name that is not in the file-name encoding decodes with stand-in characters and
         // its path would name nothing: neither a row that never plays nor a descent into it.
-        if (found.cFileName.contains(QChar::ReplacementCharacter) && QFile::encodeName(found.cFileName) != entry->d_name)
+        if (found.cFileName.contains(QChar::ReplacementCharacter)
+            && QFile::encodeName(found.cFileName) != entry->d_name)
             continue;
         entries.push_back(found);
     }

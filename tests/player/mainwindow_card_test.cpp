@@ -266,8 +266,9 @@ TEST_F(CardWindow, OpenOnACardThatDoesNotAnswerTheScanSaysSoAndKeepsTheList)
         SCOPED_TRACE(c.name);
         m_window.reset();
         Make(ModelK240, TwoPairs("avi"));
-        const QStringList rows {Path(QStringLiteral("alwa_20250301_081500_F.avi")), Path(QStringLiteral("alwa_20250301_081500_R.avi")),
-                                Path(QStringLiteral("alwa_20250301_081600_F.avi")), Path(QStringLiteral("alwa_20250301_081600_R.avi"))};
+        QStringList rows;
+        for (const QString& name : TwoPairs("avi"))
+            rows << Path(name);
         QTemporaryDir card;
         ASSERT_TRUE(QDir().mkpath(card.filePath(QStringLiteral("DCIM/EVENT"))));
         QFile recording(card.filePath(QStringLiteral("DCIM/EVENT/event_20250302_090000_F.avi")));
