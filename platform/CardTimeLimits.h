@@ -34,8 +34,10 @@ inline constexpr milliseconds kDeviceTimeWrite {5000};
 
 // A window's look at a card's file while the user waits (card/CardFileCall.h): Device Settings
 // finding and reading config.bin, a log page finding and reading its log, the format dialog
-// measuring its card and backing config.bin up. Longer than kHeldBySilentCard, so that a look
-// given up on leaves the card silent and the next one fails at once instead of waiting again.
+// measuring its card and backing config.bin up; and each folder's listing in Open's scan of
+// the card (one listing each, not the whole scan: a slow card's scan may take longer). Longer
+// than kHeldBySilentCard, so that a look given up on leaves the card silent and the next one
+// fails at once instead of waiting again.
 inline constexpr milliseconds kCardFileRead {3000};
 // A window writing a whole file to a card: Device Settings' Save, a log's CSV, a snapshot.
 inline constexpr milliseconds kCardFileWrite {5000};

@@ -1,6 +1,9 @@
 #include "player/FileEntry.h"
 
+#include "card/CardFileCall.h"
+#include "platform/AbandonableWorker.h"
 #include "platform/CardState.h"
+#include "platform/CardTimeLimits.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,11 +14,15 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <numeric>
+#include <optional>
 
 namespace {
+
+std::atomic<CFileEntry::OpenFolderCall> g_openFolderCall {&::opendir};
 
 std::uint32_t AttributesOf(const QFileInfo& info)
 {
@@ -52,6 +59,36 @@ bool AttributesOf(int folder, const dirent& entry, std::uint32_t* attributes)
         return false;
     *attributes = FILE_ATTRIBUTE_REPARSE_POINT | (S_ISDIR(target.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : 0);
     return true;
+}
+
+// One folder's entries as the card lists them: files, folders and links to them, with their
+// attributes. A folder that cannot be listed has none. Runs on the scan's worker, so it touches
+// only what it owns.
+std::vector<FileFindData> ListFolder(const QByteArray& folder)
+{
+    std::vector<FileFindData> entries;
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(g_openFolderCall.load()(folder.constData()), closedir);
+    if (!listing)
+        return entries;
+    // The card answered: the device holding the folder is its card, wherever the path's text
+    // leads (a link to the card's mount point, say).
+    if (struct stat status; fstat(dirfd(listing.get()), &status) == 0)
+        CCardState::Learned(folder.toStdString(), status.st_dev);
+    FileFindData found;
+    while (const dirent* entry = readdir(listing.get())) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        if (!AttributesOf(dirfd(listing.get()), *entry, &found.dwFileAttributes))
+            continue;
+        found.cFileName = QFile::decodeName(entry->d_name);
+        // A name that is not in the file-name encoding decodes with stand-in characters and
+        // its path would name nothing: neither a row that never plays nor a descent into it.
+        if (found.cFileName.contains(QChar::ReplacementCharacter)
+            && QFile::encodeName(found.cFileName) != entry->d_name)
+            continue;
+        entries.push_back(found);
+    }
+    return entries;
 }
 
 QString JoinPath(const QString& folder, const QString& name)
@@ -182,12 +219,44 @@ bool CFileEntry::IsBefore(const CFileEntry& other) const
     return IsFolder() && !other.IsFolder();
 }
 
+// Lists the folders of one scan on one worker: once the card left a listing unanswered, every
+// later one fails at once.
+class CFileEntry::FolderLister {
+public:
+    // The entries of folder; nothing when the card did not answer in time or is silent.
+    std::optional<std::vector<FileFindData>> List(const QString& folder)
+    {
+        auto listed = std::make_shared<std::vector<FileFindData>>();
+        const auto list = [listed, encoded = QFile::encodeName(folder)] { *listed = ListFolder(encoded); };
+        if (!m_worker.Run(list, CardTimeLimits::kCardFileRead, CardFileCall::QuestionAbout(folder)))
+            return std::nullopt;
+        return std::move(*listed);
+    }
+
+private:
+    CAbandonableWorker m_worker;
+};
+
+void CFileEntry::SetOpenFolderCall(OpenFolderCall call)
+{
+    g_openFolderCall = call ? call : &::opendir;
+}
+
 bool CFileEntry::Scan(bool recursive, const CFileFilter* filter)
+{
+    FolderLister lister;
+    return ScanTree(recursive, filter, lister);
+}
+
+bool CFileEntry::ScanTree(bool recursive, const CFileFilter* filter, FolderLister& lister)
 {
     if (IsEmpty() || !IsFolder())
         return false;
     m_children.clear();
-    ScanFolder(recursive, filter, GetPath());
+    if (!ScanFolder(recursive, filter, GetPath(), lister)) {
+        m_children.clear();
+        return false;
+    }
 
     // Each key is built once, not in every comparison.
     ScanPathKeys keys(m_children.size());
@@ -208,40 +277,23 @@ bool CFileEntry::Scan(bool recursive, const CFileFilter* filter)
     return true;
 }
 
-bool CFileEntry::ScanFolder(bool recursive, const CFileFilter* filter, const QString& folder)
+bool CFileEntry::ScanFolder(bool recursive, const CFileFilter* filter, const QString& folder, FolderLister& lister)
 {
-    if (IsEmpty() || !IsFolder())
+    const std::optional<std::vector<FileFindData>> listed = lister.List(folder);
+    if (!listed)
         return false;
     CFileEntry scratch;
     scratch.m_folder = folder;
-    // A folder that cannot be listed gives nothing.
-    const QByteArray encodedFolder = QFile::encodeName(folder);
-    const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(encodedFolder.constData()), closedir);
-    if (!listing)
-        return true;
-    // The card answered: the device holding the folder is its card, wherever the path's text
-    // leads (a link to the card's mount point, say).
-    if (struct stat status; fstat(dirfd(listing.get()), &status) == 0)
-        CCardState::Learned(encodedFolder.toStdString(), status.st_dev);
-    while (const dirent* entry = readdir(listing.get())) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-            continue;
-        if (!AttributesOf(dirfd(listing.get()), *entry, &scratch.m_findData.dwFileAttributes))
-            continue;
-        scratch.m_findData.cFileName = QFile::decodeName(entry->d_name);
-        // A name that is not in the file-name encoding decodes with stand-in characters and
-        // its path would name nothing: neither a row that never plays nor a descent into it.
-        if (scratch.m_findData.cFileName.contains(QChar::ReplacementCharacter)
-            && QFile::encodeName(scratch.m_findData.cFileName) != entry->d_name)
-            continue;
+    for (const FileFindData& found : *listed) {
+        scratch.m_findData = found;
         const bool descend = scratch.IsFolder() && !scratch.IsLink();
         if (filter && filter->Matches(&scratch)) {
-            if (recursive && descend)
-                scratch.Scan(recursive, filter);
+            if (recursive && descend && !scratch.ScanTree(recursive, filter, lister))
+                return false;
             m_children.push_back(scratch);
             scratch.m_children.clear();
-        } else if (descend) {
-            ScanFolder(true, filter, scratch.GetPath());
+        } else if (descend && !ScanFolder(true, filter, scratch.GetPath(), lister)) {
+            return false;
         }
     }
     return true;

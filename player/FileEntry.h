@@ -23,6 +23,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <dirent.h>
+
 constexpr std::uint32_t FILE_ATTRIBUTE_DIRECTORY = 0x10;
 constexpr std::uint32_t FILE_ATTRIBUTE_REPARSE_POINT = 0x400; // a symbolic link
 
@@ -60,15 +62,30 @@ public:
     // Lists this folder's tree into m_children: what the filter takes, from every depth,
     // sorted by IsBefore. A taken folder is itself scanned into its own children when
     // recursive is true; folders the filter refuses are descended whatever recursive says.
-    // False for an empty entry or one that is not a folder; a folder that cannot be listed
-    // gives no children and true.
+    // Each folder's listing is one call on the card, on the scan's abandonable worker within
+    // CardTimeLimits::kCardFileRead: a slow card's scan takes as long as its folders take, and
+    // a card that stops answering holds the caller no longer than that. A folder the card
+    // answers with an error gives no children. False, with no children, for an empty entry or
+    // one that is not a folder, and for a folder whose tree the card did not list whole (a
+    // listing not answered in time, or the card is silent): a half list would look like a
+    // card holding fewer recordings.
     bool Scan(bool recursive, const CFileFilter* filter);
-    // One descent step of Scan: appends what the filter takes below folder, unsorted.
-    bool ScanFolder(bool recursive, const CFileFilter* filter, const QString& folder);
+
+    // The call that opens a folder for its listing, ::opendir unless a test puts in one that
+    // keeps its answer back (null restores ::opendir). Any thread.
+    using OpenFolderCall = DIR* (*)(const char* path);
+    static void SetOpenFolderCall(OpenFolderCall call);
 
     QString m_folder; // the folder holding the entry, without a trailing '/' ("/" for the top)
     FileFindData m_findData;
     std::vector<CFileEntry> m_children;
+
+private:
+    class FolderLister;
+    bool ScanTree(bool recursive, const CFileFilter* filter, FolderLister& lister);
+    // One descent step: appends what the filter takes below folder, unsorted; false when the
+    // card did not answer a listing.
+    bool ScanFolder(bool recursive, const CFileFilter* filter, const QString& folder, FolderLister& lister);
 };
 
 // Compares two '/' paths in the scan's order: negative, 0 or positive.

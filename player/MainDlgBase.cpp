@@ -236,7 +236,11 @@ void CMainDlgBase::OnOpen()
 
 bool CMainDlgBase::LoadRecordingFolder(const QString& folder)
 {
-    return RecordingList()->LoadRecordingFolder(folder);
+    const CardAnswer loaded = RecordingList()->LoadRecordingFolder(folder);
+    // Else an Open on a card that stopped would look like a click that did nothing.
+    if (loaded == CardAnswer::NotAnswering)
+        ShowMessageBox(this, GetText(kCardNotAnsweringText), MB_OK | MB_ICONWARNING, windowTitle());
+    return loaded == CardAnswer::Answered;
 }
 
 void CMainDlgBase::OnCopyRecordings(const QStringList& paths)

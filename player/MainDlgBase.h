@@ -179,7 +179,7 @@ public:
     // --- Recording list: Open (1005) and the list's Copy (32777). ---
     void OnOpen();
     // Lists the family's recordings found in folder and below; false (list unchanged) when
-    // the folder cannot be opened.
+    // the folder cannot be opened, and when the card does not answer, which the window says.
     bool LoadRecordingFolder(const QString& folder);
     void OnCopyRecordings(const QStringList& paths);
 

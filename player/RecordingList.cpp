@@ -1,12 +1,16 @@
 #include "player/RecordingList.h"
 
 #include "app/ResourceManager.h"
+#include "card/CardFileCall.h"
+#include "platform/CardTimeLimits.h"
 #include "player/ExtensionFilter.h"
 #include "player/KindCellDelegate.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
+
+#include <optional>
 
 CRecordingList::CRecordingList(RecorderModel model, QWidget* parent)
     : QTableView(parent), m_recorderModel(model), m_model(model)
@@ -34,16 +38,26 @@ CRecordingList::CRecordingList(RecorderModel model, QWidget* parent)
     m_redraw.SubclassWindow(this);
 }
 
-bool CRecordingList::LoadRecordingFolder(const QString& folder)
+CardAnswer CRecordingList::LoadRecordingFolder(const QString& folder)
 {
     if (folder.isEmpty())
-        return false;
+        return CardAnswer::Failed;
+    std::optional<CFileEntry> opened = CardFileCall::Ask<CFileEntry>(folder, CardTimeLimits::kCardFileRead, [folder] {
+        CFileEntry root;
+        CFileEntry::Open(folder, &root);
+        return root;
+    });
+    if (!opened)
+        return CardAnswer::NotAnswering;
+    if (!opened->IsFolder())
+        return CardAnswer::Failed;
+    CFileEntry root = std::move(*opened);
     const CExtensionFilter filter(IsMp4Family(m_recorderModel) ? QStringLiteral("mp4") : QStringLiteral("avi"));
-    CFileEntry root;
-    if (!CFileEntry::Open(folder, &root) || !root.Scan(false, &filter))
-        return false;
+    // The root is a folder: only a tree the card did not list whole fails.
+    if (!root.Scan(false, &filter))
+        return CardAnswer::NotAnswering;
     FillRecordingList(std::move(root));
-    return true;
+    return CardAnswer::Answered;
 }
 
 void CRecordingList::FillRecordingList(CFileEntry root)

@@ -18,6 +18,7 @@
 #include "app/RedrawListView.h"
 #include "player/FileEntry.h"
 #include "player/RecordingListModel.h"
+#include "platform/CardAnswer.h"
 
 #include <QStringList>
 #include <QTableView>
@@ -30,10 +31,14 @@ public:
     explicit CRecordingList(RecorderModel model, QWidget* parent = nullptr);
 
     // Scans folder (and every folder below it, links not followed) for the family's
-    // recordings ("avi" for models 0-4, "mp4" from 10 on) and shows them. False, with the
-    // rows unchanged, when the folder does not exist; an empty folder gives an empty list.
-    // A successful load forgets the current row and the highlight.
-    bool LoadRecordingFolder(const QString& folder);
+    // recordings ("avi" for models 0-4, "mp4" from 10 on) and shows them: Answered then. Each
+    // call on the card runs on an abandonable worker within CardTimeLimits::kCardFileRead
+    // (CFileEntry::Scan), so a card that stops answering holds the window no longer than that.
+    // Failed when the folder does not exist (or is no folder); NotAnswering when the card did
+    // not answer a look at the folder or at a folder below it, or is silent. Either leaves the
+    // rows unchanged. An empty folder gives an empty list. A successful load forgets the
+    // current row and the highlight.
+    CardAnswer LoadRecordingFolder(const QString& folder);
     // Shows the children of an already scanned root, which the list keeps.
     void FillRecordingList(CFileEntry root);
     const CFileEntry& RootEntry() const { return m_rootEntry; }

@@ -67,7 +67,7 @@ TEST_P(RecordingListKindColumnTest, KindTextsShowWholeAtTheColumnWidth)
     CRecordingList list(ModelK210);
     list.resize(322, 298);
     list.show();
-    ASSERT_TRUE(list.LoadRecordingFolder(m_dir.path()));
+    ASSERT_EQ(list.LoadRecordingFolder(m_dir.path()), CardAnswer::Answered);
     ASSERT_EQ(list.RowCount(), 4);
     ASSERT_EQ(list.columnWidth(COL_TYPE), 98);
     ASSERT_EQ(QFontInfo(list.font()).family(), QStringLiteral("Tahoma")); // the metrics the widths were made for

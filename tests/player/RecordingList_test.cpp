@@ -1,8 +1,13 @@
 // The recording list driven as the user drives it: open a folder, read the rows, double-click,
 // move through the pairs, right-click for Copy.
 
+#include "FolderListings.h"
+
 #include "app/ResourceManager.h"
+#include "platform/CardTimeLimits.h"
 #include "player/RecordingList.h"
+
+#include "tests/support/SilentCard.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -16,6 +21,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -74,7 +81,7 @@ TEST_F(RecordingListTest, ShowsTheRecordingsInTimeOrderWithTheirColumns)
     CRecordingList list(ModelK210);
     list.resize(322, 298);
     list.show();
-    ASSERT_TRUE(list.LoadRecordingFolder(m_dir.path()));
+    ASSERT_EQ(list.LoadRecordingFolder(m_dir.path()), CardAnswer::Answered);
     EXPECT_EQ(Names(list), (QStringList {"clip.avi", "alwa_20200101_120000_F.avi", "alwa_20200101_120000_R.avi",
                                          "event_20200101_120100_F.avi", "event_20200101_120100_R.avi",
                                          "alwa_20201301_000000_F.avi"}));
@@ -120,7 +127,7 @@ TEST_F(RecordingListTest, ModelFourteenUsesTheTenPictureStrip)
 {
     Touch("evtL_20200101_120000_R.mp4");
     CRecordingList list(ModelK290);
-    ASSERT_TRUE(list.LoadRecordingFolder(m_dir.path()));
+    ASSERT_EQ(list.LoadRecordingFolder(m_dir.path()), CardAnswer::Answered);
     const QImage strip(QStringLiteral(":/bitmap/162.bmp"));
     ASSERT_EQ(strip.size(), QSize(530, 16));
     EXPECT_EQ(Cell(list, 0, COL_TYPE), QStringLiteral("text282"));
@@ -133,12 +140,60 @@ TEST_F(RecordingListTest, FailedLoadKeepsTheRowsAndEmptyFolderEmptiesThem)
     Touch("card/alwa_20200101_120000_F.avi");
     QDir().mkpath(m_dir.filePath("empty"));
     CRecordingList list(ModelK210);
-    ASSERT_TRUE(list.LoadRecordingFolder(m_dir.filePath("card")));
-    EXPECT_FALSE(list.LoadRecordingFolder(m_dir.filePath("missing")));
-    EXPECT_FALSE(list.LoadRecordingFolder(QString()));
+    ASSERT_EQ(list.LoadRecordingFolder(m_dir.filePath("card")), CardAnswer::Answered);
+    EXPECT_EQ(list.LoadRecordingFolder(m_dir.filePath("missing")), CardAnswer::Failed);
+    EXPECT_EQ(list.LoadRecordingFolder(QString()), CardAnswer::Failed);
+    EXPECT_EQ(list.LoadRecordingFolder(m_dir.filePath("card/alwa_20200101_120000_F.avi")), CardAnswer::Failed);
     EXPECT_EQ(list.RowCount(), 1);
-    ASSERT_TRUE(list.LoadRecordingFolder(m_dir.filePath("empty")));
+    ASSERT_EQ(list.LoadRecordingFolder(m_dir.filePath("empty")), CardAnswer::Answered);
     EXPECT_EQ(list.RowCount(), 0);
+}
+
+// Open's scan on a card that does not answer leaves the rows as they were, never half a list,
+// and says why: a card already silent is asked nothing; a folder whose listing the card holds
+// past the limit ends the scan, while the card still holds it. A slow card that answers each
+// listing within the limit is listed whole, however long the whole scan takes.
+TEST_F(RecordingListTest, ACardThatDoesNotAnswerTheScanLeavesTheRowsAsTheyWere)
+{
+    Touch("earlier/alwa_20200101_110000_F.avi");
+    Touch("card/DCIM/alwa_20200101_120000_F.avi");
+    Touch("card/DCIM/EVENT/event_20200101_120100_F.avi");
+    Touch("card/DCIM/NORMAL/alwa_20200101_120200_F.avi");
+    const QString card = m_dir.filePath("card");
+    enum class Card { Silent, HoldsAFolder, Slow };
+    struct Case {
+        const char* name;
+        Card card;
+        CardAnswer loaded;
+        QStringList rows;
+    };
+    const QStringList earlier {"alwa_20200101_110000_F.avi"};
+    const Case cases[] = {
+        {"silent", Card::Silent, CardAnswer::NotAnswering, earlier},
+        {"holds a folder", Card::HoldsAFolder, CardAnswer::NotAnswering, earlier},
+        {"slow", Card::Slow, CardAnswer::Answered,
+         {"alwa_20200101_120000_F.avi", "event_20200101_120100_F.avi", "alwa_20200101_120200_F.avi"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRecordingList list(ModelK210);
+        ASSERT_EQ(list.LoadRecordingFolder(m_dir.filePath("earlier")), CardAnswer::Answered);
+        FolderListings listings(card);
+        std::optional<SilentCard> silent;
+        if (c.card == Card::Silent)
+            silent.emplace(card);
+        else if (c.card == Card::HoldsAFolder)
+            listings.Hold(m_dir.filePath("card/DCIM/EVENT"));
+        else // four listings, together longer than one listing's limit
+            listings.AnswerEachAfter(CardTimeLimits::kCardFileRead / 3);
+
+        EXPECT_EQ(list.LoadRecordingFolder(card), c.loaded);
+        EXPECT_EQ(Names(list), c.rows);
+        if (c.card == Card::Silent)
+            EXPECT_EQ(listings.Asked(), 0);
+        if (c.card == Card::HoldsAFolder)
+            EXPECT_EQ(listings.HeldNow(), 1) << "the scan gave up while the card held the listing";
+    }
 }
 
 // Next and previous move one recording at a time from whichever row of a pair was opened;
@@ -156,7 +211,7 @@ TEST_F(RecordingListTest, NextAndPreviousNeverSkipOrRepeat)
     list.show();
     OpenLikeTheWindow(&list);
     QSignalSpy opened(&list, &CRecordingList::openRequested);
-    ASSERT_TRUE(list.LoadRecordingFolder(m_dir.path()));
+    ASSERT_EQ(list.LoadRecordingFolder(m_dir.path()), CardAnswer::Answered);
     EXPECT_EQ(list.CurrentRow(), -1);
     EXPECT_FALSE(list.OpenNext()) << "nothing plays yet";
 
@@ -184,7 +239,7 @@ TEST_F(RecordingListTest, NextAndPreviousNeverSkipOrRepeat)
     EXPECT_EQ(list.selectionModel()->selectedRows().size(), 1);
     EXPECT_EQ(list.selectionModel()->selectedRows().constFirst().row(), 1);
 
-    ASSERT_TRUE(list.LoadRecordingFolder(m_dir.path()));
+    ASSERT_EQ(list.LoadRecordingFolder(m_dir.path()), CardAnswer::Answered);
     EXPECT_EQ(list.CurrentRow(), -1);
     EXPECT_EQ(list.model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
 }
@@ -196,7 +251,7 @@ TEST_F(RecordingListTest, PairsStayTogetherWhenNamesRepeatInOtherFolders)
         Touch(QStringLiteral("%1/alwa_20200101_120000_R.avi").arg(folder));
     }
     CRecordingList list(ModelK210);
-    ASSERT_TRUE(list.LoadRecordingFolder(m_dir.path()));
+    ASSERT_EQ(list.LoadRecordingFolder(m_dir.path()), CardAnswer::Answered);
     ASSERT_EQ(list.RowCount(), 4);
     EXPECT_EQ(list.PartnerRow(0), 1);
     EXPECT_EQ(list.PartnerRow(3), 2);
@@ -233,7 +288,7 @@ TEST_F(RecordingListTest, RightClickOffersCopyOfTheSelectedRows)
     };
     EXPECT_FALSE(rightClick(true)) << "an empty list shows no menu";
 
-    ASSERT_TRUE(list.LoadRecordingFolder(m_dir.path()));
+    ASSERT_EQ(list.LoadRecordingFolder(m_dir.path()), CardAnswer::Answered);
     list.selectionModel()->select(QItemSelection(list.model()->index(0, 0), list.model()->index(1, 0)),
                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     EXPECT_TRUE(rightClick(true));

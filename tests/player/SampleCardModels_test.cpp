@@ -41,7 +41,7 @@ TEST(SampleCardPerModel, EveryRecordingIsListedWithItsKindAndItsTelemetryReadsBa
         ASSERT_TRUE(MakeSampleCard(card.path(), {"--model", QString::fromLatin1(model.iniText), "--small", "--seconds",
                                                  "1", "--count", "2"}));
         CRecordingList list(model.model);
-        ASSERT_TRUE(list.LoadRecordingFolder(card.filePath("DCIM")));
+        ASSERT_EQ(list.LoadRecordingFolder(card.filePath("DCIM")), CardAnswer::Answered);
         ASSERT_EQ(list.RowCount(), 4); // two pairs: an always pair, then an event pair
         for (int row = 0; row < list.RowCount(); ++row) {
             SCOPED_TRACE(list.Row(row).fileName.toStdString());

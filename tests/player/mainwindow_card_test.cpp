@@ -5,6 +5,7 @@
 // for a copy whose read the card holds (nor does the end of the session).
 
 #include "CopyTesting.h"
+#include "FolderListings.h"
 #include "MainWindowFixture.h"
 
 #include "../app/settings_fixture.h"
@@ -29,7 +30,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -246,6 +249,66 @@ TEST_F(CardWindow, OnceTheCardAnswersPlayOrSpaceOpensThePairAgainWhereItStoodAnd
             EXPECT_EQ(m_window->CannotPlayNotice().Text(), cardNotice);
             EXPECT_TRUE(m_players.front->opened.isEmpty());
         }
+    }
+}
+
+// Open on a card that does not answer the scan: one already silent when the user picks it, or
+// one that holds a folder's listing during the scan. The window says so, keeps its list (whose
+// pairs still play), and is back at its events while the card still holds the listing.
+TEST_F(CardWindow, OpenOnACardThatDoesNotAnswerTheScanSaysSoAndKeepsTheList)
+{
+    struct Case {
+        const char* name;
+        bool silent; // else the card holds the listing of a folder below the one picked
+    };
+    const Case cases[] = {{"silent", true}, {"holds a folder", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_window.reset();
+        Make(ModelK240, TwoPairs("avi"));
+        QStringList rows;
+        for (const QString& name : TwoPairs("avi"))
+            rows << Path(name);
+        QTemporaryDir card;
+        ASSERT_TRUE(QDir().mkpath(card.filePath(QStringLiteral("DCIM/EVENT"))));
+        QFile recording(card.filePath(QStringLiteral("DCIM/EVENT/event_20250302_090000_F.avi")));
+        ASSERT_TRUE(recording.open(QIODevice::WriteOnly));
+        recording.close();
+
+        FolderListings listings(card.path());
+        std::optional<SilentCard> silent;
+        std::atomic<bool> posted {false};
+        bool handled = false;
+        if (c.silent) {
+            silent.emplace(card.path());
+        } else {
+            // An event that comes while the card holds the listing.
+            listings.Hold(card.filePath(QStringLiteral("DCIM/EVENT")), [&] {
+                QMetaObject::invokeMethod(m_window.get(), [&] { handled = true; }, Qt::QueuedConnection);
+                posted = true;
+            });
+        }
+        MessageBoxRecorder boxes;
+        const FolderChoice choice(card.path());
+        QTest::mouseClick(m_window->GetDlgItem(IDC_OPEN), Qt::LeftButton);
+
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].text, QStringLiteral("The SD card does not answer."));
+        QStringList listed;
+        for (int row = 0; row < List()->RowCount(); ++row)
+            listed << List()->RowPath(row);
+        EXPECT_EQ(listed, rows);
+        if (c.silent) {
+            EXPECT_EQ(listings.Asked(), 0) << "a silent card is asked nothing";
+        } else {
+            EXPECT_EQ(listings.HeldNow(), 1) << "the card still holds the listing";
+            EXPECT_TRUE(posted);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return handled; }));
+            EXPECT_EQ(listings.HeldNow(), 1);
+        }
+        m_players.front->opened.clear();
+        OpenRow(QStringLiteral("alwa_20250301_081600_F.avi"));
+        EXPECT_EQ(m_players.front->opened, QStringList {Path(QStringLiteral("alwa_20250301_081600_F.avi"))});
     }
 }
 
