@@ -68,6 +68,11 @@
 #                 the dialog shows (a screenshot); then clear the field and double-click the DCIM
 #                 row: the UI thread's longest stall in the 12 s after, what the dialog shows, and
 #                 whether Escape then closes it (within 2 s). Meant for the folders stop mode.
+#  open_root      Open's folder dialog in the card's root (the card answering), stop the card, and
+#                 take the root with Return: the scan asks for the folders below it. The UI
+#                 thread's longest stall in the 10 s after, until a message box shows (10 s at
+#                 most) and a screenshot of it; meant for the folders stop mode (the root answers,
+#                 its folders wait).
 #  stall_space    play the first pair, stop the card 5 s into it for --stall-seconds, then let it
 #                 answer and, 2 s later, press Space: until the notice shows (within the stall),
 #                 and from Space until both views show new pictures (20 s at most), and whether
@@ -105,7 +110,7 @@ stop_modes=reads,all
 stderr_seconds=360
 stall_seconds=2,5,10,30
 late_seconds=3
-runs=open_stopped,local_stopped,notice_local,linked_local,page_burst,stop_playing,stall_answer,stall_space,late_rear,copy_sigterm,copy_stopped,copy_stall,stderr,next_pair,dialog_folder
+runs=open_stopped,local_stopped,notice_local,linked_local,page_burst,stop_playing,stall_answer,stall_space,late_rear,copy_sigterm,copy_stopped,copy_stall,stderr,next_pair,dialog_folder,open_root
 only=$runs
 . "$(dirname "$0")/real_card_lib.sh"
 while [ $# -gt 0 ]; do
@@ -921,6 +926,49 @@ run_dialog_folder() {
   stall_end
   put "DCIM double-clicked, card stopped: longest UI-thread stall in 14 s (ms)" "$stall_longest"
   put "DCIM double-clicked, card stopped: Escape 12 s later closed the dialog" "$closed"
+  end_run
+}
+
+# A visible window of the program's other than the main window and the folder dialog, within
+# $1 ms: a message box.
+message_box_within() { # ms
+  local until=$(($(now_ms) + $1)) candidate
+  while [ "$(now_ms)" -lt "$until" ]; do
+    for candidate in $(xdotool search --onlyvisible --pid "$tavo_pid" 2>/dev/null || true); do
+      eval "$(xdotool getwindowgeometry --shell "$candidate" 2>/dev/null || echo WIDTH=2000)"
+      [ "$WIDTH" -lt 1000 ] && [ "$(xdotool getwindowname "$candidate" 2>/dev/null)" != "Find Directory" ] \
+        && return 0
+    done
+    sleep 0.05
+  done
+  return 1
+}
+
+run_open_root() {
+  open_folder=$work/card
+  begin_run "$card"
+  open_folder=
+  local start box
+  sleep 1
+  click 35 28
+  if ! folder_dialog_shown 10 >/dev/null; then
+    put "Open on the card's root" "no folder dialog in 10 s"
+    end_run
+    return 0
+  fi
+  sleep 1
+  stop_card
+  sleep 0.5
+  stall_begin
+  start=$(now_ms)
+  xdotool key Return
+  if message_box_within 10000; then box="$(($(now_ms) - start))"; else box="none in 10 s"; fi
+  shot "$name-message"
+  sleep "$(awk -v m="$((10000 - ($(now_ms) - start)))" 'BEGIN { print (m > 0 ? m : 0) / 1000 }')"
+  stall_end
+  put "Open on the card's root, folders stopped: longest UI-thread stall in 10 s (ms)" "$stall_longest"
+  put "Open on the card's root, folders stopped: a message box after (ms)" "$box"
+  xdotool key Return
   end_run
 }
 
