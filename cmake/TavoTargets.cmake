@@ -42,8 +42,15 @@ endfunction()
 
 # One test program per tests/ folder, made of its *_test.cpp files (plus any helper .cpp in
 # the folder). GUI tests run on the offscreen platform; media tests with silent outputs.
+# RUNS names the runs of tools/test.sh that run it, sanitized (build/sanitize) and/or release
+# (build/release), and is required, so that no new test program is left out of both: the
+# program joins that run's build target (<run>_suite) and the list tools/test.sh selects by
+# (tavo_write_test_runs). A program in both runs plays its real media in release only.
 function(tavo_test name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;RUNS" ${ARGN})
+  if(NOT ARG_RUNS)
+    message(FATAL_ERROR "tavo_test(${name}): say which runs run it (RUNS sanitized and/or release)")
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_test.cpp)
   if(NOT tests)
@@ -60,4 +67,28 @@ function(tavo_test name dir)
     # timeout with it. The test mains set the rest (silent audio, web engine without sandbox).
     # Each test is labelled with its program's name, for choosing suites (ctest -L).
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS ${name})
+  tavo_join_test_runs(${name} ${ARG_RUNS})
+endfunction()
+
+# Adds a test program (or a test's label) to runs: to the build target of the run whose build
+# this is, and to the run's list.
+function(tavo_join_test_runs name)
+  foreach(run IN LISTS ARGN)
+    if(NOT run MATCHES "^(sanitized|release)$")
+      message(FATAL_ERROR "${name}: unknown test run ${run} (sanitized or release)")
+    endif()
+    set_property(GLOBAL APPEND PROPERTY TAVO_TEST_RUN_${run} ${name})
+    if(TARGET ${run}_suite AND TARGET ${name})
+      add_dependencies(${run}_suite ${name})
+    endif()
+  endforeach()
+endfunction()
+
+# Writes each run's list of test programs, one a line, to <build>/test-runs/<run>.txt.
+function(tavo_write_test_runs)
+  foreach(run sanitized release)
+    get_property(programs GLOBAL PROPERTY TAVO_TEST_RUN_${run})
+    list(JOIN programs "\n" lines)
+    file(WRITE ${CMAKE_BINARY_DIR}/test-runs/${run}.txt "${lines}\n")
+  endforeach()
 endfunction()

@@ -2,9 +2,9 @@
 # Configures and builds one flavour of the program into build/<flavour>.
 #   tools/build.sh [release|sanitize] [target...]
 #   release:  the program, its tools and every test (RelWithDebInfo).
-#   sanitize: under AddressSanitizer + UBSan at -O1, the test programs that need no real
-#             media (the file-format and widget suites) and the libFuzzer targets
-#             (build/sanitize/tests/fuzz/*_fuzz) with their seeds.
+#   sanitize: under AddressSanitizer + UBSan at -O1, the test programs of the sanitized run
+#             (sanitized_suite: those declared RUNS sanitized in tests/CMakeLists.txt) and the
+#             libFuzzer targets (build/sanitize/tests/fuzz/*_fuzz) with their seeds.
 # sanitize-gui and fuzz, earlier names of parts of the sanitize flavour, build it.
 # With targets only those are built (and what they need); without, the whole flavour.
 # Everything builds with clang (the libFuzzer targets need it; it also compiles this code in
@@ -32,8 +32,7 @@ case "$flavour" in
     flavour=sanitize
     cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
       -DTAVO_SANITIZE=ON -DTAVO_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}"
-    [ ${#targets[@]} -gt 0 ] || targets=(--target platform_tests telemetry_tests card_tests
-      settings_tests platform_ui_tests card_ui_tests app_tests player_tests fuzz_targets) ;;
+    [ ${#targets[@]} -gt 0 ] || targets=(--target sanitized_suite fuzz_targets) ;;
   *) echo "unknown flavour $flavour" >&2; exit 2 ;;
 esac
 cmake --build "build/$flavour" -j "$jobs" "${targets[@]}"

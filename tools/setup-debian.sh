@@ -18,6 +18,8 @@ packages=(
   libvlc-dev vlc-plugin-base vlc-bin vlc-plugin-video-output
   # media tools for sample recordings and checks
   ffmpeg
+  # the test runner's check of which run runs each test
+  jq
   # headless display, driving the real program from outside, screenshots, fonts (Tahoma
   # metrics, Korean and Chinese texts)
   xvfb xauth x11-utils xdotool imagemagick fonts-wine fonts-noto-cjk fonts-dejavu-core

@@ -2,7 +2,10 @@
 # Installs what is missing, builds, and runs every test once: the file-format and widget
 # suites under AddressSanitizer + UBSan, each fuzz target for a short while, then, in the
 # release build, what the sanitizers leave out (the tests that play real recordings, the map's
-# loaded page, the real program driven from outside). No test program is built twice.
+# loaded page, the real program driven from outside). Which test program runs in which run is
+# declared once, in tests/CMakeLists.txt (RUNS); the player tests are built in both flavours
+# and split between the runs by name. Before the release run, a check fails when any test
+# would run in no run or in two, and every ctest call fails when it selects nothing.
 # Each stage prints its wall time and the CPU time of everything it ran.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,32 +17,46 @@ checks() { bash tools/check-includes.sh && bash tools/check-test-asserts.sh; }
 stage checks checks
 stage setup bash tools/setup-debian.sh
 
-# One build under AddressSanitizer + UBSan serves both sanitizer suites and the fuzz targets.
+# One build under AddressSanitizer + UBSan serves the sanitized run and the fuzz targets.
 stage build-sanitize bash tools/build.sh sanitize
-# The test programs the sanitizer build makes and runs.
-formats='^(platform|telemetry|card)_tests$'
-widgets='^(settings|platform_ui|card_ui|app|player)_tests$'
-sanitized_suite() { # <name> <ctest label> [ctest options...]
-  local name=$1 label=$2
-  shift 2
-  (cd build/sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --output-on-failure -j "$jobs" -L "$label" "$@")
-}
-# The file-format suites.
-stage test-formats-sanitized sanitized_suite formats "$formats" -E '_NOT_BUILT$'
 
-# The widget suites (settings editor, dialogs, main window, skin controls). Leaks are
-# reported except those inside the web engine, fontconfig and libudev (tools/lsan.supp). Left
-# out: the programs this flavour does not build (playback's real media among them); the
-# main-window and player tests that play real recordings through GStreamer and libVLC (their
-# media libraries' own allocations and audio probing are not ours to judge; the release run
-# below plays them); and the map tests whose page load trips a new/delete size mismatch
-# inside Chromium itself (loaded_map).
+# The tests that play real recordings through GStreamer and libVLC (their media libraries' own
+# allocations and audio probing are not ours to judge), and the map tests whose page load trips
+# a new/delete size mismatch inside Chromium itself: in the programs of both runs, these run in
+# release, the rest under the sanitizers.
 real_media='MainWindowPlayback\.|OpeningPlayer\.|SilentCardPlayer\.|PlayersCardNotAnswering\.|VlcMediaPlayerTest\.|SnapshotPrint\.TheOlderFamilysSnapshot|SnapshotPrint\.TheNewerFamilysSnapshot|SnapshotPrint\.PrintingARealRecording'
-export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp"
 loaded_map='^MapPanelWindow\.TheLoadedPageReceivesPositionsAndTheFirstPointFlag$|^LoadedMapPanel\.'
-stage test-widgets-sanitized sanitized_suite widgets "$widgets" -E "_NOT_BUILT\$|$real_media|$loaded_map"
-unset LSAN_OPTIONS
+
+# The test programs of a run as a label pattern, from the lists the build wrote (one a line).
+programs() { # build, lines of the lists: sanitized, release, both, release-only
+  local runs=build/$1/test-runs
+  case $2 in
+    both) comm -12 <(sort "$runs/sanitized.txt") <(sort "$runs/release.txt") ;;
+    release-only) comm -13 <(sort "$runs/sanitized.txt") <(sort "$runs/release.txt") ;;
+    *) cat "$runs/$2.txt" ;;
+  esac | grep -v '^$' | paste -sd '|' | sed 's/.*/^(&)$/'
+}
+# Each run's build folder, then its ctest selection, one a line.
+selection() {
+  case $1 in
+    sanitized) printf '%s\n' build/sanitize -L "$(programs sanitize sanitized)" -E "$real_media|$loaded_map" ;;
+    release) printf '%s\n' build/release -L "$(programs release release-only)" ;;
+    real-media) printf '%s\n' build/release -L "$(programs release both)" -R "$real_media|$loaded_map" ;;
+  esac
+}
+run_tests() { # run
+  local chosen
+  mapfile -t chosen < <(selection "$1")
+  (cd "${chosen[0]}" && ctest --no-tests=error --output-on-failure -j "$jobs" "${chosen[@]:1}")
+}
+
+# The sanitized run. Leaks are reported except those inside the web engine, fontconfig and
+# libudev (tools/lsan.supp).
+sanitized_run() (
+  export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp"
+  run_tests sanitized
+)
+stage test-sanitized sanitized_run
 
 # Each fuzz target for fuzz_seconds, as many at once as there are cores. Each works in a
 # folder of its own that holds the new corpus and the log, and that is removed however the
@@ -64,19 +81,31 @@ fuzz_all() {
   for fuzzer in build/sanitize/tests/fuzz/*_fuzz; do
     [ -x "$fuzzer" ] && fuzzers+=("$fuzzer")
   done
-  [ ${#fuzzers[@]} -gt 0 ] || return 0
+  [ ${#fuzzers[@]} -gt 0 ] || { echo "fuzz: build/sanitize made no fuzz target" >&2; return 1; }
   export -f fuzz_one
   export fuzz_seconds
   printf '%s\0' "${fuzzers[@]}" | xargs -0 -n 1 -P "$jobs" bash -c 'fuzz_one "$1"' fuzz
 }
 stage fuzz fuzz_all
 
-# The release build makes the program and the rest: the playback tests, the player tests (of
-# which only those left out above run here) and the demos (tests/CMakeLists.txt).
+# The release build makes the program, what plays real media and the demos (release_suite).
 stage build-release bash tools/build.sh release release_suite
-release_suite() (
-  cd build/release
-  ctest --output-on-failure -j "$jobs" -L "$widgets" -R "$real_media|$loaded_map"
-  ctest --output-on-failure -j "$jobs" -LE "$formats|$widgets" -E '_NOT_BUILT$'
-)
-stage test-release release_suite
+
+# Every test that either build knows runs in exactly one run.
+check_runs() {
+  local listings=build/test-runs-check run chosen
+  rm -rf "$listings"
+  mkdir -p "$listings"
+  for build in sanitize release; do
+    (cd "build/$build" && ctest --show-only=json-v1) > "$listings/all-$build.json"
+  done
+  for run in sanitized release real-media; do
+    mapfile -t chosen < <(selection "$run")
+    (cd "${chosen[0]}" && ctest --show-only=json-v1 "${chosen[@]:1}") > "$listings/run-$run.json"
+  done
+  bash tools/check-test-runs.sh "$listings"
+}
+stage check-runs check_runs
+
+release_runs() { run_tests release && run_tests real-media; }
+stage test-release release_runs
