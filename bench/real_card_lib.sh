@@ -85,8 +85,8 @@ start_display() {
 
 # --- the card ----------------------------------------------------------------------------
 # A sample card of one-minute recordings, made once and kept in $cards: its folder.
-sample_card() { # model pairs [--no-sound]
-  local folder=$cards/tavo-real-card-$1-${2}x60s${3:+-nosound}
+sample_card() { # model pairs [--no-sound | --frame-numbers]
+  local folder=$cards/tavo-real-card-$1-${2}x60s${3:+-${3#--}}
   if [ ! -d "$folder/DCIM" ]; then
     echo "making $folder ..." >&2
     rm -rf "$folder.partial"

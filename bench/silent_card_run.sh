@@ -79,6 +79,13 @@
 #                 those differ from the recording's first pictures (it went on where it stood,
 #                 not from its start; the position bars of the screenshots at the stop and
 #                 1 s after the pictures came back tell where).
+#  stall_frames   on a card whose pictures carry their numbers (tavo_samplecard --frame-numbers),
+#                 play the first pair, stop the card 5 s into it for --stall-seconds, then let it
+#                 answer, and 2 s later press Space when the notice showed: in each view, the number
+#                 of the last picture shown before the card answered and of the first picture
+#                 after it, and how many were skipped between them (the views are recorded at 20
+#                 frames a second, the recordings hold 30: one or two are skipped between
+#                 recorded frames as the pair plays); whether the notice showed.
 #  late_rear      play the first pair and, once the large view shows its first picture, stop the
 #                 card for --late-seconds: the front plays on from what it read ahead while the
 #                 rear's opening (or first reads) wait, so the intact pair's rear runs that far
@@ -110,7 +117,7 @@ stop_modes=reads,all
 stderr_seconds=360
 stall_seconds=2,5,10,30
 late_seconds=3
-runs=open_stopped,local_stopped,notice_local,linked_local,page_burst,stop_playing,stall_answer,stall_space,late_rear,copy_sigterm,copy_stopped,copy_stall,stderr,next_pair,dialog_folder,open_root
+runs=open_stopped,local_stopped,notice_local,linked_local,page_burst,stop_playing,stall_answer,stall_space,stall_frames,late_rear,copy_sigterm,copy_stopped,copy_stall,stderr,next_pair,dialog_folder,open_root
 only=$runs
 . "$(dirname "$0")/real_card_lib.sh"
 while [ $# -gt 0 ]; do
@@ -616,6 +623,76 @@ run_stall_space() { # the stall's seconds
   end_run
 }
 
+# Where the pictures lie in the recorded views (the quarter-size frames): each view shows its
+# picture whole, centred (1920x1080 front and 1280x720 rear pictures).
+picture_in() { # view (WxH+X+Y), picture width, picture height: the picture's WxH+X+Y
+  awk -v view="$1" -v pw="$2" -v ph="$3" 'BEGIN {
+    split(view, v, /[x+]/)
+    scale = v[1] / pw < v[2] / ph ? v[1] / pw : v[2] / ph
+    w = pw * scale; h = ph * scale
+    printf "%dx%d+%d+%d", w, h, v[3] + (v[1] - w) / 2, v[4] + (v[2] - h) / 2
+  }'
+}
+# The numbers of the pictures each view showed in the frames recorded from $1 on: a line each,
+# "<ms since the epoch> <front number> <rear number>" ("-" where a view shows none).
+picture_numbers() { # first frame
+  local i=$1 path frame_t front_picture rear_picture
+  front_picture=$(picture_in "$front_view" 1920 1080)
+  rear_picture=$(picture_in "$rear_view" 1280 720)
+  while whole "$i"; do
+    frame path "$i"
+    frame_ms "$i"
+    echo "${frame_t:--} $(bench/frame_number.sh "$path" "$front_picture") $(bench/frame_number.sh "$path" "$rear_picture")"
+    i=$((i + 1))
+  done
+}
+# From the numbers of picture_numbers, for one view (2 front, 3 rear): the last number shown
+# before $2 (ms since the epoch), the first number after it that differs, and how many pictures
+# were skipped between them.
+skipped_across() { # numbers file, view column, the card's answer (ms since the epoch)
+  awk -v column="$2" -v answer="$3" '
+    $1 == "-" || $column == "-" { next }
+    $1 < answer { before = $column; next }
+    before != "" && $column != before { after = $column; exit }
+    END {
+      if (before == "") print "no picture before the answer"
+      else if (after == "") print "last " before ", none after"
+      else printf "last %d, then %d: %d skipped\n", before, after, after - before - 1
+    }' "$1"
+}
+run_stall_frames() { # the stall's seconds
+  local stall_seconds=$1 label="stall of $1 s" first noticed=no
+  begin_run "$numbered_card" "${stall_seconds}s"
+  if ! play_first_card_pair 20; then
+    put "$label: pictures" "the first pair did not play"
+    end_run
+    return
+  fi
+  sleep 5
+  stop_card
+  stopped_at=$(now_ms)
+  skip_frames_before "$stopped_at"
+  first=$watch_cursor
+  if watch_until notice_shown "$stopped_at" "$stall_seconds"; then noticed="after $found_ms ms"; fi
+  sleep_until $((stopped_at + stall_seconds * 1000))
+  kill -USR2 "$card_pid"
+  local answered_at
+  answered_at=$(now_ms)
+  if [ "$noticed" != no ]; then
+    sleep 2
+    focus_window
+    xdotool key space
+  fi
+  sleep 6
+  shot "$name"
+  watch_halt
+  picture_numbers "$first" >"$out/$name-numbers.txt"
+  put "$label: notice" "$noticed"
+  put "$label: front pictures across it" "$(skipped_across "$out/$name-numbers.txt" 2 "$answered_at")"
+  put "$label: rear pictures across it" "$(skipped_across "$out/$name-numbers.txt" 3 "$answered_at")"
+  end_run
+}
+
 run_late_rear() {
   begin_run "$card"
   local label="rear $late_seconds s late: notice as the intact pair ends (ms after the double-click)"
@@ -1016,6 +1093,7 @@ run_next_pair() {
 # A step of a run that fails does not end the others: each run ends what it started.
 for model in ${models//,/ }; do
   card=$(sample_card "$model" 12)
+  case ",$only," in *,stall_frames,*) numbered_card=$(sample_card "$model" 2 --frame-numbers) ;; esac
   for stop_mode in ${stop_modes//,/ }; do
     for run in ${only//,/ }; do
       case "$run" in
@@ -1023,7 +1101,7 @@ for model in ${models//,/ }; do
           "run_$run" "$card" "with sound" || true
           "run_$run" "$(sample_card "$model" 12 --no-sound)" "no sound" || true
           ;;
-        copy_stall | stall_space)
+        copy_stall | stall_space | stall_frames)
           for stall in ${stall_seconds//,/ }; do "run_$run" "$stall" || true; done
           ;;
         *) "run_$run" || true ;;

@@ -145,6 +145,24 @@ bool WriteMp4(const QString& path, const QSize& size, const CSampleCardMaker::En
     return mp4.WriteFile(path);
 }
 
+// The filters that write each picture's number into it (SampleCardOptions::frameNumbers): a
+// black strip a tenth of the picture high along its top, in kFrameNumberBits blocks across its
+// whole width, white for each set bit (drawbox is enabled per picture by its number n), and the
+// number in digits below the strip.
+QString FrameNumberFilters(const QSize& size)
+{
+    const int strip = size.height() / 10;
+    const auto blockStart = [&size](int bit) { return bit * size.width() / kFrameNumberBits; };
+    QString filters = QString(",drawbox=x=0:y=0:w=%1:h=%2:color=black:t=fill").arg(size.width()).arg(strip);
+    for (int bit = 0; bit < kFrameNumberBits; ++bit)
+        filters += QString(",drawbox=x=%1:y=0:w=%2:h=%3:color=white:t=fill:enable='mod(floor(n/%4),2)'")
+                       .arg(blockStart(bit)).arg(blockStart(bit + 1) - blockStart(bit)).arg(strip).arg(1 << bit);
+    filters += QString(",drawtext=fontfile=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf:text='%{frame_num}'"
+                       ":x=%1:y=%2:fontsize=%2:fontcolor=white:box=1:boxcolor=black")
+                   .arg(blockStart(1)).arg(strip * 3 / 2);
+    return filters;
+}
+
 } // namespace
 
 CSampleCardMaker::CSampleCardMaker(SampleCardOptions options)
@@ -171,6 +189,8 @@ bool CSampleCardMaker::Encode(const QSize& size, bool rear, Encoded* out, QStrin
     QString picture = QString("testsrc2=size=%1x%2:rate=%3:duration=%4").arg(size.width()).arg(size.height()).arg(kFps).arg(duration);
     if (rear)
         picture += ",hue=h=140:s=0.7"; // tell the cameras apart at a glance
+    if (m_options.frameNumbers)
+        picture += FrameNumberFilters(size);
     const QStringList args {"-hide_banner", "-loglevel", "error", "-y", //
         "-f", "lavfi", "-i", picture, //
         "-f", "lavfi", "-i", QString("anoisesrc=color=brown:sample_rate=48000:amplitude=0.08:duration=%1").arg(duration),

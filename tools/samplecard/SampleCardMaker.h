@@ -28,7 +28,14 @@ struct SampleCardOptions {
     // Without sound the recordings keep their sound track, empty, as a recorder writes them
     // with its microphone off.
     bool sound = true;
+    // Each picture carries its number within its recording, from 0: as digits, and as a strip of
+    // kFrameNumberBits blocks along its top edge (white for a set bit, the lowest bit leftmost on
+    // black), which a screenshot of a view can be read by (bench/frame_number.sh).
+    bool frameNumbers = false;
 };
+
+// The bits of a picture's number in its strip: 2^14 pictures, over nine minutes at 30 fps.
+inline constexpr int kFrameNumberBits = 14;
 
 class CSampleCardMaker {
 public:

@@ -4,6 +4,7 @@
 //   tavo_samplecard --family avi --seconds 10 --count 2 /tmp/card
 //   tavo_samplecard --model K270 /tmp/card     as a K270 records (names, telemetry layout)
 //   tavo_samplecard --no-sound /tmp/card       recordings with an empty sound track
+//   tavo_samplecard --frame-numbers /tmp/card  each picture shows its number
 
 #include "SampleCardMaker.h"
 
@@ -46,7 +47,10 @@ int main(int argc, char** argv)
     const QCommandLineOption small("small", "Small pictures (front 640x360, rear 320x180), quickly encoded, for tries and tests.");
     const QCommandLineOption noSound("no-sound", "Recordings without sound, as recorders write them with the microphone "
                                                  "off (the sound track stays, empty).");
-    parser.addOptions({family, model, seconds, count, start, numeric, small, noSound});
+    const QCommandLineOption frameNumbers("frame-numbers", "Each picture carries its number within its recording, as "
+                                                           "digits and as a strip of blocks along its top edge "
+                                                           "(read by bench/frame_number.sh).");
+    parser.addOptions({family, model, seconds, count, start, numeric, small, noSound, frameNumbers});
     parser.process(app);
 
     QTextStream err(stderr), out(stdout);
@@ -93,6 +97,7 @@ int main(int argc, char** argv)
     }
     options.numericGps = parser.isSet(numeric);
     options.sound = !parser.isSet(noSound);
+    options.frameNumbers = parser.isSet(frameNumbers);
     if (parser.isSet(small)) {
         options.frontSize = QSize(640, 360);
         options.rearSize = QSize(320, 180);

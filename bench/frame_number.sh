@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Reads the number a picture of a frame-numbered recording carries (tavo_samplecard
+# --frame-numbers) from an image of it: the strip of 14 blocks along the picture's top edge, each
+# white for a set bit, the lowest bit leftmost. Prints the number, or "-" when the strip is not
+# there (no picture, a notice, a picture of another kind).
+#   bench/frame_number.sh <image> <picture rectangle: WxH+X+Y, where the picture lies in the image>
+set -euo pipefail
+image=$1
+IFS='x+' read -r width height x y <<<"$2"
+bits=14
+# The middle of each block, half way down the strip (a tenth of the picture high).
+format=
+for ((bit = 0; bit < bits; ++bit)); do
+  format+="%[fx:p{$((x + (2 * bit + 1) * width / (2 * bits))),$((y + height / 20))}.intensity] "
+done
+convert "$image" -format "$format" info: | awk -v bits="$bits" '{
+  number = 0
+  for (bit = 1; bit <= bits; ++bit) {
+    if ($bit > 0.35 && $bit < 0.65) { print "-"; exit } # neither black nor white: no strip
+    if ($bit >= 0.65) number += 2 ^ (bit - 1)
+  }
+  print number
+}'
