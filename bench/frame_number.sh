@@ -2,7 +2,7 @@
 # Reads the number a picture of a frame-numbered recording carries (tavo_samplecard
 # --frame-numbers) from an image of it: the strip of 14 blocks along the picture's top edge, each
 # white for a set bit, the lowest bit leftmost. Prints the number, or "-" when the strip is not
-# there (no picture, a notice, a picture of another kind).
+# there (no picture, the idle picture, a notice, a picture of another kind).
 #   bench/frame_number.sh <image> <picture rectangle: WxH+X+Y, where the picture lies in the image>
 set -euo pipefail
 image=$1
@@ -13,7 +13,10 @@ format=
 for ((bit = 0; bit < bits; ++bit)); do
   format+="%[fx:p{$((x + (2 * bit + 1) * width / (2 * bits))),$((y + height / 20))}.intensity] "
 done
-convert "$image" -format "$format" info: | awk -v bits="$bits" '{
+# And the mean of the picture below the strip: a view's idle picture is dark, its strip black too.
+mean=$(convert "$image" -crop "${width}x$((height - height / 10))+$x+$((y + height / 10))" +repage -format '%[fx:mean]' info:)
+convert "$image" -format "$format" info: | awk -v bits="$bits" -v mean="$mean" '{
+  if (mean < 0.2) { print "-"; exit }
   number = 0
   for (bit = 1; bit <= bits; ++bit) {
     if ($bit > 0.35 && $bit < 0.65) { print "-"; exit } # neither black nor white: no strip
