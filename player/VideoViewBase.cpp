@@ -45,11 +45,10 @@ void CVideoViewBase::paintEvent(QPaintEvent* event)
         return;
     }
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
-    if (StretchIdlePicture())
-        m_idlePicture->StretchDraw(&painter, 0, 0, width(), height(), 0);
-    else
-        m_idlePicture->Draw(&painter, 0, 0, 0);
+    painter.fillRect(rect(), Qt::black); // a picture that cannot be loaded leaves the view black
+    // Over the whole view as it is now: the skin draws each picture for the view that has it
+    // in the normal layout, but a swap or full screen gives the view another place and size.
+    m_idlePicture->StretchDraw(&painter, 0, 0, width(), height(), 0);
 }
 
 void CVideoViewBase::mousePressEvent(QMouseEvent* event)

@@ -1,10 +1,13 @@
 // Zoom, pan, swap, single view and full screen of the main window, driven through its
 // buttons, the views' drags and double-clicks, with fake players of known picture sizes.
 
+#include "IdlePictureCheck.h"
 #include "MainWindowFixture.h"
 
 #include "../app/settings_fixture.h"
 
+#include "app/ResourceManager.h"
+#include "app/SkinImage.h"
 #include "app/SkinLabel.h"
 #include "app/XTrackBarCtrl.h"
 #include "platform/WindowMessages.h"
@@ -19,6 +22,12 @@
 #include <QWheelEvent>
 
 namespace {
+
+// The view's idle picture, from the skin.
+CSkinImage& IdlePictureOf(const CVideoViewBase* view)
+{
+    return *GetImage(view->ViewNumber() == 1 ? SKINIMG_FRONT : SKINIMG_REAR);
+}
 
 class PictureLayoutWindow : public TempConfigHome {
 protected:
@@ -150,6 +159,72 @@ TEST_F(PictureLayoutWindow, SwapExchangesThePlacesAndFitsEachPictureByItsOwnSize
     Click(IDC_SWAP);
     EXPECT_EQ(window->Swapped(), 0);
     EXPECT_EQ(window->FrontView()->geometry(), CMainDlgBase::LargeViewRect());
+}
+
+// Whatever place a view has (swapped or not, after a stall's notice, the pair opened again,
+// full screen and back), its idle picture and the notice on it are drawn for the view's size.
+TEST_F(PictureLayoutWindow, IdlePicturesAndTheirNoticesFillTheViewsTheyAreIn)
+{
+    const auto expectIdleFill = [this](const char* when, bool notices) {
+        SCOPED_TRACE(when);
+        for (CVideoViewBase* view : {window->FrontView(), window->RearView()}) {
+            if (!view->isVisible())
+                continue;
+            SCOPED_TRACE(view->ViewNumber());
+            ASSERT_TRUE(view->ShowsIdlePicture());
+            EXPECT_EQ(PixelsOffThePicture(view, IdlePictureOf(view)), 0);
+            if (notices)
+                EXPECT_TRUE(NoticeFitsItsView(view));
+        }
+    };
+    const auto stopBoth = [this] {
+        players.front->Stop();
+        players.rear->Stop();
+    };
+    for (int model : {ModelK240, ModelK300}) {
+        SCOPED_TRACE(model);
+        // The front recording ends early while swapped: the small front view names it on two
+        // lines while the rear one plays on.
+        OpenPair(model, {1920, 1080}, {1280, 720});
+        Click(IDC_SWAP);
+        players.front->position = players.rear->position = 30000;
+        players.front->ReachEnd();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return window->CannotPlayNotice().IsShown(); }, 5000));
+        ASSERT_TRUE(window->FrontView()->ShowsIdlePicture());
+        EXPECT_EQ(PixelsOffThePicture(window->FrontView(), IdlePictureOf(window->FrontView())), 0);
+        EXPECT_TRUE(NoticeFitsItsView(window->FrontView()));
+
+        OpenPair(model, {1920, 1080}, {1280, 720});
+        Click(IDC_SWAP);
+        ASSERT_EQ(window->RearView()->geometry(), CMainDlgBase::LargeViewRect());
+        stopBoth();
+        expectIdleFill("swapped, stopped", false);
+
+        players.rear->StopAnswering();
+        ASSERT_TRUE(window->RearViewNotice().IsShown());
+        expectIdleFill("swapped, the card's notice", true);
+
+        Click(IDC_PLAY); // the card answers: the pair opens again
+        ASSERT_EQ(players.front->State(), MediaState::Playing);
+        if (window->Swapped() == 0) // whether the pair kept its swap is not what this looks at
+            Click(IDC_SWAP);
+        players.front->StopAnswering();
+        expectIdleFill("opened again, swapped, the card's notice", true);
+
+        Click(IDC_PLAY);
+        Click(IDC_SWAP);
+        Click(IDC_FULLSCREEN);
+        ASSERT_TRUE(window->IsFullScreen());
+        stopBoth();
+        expectIdleFill("full screen", false);
+        Click(IDC_SWAP);
+        expectIdleFill("full screen, swapped", false);
+        Click(IDC_FULLSCREEN);
+        ASSERT_FALSE(window->IsFullScreen());
+        expectIdleFill("back from full screen", false);
+        Click(IDC_SWAP);
+        expectIdleFill("back from full screen, swapped again", false);
+    }
 }
 
 TEST_F(PictureLayoutWindow, TheNewerFamilysMagnifierFollowsTheLargePlace)
