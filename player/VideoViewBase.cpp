@@ -48,6 +48,8 @@ void CVideoViewBase::paintEvent(QPaintEvent* event)
     painter.fillRect(rect(), Qt::black); // a picture that cannot be loaded leaves the view black
     // Over the whole view as it is now: the skin draws each picture for the view that has it
     // in the normal layout, but a swap or full screen gives the view another place and size.
+    // Scaled smoothly: the picture's text and lines stay whole, enlarged or shrunk.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     m_idlePicture->StretchDraw(&painter, 0, 0, width(), height(), 0);
 }
 

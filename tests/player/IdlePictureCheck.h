@@ -9,8 +9,8 @@
 #include <QLabel>
 #include <QPainter>
 
-// The pixels of the view that are not the picture drawn over the whole view (a notice shown
-// on it left out).
+// The pixels of the view that are not the picture scaled smoothly over the whole view (a notice
+// shown on it left out).
 inline int PixelsOffThePicture(CVideoViewBase* view, CSkinImage& picture)
 {
     SIZE natural {};
@@ -18,6 +18,7 @@ inline int PixelsOffThePicture(CVideoViewBase* view, CSkinImage& picture)
         return view->width() * view->height();
     QImage expected(view->size(), QImage::Format_RGB32);
     QPainter painter(&expected);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(expected.rect(), picture.Bitmap());
     painter.end();
     const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
