@@ -72,10 +72,18 @@ void PictureLayout::FitPicture(int which, int viewWidth)
     ZoomOf(which).Fit(player ? player->NativeVideoSize() : QSize(), viewWidth);
 }
 
+bool PictureLayout::BothViewsInPlace() const
+{
+    return m_frontView->isVisibleTo(&m_window) && m_rearView->isVisibleTo(&m_window);
+}
+
 int PictureLayout::FitWidth(int which) const
 {
-    // In full screen a new pair fits the single view's right edge, as entering full screen did.
-    return m_fullScreen ? m_singleViewRect.x() + m_singleViewRect.width() : ViewOf(which)->width();
+    // A picture alone in full screen (or hidden, to be shown there by a swap) fits the single
+    // view's right edge, the monitor's width; a view left in its place keeps its own width.
+    if (m_fullScreen && !BothViewsInPlace())
+        return m_singleViewRect.x() + m_singleViewRect.width();
+    return ViewOf(which)->width();
 }
 
 void PictureLayout::FitPicturesToViews()
@@ -281,8 +289,8 @@ void PictureLayout::EnterFullScreen(int view)
     m_singleViewRect = QRect(single.left, single.top, single.Width(), single.Height());
     PlaceSingleView(view);
     if (PlacesPictures()) {
-        FitPicture(1, monitor.width());
-        FitPicture(2, monitor.width());
+        FitPicture(1, FitWidth(1));
+        FitPicture(2, FitWidth(2));
         ShowZoomText(LargePicture());
         Zoom(true); // in and out again: the target sits at its fit with its source set
         Zoom(false);

@@ -89,7 +89,10 @@ private:
     CVideoViewBase* ViewOf(int which) const { return which == 2 ? m_rearView : m_frontView; }
     void UpdateSourceRect(int which);
     void ShowZoomText(int which);
-    // The width a picture fits: its view's, or the single view's right edge in full screen.
+    // Both views shown where they are (always outside full screen).
+    bool BothViewsInPlace() const;
+    // The width a picture fits: its view's, or the single view's right edge for a picture
+    // alone in full screen.
     int FitWidth(int which) const;
     void FitPicture(int which, int viewWidth);
     void FollowMagnify();

@@ -300,6 +300,24 @@ TEST_F(PictureLayoutWindow, FullScreenCoversTheWindowsMonitorAndGivesEverythingB
     EXPECT_EQ(window->FrontZoom().FitFactor(), 0.33645832538604736);
 }
 
+// Full screen from the window's surface leaves both views where they are: each picture stays
+// fitted to its own view, not to the monitor it does not cover.
+TEST_F(PictureLayoutWindow, FullScreenWithBothViewsInPlaceKeepsEachPictureFittedToItsView)
+{
+    OpenPair(ModelK240, {1920, 1080}, {1280, 720});
+    const RECT wholeFront = players.front->source;
+    QTest::mouseDClick(window.get(), Qt::LeftButton, {}, QPoint(500, 20));
+    ASSERT_TRUE(window->IsFullScreen());
+    ASSERT_EQ(window->FrontView()->geometry(), CMainDlgBase::LargeViewRect());
+    EXPECT_EQ(window->FrontZoom().Zoom(), 0.33645832538604736);
+    EXPECT_EQ(window->RearZoom().Zoom(), double(326.0f / 1280.0f));
+    EXPECT_EQ(players.front->source, wholeFront);
+    EXPECT_EQ(ZoomLabel(), QStringLiteral("0.34x"));
+    // Enlarged, the picture zooms from there.
+    Click(IDC_ZOOM_IN);
+    EXPECT_EQ(window->FrontZoom().Zoom(), 0.33645832538604736 + CVideoZoom::kZoomStep);
+}
+
 TEST_F(PictureLayoutWindow, FullScreenTakesTheMonitorTheWindowIsOnNotThePrimaryOne)
 {
     ASSERT_GE(QGuiApplication::screens().size(), 2);
