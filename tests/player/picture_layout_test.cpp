@@ -12,6 +12,7 @@
 #include "app/XTrackBarCtrl.h"
 #include "platform/WindowMessages.h"
 #include "player/GSensorGraph.h"
+#include "player/RecordingList.h"
 #include "player/ScreenLayout.h"
 #include "player/VideoViewBase.h"
 
@@ -35,13 +36,25 @@ protected:
     // size opens the front recording alone).
     void OpenPair(int model, QSize front, QSize rear)
     {
+        ShowWindow(model);
+        players.front->videoSize = front;
+        players.rear->videoSize = rear;
+        ASSERT_TRUE(OpenFakePair(*window, folder, !rear.isEmpty()));
+    }
+    void ShowWindow(int model)
+    {
         window = MakeWindow(model, &players);
         window->move(100, 80);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        players.front->videoSize = front;
-        players.rear->videoSize = rear;
-        ASSERT_TRUE(OpenFakePair(*window, folder, !rear.isEmpty()));
+    }
+    // A rear recording alone opened in the window: it plays in the front view.
+    void OpenRearAlone()
+    {
+        const QString name = QStringLiteral("event_20250301_081700_R") + (IsMp4Family(window->Start().model) ? ".mp4" : ".avi");
+        ASSERT_TRUE(folder.Write({name}) && window->LoadRecordingFolder(folder.Root()));
+        ASSERT_TRUE(window->OpenRecording(folder.Path(name), false));
+        ASSERT_EQ(window->GetPairState(), PAIR_REAR_ONLY);
     }
     void Click(int id) { QTest::mouseClick(window->GetDlgItem(id), Qt::LeftButton); }
     QString ZoomLabel() const { return window->Label(IDC_ZOOM_LABEL)->GetWindowText(); }
@@ -368,6 +381,48 @@ TEST_F(PictureLayoutWindow, DoubleClicksAndMaximizeChooseTheViewAndLeaveNoMouseG
     Click(IDC_MAXIMIZE);
     EXPECT_FALSE(window->IsFullScreen());
     EXPECT_EQ(window->RearView()->geometry(), CMainDlgBase::LargeViewRect());
+}
+
+// A rear recording alone plays in the front view: Maximize and Enter take that view full
+// screen, and back, the rear view, idle, is in its small place again. So too when a rear
+// recording alone is opened while the rear view of a swapped pair is full screen.
+TEST_F(PictureLayoutWindow, FullScreenOfARearRecordingAloneShowsTheViewItPlaysInAndGivesBothPlacesBack)
+{
+    const auto expectNormalPlaces = [this] {
+        EXPECT_EQ(window->FrontView()->geometry(), CMainDlgBase::LargeViewRect());
+        EXPECT_EQ(window->RearView()->geometry(), CMainDlgBase::SmallViewRect());
+        EXPECT_TRUE(window->RearView()->isVisible());
+        EXPECT_EQ(PixelsOffThePicture(window->RearView(), IdlePictureOf(window->RearView())), 0);
+    };
+    const std::function<void()> ways[] = {
+        [this] { Click(IDC_MAXIMIZE); },
+        [this] { QTest::keyClick(window->RecordingList(), Qt::Key_Return); },
+    };
+    for (int model : {ModelK240, ModelK300}) {
+        SCOPED_TRACE(model);
+        for (const auto& toggle : ways) {
+            ShowWindow(model);
+            OpenRearAlone();
+            toggle();
+            ASSERT_TRUE(window->IsFullScreen());
+            EXPECT_TRUE(window->FrontView()->isVisible());
+            EXPECT_FALSE(window->RearView()->isVisible());
+            EXPECT_EQ(window->FrontView()->geometry(), QRect(2, 54, 1918, 936));
+            toggle();
+            ASSERT_FALSE(window->IsFullScreen());
+            expectNormalPlaces();
+        }
+
+        OpenPair(model, {1920, 1080}, {1280, 720});
+        Click(IDC_SWAP);
+        Click(IDC_MAXIMIZE);
+        ASSERT_TRUE(window->IsFullScreen());
+        ASSERT_EQ(window->RearView()->geometry(), QRect(2, 54, 1918, 936));
+        OpenRearAlone();
+        Click(IDC_MAXIMIZE);
+        ASSERT_FALSE(window->IsFullScreen());
+        expectNormalPlaces();
+    }
 }
 
 TEST_F(PictureLayoutWindow, AMouseRestingOverAViewGivesTheKeysToTheFrontView)
