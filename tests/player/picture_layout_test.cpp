@@ -186,8 +186,9 @@ TEST_F(PictureLayoutWindow, IdlePicturesAndTheirNoticesFillTheViewsTheyAreIn)
             SCOPED_TRACE(view->ViewNumber());
             ASSERT_TRUE(view->ShowsIdlePicture());
             EXPECT_EQ(PixelsOffThePicture(view, IdlePictureOf(view)), 0);
-            if (notices)
+            if (notices) {
                 EXPECT_TRUE(NoticeFitsItsView(view));
+            }
         }
     };
     const auto stopBoth = [this] {
