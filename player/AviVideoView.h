@@ -1,8 +1,6 @@
 #pragma once
 // The older family's video view: the idle picture shows while the player has no recording or
-// is stopped, at its natural size at the top left (stretched over the view once the enlarged
-// layout stretches it); a double-click asks for the enlarged layout whenever a recording is
-// open.
+// is stopped; a double-click asks for the enlarged layout whenever a recording is open.
 
 #include "VideoViewBase.h"
 
@@ -13,6 +11,5 @@ public:
 
 protected:
     bool IdleInState(MediaState state) const override;
-    bool StretchIdlePicture() const override { return IsStretched(); }
     bool TakesDoubleClick(MediaState state, bool* toggle) const override;
 };

@@ -140,7 +140,7 @@ public:
     void OnZoomToggle() { m_pictures.ToggleMagnify(); }
     void OnSwap() { m_pictures.Swap(); }
     void OnFullScreen() { m_pictures.ToggleFullScreenOfLargePicture(); }
-    void OnMaximize() { m_pictures.Maximize(); }
+    void OnMaximize() { m_pictures.ToggleFullScreenOfLargePicture(); }
     // Saves the picture in the large place: a BMP file (older family) or an image the media
     // library writes into a folder (newer family). A snapshot that cannot be written is
     // reported.

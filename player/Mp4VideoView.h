@@ -1,7 +1,7 @@
 #pragma once
-// The newer family's video view: the idle picture, always stretched over the view, shows
-// while no media is loaded and while the loaded media is stopped or has ended. Without media
-// a double-click does nothing at all; after the end it repaints but asks for nothing.
+// The newer family's video view: the idle picture shows while no media is loaded and while
+// the loaded media is stopped or has ended. Without media a double-click does nothing at all;
+// after the end it repaints but asks for nothing.
 
 #include "VideoViewBase.h"
 
@@ -15,6 +15,5 @@ public:
 
 protected:
     bool IdleInState(MediaState state) const override;
-    bool StretchIdlePicture() const override { return true; }
     bool TakesDoubleClick(MediaState state, bool* toggle) const override;
 };

@@ -24,15 +24,19 @@ void PictureLayout::SetViews(CVideoViewBase* front, CVideoViewBase* rear)
 {
     m_frontView = front;
     m_rearView = rear;
-    m_frontView->setGeometry(MainDlgControls::kLargeViewRect);
-    m_rearView->setGeometry(MainDlgControls::kSmallViewRect);
+    PlaceViewsNormally(false);
+}
+
+void PictureLayout::PlaceViewsNormally(bool rearLarge)
+{
+    m_frontView->setGeometry(rearLarge ? MainDlgControls::kSmallViewRect : MainDlgControls::kLargeViewRect);
+    m_rearView->setGeometry(rearLarge ? MainDlgControls::kLargeViewRect : MainDlgControls::kSmallViewRect);
 }
 
 void PictureLayout::PlaceViewsForOpen()
 {
     if (!m_fullScreen) {
-        m_frontView->setGeometry(MainDlgControls::kLargeViewRect);
-        m_rearView->setGeometry(MainDlgControls::kSmallViewRect);
+        PlaceViewsNormally(false);
         m_frontView->update();
         m_rearView->update();
     } else {
@@ -72,10 +76,18 @@ void PictureLayout::FitPicture(int which, int viewWidth)
     ZoomOf(which).Fit(player ? player->NativeVideoSize() : QSize(), viewWidth);
 }
 
+bool PictureLayout::BothViewsInPlace() const
+{
+    return m_frontView->isVisibleTo(&m_window) && m_rearView->isVisibleTo(&m_window);
+}
+
 int PictureLayout::FitWidth(int which) const
 {
-    // In full screen a new pair fits the single view's right edge, as entering full screen did.
-    return m_fullScreen ? m_singleViewRect.x() + m_singleViewRect.width() : ViewOf(which)->width();
+    // A picture alone in full screen (or hidden, to be shown there by a swap) fits the single
+    // view's right edge, the monitor's width; a view left in its place keeps its own width.
+    if (m_fullScreen && !BothViewsInPlace())
+        return m_singleViewRect.x() + m_singleViewRect.width();
+    return ViewOf(which)->width();
 }
 
 void PictureLayout::FitPicturesToViews()
@@ -197,8 +209,7 @@ void PictureLayout::Swap()
         return; // only a pair can swap
     if (!m_fullScreen) {
         m_swapped = m_swapped == 1 ? 0 : 1;
-        m_frontView->setGeometry(m_swapped == 1 ? MainDlgControls::kSmallViewRect : MainDlgControls::kLargeViewRect);
-        m_rearView->setGeometry(m_swapped == 1 ? MainDlgControls::kLargeViewRect : MainDlgControls::kSmallViewRect);
+        PlaceViewsNormally(m_swapped == 1);
     } else {
         m_swapped = m_rearView->isVisibleTo(&m_window) ? 0 : 1;
         CVideoViewBase* shown = ViewOf(m_swapped == 1 ? 2 : 1);
@@ -281,8 +292,8 @@ void PictureLayout::EnterFullScreen(int view)
     m_singleViewRect = QRect(single.left, single.top, single.Width(), single.Height());
     PlaceSingleView(view);
     if (PlacesPictures()) {
-        FitPicture(1, monitor.width());
-        FitPicture(2, monitor.width());
+        FitPicture(1, FitWidth(1));
+        FitPicture(2, FitWidth(2));
         ShowZoomText(LargePicture());
         Zoom(true); // in and out again: the target sits at its fit with its source set
         Zoom(false);
@@ -300,21 +311,12 @@ void PictureLayout::LeaveFullScreen()
     m_frontView->show();
     m_frontView->SetStretch(false);
     m_rearView->SetStretch(false);
-    bool rearMoved = true;
-    if (m_swapped == 0) {
-        m_frontView->setGeometry(MainDlgControls::kLargeViewRect);
-        m_rearView->setGeometry(MainDlgControls::kSmallViewRect);
-    } else if (m_playback.GetPairState() == PAIR_BOTH) {
-        m_frontView->setGeometry(MainDlgControls::kSmallViewRect);
-        m_rearView->setGeometry(MainDlgControls::kLargeViewRect);
-    } else {
-        m_frontView->setGeometry(MainDlgControls::kLargeViewRect);
-        rearMoved = false;
-    }
+    // Both views go back to their places, also the rear view of a pair that was full screen
+    // before a rear recording alone took its place.
+    PlaceViewsNormally(LargePicture() == 2);
     if (PlacesPictures()) {
         FitPicture(1, m_frontView->width());
-        if (rearMoved)
-            FitPicture(2, m_rearView->width());
+        FitPicture(2, m_rearView->width());
         ShowZoomText(LargePicture());
         UpdateSourceRects(0);
     }
@@ -346,12 +348,3 @@ void PictureLayout::ToggleFullScreenFromView(int viewNumber)
         ToggleFullScreen(1);
 }
 
-void PictureLayout::Maximize()
-{
-    if (m_playback.RearPlaysOn())
-        ToggleFullScreen(2); // the rear recording playing on alone is the picture left
-    else if (!OlderFamily() && m_playback.GetPairState() != PAIR_BOTH)
-        ToggleFullScreen(1);
-    else if (m_swapped == 0 || m_swapped == 1)
-        ToggleFullScreen(m_swapped + 1);
-}

@@ -71,12 +71,11 @@ public:
     // view 0 keeps both views where they are, 1 enlarges the front view, 2 the rear view;
     // a second call goes back to the normal layout. The Play/Pause buttons follow the state.
     void ToggleFullScreen(int view);
-    // FullScreen: the picture in the large place, or the rear one playing on alone.
+    // FullScreen, Maximize and Enter: the picture in the large place (a rear recording alone
+    // plays in the front view there), or the rear one playing on alone.
     void ToggleFullScreenOfLargePicture();
     // A view double-clicked (1 front, 2 rear).
     void ToggleFullScreenFromView(int viewNumber);
-    // Maximize and Enter (the rear view while the rear recording plays on alone).
-    void Maximize();
     // The keys go to the front view while the mouse rests over it (point in its coordinates).
     void FocusFrontViewAt(QPoint point);
 
@@ -89,12 +88,17 @@ private:
     CVideoViewBase* ViewOf(int which) const { return which == 2 ? m_rearView : m_frontView; }
     void UpdateSourceRect(int which);
     void ShowZoomText(int which);
-    // The width a picture fits: its view's, or the single view's right edge in full screen.
+    // Both views shown where they are (always outside full screen).
+    bool BothViewsInPlace() const;
+    // The width a picture fits: its view's, or the single view's right edge for a picture
+    // alone in full screen.
     int FitWidth(int which) const;
     void FitPicture(int which, int viewWidth);
     void FollowMagnify();
     QRect GetMonitorRect();
     void PlaceControls(bool show);
+    // The views at their places of the normal layout: the front one large, or the rear one.
+    void PlaceViewsNormally(bool rearLarge);
     // Puts the view (1 front, 2 rear) alone at the single-view place; 0 moves nothing.
     void PlaceSingleView(int view);
     void EnterFullScreen(int view);

@@ -45,11 +45,12 @@ void CVideoViewBase::paintEvent(QPaintEvent* event)
         return;
     }
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
-    if (StretchIdlePicture())
-        m_idlePicture->StretchDraw(&painter, 0, 0, width(), height(), 0);
-    else
-        m_idlePicture->Draw(&painter, 0, 0, 0);
+    painter.fillRect(rect(), Qt::black); // a picture that cannot be loaded leaves the view black
+    // Over the whole view as it is now: the skin draws each picture for the view that has it
+    // in the normal layout, but a swap or full screen gives the view another place and size.
+    // Scaled smoothly: the picture's text and lines stay whole, enlarged or shrunk.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    m_idlePicture->StretchDraw(&painter, 0, 0, width(), height(), 0);
 }
 
 void CVideoViewBase::mousePressEvent(QMouseEvent* event)

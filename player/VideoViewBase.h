@@ -1,12 +1,12 @@
 #pragma once
 // What the two families' video views share: the panel a player draws into, its idle picture
-// (the front or rear camera picture of the skin) while the player has nothing to show, a drag
-// of the left button turned into pan requests and a double-click turned into a request to
-// toggle the enlarged layout. Both requests go to the parent, the main window:
+// (the front or rear camera picture of the skin, over the whole view whatever its place and
+// size) while the player has nothing to show, a drag of the left button turned into pan
+// requests and a double-click turned into a request to toggle the enlarged layout. Both
+// requests go to the parent, the main window:
 //   WM_USER_PAN_VIDEO (posted)          wParam dx, lParam dy since the last point (signed)
 //   WM_USER_TOGGLE_FULLSCREEN (sent)    wParam 1 when not stretched, else 0; lParam view number
-// The families differ only in when the idle picture shows, how it is drawn and which states
-// take a double-click.
+// The families differ only in when the idle picture shows and which states take a double-click.
 
 #include "MediaPlayer.h"
 
@@ -38,9 +38,8 @@ signals:
     void hovered(QPoint point);
 
 protected:
-    // Idle picture for the player's state, and stretched over the view or at its natural size.
+    // Idle picture for the player's state.
     virtual bool IdleInState(MediaState state) const = 0;
-    virtual bool StretchIdlePicture() const = 0;
     // A double-click: false ignores it entirely (no repaint); otherwise toggle tells whether
     // the request goes to the main window.
     virtual bool TakesDoubleClick(MediaState state, bool* toggle) const = 0;

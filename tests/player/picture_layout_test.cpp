@@ -1,14 +1,18 @@
 // Zoom, pan, swap, single view and full screen of the main window, driven through its
 // buttons, the views' drags and double-clicks, with fake players of known picture sizes.
 
+#include "IdlePictureCheck.h"
 #include "MainWindowFixture.h"
 
 #include "../app/settings_fixture.h"
 
+#include "app/ResourceManager.h"
+#include "app/SkinImage.h"
 #include "app/SkinLabel.h"
 #include "app/XTrackBarCtrl.h"
 #include "platform/WindowMessages.h"
 #include "player/GSensorGraph.h"
+#include "player/RecordingList.h"
 #include "player/ScreenLayout.h"
 #include "player/VideoViewBase.h"
 
@@ -20,19 +24,37 @@
 
 namespace {
 
+// The view's idle picture, from the skin.
+CSkinImage& IdlePictureOf(const CVideoViewBase* view)
+{
+    return *GetImage(view->ViewNumber() == 1 ? SKINIMG_FRONT : SKINIMG_REAR);
+}
+
 class PictureLayoutWindow : public TempConfigHome {
 protected:
     // A window of the model with a playing pair of the given picture sizes (an empty rear
     // size opens the front recording alone).
     void OpenPair(int model, QSize front, QSize rear)
     {
+        ShowWindow(model);
+        players.front->videoSize = front;
+        players.rear->videoSize = rear;
+        ASSERT_TRUE(OpenFakePair(*window, folder, !rear.isEmpty()));
+    }
+    void ShowWindow(int model)
+    {
         window = MakeWindow(model, &players);
         window->move(100, 80);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        players.front->videoSize = front;
-        players.rear->videoSize = rear;
-        ASSERT_TRUE(OpenFakePair(*window, folder, !rear.isEmpty()));
+    }
+    // A rear recording alone opened in the window: it plays in the front view.
+    void OpenRearAlone()
+    {
+        const QString name = QStringLiteral("event_20250301_081700_R") + (IsMp4Family(window->Start().model) ? ".mp4" : ".avi");
+        ASSERT_TRUE(folder.Write({name}) && window->LoadRecordingFolder(folder.Root()));
+        ASSERT_TRUE(window->OpenRecording(folder.Path(name), false));
+        ASSERT_EQ(window->GetPairState(), PAIR_REAR_ONLY);
     }
     void Click(int id) { QTest::mouseClick(window->GetDlgItem(id), Qt::LeftButton); }
     QString ZoomLabel() const { return window->Label(IDC_ZOOM_LABEL)->GetWindowText(); }
@@ -152,6 +174,73 @@ TEST_F(PictureLayoutWindow, SwapExchangesThePlacesAndFitsEachPictureByItsOwnSize
     EXPECT_EQ(window->FrontView()->geometry(), CMainDlgBase::LargeViewRect());
 }
 
+// Whatever place a view has (swapped or not, after a stall's notice, the pair opened again,
+// full screen and back), its idle picture and the notice on it are drawn for the view's size.
+TEST_F(PictureLayoutWindow, IdlePicturesAndTheirNoticesFillTheViewsTheyAreIn)
+{
+    const auto expectIdleFill = [this](const char* when, bool notices) {
+        SCOPED_TRACE(when);
+        for (CVideoViewBase* view : {window->FrontView(), window->RearView()}) {
+            if (!view->isVisible())
+                continue;
+            SCOPED_TRACE(view->ViewNumber());
+            ASSERT_TRUE(view->ShowsIdlePicture());
+            EXPECT_EQ(PixelsOffThePicture(view, IdlePictureOf(view)), 0);
+            if (notices) {
+                EXPECT_TRUE(NoticeFitsItsView(view));
+            }
+        }
+    };
+    const auto stopBoth = [this] {
+        players.front->Stop();
+        players.rear->Stop();
+    };
+    for (int model : {ModelK240, ModelK300}) {
+        SCOPED_TRACE(model);
+        // The front recording ends early while swapped: the small front view names it on two
+        // lines while the rear one plays on.
+        OpenPair(model, {1920, 1080}, {1280, 720});
+        Click(IDC_SWAP);
+        players.front->position = players.rear->position = 30000;
+        players.front->ReachEnd();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return window->CannotPlayNotice().IsShown(); }, 5000));
+        ASSERT_TRUE(window->FrontView()->ShowsIdlePicture());
+        EXPECT_EQ(PixelsOffThePicture(window->FrontView(), IdlePictureOf(window->FrontView())), 0);
+        EXPECT_TRUE(NoticeFitsItsView(window->FrontView()));
+
+        OpenPair(model, {1920, 1080}, {1280, 720});
+        Click(IDC_SWAP);
+        ASSERT_EQ(window->RearView()->geometry(), CMainDlgBase::LargeViewRect());
+        stopBoth();
+        expectIdleFill("swapped, stopped", false);
+
+        players.rear->StopAnswering();
+        ASSERT_TRUE(window->RearViewNotice().IsShown());
+        expectIdleFill("swapped, the card's notice", true);
+
+        Click(IDC_PLAY); // the card answers: the pair opens again
+        ASSERT_EQ(players.front->State(), MediaState::Playing);
+        if (window->Swapped() == 0) // whether the pair kept its swap is not what this looks at
+            Click(IDC_SWAP);
+        players.front->StopAnswering();
+        expectIdleFill("opened again, swapped, the card's notice", true);
+
+        Click(IDC_PLAY);
+        Click(IDC_SWAP);
+        Click(IDC_FULLSCREEN);
+        ASSERT_TRUE(window->IsFullScreen());
+        stopBoth();
+        expectIdleFill("full screen", false);
+        Click(IDC_SWAP);
+        expectIdleFill("full screen, swapped", false);
+        Click(IDC_FULLSCREEN);
+        ASSERT_FALSE(window->IsFullScreen());
+        expectIdleFill("back from full screen", false);
+        Click(IDC_SWAP);
+        expectIdleFill("back from full screen, swapped again", false);
+    }
+}
+
 TEST_F(PictureLayoutWindow, TheNewerFamilysMagnifierFollowsTheLargePlace)
 {
     OpenPair(ModelK300, {1920, 1080}, {1280, 720});
@@ -225,6 +314,24 @@ TEST_F(PictureLayoutWindow, FullScreenCoversTheWindowsMonitorAndGivesEverythingB
     EXPECT_EQ(window->FrontZoom().FitFactor(), 0.33645832538604736);
 }
 
+// Full screen from the window's surface leaves both views where they are: each picture stays
+// fitted to its own view, not to the monitor it does not cover.
+TEST_F(PictureLayoutWindow, FullScreenWithBothViewsInPlaceKeepsEachPictureFittedToItsView)
+{
+    OpenPair(ModelK240, {1920, 1080}, {1280, 720});
+    const RECT wholeFront = players.front->source;
+    QTest::mouseDClick(window.get(), Qt::LeftButton, {}, QPoint(500, 20));
+    ASSERT_TRUE(window->IsFullScreen());
+    ASSERT_EQ(window->FrontView()->geometry(), CMainDlgBase::LargeViewRect());
+    EXPECT_EQ(window->FrontZoom().Zoom(), 0.33645832538604736);
+    EXPECT_EQ(window->RearZoom().Zoom(), double(326.0f / 1280.0f));
+    EXPECT_EQ(players.front->source, wholeFront);
+    EXPECT_EQ(ZoomLabel(), QStringLiteral("0.34x"));
+    // Enlarged, the picture zooms from there.
+    Click(IDC_ZOOM_IN);
+    EXPECT_EQ(window->FrontZoom().Zoom(), 0.33645832538604736 + CVideoZoom::kZoomStep);
+}
+
 TEST_F(PictureLayoutWindow, FullScreenTakesTheMonitorTheWindowIsOnNotThePrimaryOne)
 {
     ASSERT_GE(QGuiApplication::screens().size(), 2);
@@ -275,6 +382,48 @@ TEST_F(PictureLayoutWindow, DoubleClicksAndMaximizeChooseTheViewAndLeaveNoMouseG
     Click(IDC_MAXIMIZE);
     EXPECT_FALSE(window->IsFullScreen());
     EXPECT_EQ(window->RearView()->geometry(), CMainDlgBase::LargeViewRect());
+}
+
+// A rear recording alone plays in the front view: Maximize and Enter take that view full
+// screen, and back, the rear view, idle, is in its small place again. So too when a rear
+// recording alone is opened while the rear view of a swapped pair is full screen.
+TEST_F(PictureLayoutWindow, FullScreenOfARearRecordingAloneShowsTheViewItPlaysInAndGivesBothPlacesBack)
+{
+    const auto expectNormalPlaces = [this] {
+        EXPECT_EQ(window->FrontView()->geometry(), CMainDlgBase::LargeViewRect());
+        EXPECT_EQ(window->RearView()->geometry(), CMainDlgBase::SmallViewRect());
+        EXPECT_TRUE(window->RearView()->isVisible());
+        EXPECT_EQ(PixelsOffThePicture(window->RearView(), IdlePictureOf(window->RearView())), 0);
+    };
+    const std::function<void()> ways[] = {
+        [this] { Click(IDC_MAXIMIZE); },
+        [this] { QTest::keyClick(window->RecordingList(), Qt::Key_Return); },
+    };
+    for (int model : {ModelK240, ModelK300}) {
+        SCOPED_TRACE(model);
+        for (const auto& toggle : ways) {
+            ShowWindow(model);
+            OpenRearAlone();
+            toggle();
+            ASSERT_TRUE(window->IsFullScreen());
+            EXPECT_TRUE(window->FrontView()->isVisible());
+            EXPECT_FALSE(window->RearView()->isVisible());
+            EXPECT_EQ(window->FrontView()->geometry(), QRect(2, 54, 1918, 936));
+            toggle();
+            ASSERT_FALSE(window->IsFullScreen());
+            expectNormalPlaces();
+        }
+
+        OpenPair(model, {1920, 1080}, {1280, 720});
+        Click(IDC_SWAP);
+        Click(IDC_MAXIMIZE);
+        ASSERT_TRUE(window->IsFullScreen());
+        ASSERT_EQ(window->RearView()->geometry(), QRect(2, 54, 1918, 936));
+        OpenRearAlone();
+        Click(IDC_MAXIMIZE);
+        ASSERT_FALSE(window->IsFullScreen());
+        expectNormalPlaces();
+    }
 }
 
 TEST_F(PictureLayoutWindow, AMouseRestingOverAViewGivesTheKeysToTheFrontView)

@@ -1,6 +1,8 @@
-// The two families' video views: idle pictures, drags posting pan deltas, double-click rules.
+// The two families' video views: idle pictures over the whole view, drags posting pan deltas,
+// double-click rules.
 
 #include "FakeMediaPlayer.h"
+#include "IdlePictureCheck.h"
 
 #include "app/SkinImage.h"
 #include "platform/WindowMessages.h"
@@ -125,21 +127,34 @@ TEST(VideoView, TheIdlePictureShowsWhileThereIsNothingToPlay)
     }
 }
 
-TEST(VideoView, TheOlderIdlePictureKeepsItsSizeUntilStretched)
+// The idle picture is drawn over the whole view, whatever size the view has (the small place,
+// the large one, after a swap either, smaller still, full screen) and whether the layout
+// stretches it.
+namespace {
+template <class View>
+void ExpectTheIdlePictureToFillTheView(MediaState idleState)
 {
-    ViewFixture<CAviVideoView> older;
-    ViewFixture<CMp4VideoView> newer;
-    SIZE natural {};
-    ASSERT_TRUE(older.idle.GetSize(&natural));
-    for (CVideoViewBase* view : {static_cast<CVideoViewBase*>(older.view), static_cast<CVideoViewBase*>(newer.view)})
-        view->resize(natural.cx + 100, natural.cy + 100);
-    const QPoint beyond(natural.cx + 50, natural.cy + 50); // outside the natural picture
-    // Older family: stopped, drawn at its natural size at the top left, black around it.
-    older.player.state = MediaState::Stopped;
-    EXPECT_EQ(older.view->grab().toImage().pixelColor(beyond), QColor(Qt::black));
-    older.view->SetStretch(true);
-    EXPECT_NE(older.view->grab().toImage().pixelColor(beyond), QColor(Qt::black));
-    // Newer family: always stretched over the whole view.
-    newer.player.state = MediaState::Ended;
-    EXPECT_NE(newer.view->grab().toImage().pixelColor(beyond), QColor(Qt::black));
+    const QSize sizes[] = {{326, 246}, {646, 363}, {163, 82}, {1918, 936}};
+    for (const QSize& size : sizes) {
+        for (bool stretched : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height() << " " << stretched);
+            ViewFixture<View> f;
+            f.player.state = idleState;
+            f.view->resize(size);
+            f.view->SetStretch(stretched);
+            ASSERT_TRUE(f.view->ShowsIdlePicture());
+            EXPECT_EQ(PixelsOffThePicture(f.view, f.idle), 0);
+        }
+    }
+}
+} // namespace
+
+TEST(VideoView, TheIdlePictureFillsTheViewAtAnySize)
+{
+    {
+        SCOPED_TRACE("older");
+        ExpectTheIdlePictureToFillTheView<CAviVideoView>(MediaState::Stopped);
+    }
+    SCOPED_TRACE("newer");
+    ExpectTheIdlePictureToFillTheView<CMp4VideoView>(MediaState::Ended);
 }
