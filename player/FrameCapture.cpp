@@ -86,7 +86,10 @@ void FrameCapture::TellSaved(const QString& target, const CardFileCall::Replaced
         ShowMessageBox(&m_owner, GetText(kCardNotAnsweringText), MB_OK | MB_ICONWARNING, m_owner.windowTitle());
         return;
     case CardFileCall::SaveOutcome::Failed:
-        ShowMessageBox(&m_owner, GetText(kSnapshotFailedText).arg(QDir::toNativeSeparators(target)),
+        // Why it failed, as the system says it ("Read-only file system"), after where.
+        ShowMessageBox(&m_owner,
+            GetText(kSnapshotFailedText).arg(QDir::toNativeSeparators(target)) + QStringLiteral("\r\n\r\n")
+                + saved.written.errorText,
             MB_OK | MB_ICONWARNING, m_owner.windowTitle());
         return;
     }
