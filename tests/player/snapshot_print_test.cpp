@@ -133,10 +133,12 @@ TEST_F(SnapshotPrint, ASnapshotOntoALockedCardSaysWhy)
 {
     QTemporaryDir card;
     const QString shot = card.filePath(QStringLiteral("one.bmp"));
-    Make(ModelK240, [&](MainDlgOptions& options) { options.snapshotTarget = [&](QWidget*, bool) { return shot; }; });
-    ASSERT_TRUE(OpenFakePair(*window, folder, true));
-    players.front->snapshotBytes = "front";
+    // The window and its pair come to be in the child: its threads stay out of the fork.
     const int rc = RunOnReadOnlyCard(card.path(), [] { return true; }, [&] {
+        Make(ModelK240, [&](MainDlgOptions& options) { options.snapshotTarget = [&](QWidget*, bool) { return shot; }; });
+        if (!OpenFakePair(*window, folder, true))
+            return 2;
+        players.front->snapshotBytes = "front";
         MessageBoxRecorder boxes;
         QTest::mouseClick(window->GetDlgItem(IDC_SNAPSHOT), Qt::LeftButton);
         if (boxes.Shown().size() != 1)

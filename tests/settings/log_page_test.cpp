@@ -310,11 +310,12 @@ TEST_F(LogPageTest, FailedExportIsReportedAndKeepsTheOldFile)
 TEST_F(LogPageTest, ExportOntoALockedCardSaysWhy)
 {
     WriteRouteLog(LogWithRecords(RouteRecord(40).bytes(), 2, 2, 0, false));
-    auto page = MakePage("CRouteLogPage");
-    page->FillList();
     QTemporaryDir locked;
     exportAnswer = locked.filePath("tavo_drv.csv");
+    // The page reads its log in the child: the threads of its card calls stay out of the fork.
     const int rc = RunOnReadOnlyCard(locked.path(), [&] { return WriteFileAt(exportAnswer, "old export"); }, [&] {
+        auto page = MakePage("CRouteLogPage");
+        page->FillList();
         MessageBoxRecorder shown;
         QTest::mouseClick(page->Item<QPushButton>(3716), Qt::LeftButton);
         if (shown.Shown().size() != 1)
