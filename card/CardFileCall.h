@@ -4,7 +4,7 @@
 // the abandonable worker (platform/AbandonableWorker.h) within a time limit of
 // platform/CardTimeLimits.h, so that a card that holds it never holds the window; the caller
 // learns whether the card answered, failed, or does not answer (CardAnswer), and tells the user
-// kCardNotAnsweringText for the last.
+// kCardNotAnsweringText for the last. A save (Replace) has outcomes of its own (SaveOutcome).
 
 #include "card/CardVolume.h"
 #include "card/ConfigFileWriter.h"
@@ -17,7 +17,10 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+
+class QObject;
 
 // The UI text "The SD card does not answer.".
 constexpr int kCardNotAnsweringText = 12023;
@@ -46,9 +49,45 @@ std::optional<Result> Ask(const QString& path, std::chrono::milliseconds within,
 using ReplaceWrite = std::function<ConfigWriteResult(const QString& path, const QByteArray& bytes,
     const std::function<int(const QByteArray&)>& syncFolder, const ReplaceCheck& mayReplace)>;
 
+// How a save of a whole file (Replace) came out.
+enum class SaveOutcome {
+    Saved,        // the new file took the old one's name, durably
+    Failed,       // the card answered with an error (Replaced::written says why): the old file stays
+    NotAnswering, // the card did not answer before the rename, or is silent: the new file is
+                  // dropped once the card lets the call go and never lands; the old one stays
+    StillHeld,    // the rename had begun when the limit passed, and the card holds it: the save
+                  // ends when the card answers (Replaced::held tells how)
+    KeptBack,     // the card still holds an earlier save (StillHeld) that could land over this
+                  // one: nothing written
+};
+
+// A save the card held past its limit once its rename had begun: it cannot be called back, and
+// ends when the card lets its call go, landed (the new file whole in the old one's place) or
+// failed (the rename or the folder's sync failed; the card may keep the old file).
+class HeldSave {
+public:
+    using Ended = std::function<void(const ConfigWriteResult& written)>;
+
+    HeldSave();
+    // ended runs once, on the application's thread through its event loop, when the save has
+    // ended (soon, when it has already): written.ok when the new file landed, else why not.
+    void WhenEnded(Ended ended);
+    // The save's call came back with written (Replace's call, on the card's worker).
+    void End(const ConfigWriteResult& written);
+
+private:
+    void Post(const Ended& ended, const ConfigWriteResult& written) const;
+
+    QObject* const m_receiver; // lives on the application's thread, never destroyed
+    std::mutex m_mutex;
+    std::optional<ConfigWriteResult> m_written;
+    Ended m_ended;
+};
+
 struct Replaced {
-    CardAnswer answer = CardAnswer::NotAnswering;
+    SaveOutcome outcome = SaveOutcome::NotAnswering;
     ConfigWriteResult written; // why it failed, when Failed
+    std::shared_ptr<HeldSave> held; // its end to come, when StillHeld
 };
 
 // Replaces the file at path with bytes (a new file beside it, flushed, renamed over it, the
@@ -56,10 +95,12 @@ struct Replaced {
 // is still there (else Failed with cardGone, nothing written). Whether a write the card holds
 // past the limit lands is settled once, between its call about to rename and the caller giving
 // up on it: NotAnswering when the caller came first; the new file is then dropped once the
-// card lets the call go, and the old one stays as it was for good. Answered (written) when the
-// rename had begun: a rename cannot be called back, and the new file lands whole once the card
-// answers, also when the card then holds the folder's sync. askAgain, when given, is the card's
-// check should the write be held (QuestionAbout(path)'s look otherwise).
+// card lets the call go, and the old one stays as it was for good. StillHeld when the rename had
+// begun: a rename cannot be called back, and only the card's answer tells whether it and the
+// folder's sync went through. While a save held so has not come back, every later save to its
+// card (path's card, CCardState::CardOf) is KeptBack, so that it cannot land over a newer file;
+// saves to other cards go on. askAgain, when given, is the card's check should the write be held
+// (QuestionAbout(path)'s look otherwise).
 Replaced Replace(const QString& path, const QByteArray& bytes, std::chrono::milliseconds within,
     const std::optional<CardVolume>& card = std::nullopt, ReplaceWrite write = WriteConfigFile,
     CAbandonableWorker::Call askAgain = {});

@@ -313,5 +313,5 @@ CardFileCall::Replaced ConfigCardStore::WriteImage(const QString& path) const
 {
     const bool toCard = !m_configPath.isEmpty() && path == m_configPath;
     return CardFileCall::Replace(path, CurrentImage().Bytes(), CardTimeLimits::kCardFileWrite,
-        toCard ? std::optional<CardVolume>(m_configVolume) : std::nullopt);
+        toCard ? std::optional<CardVolume>(m_configVolume) : std::nullopt, m_saveWrite, m_askAgain);
 }

@@ -66,9 +66,11 @@ struct ConfigSaveTarget {
 //   (release the log page's records; the older family writes image offset 404 to external.bin,
 //    even when the user cancelled the file dialog)
 //   no path: stop here, the dialog stays open
-//   result = WriteImage(path)              -> on !ok show string 312 when writeProtected, the
+//   result = WriteImage(path)              -> Failed: string 312 when writeProtected, the
 //                                             card-gone text when cardGone, else
-//                                             result.errorText, and stay open
+//                                             result.errorText, and stay open; StillHeld or
+//                                             KeptBack: the card holds the save (the dialog
+//                                             stays, not saved, until it ends)
 class ConfigCardStore {
 public:
     using DriveSource = std::function<QList<RemovableDrive>()>;
@@ -81,6 +83,13 @@ public:
     // Tests and the formatter use other drives than the system's.
     void SetDriveSource(DriveSource source) { m_driveSource = std::move(source); }
     void SetDriveLabeler(DriveLabeler labeler) { m_driveLabeler = std::move(labeler); }
+    // How Save writes the file (default: WriteConfigFile) and asks the card again should the
+    // card hold the write (default: CardFileCall's look at the file). Tests hold the card.
+    void SetSaveWrite(CardFileCall::ReplaceWrite write, CAbandonableWorker::Call askAgain)
+    {
+        m_saveWrite = std::move(write);
+        m_askAgain = std::move(askAgain);
+    }
 
     RecorderModel Model() const { return m_model; }
     ConfigDialogKind Kind() const { return m_kind; }
@@ -131,7 +140,8 @@ public:
     // labelled "TAVO"; else the user is asked. The config path is not changed.
     ConfigSaveTarget ResolveSaveTarget() const;
     // Writes the current image whole, within CardTimeLimits::kCardFileWrite (CardFileCall::
-    // Replace); on failure, or when the card does not answer, the old file is intact. The
+    // Replace); on failure, or when the card does not answer, the old file is intact; when the
+    // card holds the write in its rename, it ends when the card answers (StillHeld). The
     // config path is written only while its folder is still on the card's volume: a card
     // unmounted since it was found gives cardGone and nothing is written.
     CardFileCall::Replaced WriteImage(const QString& path) const;
@@ -157,4 +167,6 @@ private:
     bool m_imageReadFromCard = false;
     DriveSource m_driveSource;
     DriveLabeler m_driveLabeler;
+    CardFileCall::ReplaceWrite m_saveWrite = WriteConfigFile;
+    CAbandonableWorker::Call m_askAgain;
 };

@@ -3,6 +3,7 @@
 #include "app/DialogStartFolder.h"
 #include "app/FileDialog.h"
 #include "app/FolderAnswers.h"
+#include "app/HeldSaveNotice.h"
 #include "app/ResourceManager.h"
 #include "app/StringTable.h"
 #include "card/CardFileCall.h"
@@ -148,12 +149,6 @@ void CDeviceTimeDlg::OnSave()
         target = chooseSaveFile(QApplication::activeWindow() ? QApplication::activeWindow() : this);
     if (target.isEmpty())
         return;
-    if (TimeSetSave::Held(target)) {
-        // An earlier save that the card still holds could land after this one.
-        ShowMessageBox(this, GetText(kCardNotAnsweringText), MB_OK | MB_ICONERROR);
-        return;
-    }
-
     // The check that the card is still there and the write wait on the card, so they run on a
     // worker: a card that stopped answering is told, and the dialog stays.
     const TimeSetSave::Outcome outcome = TimeSetSave::Run(target,
@@ -162,6 +157,12 @@ void CDeviceTimeDlg::OnSave()
     switch (outcome.ending) {
     case TimeSetSave::Ending::Saved:
         EndDialog(IDOK);
+        return;
+    case TimeSetSave::Ending::StillHeld:
+    case TimeSetSave::Ending::KeptBack:
+        // The clock is not set until the card answers: the dialog stays, and the user hears how
+        // the save ended.
+        TellCardHoldsSave(this, target, outcome.held);
         return;
     case TimeSetSave::Ending::NotAnswering:
         ShowMessageBox(this, GetText(kCardNotAnsweringText), MB_OK | MB_ICONERROR);

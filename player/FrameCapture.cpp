@@ -5,6 +5,7 @@
 
 #include "app/DialogStartFolder.h"
 #include "app/FileDialog.h"
+#include "app/HeldSaveNotice.h"
 #include "app/ResourceManager.h"
 #include "card/CardFileCall.h"
 #include "platform/CardTimeLimits.h"
@@ -66,32 +67,55 @@ void FrameCapture::Snapshot()
     CMediaPlayer* source = CapturedPlayer();
     const bool paused = m_playback.PauseForDialog(lead);
     const QString target = ChooseSnapshotTarget();
-    const CardAnswer saved = target.isEmpty() ? CardAnswer::Answered : SaveSnapshot(*source, target);
-    if (saved != CardAnswer::Answered)
-        ShowMessageBox(&m_owner, saved == CardAnswer::NotAnswering
-                                     ? GetText(kCardNotAnsweringText)
-                                     : GetText(kSnapshotFailedText).arg(QDir::toNativeSeparators(target)),
-            MB_OK | MB_ICONWARNING, m_owner.windowTitle());
+    if (!target.isEmpty())
+        TellSaved(target, SaveSnapshot(*source, target));
     if (paused)
         m_playback.SetPlaying(true);
 }
 
-CardAnswer FrameCapture::SaveSnapshot(CMediaPlayer& source, const QString& target) const
+void FrameCapture::TellSaved(const QString& target, const CardFileCall::Replaced& saved)
 {
+    switch (saved.outcome) {
+    case CardFileCall::SaveOutcome::Saved:
+        return;
+    case CardFileCall::SaveOutcome::StillHeld:
+    case CardFileCall::SaveOutcome::KeptBack:
+        TellCardHoldsSave(&m_owner, target, saved.held);
+        return;
+    case CardFileCall::SaveOutcome::NotAnswering:
+        ShowMessageBox(&m_owner, GetText(kCardNotAnsweringText), MB_OK | MB_ICONWARNING, m_owner.windowTitle());
+        return;
+    case CardFileCall::SaveOutcome::Failed:
+        // Why it failed, as the system says it ("Read-only file system"), after where.
+        ShowMessageBox(&m_owner,
+            GetText(kSnapshotFailedText).arg(QDir::toNativeSeparators(target)) + QStringLiteral("\r\n\r\n")
+                + saved.written.errorText,
+            MB_OK | MB_ICONWARNING, m_owner.windowTitle());
+        return;
+    }
+}
+
+CardFileCall::Replaced FrameCapture::SaveSnapshot(CMediaPlayer& source, const QString& target) const
+{
+    const auto failed = [](const QString& why) {
+        CardFileCall::Replaced failure {CardFileCall::SaveOutcome::Failed, {}, nullptr};
+        failure.written.errorText = why;
+        return failure;
+    };
     // The player writes the picture, and checks what it wrote, in a private folder on the
     // local disk; the file then goes where the user chose through the card's worker, whole or
     // not at all, so that a card that does not answer never holds the window.
     const QTemporaryDir local;
     if (!local.isValid())
-        return CardAnswer::Failed;
+        return failed(local.errorString());
     if (!source.SaveSnapshot(m_intoFolder ? local.path() : local.filePath(QFileInfo(target).fileName())))
-        return CardAnswer::Failed;
+        return failed(QStringLiteral("The player could not take the picture."));
     const QStringList written = QDir(local.path()).entryList(QDir::Files);
     QFile picture(written.size() == 1 ? local.filePath(written.front()) : QString());
     if (!picture.open(QIODevice::ReadOnly))
-        return CardAnswer::Failed;
+        return failed(QStringLiteral("The player left no picture to save."));
     const QString path = m_intoFolder ? QDir(target).filePath(written.front()) : target;
-    return CardFileCall::Replace(path, picture.readAll(), CardTimeLimits::kCardFileWrite).answer;
+    return CardFileCall::Replace(path, picture.readAll(), CardTimeLimits::kCardFileWrite);
 }
 
 void FrameCapture::Print()

@@ -3,12 +3,13 @@
 // user names (the older family's player writes it) or into a folder the user picks (the
 // newer family's media library names the image); a print puts the picture on one page. A
 // playing pair is paused while the dialog is open and resumed after it; a snapshot or print
-// that fails is reported, and so is a card that does not answer (the snapshot's file reaches
-// its folder through the card's worker, within CardTimeLimits::kCardFileWrite).
+// that fails is reported with why, and so is a card that does not answer or holds the save (the
+// snapshot's file reaches its folder through CardFileCall::Replace, within
+// CardTimeLimits::kCardFileWrite).
 
 #include "FramePrinter.h"
 
-#include "platform/CardAnswer.h"
+#include "card/CardFileCall.h"
 
 #include <QString>
 
@@ -42,8 +43,10 @@ public:
 private:
     QString ChooseSnapshotTarget();
     // Saves source's picture to target (a BMP file, or a folder when the family names the
-    // image): how the card that holds target answered.
-    CardAnswer SaveSnapshot(CMediaPlayer& source, const QString& target) const;
+    // image): how the save came out (when Failed, why).
+    CardFileCall::Replaced SaveSnapshot(CMediaPlayer& source, const QString& target) const;
+    // Tells the user how the snapshot's save to target came out, unless it was saved.
+    void TellSaved(const QString& target, const CardFileCall::Replaced& saved);
     // The player whose picture is captured: the one in the large place, or the rear one that
     // plays on alone.
     CMediaPlayer* CapturedPlayer() const;

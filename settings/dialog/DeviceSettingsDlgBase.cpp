@@ -2,6 +2,7 @@
 
 #include "app/DialogStartFolder.h"
 #include "app/FileDialog.h"
+#include "app/HeldSaveNotice.h"
 #include "app/ResourceManager.h"
 #include "app/Settings.h"
 #include "app/StringTable.h"
@@ -307,20 +308,30 @@ bool CDeviceSettingsDlgBase::Save(bool endAfter)
     if (target.path.isEmpty())
         return false;
     const CardFileCall::Replaced result = m_store.WriteImage(target.path);
-    if (result.answer != CardAnswer::Answered) {
-        // Every failure is told; the file on the card is as it was and the dialog stays open.
-        const ConfigWriteResult& failure = result.written;
-        const QString text = result.answer == CardAnswer::NotAnswering ? GetText(kCardNotAnsweringText)
-            : failure.writeProtected ? LoadOwnString(ConfigStringWriteProtected)
-            : failure.cardGone       ? CardGoneMessage(GetText(kCardGoneText), m_store.ConfigVolume())
-                                     : failure.errorText;
-        ShowMessageBox(this, text, MB_OK | MB_ICONERROR, QStringLiteral("Error"));
+    switch (result.outcome) {
+    case CardFileCall::SaveOutcome::Saved:
+        m_saved = true;
+        if (endAfter)
+            EndWith(IDOK);
+        return true;
+    case CardFileCall::SaveOutcome::StillHeld:
+    case CardFileCall::SaveOutcome::KeptBack:
+        // Not saved until the card answers: the dialog stays, and counts as saved only once the
+        // held save lands.
+        TellCardHoldsSave(this, target.path, result.held, [this](bool landed) { m_saved = m_saved || landed; });
         return false;
+    case CardFileCall::SaveOutcome::NotAnswering:
+    case CardFileCall::SaveOutcome::Failed:
+        break;
     }
-    m_saved = true;
-    if (endAfter)
-        EndWith(IDOK);
-    return true;
+    // Every failure is told; the file on the card is as it was and the dialog stays open.
+    const ConfigWriteResult& failure = result.written;
+    const QString text = result.outcome == CardFileCall::SaveOutcome::NotAnswering ? GetText(kCardNotAnsweringText)
+        : failure.writeProtected ? LoadOwnString(ConfigStringWriteProtected)
+        : failure.cardGone       ? CardGoneMessage(GetText(kCardGoneText), m_store.ConfigVolume())
+                                 : failure.errorText;
+    ShowMessageBox(this, text, MB_OK | MB_ICONERROR, QStringLiteral("Error"));
+    return false;
 }
 
 void CDeviceSettingsDlgBase::OnInitialize()

@@ -74,7 +74,7 @@ TEST(CsvWrite, ReplacesAnExistingFile)
     const QString path = dir.filePath(QStringLiteral("tavo_drv.csv"));
     ASSERT_TRUE(WriteFileAt(path, QByteArray(1000, 'x')));
     const CardFileCall::Replaced written = CsvWriter::WriteCsv(path, {"A", "B"}, {{"1", "2"}});
-    ASSERT_EQ(written.answer, CardAnswer::Answered) << written.written.errorText.toStdString();
+    ASSERT_EQ(written.outcome, CardFileCall::SaveOutcome::Saved) << written.written.errorText.toStdString();
     EXPECT_EQ(ReadAll(path), QByteArray("A,B\n1,2\n"));
 }
 
@@ -83,7 +83,7 @@ TEST(CsvWrite, FailuresAreReported)
 {
     QTemporaryDir dir;
     const CardFileCall::Replaced noFolder = CsvWriter::WriteCsv(dir.filePath(QStringLiteral("no/such/folder/x.csv")), {"A"}, {{"1"}});
-    EXPECT_EQ(noFolder.answer, CardAnswer::Failed);
+    EXPECT_EQ(noFolder.outcome, CardFileCall::SaveOutcome::Failed);
     EXPECT_FALSE(noFolder.written.errorText.isEmpty());
 
     const QString path = dir.filePath(QStringLiteral("tavo_obd.csv"));
@@ -96,7 +96,7 @@ TEST(CsvWrite, FailuresAreReported)
         FileSizeLimit limit(64); // the card fills up after 64 bytes
         full = CsvWriter::WriteCsv(path, {"A", "B"}, rows);
     }
-    EXPECT_EQ(full.answer, CardAnswer::Failed);
+    EXPECT_EQ(full.outcome, CardFileCall::SaveOutcome::Failed);
     EXPECT_FALSE(full.written.errorText.isEmpty());
     EXPECT_EQ(ReadAll(path), QByteArray("old"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"tavo_obd.csv"}); // no temporary left

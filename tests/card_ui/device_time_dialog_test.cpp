@@ -5,10 +5,11 @@
 #include "app/StringTable.h"
 #include "card/TimeSetFile.h"
 #include "dialogs/DeviceTimeDlg.h"
-#include "dialogs/TimeSetSave.h"
+#include "app/HeldSaveNotice.h"
 #include "platform/CardState.h"
 #include "platform/ui/MessageBox.h"
 #include "../card/log_fixture.h"
+#include "tests/support/HeldWrites.h"
 #include "tests/support/StandInCard.h"
 #include "tests/support/StartFolderTesting.h"
 
@@ -53,41 +54,11 @@ struct OpenDialog {
     int chooserCalls = 0;
 };
 
-// The card's writes of the clock file, held back while it holds (as by a card that stopped
-// answering), as they start or once the write won the race to its rename, then made as the
-// program makes them; the card's check, asking it again, is held with them. When it goes it
-// lets them answer and waits until they have.
-class HeldWrites {
-public:
-    enum class HeldAt { Start, Rename };
-    explicit HeldWrites(HeldAt at = HeldAt::Start) : m_at(at) {}
-    ~HeldWrites()
+// A card that holds the clock file's writes (HeldWrites, writing as TimeSetFile does).
+struct ClockCard : HeldWrites {
+    explicit ClockCard(HeldAt at = HeldAt::Start, Then then = Then::Lands)
+        : HeldWrites(at, then, &TimeSetFile::ReplaceFile)
     {
-        Release();
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_under == 0; });
-    }
-    CardFileCall::ReplaceWrite Write()
-    {
-        return [this](const QString& path, const QByteArray& text, const auto& syncFolder, const auto& mayReplace) {
-            std::unique_lock lock(m_mutex);
-            ++m_calls;
-            ++m_under;
-            if (m_at == HeldAt::Start)
-                HoldHere(lock);
-            lock.unlock();
-            const ConfigWriteResult result = TimeSetFile::ReplaceFile(path, text, syncFolder, [this, mayReplace] {
-                const bool replacing = mayReplace();
-                std::unique_lock lock(m_mutex);
-                if (m_at == HeldAt::Rename)
-                    HoldHere(lock);
-                return replacing;
-            });
-            lock.lock();
-            --m_under;
-            m_changed.notify_all();
-            return result;
-        };
     }
     // The dialog's writes and checks go to this card.
     void Hold(CDeviceTimeDlg& dialog)
@@ -95,47 +66,9 @@ public:
         dialog.writeTimeSet = Write();
         dialog.askCardAgain = Look();
     }
-    CAbandonableWorker::Call Look()
-    {
-        return [this] {
-            std::unique_lock lock(m_mutex);
-            ++m_under;
-            HoldHere(lock);
-            --m_under;
-            m_changed.notify_all();
-        };
-    }
-    void Release()
-    {
-        const std::lock_guard lock(m_mutex);
-        m_holding = false;
-        m_changed.notify_all();
-    }
-    int Calls()
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_calls;
-    }
-    // Every write has come back from the card.
-    bool Returned()
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_under == 0;
-    }
-
-private:
-    void HoldHere(std::unique_lock<std::mutex>& lock)
-    {
-        m_changed.wait(lock, [this] { return !m_holding; });
-    }
-
-    const HeldAt m_at;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_holding = true;
-    int m_calls = 0;
-    int m_under = 0; // writes not returned yet
 };
+
+const QString kHoldsSave = QStringLiteral("The SD card has not finished saving.");
 
 class DeviceTimeDialog : public ::testing::Test {
 protected:
@@ -143,6 +76,9 @@ protected:
     {
         GetResourceManager()->SetText(271, QStringLiteral("Time Settings"));
         GetResourceManager()->SetText(12023, QStringLiteral("The SD card does not answer."));
+        GetResourceManager()->SetText(kCardHoldsSaveText, kHoldsSave);
+        GetResourceManager()->SetText(kHeldSaveLandedText, QStringLiteral("%1 was saved."));
+        GetResourceManager()->SetText(kHeldSaveFailedText, QStringLiteral("%1 could not be saved: %2"));
     }
     QTemporaryDir dir;
     const StandInCard card {dir.path()};
@@ -362,7 +298,7 @@ TEST_F(DeviceTimeDialog, AWriteTheCardHeldPastTheLimitNeverLands)
 {
     const QString path = dir.filePath("timeset.cfg");
     WriteFileAt(path, "old");
-    HeldWrites card;
+    ClockCard card;
     OpenDialog open({dir.path() + "/"});
     card.Hold(open.dlg);
     open.SetPickers(QDate(2020, 3, 11), QTime(9, 5, 7));
@@ -378,7 +314,7 @@ TEST_F(DeviceTimeDialog, AWriteTheCardHeldPastTheLimitNeverLands)
     EXPECT_EQ(card.Calls(), 1) << "no second write while the card holds the first";
 
     card.Release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return card.Returned() && !TimeSetSave::Held(path); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card.Returned() && CCardState::Answers(QFile::encodeName(path).toStdString()); }, 10000));
     EXPECT_EQ(ReadAll(path), QByteArray("old"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"timeset.cfg"}) << "no temporary file";
 
@@ -388,24 +324,68 @@ TEST_F(DeviceTimeDialog, AWriteTheCardHeldPastTheLimitNeverLands)
     EXPECT_FALSE(open.dlg.isVisible());
 }
 
-// The card holds the write past the limit once it has won the race to its rename: the new time
-// lands when the card answers, so the user is told it was saved, never that the card does not
-// answer.
-TEST_F(DeviceTimeDialog, AWriteHeldInItsRenameIsSaved)
+// The card holds the write past the limit once it has won the race to its rename: only the
+// card's answer tells whether the new time lands. The dialog says the card holds the save and
+// stays open, neither closed nor saved; a second Save meanwhile is refused with the same words
+// and writes nothing, while a save to another card goes on. When the card answers, the user is
+// told how the save ended: saved, or not and why, the old time staying. Then Save works again.
+TEST_F(DeviceTimeDialog, AWriteHeldInItsRenameIsToldHeldUntilTheCardAnswers)
 {
-    const QString path = dir.filePath("timeset.cfg");
-    WriteFileAt(path, "old");
-    HeldWrites card(HeldWrites::HeldAt::Rename);
-    OpenDialog open({dir.path() + "/"});
-    card.Hold(open.dlg);
-    open.SetPickers(QDate(2022, 5, 13), QTime(11, 7, 9));
-    open.Press(IDOK);
-    EXPECT_EQ(boxes.Shown().size(), 0u);
-    EXPECT_FALSE(open.dlg.isVisible());
-    EXPECT_EQ(open.dlg.result(), IDOK);
-    card.Release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return card.Returned(); }, 10000));
-    EXPECT_EQ(ReadAll(path), QByteArray("2022/05/13 11:07:09"));
+    struct Case {
+        const char* what;
+        HeldWrites::Then then;
+        const char* told; // the end's box, after the file's path
+        const char* finalBytes;
+    };
+    const Case cases[] = {
+        {"lands", HeldWrites::Then::Lands, " was saved.", "2022/05/13 11:07:09"},
+        {"its rename fails", HeldWrites::Then::RenameFails, " could not be saved: Cannot write", "old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageBoxRecorder shown;
+        const StandInCard heldCard(dir.filePath("held"));
+        const StandInCard otherCard(dir.filePath("other"));
+        const QString path = dir.filePath("held/timeset.cfg");
+        WriteFileAt(path, "old");
+        WriteFileAt(dir.filePath("other/timeset.cfg"), "old");
+        ClockCard card(HeldWrites::HeldAt::Rename, c.then);
+        OpenDialog open({dir.filePath("held/")});
+        card.Hold(open.dlg);
+        open.SetPickers(QDate(2022, 5, 13), QTime(11, 7, 9));
+        open.Press(IDOK);
+        ASSERT_EQ(shown.Shown().size(), 1u);
+        EXPECT_EQ(shown.Shown()[0].text, kHoldsSave);
+        EXPECT_TRUE(open.dlg.isVisible()) << "not closed as saved";
+
+        open.SetPickers(QDate(2023, 6, 14), QTime(12, 8, 10));
+        open.Press(IDOK);
+        ASSERT_EQ(shown.Shown().size(), 2u);
+        EXPECT_EQ(shown.Shown()[1].text, kHoldsSave);
+        EXPECT_EQ(card.Calls(), 1) << "no second write while the card holds the first";
+        EXPECT_TRUE(open.dlg.isVisible());
+
+        OpenDialog other({dir.filePath("other/")});
+        other.SetPickers(QDate(2024, 7, 15), QTime(13, 9, 11));
+        other.Press(IDOK);
+        EXPECT_EQ(shown.Shown().size(), 2u);
+        EXPECT_FALSE(other.dlg.isVisible());
+        EXPECT_EQ(ReadAll(dir.filePath("other/timeset.cfg")), QByteArray("2024/07/15 13:09:11"));
+
+        card.Release();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown.Shown().size() == 3; }, 10000));
+        EXPECT_TRUE(shown.Shown()[2].text.startsWith(path + c.told)) << shown.Shown()[2].text.toStdString();
+        EXPECT_EQ(ReadAll(path), QByteArray(c.finalBytes));
+        EXPECT_EQ(QDir(dir.filePath("held")).entryList(QDir::Files | QDir::Hidden), QStringList {"timeset.cfg"});
+        EXPECT_TRUE(open.dlg.isVisible());
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return card.Returned() && CCardState::Answers(QFile::encodeName(path).toStdString()); }, 10000));
+        open.Press(IDOK);
+        EXPECT_EQ(ReadAll(path), QByteArray("2023/06/14 12:08:10"));
+        EXPECT_EQ(shown.Shown().size(), 3u);
+        EXPECT_FALSE(open.dlg.isVisible());
+        EXPECT_EQ(open.dlg.result(), IDOK);
+    }
 }
 
 // A save held on one card keeps back later saves to that card only: another card saves at once.
@@ -415,7 +395,7 @@ TEST_F(DeviceTimeDialog, ASaveHeldOnOneCardKeepsBackOnlySavesToThatCard)
     const StandInCard otherCard(dir.filePath("other"));
     WriteFileAt(dir.filePath("held/timeset.cfg"), "old");
     WriteFileAt(dir.filePath("other/timeset.cfg"), "old");
-    HeldWrites card;
+    ClockCard card;
     OpenDialog held({dir.filePath("held/")});
     card.Hold(held.dlg);
     held.Press(IDOK);

@@ -6,9 +6,11 @@
 
 #include "../app/settings_fixture.h"
 #include "../playback/MediaClips.h"
+#include "../card/log_fixture.h"
 
 #include "app/ResourceManager.h"
 #include "card/CardFileCall.h"
+#include "card/ConfigFileWriter.h"
 #include "platform/ui/MessageBox.h"
 #include "player/FramePrinter.h"
 #include "player/VideoViewBase.h"
@@ -24,13 +26,9 @@
 #include <QTest>
 #include <QtEndian>
 
-namespace {
+#include <cerrno>
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+namespace {
 
 class SnapshotPrint : public TempConfigHome {
 protected:
@@ -126,6 +124,33 @@ TEST_F(SnapshotPrint, ASnapshotOntoASilentCardSaysTheCardDoesNotAnswer)
         EXPECT_TRUE(QDir(card.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
         EXPECT_EQ(players.front->state, MediaState::Playing);
     }
+}
+
+// A snapshot onto a locked card (mounted read-only) says why it could not be saved, as the
+// system says it. Runs in a child with its own mount namespace; skipped without the privilege
+// for it.
+TEST_F(SnapshotPrint, ASnapshotOntoALockedCardSaysWhy)
+{
+    QTemporaryDir card;
+    const QString shot = card.filePath(QStringLiteral("one.bmp"));
+    // The window and its pair come to be in the child: its threads stay out of the fork.
+    const int rc = RunOnReadOnlyCard(card.path(), [] { return true; }, [&] {
+        Make(ModelK240, [&](MainDlgOptions& options) { options.snapshotTarget = [&](QWidget*, bool) { return shot; }; });
+        if (!OpenFakePair(*window, folder, true))
+            return 2;
+        players.front->snapshotBytes = "front";
+        MessageBoxRecorder boxes;
+        QTest::mouseClick(window->GetDlgItem(IDC_SNAPSHOT), Qt::LeftButton);
+        if (boxes.Shown().size() != 1)
+            return 3;
+        const QString text = boxes.Shown()[0].text;
+        if (!text.contains(shot) || !text.contains(SystemErrorText(EROFS)))
+            return 4;
+        return QFile::exists(shot) ? 5 : 0;
+    });
+    if (rc == 77)
+        GTEST_SKIP() << "no permission for a private read-only mount";
+    EXPECT_EQ(rc, 0);
 }
 
 TEST_F(SnapshotPrint, WhileTheRearPlaysOnAfterAnEarlyFrontEndSnapshotPrintAndFullScreenTakeTheRear)

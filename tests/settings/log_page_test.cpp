@@ -2,6 +2,7 @@
 // every column's text, Open, the CSV export and the map popup of a double-clicked row.
 
 #include "app/ResourceManager.h"
+#include "card/ConfigFileWriter.h"
 #include "card/ObdLogFile.h"
 #include "card/RouteLogFile.h"
 #include "platform/WindowMessages.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 
 namespace {
 
@@ -300,6 +302,32 @@ TEST_F(LogPageTest, FailedExportIsReportedAndKeepsTheOldFile)
     }
     EXPECT_EQ(boxes.Shown().size(), 2u);
     EXPECT_EQ(ReadAll(exportAnswer), QByteArray("old export"));
+}
+
+// An export onto a locked card (mounted read-only) says why, as the system says it, and
+// leaves the card's file as it was. Runs in a child with its own mount namespace; skipped
+// without the privilege for it.
+TEST_F(LogPageTest, ExportOntoALockedCardSaysWhy)
+{
+    WriteRouteLog(LogWithRecords(RouteRecord(40).bytes(), 2, 2, 0, false));
+    QTemporaryDir locked;
+    exportAnswer = locked.filePath("tavo_drv.csv");
+    // The page reads its log in the child: the threads of its card calls stay out of the fork.
+    const int rc = RunOnReadOnlyCard(locked.path(), [&] { return WriteFileAt(exportAnswer, "old export"); }, [&] {
+        auto page = MakePage("CRouteLogPage");
+        page->FillList();
+        MessageBoxRecorder shown;
+        QTest::mouseClick(page->Item<QPushButton>(3716), Qt::LeftButton);
+        if (shown.Shown().size() != 1)
+            return 3;
+        const QString text = shown.Shown()[0].text;
+        if (!text.contains(exportAnswer) || !text.contains(SystemErrorText(EROFS)))
+            return 4;
+        return ReadAll(exportAnswer) == "old export" ? 0 : 5;
+    });
+    if (rc == 77)
+        GTEST_SKIP() << "no permission for a private read-only mount";
+    EXPECT_EQ(rc, 0);
 }
 
 TEST_F(LogPageTest, OpenAnotherLog)

@@ -2,6 +2,7 @@
 
 #include "app/DialogStartFolder.h"
 #include "app/FileDialog.h"
+#include "app/HeldSaveNotice.h"
 #include "app/RedrawListView.h"
 #include "app/ResourceManager.h"
 #include "card/CardFileCall.h"
@@ -240,12 +241,20 @@ void CLogPage::OnExport()
         return;
     // The file holds what the list shows.
     const CardFileCall::Replaced written = CsvWriter::WriteCsv(target, m_rows->Titles(), m_rows->Rows());
-    if (written.answer == CardAnswer::Answered)
+    switch (written.outcome) {
+    case CardFileCall::SaveOutcome::Saved:
         return;
-    const QString text = written.answer == CardAnswer::NotAnswering
-        ? GetText(kCardNotAnsweringText)
-        : ExportFailedText(m_uiLanguage).arg(target, written.written.errorText);
-    ShowMessageBox(this, text, MB_OK | MB_ICONWARNING);
+    case CardFileCall::SaveOutcome::StillHeld:
+    case CardFileCall::SaveOutcome::KeptBack:
+        TellCardHoldsSave(this, target, written.held);
+        return;
+    case CardFileCall::SaveOutcome::NotAnswering:
+        ShowMessageBox(this, GetText(kCardNotAnsweringText), MB_OK | MB_ICONWARNING);
+        return;
+    case CardFileCall::SaveOutcome::Failed:
+        ShowMessageBox(this, ExportFailedText(m_uiLanguage).arg(target, written.written.errorText), MB_OK | MB_ICONWARNING);
+        return;
+    }
 }
 
 void CLogPage::OnListDblClk()

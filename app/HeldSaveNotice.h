@@ -1,0 +1,27 @@
+#pragma once
+// What a window tells the user of a save that the card still holds (CardFileCall::Replace's
+// StillHeld, or KeptBack behind such a save): to keep the card in, as the save has not ended;
+// and, once the card lets the held save go, how it ended: saved, or not and why. Until then
+// the window neither closes nor counts as saved on its account.
+
+#include "card/CardFileCall.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+// The UI texts: "The SD card has not finished saving. ..." (the save held, and a save kept
+// back behind it), "%1 was saved." and "%1 could not be saved: %2 ..." (%1 the file, %2 why).
+constexpr int kCardHoldsSaveText = 12029;
+constexpr int kHeldSaveLandedText = 12030;
+constexpr int kHeldSaveFailedText = 12031;
+
+// Tells the user, over owner, that the card holds a save to path. With held (a save held
+// itself, not one kept back), also tells how it ended once it does: over owner while it lives,
+// with the caption owner gives now, then runs ended (while owner lives) with whether the new
+// file landed.
+void TellCardHoldsSave(QWidget* owner, const QString& path, const std::shared_ptr<CardFileCall::HeldSave>& held,
+                       std::function<void(bool landed)> ended = {});
