@@ -10,8 +10,8 @@ constexpr auto kPicturesStopped = std::chrono::seconds(1);
 void CVlcPlaybackClock::Reset()
 {
     std::lock_guard lock(m_mutex);
-    m_known = m_running = m_paused = false;
-    m_waiting = true;
+    m_known = false;
+    m_pictures = Pictures::Landing;
     m_at = 0;
 }
 
@@ -19,8 +19,9 @@ void CVlcPlaybackClock::Restart(std::int64_t ms)
 {
     std::lock_guard lock(m_mutex);
     m_known = true;
-    m_running = false;
-    m_waiting = true;
+    // A seek while paused shows its picture and stays paused.
+    if (m_pictures != Pictures::Paused)
+        m_pictures = Pictures::Landing;
     m_at = ms;
 }
 
@@ -28,16 +29,15 @@ void CVlcPlaybackClock::Pause()
 {
     std::lock_guard lock(m_mutex);
     m_at = TimeAt(Clock::now());
-    m_running = m_waiting = false;
-    m_paused = true;
+    m_pictures = Pictures::Paused;
 }
 
 void CVlcPlaybackClock::Resume()
 {
     std::lock_guard lock(m_mutex);
-    m_paused = false;
-    if (!m_running)
-        m_waiting = true;
+    // A start still lands on its first picture; a pause plays on with the next one.
+    if (m_pictures == Pictures::Paused)
+        m_pictures = Pictures::Awaited;
 }
 
 void CVlcPlaybackClock::SetRate(double rate)
@@ -57,16 +57,22 @@ void CVlcPlaybackClock::PictureShown()
 void CVlcPlaybackClock::PictureShownAt(Clock::time_point now)
 {
     std::lock_guard lock(m_mutex);
-    // A picture shown while paused is the one a seek landed on: the time stays.
-    if (m_paused)
+    switch (m_pictures) {
+    case Pictures::Paused:
+        return; // the picture a seek landed on: the time stays
+    case Pictures::Landing:
+        // Shown before the library plays on from it: the time stays until the next one.
+        m_known = true;
+        m_pictures = Pictures::Awaited;
         return;
-    if (m_waiting) {
-        m_waiting = false;
-        m_running = m_known = true;
+    case Pictures::Awaited:
+        m_known = true;
+        m_pictures = Pictures::Running;
         m_since = m_lastPicture = now;
-    }
-    if (!m_running)
         return;
+    case Pictures::Running:
+        break;
+    }
     // After a stretch without pictures (the card held the library's reads) the pictures go
     // on where they stopped, and so does the time.
     if (now - m_lastPicture > kPicturesStopped) {
@@ -86,7 +92,7 @@ std::optional<std::int64_t> CVlcPlaybackClock::NowAt(Clock::time_point now) cons
 
 std::int64_t CVlcPlaybackClock::TimeAt(Clock::time_point now) const
 {
-    if (!m_running)
+    if (m_pictures != Pictures::Running)
         return m_at;
     const double elapsedMs = std::chrono::duration<double, std::milli>(std::min(now, m_lastPicture) - m_since).count();
     return m_at + std::int64_t(elapsedMs * m_rate);
