@@ -135,6 +135,10 @@ TEST_P(PlayersCardNotAnswering, TellsACardThatDoesNotAnswerApartFromDamage)
         EXPECT_EQ(card.notAnswering->count(), c.tellsNotAnswering ? 1 : 0);
         EXPECT_EQ(card.readFailed->count(), c.tellsNotAnswering ? 0 : 1);
         EXPECT_EQ(card.openFailed->count(), 0);
+        // Stopped for the card, the player still tells where its picture stood: the pair goes
+        // on from there once the card answers, not from the start.
+        if (c.card == Card::SilentWhilePlaying)
+            EXPECT_GT(card.player->ShownTime(), 300);
         card.player->Close();
     }
 }
