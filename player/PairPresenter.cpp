@@ -61,26 +61,30 @@ bool PairPresenter::Open(const QString& path, bool isFront)
 {
     return OpenBy([&](const PairPlayback::BeforeOpening& beforeOpening) {
         return m_playback.Open(path, isFront, beforeOpening);
-    });
+    }, false);
 }
 
 bool PairPresenter::OpenAgain()
 {
     return OpenBy([this](const PairPlayback::BeforeOpening& beforeOpening) {
         return m_playback.OpenAgain(beforeOpening);
-    });
+    }, true);
 }
 
-bool PairPresenter::OpenBy(const std::function<bool(const PairPlayback::BeforeOpening&)>& open)
+bool PairPresenter::OpenBy(const std::function<bool(const PairPlayback::BeforeOpening&)>& open, bool again)
 {
     m_telemetry.Stop();
     m_cannotPlayNotice.Hide();
     m_rearViewNotice.Hide();
-    m_pictures.PlaceViewsForOpen();
+    // The same pair opened again is shown as the user left it: swapped or not, in full screen
+    // or not.
+    if (!again)
+        m_pictures.PlaceViewsForOpen();
     // Also for a rear file that takes the place of a broken front one: its telemetry is read.
     // Nothing of the last pair's readout stays: the marker goes until a fix of this one.
-    return open([this](const QString& frontPath) {
-        m_pictures.ResetForPair(m_playback.GetPairState());
+    return open([this, again](const QString& frontPath) {
+        if (!again)
+            m_pictures.ResetForPair(m_playback.GetPairState());
         m_controls.SeekBar()->SetRange(0, 0, 0);
         m_telemetry.ResetForOpen();
         m_mapPanel.ClearMarker();
@@ -96,7 +100,7 @@ void PairPresenter::StartPlayback()
         m_frontViewShown = true;
         m_frontView->show();
     }
-    m_controls.ShowPlayPauseFor(m_playback.Front()->State());
+    m_controls.ShowPlayPauseFor(m_playback.Lead()->State());
     m_telemetry.Start();
 }
 
@@ -134,6 +138,8 @@ void PairPresenter::ShowCardNotAnswering()
     ShowIdleWith(kCardNotAnsweringText);
     if (m_playback.GetPairState() == PAIR_BOTH)
         m_rearViewNotice.Show(GetText(kCardNotAnsweringText));
+    // Play goes on from the picture that stood still: the bar says where that is.
+    m_controls.SeekBar()->SetPos(m_playback.StoodAt(), -1);
 }
 
 // --- Position bar and rate ---------------------------------------------------------------
