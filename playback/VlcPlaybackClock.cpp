@@ -10,8 +10,8 @@ constexpr auto kPicturesStopped = std::chrono::seconds(1);
 void CVlcPlaybackClock::Reset()
 {
     std::lock_guard lock(m_mutex);
-    m_known = false;
-    m_pictures = Pictures::Landing;
+    m_known = m_running = m_paused = false;
+    m_waiting = true;
     m_at = 0;
 }
 
@@ -19,9 +19,8 @@ void CVlcPlaybackClock::Restart(std::int64_t ms)
 {
     std::lock_guard lock(m_mutex);
     m_known = true;
-    // A seek while paused shows its picture and stays paused.
-    if (m_pictures != Pictures::Paused)
-        m_pictures = Pictures::Landing;
+    m_running = false;
+    m_waiting = true;
     m_at = ms;
 }
 
@@ -29,15 +28,16 @@ void CVlcPlaybackClock::Pause()
 {
     std::lock_guard lock(m_mutex);
     m_at = TimeAt(Clock::now());
-    m_pictures = Pictures::Paused;
+    m_running = m_waiting = false;
+    m_paused = true;
 }
 
 void CVlcPlaybackClock::Resume()
 {
     std::lock_guard lock(m_mutex);
-    // A start still lands on its first picture; a pause plays on with the next one.
-    if (m_pictures == Pictures::Paused)
-        m_pictures = Pictures::Awaited;
+    m_paused = false;
+    if (!m_running)
+        m_waiting = true;
 }
 
 void CVlcPlaybackClock::SetRate(double rate)
@@ -57,22 +57,16 @@ void CVlcPlaybackClock::PictureShown()
 void CVlcPlaybackClock::PictureShownAt(Clock::time_point now)
 {
     std::lock_guard lock(m_mutex);
-    switch (m_pictures) {
-    case Pictures::Paused:
-        return; // the picture a seek landed on: the time stays
-    case Pictures::Landing:
-        // Shown before the library plays on from it: the time stays until the next one.
-        m_known = true;
-        m_pictures = Pictures::Awaited;
+    // A picture shown while paused is the one a seek landed on: the time stays.
+    if (m_paused)
         return;
-    case Pictures::Awaited:
-        m_known = true;
-        m_pictures = Pictures::Running;
+    if (m_waiting) {
+        m_waiting = false;
+        m_running = m_known = true;
         m_since = m_lastPicture = now;
-        return;
-    case Pictures::Running:
-        break;
     }
+    if (!m_running)
+        return;
     // After a stretch without pictures (the card held the library's reads) the pictures go
     // on where they stopped, and so does the time.
     if (now - m_lastPicture > kPicturesStopped) {
@@ -92,7 +86,7 @@ std::optional<std::int64_t> CVlcPlaybackClock::NowAt(Clock::time_point now) cons
 
 std::int64_t CVlcPlaybackClock::TimeAt(Clock::time_point now) const
 {
-    if (m_pictures != Pictures::Running)
+    if (!m_running)
         return m_at;
     const double elapsedMs = std::chrono::duration<double, std::milli>(std::min(now, m_lastPicture) - m_since).count();
     return m_at + std::int64_t(elapsedMs * m_rate);

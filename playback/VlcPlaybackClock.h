@@ -5,10 +5,8 @@
 // round: a recording without sound then reports the same time while those 15 s play (all of
 // a short recording, the last 15 s of a longer one). So the player keeps the time itself:
 // from where playing started or a seek landed, it goes with the wall clock at the play rate
-// once the pictures from there play on, up to the moment of the last picture shown, and it
-// stands still while paused. A start or a seek shows the picture it lands on at once, and
-// plays on from it only once the library has gathered what follows, which on a slow card
-// takes up to seconds: the time runs from the picture after that one. Pictures that stop coming (a card that stopped
+// once the first picture from there is on the screen, up to the moment of the last picture
+// shown, and it stands still while paused. Pictures that stop coming (a card that stopped
 // answering holds the library's reads, and it raises no event) stop the time with them; when
 // they come again after more than a second, the time goes on from the last one.
 //
@@ -43,19 +41,13 @@ public:
     void PictureShownAt(Clock::time_point now);
 
 private:
-    // How the time goes with the pictures.
-    enum class Pictures {
-        Landing, // a start or a seek: the next picture is the one it lands on
-        Awaited, // the next picture shown starts the time running
-        Running, // the time runs from m_since
-        Paused,  // it stands still; a picture shown is the one a seek landed on
-    };
-
     std::int64_t TimeAt(Clock::time_point now) const; // with the lock held
 
     mutable std::mutex m_mutex;
     bool m_known = false;      // a picture of the recording was shown, or a seek named a time
-    Pictures m_pictures = Pictures::Landing;
+    bool m_running = false;    // the time runs from m_since
+    bool m_waiting = true;     // the next picture shown starts it running
+    bool m_paused = false;
     std::int64_t m_at = 0;     // the time at m_since, or while it stands still
     Clock::time_point m_since;
     Clock::time_point m_lastPicture; // shown while running: the time goes no further

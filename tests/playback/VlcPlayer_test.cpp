@@ -175,10 +175,7 @@ TEST_F(VlcPlayerTest, SoundlessRecordingsTimeGoesOnFromASeek)
     EXPECT_LT(player->GetTime(), 6001);
 }
 
-// A start or a seek shows the picture it lands on at once, and plays on from it once the
-// library has gathered what follows: on a slow card that takes up to a second or more, and the
-// time counts none of it.
-TEST(VlcPlaybackClock, RunsFromThePictureAfterTheOneAStartOrASeekLandsOn)
+TEST(VlcPlaybackClock, RunsFromTheFirstPictureAndStandsStillWhilePaused)
 {
     using namespace std::chrono_literals;
     CVlcPlaybackClock clock;
@@ -186,27 +183,18 @@ TEST(VlcPlaybackClock, RunsFromThePictureAfterTheOneAStartOrASeekLandsOn)
     EXPECT_FALSE(clock.NowAt(t0).has_value()); // nothing shown yet
     clock.Resume();                            // playing, still opening
     EXPECT_FALSE(clock.NowAt(t0 + 300ms).has_value());
-    clock.PictureShownAt(t0 + 300ms); // the picture the start lands on
+    clock.PictureShownAt(t0 + 300ms);
     EXPECT_EQ(clock.NowAt(t0 + 300ms), 0);
-    EXPECT_EQ(clock.NowAt(t0 + 1000ms), 0);
-    clock.PictureShownAt(t0 + 1100ms); // it plays on
-    clock.PictureShownAt(t0 + 1600ms);
-    clock.PictureShownAt(t0 + 2100ms); // the wall clock runs it...
-    EXPECT_EQ(clock.NowAt(t0 + 2100ms), 1000);
-    EXPECT_EQ(clock.NowAt(t0 + 2120ms), 1000); // ... up to the last picture shown
+    clock.PictureShownAt(t0 + 800ms);
+    clock.PictureShownAt(t0 + 1300ms); // the wall clock runs it...
+    EXPECT_EQ(clock.NowAt(t0 + 1300ms), 1000);
+    EXPECT_EQ(clock.NowAt(t0 + 1320ms), 1000); // ... up to the last picture shown
 
-    // A seek on a fast card and on a slow one.
-    auto seekAt = t0 + 2500ms;
-    for (const auto gathered : {50ms, 900ms}) {
-        SCOPED_TRACE(gathered.count());
-        clock.Restart(5000); // 5 s until a picture from there shows
-        EXPECT_EQ(clock.NowAt(seekAt), 5000);
-        clock.PictureShownAt(seekAt + 100ms);
-        clock.PictureShownAt(seekAt + 100ms + gathered);
-        clock.PictureShownAt(seekAt + 600ms + gathered);
-        EXPECT_EQ(clock.NowAt(seekAt + 600ms + gathered), 5500);
-        seekAt += 2s;
-    }
+    clock.Restart(5000); // a seek: 5 s until a picture from there shows
+    EXPECT_EQ(clock.NowAt(t0 + 1500ms), 5000);
+    clock.PictureShownAt(t0 + 1600ms);
+    clock.PictureShownAt(t0 + 2100ms);
+    EXPECT_EQ(clock.NowAt(t0 + 2100ms), 5500);
 }
 
 // A card that stops answering holds the library's reads: the pictures stop coming, and the
@@ -218,7 +206,6 @@ TEST(VlcPlaybackClock, StandsStillAtTheLastPictureWhilePicturesStopComing)
     CVlcPlaybackClock clock;
     const auto t0 = CVlcPlaybackClock::Clock::now();
     clock.Resume();
-    clock.PictureShownAt(t0 - 33ms); // the start's picture
     for (int picture = 0; picture <= 30; ++picture)
         clock.PictureShownAt(t0 + picture * 33ms);
     EXPECT_EQ(clock.NowAt(t0 + 1000ms), 990);
@@ -253,7 +240,6 @@ TEST(VlcPlaybackClock, PauseSeekAndRate)
     clock.Reset(); // the next recording
     EXPECT_FALSE(clock.NowAt(t0 + 15s).has_value());
     clock.Resume();
-    clock.PictureShownAt(CVlcPlaybackClock::Clock::now()); // the start's picture
     clock.PictureShownAt(CVlcPlaybackClock::Clock::now());
     clock.SetRate(2.0);
     const auto later = CVlcPlaybackClock::Clock::now() + 900ms;
