@@ -3,12 +3,12 @@
 // pair's state, its rate, and when it ends. It opens a recording with its partner of the
 // other camera (same name with the other camera letter): the front file plays with sound,
 // the rear file muted; a rear file without front partner plays in the front player, and so
-// does a rear file whose front partner cannot be played. It follows the front recording's
-// play position (polled by timer 257, or from the engine's time events) and signals the end
-// of the front recording once per recording, and a recording that cannot be played, or a
-// card that stopped answering, as soon as it is known. A front recording that ends well
-// before its rear one (cut short by a power loss) lets the rear play on alone to its own end,
-// which is then the pair's: the rear leads from there.
+// does a rear file whose front partner cannot be played. It follows the time of the leading
+// recording's picture shown (polled by timer 257, and from the engine's time events) and
+// signals the end of the front recording once per recording, and a recording that cannot be
+// played, or a card that stopped answering, as soon as it is known. A front recording that
+// ends well before its rear one (cut short by a power loss) lets the rear play on alone to
+// its own end, which is then the pair's: the rear leads from there.
 // No widgets: the window shows what the signals tell.
 //
 // Which thread owns what (the UI thread this core and both players' objects; the engines' and
