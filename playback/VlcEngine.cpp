@@ -148,11 +148,12 @@ void CVlcEngine::SetHwnd(CVideoPanel* window)
             libvlc_media_tracks_release(tracks, count);
         libvlc_media_release(media);
         return size;
-    }, [this] {
+    }, [this](bool repeated) {
         // Called on the video thread for each picture: the pictures of a halted recording
-        // are not shown, and the play time follows those that are.
+        // are not shown, and the play time follows the new ones that are (the last picture
+        // shown again while the card holds the reads is not the time going on).
         const bool showing = m_haltsDone.load() == m_haltsAsked.load();
-        if (showing)
+        if (showing && !repeated)
             m_clock.PictureShown();
         return showing;
     });

@@ -74,6 +74,9 @@ public:
     void Stop();
     std::int64_t GetLength();
     std::int64_t GetTime();
+    // The time of the last picture shown, or where a seek goes until a picture from there
+    // shows; -1 before the recording's first. It asks the library nothing.
+    std::int64_t ShownTime() const { return m_clock.Now().value_or(-1); }
     void SetTime(std::int64_t ms);
     void SetMute(bool mute);
     int GetVolume();

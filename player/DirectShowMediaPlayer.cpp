@@ -47,6 +47,7 @@ bool CDirectShowMediaPlayer::Open(const QString& path, bool withAudio)
     request.path = path;
     request.withAudio = withAudio;
     m_readable = false;
+    m_shownWhenCardStopped.reset();
     m_path = QFile::encodeName(path).toStdString();
     if (m_opening) {
         // The one on its way is dropped when it arrives; only the last one handed over opens.
@@ -176,11 +177,15 @@ void CDirectShowMediaPlayer::DrainGraphEvents()
     // did not answer; an error of a recording that never opened was told when it failed.
     const HRESULT stopped = m_player.ProcessGraphEvents();
     if (FAILED(stopped) && m_readable) {
+        // Closed, the engine knows no position: where its picture stood is kept.
+        const std::int64_t shown = Position();
         Close();
-        if (stopped == HRESULT_DEVICE_NOT_READY)
+        if (stopped == HRESULT_DEVICE_NOT_READY) {
+            m_shownWhenCardStopped = shown;
             emit CardNotAnswering();
-        else
+        } else {
             emit ReadFailed();
+        }
     }
 }
 
@@ -275,6 +280,11 @@ std::int64_t CDirectShowMediaPlayer::Position()
         return asked->position.value_or(0);
     LONGLONG position = 0;
     return SUCCEEDED(m_player.GetCurrentPosition(&position)) ? position / kUnitsPerMs : -1;
+}
+
+std::int64_t CDirectShowMediaPlayer::ShownTime()
+{
+    return m_shownWhenCardStopped.value_or(Position());
 }
 
 bool CDirectShowMediaPlayer::Seek(std::int64_t ms)

@@ -47,6 +47,7 @@ public:
     MediaState State() override;
     std::int64_t Duration() override;
     std::int64_t Position() override;
+    std::int64_t ShownTime() override;
     bool Seek(std::int64_t ms) override;
     std::int64_t UnansweredReadMs() override;
     bool SetRate(double rate) override;
@@ -108,4 +109,6 @@ private:
     bool m_graphEventsWaiting = false;   // announced while opening; drained once open
     bool m_readable = false;             // a recording is open and has not failed
     std::string m_path;                  // the recording handed over last, until Close
+    // Where the picture stood when the card stopped the recording, until the next open.
+    std::optional<std::int64_t> m_shownWhenCardStopped;
 };

@@ -18,7 +18,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -34,11 +33,6 @@
 namespace {
 constexpr int kModelWarningTextId = 375;
 constexpr int kMaxMessageLength = 255;
-constexpr int kCannotPlayText = 12022;
-// "%1" the file's name, on a line of its own.
-constexpr int kFrontCannotPlayText = 12025;
-constexpr int kFrontEndedEarlyText = 12026;
-constexpr int kRearCannotPlayText = 12027;
 
 // A wheel turn over the right panel never zooms (right and bottom edges excluded).
 constexpr QRect kWheelFreeRect {680, 85, 322, 236};
@@ -118,8 +112,6 @@ void CMainDlgBase::CreateViewsAndPlayers()
     m_frontView = CreateView(this);
     m_rearView = CreateView(this);
     m_pictures.SetViews(m_frontView, m_rearView);
-    m_cannotPlayNotice.Attach(m_frontView);
-    m_rearViewNotice.Attach(m_rearView);
     m_frontView->show();
     m_rearView->show();
     // Which files exist the last folder scan knows: opening a pair asks the card nothing.
@@ -129,6 +121,7 @@ void CMainDlgBase::CreateViewsAndPlayers()
     std::unique_ptr<CMediaPlayer> front = create ? create(m_frontView, true) : CreateFamilyPlayer(m_frontView, true);
     std::unique_ptr<CMediaPlayer> rear = create ? create(m_rearView, false) : CreateFamilyPlayer(m_rearView, false);
     m_playback.SetPlayers(std::move(front), std::move(rear));
+    m_pair.SetViews(m_frontView, m_rearView);
     // A view shows its idle picture by its player's state: repaint when that changes.
     for (auto [player, view] : {std::pair(FrontPlayer(), m_frontView), std::pair(RearPlayer(), m_rearView)}) {
         connect(player, &CMediaPlayer::Opened, view, qOverload<>(&QWidget::update));
@@ -191,28 +184,11 @@ void CMainDlgBase::ConnectRecordingList()
 void CMainDlgBase::ConnectPlayersAndBars()
 {
     connect(&m_telemetry, &TelemetryPresenter::positionFix, this, &CMainDlgBase::UpdateMapPosition);
-    connect(&m_playback, &PairPlayback::rateChanged, this, &CMainDlgBase::ShowRate);
-    connect(&m_playback, &PairPlayback::seekableChanged, this, &CMainDlgBase::ShowSeekable);
-    connect(&m_playback, &PairPlayback::positionChanged, this, &CMainDlgBase::FollowPosition);
-    connect(&m_playback, &PairPlayback::sought, this, [this](std::int64_t position) {
-        SeekBar()->SetPos(position, -1);
-        m_telemetry.MoveGraphCursor(position);
-    });
     connect(&m_playback, &PairPlayback::volumeSet, this, [this](int level) { VolumeBar()->SetPos(level, -1); });
     connect(&m_playback, &PairPlayback::ended, this, [this] {
         if (!m_closing) // a closed window opens nothing more
             OnPlaybackEnded();
     });
-    connect(&m_playback, &PairPlayback::started, this, &CMainDlgBase::StartPlayback);
-    connect(&m_playback, &PairPlayback::frontCannotPlay, this, &CMainDlgBase::ShowRearInPlaceOfFront);
-    connect(&m_playback, &PairPlayback::frontEndedEarly, this, [this](const QString& frontPath) {
-        ShowFileNotice(m_cannotPlayNotice, kFrontEndedEarlyText, frontPath);
-    });
-    connect(&m_playback, &PairPlayback::rearCannotPlay, this, [this](const QString& rearPath) {
-        ShowFileNotice(m_rearViewNotice, kRearCannotPlayText, rearPath);
-    });
-    connect(&m_playback, &PairPlayback::failed, this, [this] { ShowIdleWith(kCannotPlayText); });
-    connect(&m_playback, &PairPlayback::notAnswering, this, &CMainDlgBase::ShowCardNotAnswering);
     connect(SeekBar(), &CxTrackBarCtrl::notify, this, [this](int, int code) {
         if (code == XTBN_RELEASED)
             OnSeekReleased();
@@ -262,104 +238,16 @@ void CMainDlgBase::OnCopyRecordings(const QStringList& paths)
 
 bool CMainDlgBase::OpenRecording(const QString& path, bool isFront)
 {
-    return OpenPairBy([&](const PairPlayback::BeforeOpening& beforeOpening) {
-        return m_playback.Open(path, isFront, beforeOpening);
-    });
-}
-
-bool CMainDlgBase::OpenPairAgain()
-{
-    return OpenPairBy([this](const PairPlayback::BeforeOpening& beforeOpening) {
-        return m_playback.OpenAgain(beforeOpening);
-    });
-}
-
-bool CMainDlgBase::OpenPairBy(const std::function<bool(const PairPlayback::BeforeOpening&)>& open)
-{
-    m_telemetry.Stop();
-    m_cannotPlayNotice.Hide();
-    m_rearViewNotice.Hide();
-    m_pictures.PlaceViewsForOpen();
-    // Also for a rear file that takes the place of a broken front one: its telemetry is read.
-    // Nothing of the last pair's readout stays: the marker goes until a fix of this one.
-    return open([this](const QString& frontPath) {
-        m_pictures.ResetForPair(GetPairState());
-        SeekBar()->SetRange(0, 0, 0);
-        m_telemetry.ResetForOpen();
-        m_mapPanel.ClearMarker();
-        // A front recording without telemetry of its own (its index cut off) shows its rear's.
-        m_telemetry.Read(frontPath, m_playback.RearPath());
-    });
-}
-
-void CMainDlgBase::ShowRearInPlaceOfFront(const QString& frontPath)
-{
-    // The rear recording plays in the large place, where a front one alone would; the small
-    // view, idle, tells why the front one does not.
-    m_pictures.PlaceViewsForOpen();
-    ShowFileNotice(m_rearViewNotice, kFrontCannotPlayText, frontPath);
-}
-
-void CMainDlgBase::ShowFileNotice(ViewNotice& notice, int textId, const QString& path)
-{
-    notice.Show(GetText(textId).arg(QFileInfo(path).fileName()));
-    // The view's player was closed: it shows its idle picture under the notice.
-    m_frontView->update();
-    m_rearView->update();
-}
-
-void CMainDlgBase::StartPlayback()
-{
-    m_pictures.FitPicturesToViews();
-    if (!m_frontViewShown) {
-        m_frontViewShown = true;
-        m_frontView->show();
-    }
-    m_controls.ShowPlayPauseFor(FrontPlayer()->State());
-    m_telemetry.Start();
-}
-
-void CMainDlgBase::ShowIdleWith(int textId)
-{
-    // Both views show their idle pictures, the large one with the reason.
-    m_controls.ShowPlayButton(true);
-    m_rearViewNotice.Hide();
-    m_cannotPlayNotice.Show(GetText(textId));
-    m_frontView->update();
-    m_rearView->update();
-}
-
-void CMainDlgBase::ShowCardNotAnswering()
-{
-    // Neither recording is damaged: both views say why they idle.
-    ShowIdleWith(kCardNotAnsweringText);
-    if (GetPairState() == PAIR_BOTH)
-        m_rearViewNotice.Show(GetText(kCardNotAnsweringText));
-}
-
-void CMainDlgBase::ShowSeekable(bool seekable, std::int64_t duration)
-{
-    if (seekable) {
-        SeekBar()->setEnabled(true);
-        SeekBar()->SetRange(0, duration, 0);
-    } else {
-        SeekBar()->SetPos(0, -1);
-        SeekBar()->setEnabled(false);
-    }
+    return m_pair.Open(path, isFront);
 }
 
 // --- Transport ---------------------------------------------------------------------------
-
-void CMainDlgBase::ShowRate(bool doubleRate)
-{
-    m_controls.SetLabelText(IDC_RATE_LABEL, doubleRate ? QStringLiteral("2x") : QStringLiteral("1x"));
-}
 
 void CMainDlgBase::OnPlay()
 {
     // Once the card answers again, the pair it stopped goes on where it stood.
     if (m_playback.Phase() == PairPhase::NotAnswering) {
-        OpenPairAgain();
+        m_pair.OpenAgain();
         return;
     }
     if (m_playback.SetPlaying(true))
@@ -479,22 +367,6 @@ bool CMainDlgBase::eventFilter(QObject* watched, QEvent* event)
 }
 
 // --- Following the play position and the end of a recording -----------------------------
-
-void CMainDlgBase::FollowPosition(std::int64_t position, std::int64_t duration)
-{
-    if (duration <= 0)
-        return;
-    if (SeekBar()->GetRangeMax() != duration) // an engine may know the length only once playing
-        SeekBar()->SetRange(0, duration, std::clamp<std::int64_t>(position, 0, duration));
-    if (position < 0 || position >= duration) {
-        if (!SeekBar()->IsDragging())
-            SeekBar()->SetPos(position, -1);
-        return;
-    }
-    SeekBar()->SetPos(position, -1);
-    m_telemetry.MoveGraphCursor(position);
-    m_pictures.FitNewlyKnownPictures();
-}
 
 void CMainDlgBase::ReleasePlayers()
 {

@@ -3,7 +3,8 @@
 // from template 129, with the top-row commands (Clock, Configuration, Model, Minimize,
 // Close), the command and key tables and the window's events (painting, dragging, the
 // wheel, private messages). What it shows is done by its parts: the controls
-// (MainDlgControls), the playback core (PairPlayback), the pictures' layout (PictureLayout),
+// (MainDlgControls), the playback core (PairPlayback) and what it shows of the pair, its
+// opening included (PairPresenter), the pictures' layout (PictureLayout),
 // the live readout (TelemetryPresenter over the family's TelemetrySource), the right panel
 // (MapPanel) and snapshot and print (FrameCapture). CAviMainDlg and CMp4MainDlg are the
 // family's tables and parts (engines, views, telemetry reader, engine timing, which buttons
@@ -26,11 +27,11 @@
 #include "MainDlgControls.h"
 #include "MapPanel.h"
 #include "PairPlayback.h"
+#include "PairPresenter.h"
 #include "PictureLayout.h"
 #include "SurfaceDrag.h"
 #include "TelemetryPresenter.h"
 #include "TelemetrySource.h"
-#include "ViewNotice.h"
 
 #include "app/DialogStartFolder.h"
 #include "app/MainRoutine.h"
@@ -111,11 +112,11 @@ public:
     // Over the front view (the large one after an open): that the recording cannot be played,
     // that the card does not answer, or, while the rear recording plays on alone, that the
     // front one ended early.
-    const ViewNotice& CannotPlayNotice() const { return m_cannotPlayNotice; }
+    const ViewNotice& CannotPlayNotice() const { return m_pair.CannotPlayNotice(); }
     // Over the rear view: while the rear recording plays in the place of its broken front one,
     // that the front one cannot be played; beside a playing front one, that the rear one
     // cannot be played.
-    const ViewNotice& RearViewNotice() const { return m_rearViewNotice; }
+    const ViewNotice& RearViewNotice() const { return m_pair.RearViewNotice(); }
     CTelemetryReaderBase& Reader() { return m_telemetrySource->Reader(); }
     // The front recording's telemetry is still being read (graph, readout and map follow
     // each sketch of it, and the whole when it is in).
@@ -265,21 +266,6 @@ private:
     void StepBack();
     void StepForward();
     bool HandleKey(int key);
-    void StartPlayback();
-    void ShowRearInPlaceOfFront(const QString& frontPath);
-    // The notice's text of textId names the file of path.
-    void ShowFileNotice(ViewNotice& notice, int textId, const QString& path);
-    void ShowSeekable(bool seekable, std::int64_t duration);
-    void ShowRate(bool doubleRate);
-    // Both views idle, the large one with the text's reason.
-    void ShowIdleWith(int textId);
-    // Both views idle and say that the card does not answer.
-    void ShowCardNotAnswering();
-    // Opens a pair by open, which gets what is done before the players open it.
-    bool OpenPairBy(const std::function<bool(const PairPlayback::BeforeOpening&)>& open);
-    // The pair the card stopped, where it stood (Play and Space once the card answers again).
-    bool OpenPairAgain();
-    void FollowPosition(std::int64_t position, std::int64_t duration);
 
     MainWindowStart m_start;
     MainDlgOptions m_options;
@@ -296,9 +282,7 @@ private:
 
     CVideoViewBase* m_frontView = nullptr;
     CVideoViewBase* m_rearView = nullptr;
-    bool m_frontViewShown = false;
-    ViewNotice m_cannotPlayNotice;
-    ViewNotice m_rearViewNotice;
+    PairPresenter m_pair {m_playback, m_controls, m_pictures, m_telemetry, m_mapPanel};
     CFolderBrowser m_openBrowser {kOpenFolderKey}; // also where the file dialogs start
     CFolderBrowser m_copyBrowser {QStringLiteral("copyfolder")};
     std::unique_ptr<CRecordingCopier> m_copier; // the last copy started

@@ -41,6 +41,11 @@ public:
     // Length and play position of the open recording; -1 when unknown.
     virtual std::int64_t Duration() = 0;
     virtual std::int64_t Position() = 0;
+    // The time of the last picture handed to the view; -1 before the first. An engine that
+    // reads ahead of its pictures, or keeps its time by a clock, may tell a position past it
+    // while the card holds its reads: where the pair stood is the picture the user saw. It
+    // stays that of the last picture after the player stopped for a card that did not answer.
+    virtual std::int64_t ShownTime() { return Position(); }
     virtual bool Seek(std::int64_t ms) = 0;
     // How long the card has held a read of the open recording without answering: 0 while it
     // holds none, and for an engine that cannot tell (its position stands still with its

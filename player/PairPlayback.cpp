@@ -57,19 +57,12 @@ void PairPlayback::SetPlayers(std::unique_ptr<CMediaPlayer> front, std::unique_p
         connect(player, &CMediaPlayer::CardNotAnswering, this,
                 [this] { Act(PairPhaseWatch::OnCardSilent(Reading())); });
     }
-    connect(m_frontPlayer.get(), &CMediaPlayer::Opened, this, &PairPlayback::OnFrontOpened);
-    connect(m_frontPlayer.get(), &CMediaPlayer::OpenFailed, this, [this] {
-        if (m_phase == PairPhase::Opening)
-            Act(PairPhaseWatch::OnLeadCannotOpen(Reading()));
-    });
-    connect(m_rearPlayer.get(), &CMediaPlayer::Opened, this, [this] {
-        if (m_rearPart == RearPart::Opening)
-            m_rearPart = RearPart::Open;
-    });
-    connect(m_rearPlayer.get(), &CMediaPlayer::OpenFailed, this, [this] {
-        if (m_rearPart == RearPart::Opening)
-            OnRearCannotPlay();
-    });
+    // Either opens as the leading recording (the rear one when it plays on alone again after
+    // a stall), the rear one also beside the front.
+    for (CMediaPlayer* player : {m_frontPlayer.get(), m_rearPlayer.get()}) {
+        connect(player, &CMediaPlayer::Opened, this, [this, player] { OnOpened(player); });
+        connect(player, &CMediaPlayer::OpenFailed, this, [this, player] { OnOpenFailed(player); });
+    }
 }
 
 std::int64_t PairPlayback::Duration() const
@@ -86,7 +79,14 @@ bool PairPlayback::Open(const QString& path, bool isFront, const BeforeOpening& 
 
 bool PairPlayback::OpenAgain(const BeforeOpening& beforeOpening)
 {
-    return OpenAt(m_chosenPath, m_chosenIsFront, beforeOpening, m_stoppedAt);
+    if (m_stoppedIn != PairPhase::RearPlaysOn)
+        return OpenAt(m_chosenPath, m_chosenIsFront, beforeOpening, m_stoppedAt);
+    // The front recording had ended early: the rear one plays on alone again, from where it
+    // stood, and the front player stays idle.
+    Halt(true);
+    m_beforeOpening = beforeOpening;
+    m_lead = m_rearPlayer.get();
+    return OpenChosen(m_stoppedAt);
 }
 
 bool PairPlayback::OpenAt(const QString& requestedPath, bool isFront, const BeforeOpening& beforeOpening, std::int64_t at)
@@ -97,6 +97,7 @@ bool PairPlayback::OpenAt(const QString& requestedPath, bool isFront, const Befo
     m_chosenPath = requestedPath;
     m_chosenIsFront = isFront;
     m_stoppedAt = at;
+    m_stoppedIn = PairPhase::Playing;
     if (requestedPath.isEmpty() || !m_frontPlayer)
         return requestedPath.isEmpty();
 
@@ -116,10 +117,16 @@ bool PairPlayback::OpenAt(const QString& requestedPath, bool isFront, const Befo
     }
     m_frontPath = path;
     m_rearPath = partner;
+    return OpenChosen(at);
+}
+
+bool PairPlayback::OpenChosen(std::int64_t at)
+{
     // A card that holds its calls is not asked again until it answers (CCardState): the pair
     // fails at once, as it would after the card had kept it kNoAnswer. The window still shows
     // the pair as chosen (its telemetry read fails at once too), and nothing of the last one.
-    if (!CCardState::Answers(CCardState::CardOf(QFile::encodeName(m_frontPath).toStdString()))) {
+    const QString& leadPath = RearPlaysOn() ? m_rearPath : m_frontPath;
+    if (!CCardState::Answers(CCardState::CardOf(QFile::encodeName(leadPath).toStdString()))) {
         if (m_beforeOpening)
             m_beforeOpening(m_frontPath);
         m_phase = PairPhase::Opening;
@@ -143,7 +150,12 @@ bool PairPlayback::HandOver()
     m_phase = PairPhase::Opening;
     m_openAnswerTimer.start(m_noAnswerMs, this);
     bool opened = false;
-    if (m_pairState == PAIR_REAR_ONLY) {
+    if (RearPlaysOn()) {
+        // Its front recording ended early: the front view idles and says so.
+        m_frontPlayer->Close();
+        opened = m_rearPlayer->Open(m_rearPath, false);
+        emit frontEndedEarly(m_frontPath);
+    } else if (m_pairState == PAIR_REAR_ONLY) {
         m_rearPlayer->Close(); // its view shows the idle picture
         opened = m_frontPlayer->Open(m_frontPath, true);
     } else {
@@ -166,14 +178,24 @@ bool PairPlayback::HandOver()
     return opened;
 }
 
-void PairPlayback::OnFrontOpened()
+void PairPlayback::OnOpened(const CMediaPlayer* player)
 {
+    if (player == Rear() && m_rearPart == RearPart::Opening)
+        m_rearPart = RearPart::Open;
     // An engine that opens after Open returned knows the recording's length only now.
-    if (m_phase != PairPhase::Opening)
+    if (player != Lead() || m_phase != PairPhase::Opening)
         return; // a recording halted before it was in
-    m_phase = PairPhase::Playing;
+    m_phase = RearPlaysOn() ? PairPhase::RearPlaysOn : PairPhase::Playing;
     m_openAnswerTimer.stop();
     SetSeekable(true);
+}
+
+void PairPlayback::OnOpenFailed(const CMediaPlayer* player)
+{
+    if (player == Lead() && m_phase == PairPhase::Opening)
+        Act(PairPhaseWatch::OnLeadCannotOpen(Reading()));
+    else if (player == Rear() && m_rearPart == RearPart::Opening)
+        OnRearCannotPlay();
 }
 
 void PairPlayback::Halt(bool reopening)
@@ -372,9 +394,10 @@ void PairPlayback::timerEvent(QTimerEvent* event)
     }
     if (!m_frontPlayer)
         return;
-    // A polled engine is asked for its position; one that reports its time tells it itself.
-    if (!m_timing.reportsTime && Lead()->State() == MediaState::Playing)
-        emit positionChanged(Lead()->Position(), Lead()->Duration());
+    // The bar follows the pictures: the engine's own time may run ahead of them, or stand
+    // still while the pictures it read ahead still play.
+    if (Lead()->State() == MediaState::Playing)
+        emit positionChanged(Lead()->ShownTime(), Lead()->Duration());
     Act(m_watch.OnTick(Reading()));
 }
 
@@ -384,7 +407,7 @@ PairReading PairPlayback::Reading() const
     pair.phase = m_phase;
     pair.userPaused = m_userPaused;
     pair.rearBeside = !RearPlaysOn() && m_rearPart == RearPart::Open;
-    pair.rearCanStandIn = m_pairState == PAIR_BOTH && m_rearPart != RearPart::Broken;
+    pair.rearCanStandIn = m_pairState == PAIR_BOTH && m_rearPart != RearPart::Broken && !RearPlaysOn();
     pair.lead = ReadingOf(*Lead());
     if (m_pairState == PAIR_BOTH)
         pair.rear = ReadingOf(*m_rearPlayer);
@@ -482,9 +505,14 @@ void PairPlayback::CloseBothAndFail()
 
 void PairPlayback::GiveUpOnTheCard()
 {
-    // Where the pair stood, for OpenAgain: a pair still opening stays where it was to start.
-    if (m_phase == PairPhase::Playing || m_phase == PairPhase::RearPlaysOn)
-        m_stoppedAt = std::max<std::int64_t>(0, Lead()->Position());
+    // Where the pair stood, for OpenAgain: the last picture shown, in the arrangement it had (a
+    // rear recording playing on alone plays on alone again). A pair still opening stays where
+    // and as it was to start.
+    if (m_phase == PairPhase::Playing || m_phase == PairPhase::RearPlaysOn) {
+        m_stoppedIn = m_phase;
+        if (const std::int64_t shown = Lead()->ShownTime(); shown >= 0)
+            m_stoppedAt = shown;
+    }
     CloseBoth(PairPhase::NotAnswering);
     emit notAnswering();
 }

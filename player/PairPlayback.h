@@ -3,12 +3,12 @@
 // pair's state, its rate, and when it ends. It opens a recording with its partner of the
 // other camera (same name with the other camera letter): the front file plays with sound,
 // the rear file muted; a rear file without front partner plays in the front player, and so
-// does a rear file whose front partner cannot be played. It follows the front recording's
-// play position (polled by timer 257, or from the engine's time events) and signals the end
-// of the front recording once per recording, and a recording that cannot be played, or a
-// card that stopped answering, as soon as it is known. A front recording that ends well
-// before its rear one (cut short by a power loss) lets the rear play on alone to its own end,
-// which is then the pair's: the rear leads from there.
+// does a rear file whose front partner cannot be played. It follows the time of the leading
+// recording's picture shown (polled by timer 257, and from the engine's time events) and
+// signals the end of the front recording once per recording, and a recording that cannot be
+// played, or a card that stopped answering, as soon as it is known. A front recording that
+// ends well before its rear one (cut short by a power loss) lets the rear play on alone to
+// its own end, which is then the pair's: the rear leads from there.
 // No widgets: the window shows what the signals tell.
 //
 // Which thread owns what (the UI thread this core and both players' objects; the engines' and
@@ -88,9 +88,14 @@ public:
     // front player refused its file at once and no rear took its place; a player that opens
     // on a thread of its own and fails there makes the pair signal failed later.
     bool Open(const QString& path, bool isFront, const BeforeOpening& beforeOpening = {});
-    // After the card stopped answering: opens the same pair again and moves it to where it
-    // stood; the card still silent, notAnswering is told at once again.
+    // After the card stopped answering: opens the same pair again as it stood (a rear
+    // recording that played on alone after its front one ended early plays on alone again,
+    // frontEndedEarly told again) and moves it to its last picture shown; the card still
+    // silent, notAnswering is told at once again.
     bool OpenAgain(const BeforeOpening& beforeOpening = {});
+    // Where the pair stood when the card stopped answering: the time of the last picture the
+    // leading player showed (where OpenAgain goes).
+    std::int64_t StoodAt() const { return m_stoppedAt; }
     // The front file of the open pair that could not be played, its rear partner playing in
     // its place; empty otherwise.
     const QString& BrokenFront() const { return m_brokenFront; }
@@ -134,8 +139,8 @@ signals:
     void rateChanged(bool doubleRate);
     // The front recording can be sought (to a length of duration) or not.
     void seekableChanged(bool seekable, std::int64_t duration);
-    // The play position of the leading recording while it plays (the length may still be
-    // unknown: <= 0).
+    // The play position of the leading recording while it plays, that of the picture shown
+    // (the length may still be unknown: <= 0).
     void positionChanged(std::int64_t position, std::int64_t duration);
     // Both players were moved to position by a jump or a step.
     void sought(std::int64_t position);
@@ -180,6 +185,8 @@ private:
     };
 
     bool OpenAt(const QString& path, bool isFront, const BeforeOpening& beforeOpening, std::int64_t at);
+    // Opens the files chosen (the rear one alone while it plays on) and moves them to at.
+    bool OpenChosen(std::int64_t at);
     void Halt(bool reopening);
     void HaltPlayers(bool reopening);
     void DropEventsOnTheirWay();
@@ -187,7 +194,8 @@ private:
     void ApplyRate();
     void SetSeekable(bool seekable);
     void SeekTo(std::int64_t ms);
-    void OnFrontOpened();
+    void OnOpened(const CMediaPlayer* player);
+    void OnOpenFailed(const CMediaPlayer* player);
     void OnTimeChanged(const CMediaPlayer* player, std::int64_t ms);
     void OnEnded(const CMediaPlayer* player);
     void OnReadFailed(const CMediaPlayer* player);
@@ -224,6 +232,7 @@ private:
     QString m_chosenPath;           // what the last Open was asked to play, for OpenAgain
     bool m_chosenIsFront = true;
     std::int64_t m_stoppedAt = 0;   // where the pair stood when the card stopped answering
+    PairPhase m_stoppedIn = PairPhase::Playing; // and how: Playing, or RearPlaysOn alone
     QString m_frontPath;            // the file handed to the front player
     QString m_rearPath;             // the partner handed to the rear player; empty without one
     QString m_brokenFront;          // the pair's front file that could not be played

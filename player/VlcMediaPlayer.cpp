@@ -119,6 +119,7 @@ void CVlcMediaPlayer::Fail()
     m_failed = true;
     m_pause = PauseRequest::None;
     m_starting = m_canPause = false;
+    m_shownWhenFailed = m_player.Engine()->ShownTime(); // stopped, the engine's time is back at 0
     m_player.Stop();
     // No picture of this recording, or of the one before it, stays as if it played on.
     if (m_view)
@@ -225,6 +226,11 @@ std::int64_t CVlcMediaPlayer::Duration()
 std::int64_t CVlcMediaPlayer::Position()
 {
     return m_player.GetTime();
+}
+
+std::int64_t CVlcMediaPlayer::ShownTime()
+{
+    return m_failed ? m_shownWhenFailed : m_player.Engine()->ShownTime();
 }
 
 bool CVlcMediaPlayer::Seek(std::int64_t ms)

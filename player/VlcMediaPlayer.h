@@ -28,6 +28,7 @@ public:
     MediaState State() override;
     std::int64_t Duration() override;
     std::int64_t Position() override;
+    std::int64_t ShownTime() override;
     bool Seek(std::int64_t ms) override;
     std::int64_t UnansweredReadMs() override;
     bool SetRate(double rate) override;
@@ -66,4 +67,5 @@ private:
     bool m_canPause = false;     // the library said the playing recording can pause
     bool m_opened = false;       // the recording's first picture was decoded
     bool m_failed = false;       // its failure was told
+    std::int64_t m_shownWhenFailed = -1; // the time of its last picture then (the engine is stopped)
 };

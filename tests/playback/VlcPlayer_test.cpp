@@ -503,6 +503,41 @@ TEST(VlcVideoOutput, PictureBuffersHaveAlignedRowsAndRoomForOddSizes)
 // The library hands over the picture size that the file's header claims. The buffers are
 // made when the format is agreed, and a picture that cannot be held is refused: no buffer is
 // ever handed out without memory behind it.
+// While no new picture comes (the card holds the library's reads) the library shows its last
+// picture again, copied anew into a buffer of ours: the output tells such a picture apart, so
+// that the play time does not take it for one more picture played.
+TEST(VlcVideoOutput, TellsThePictureShownLastShownAgain)
+{
+    auto sink = std::make_shared<CVideoFrameSink>();
+    sink->SetClientSize(QSize(64, 48));
+    std::vector<bool> told; // repeated, for each picture shown
+    CVlcVideoOutput output(sink, {}, [&](bool repeated) {
+        told.push_back(repeated);
+        return true;
+    });
+    void* opaque = &output;
+    char chroma[5] = "RV32";
+    unsigned width = 64, height = 48, pitches[3] = {}, lines[3] = {};
+    ASSERT_EQ(CVlcVideoOutput::Format(&opaque, chroma, &width, &height, pitches, lines), 1u);
+    const auto show = [&](std::uint8_t luma, int changedRow) {
+        std::array<void*, 3> planes {};
+        void* picture = CVlcVideoOutput::Lock(&output, planes.data());
+        auto* rows = static_cast<std::uint8_t*>(planes[0]);
+        std::fill_n(rows, std::size_t(pitches[0]) * lines[0], luma);
+        rows[std::size_t(changedRow) * pitches[0] + 5] = std::uint8_t(luma + 1);
+        CVlcVideoOutput::Unlock(&output, picture, planes.data());
+        CVlcVideoOutput::Display(&output, picture);
+    };
+    show(40, 0);
+    show(40, 0);  // shown again
+    show(40, 0);
+    show(40, 12); // the next picture, a little changed
+    show(90, 12);
+    show(90, 12);
+    EXPECT_EQ(told, (std::vector<bool> {false, true, true, false, false, true}));
+    EXPECT_EQ(sink->Stats().presented, 6u) << "a picture shown again still goes to the panel";
+}
+
 TEST(VlcVideoOutput, PictureThatCannotBeHeldIsRefused)
 {
     struct Agreed {

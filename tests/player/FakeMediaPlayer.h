@@ -10,12 +10,15 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <optional>
+
 class FakeMediaPlayer : public CMediaPlayer {
 public:
     bool Open(const QString& path, bool withAudio) override
     {
         opened << path;
         audio = withAudio;
+        shown.reset();
         state = MediaState::Stopped;
         const bool takes = openSucceeds && !unplayable.contains(path);
         if (takes && answers)
@@ -29,7 +32,8 @@ public:
     MediaState State() override { return state; }
     std::int64_t Duration() override { return duration; }
     std::int64_t Position() override { return position; }
-    bool Seek(std::int64_t ms) override { position = ms; return true; }
+    bool Seek(std::int64_t ms) override { position = ms; shown.reset(); return true; }
+    std::int64_t ShownTime() override { return shown.value_or(position); }
     std::int64_t UnansweredReadMs() override { return unansweredMs; }
     bool SetRate(double value) override { rate = value; return true; }
     bool SetVolume(int level) override { volume = level; return true; }
@@ -68,6 +72,7 @@ public:
     bool audio = false;
     std::int64_t duration = 60000;
     std::int64_t position = 0;
+    std::optional<std::int64_t> shown; // the last picture's time, when it is not the position's
     std::int64_t unansweredMs = 0; // how long the card has held a read
     double rate = 1.0;
     int volume = -1;

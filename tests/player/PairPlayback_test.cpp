@@ -754,18 +754,29 @@ TEST_F(PairPlaybackCore, APlayerWhoseCardHoldsItsReadsClosesThePairForTheCardAnd
             EXPECT_EQ(m_playback->Phase(), PairPhase::NotAnswering);
             ExpectClosedForGood(ended);
 
-            // Opened again: the same recordings, where the pair stood.
+            // Opened again: the same recordings, where the pair stood and as it stood: a rear
+            // that played on alone plays on alone again, its front (cut short) left closed and
+            // told again as ended early.
+            QSignalSpy endedEarly(m_playback.get(), &PairPlayback::frontEndedEarly);
             m_front->opened.clear();
             m_rear->opened.clear();
             ASSERT_TRUE(m_playback->OpenAgain());
-            EXPECT_EQ(m_front->opened, QStringList {Path("alwa_20250301_081500_F.avi")});
             EXPECT_EQ(m_rear->opened, QStringList {Path("alwa_20250301_081500_R.avi")});
-            EXPECT_EQ(m_front->position, stoppedAt);
             EXPECT_EQ(m_rear->position, stoppedAt);
             ASSERT_FALSE(sought.isEmpty());
             EXPECT_EQ(sought.last().first().toLongLong(), stoppedAt);
-            EXPECT_EQ(m_front->state, MediaState::Playing);
             EXPECT_EQ(m_rear->state, MediaState::Playing);
+            EXPECT_EQ(m_playback->RearPlaysOn(), c.rearPlaysOn);
+            EXPECT_EQ(endedEarly.size(), c.rearPlaysOn ? 1 : 0);
+            if (c.rearPlaysOn) {
+                EXPECT_TRUE(m_front->opened.isEmpty());
+                EXPECT_EQ(m_front->state, MediaState::NoMedia);
+                EXPECT_EQ(m_playback->Phase(), PairPhase::RearPlaysOn);
+            } else {
+                EXPECT_EQ(m_front->opened, QStringList {Path("alwa_20250301_081500_F.avi")});
+                EXPECT_EQ(m_front->position, stoppedAt);
+                EXPECT_EQ(m_front->state, MediaState::Playing);
+            }
             EXPECT_EQ(silent.size(), 1);
         }
     }

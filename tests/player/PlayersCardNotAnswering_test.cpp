@@ -135,6 +135,10 @@ TEST_P(PlayersCardNotAnswering, TellsACardThatDoesNotAnswerApartFromDamage)
         EXPECT_EQ(card.notAnswering->count(), c.tellsNotAnswering ? 1 : 0);
         EXPECT_EQ(card.readFailed->count(), c.tellsNotAnswering ? 0 : 1);
         EXPECT_EQ(card.openFailed->count(), 0);
+        // Stopped for the card, the player still tells where its picture stood: the pair goes
+        // on from there once the card answers, not from the start.
+        if (c.card == Card::SilentWhilePlaying)
+            EXPECT_GT(card.player->ShownTime(), 300);
         card.player->Close();
     }
 }
@@ -158,6 +162,31 @@ TEST_P(PlayersCardNotAnswering, TellsHowLongTheCardHoldsARead)
         EXPECT_TRUE(clips::WaitUntil([&] { return card.player->UnansweredReadMs() == 0; }));
     }
     EXPECT_EQ(card.readFailed->count() + card.openFailed->count(), 0);
+}
+
+// The card stops answering under the playing recording: once the pictures it read ahead have
+// played, the picture stands still, and so does the time of the picture shown, however often
+// the engine shows that picture again.
+TEST_P(PlayersCardNotAnswering, TheTimeOfThePictureShownStandsStillWithThePicture)
+{
+    PlayerOnACard card(GetParam());
+    ASSERT_TRUE(card.Made()) << "ffmpeg could not make the recording";
+    ASSERT_TRUE(card.Play());
+    CardHoldingAFile holding(card.path);
+    const auto picture = [&] { return card.panel.FrameSink()->CurrentFrame().image; };
+    QImage before = picture();
+    ASSERT_TRUE(clips::WaitUntil([&] {
+        clips::WaitUntil([] { return false; }, 700);
+        const QImage now = picture();
+        const bool still = !now.isNull() && now == before;
+        before = now;
+        return still;
+    }, kWait)) << "the picture never stood still";
+    const std::int64_t shown = card.player->ShownTime();
+    clips::WaitUntil([] { return false; }, 1500);
+    EXPECT_EQ(picture(), before);
+    EXPECT_EQ(card.player->ShownTime(), shown);
+    card.player->Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFamilies, PlayersCardNotAnswering, ::testing::ValuesIn(kFamilies),

@@ -82,6 +82,34 @@ protected:
         return -1;
     }
     bool Idle() const { return m_window->FrontView()->ShowsIdlePicture() && m_window->RearView()->ShowsIdlePicture(); }
+    // The user plays: way 0 Space, 1 the Play button.
+    void PlayBy(int way)
+    {
+        if (way == 0)
+            QTest::keyClick(List(), Qt::Key_Space);
+        else
+            QTest::mouseClick(m_window->GetDlgItem(IDC_PLAY), Qt::LeftButton);
+    }
+    // The user plays the pair again, and both players take the pair's files again and play
+    // them from ms.
+    void PlayAgainExpectingThePairAt(int way, const QString& front, const QString& rear, std::int64_t ms)
+    {
+        m_players.front->opened.clear();
+        m_players.rear->opened.clear();
+        PlayBy(way);
+        EXPECT_EQ(m_players.front->opened, QStringList {Path(front)});
+        EXPECT_EQ(m_players.rear->opened, QStringList {Path(rear)});
+        for (const FakeMediaPlayer* player : {m_players.front, m_players.rear}) {
+            EXPECT_EQ(player->position, ms);
+            EXPECT_EQ(player->state, MediaState::Playing);
+        }
+    }
+    std::int64_t BarPosition() const
+    {
+        std::int64_t position = -1;
+        m_window->SeekBar()->GetPos(&position);
+        return position;
+    }
 
     RecordingFolder m_folder;
     Players m_players;
@@ -196,10 +224,6 @@ TEST_F(CardWindow, ACardThatStopsAnsweringIdlesTheViewsWithItsMessageAndTheListS
 
 TEST_F(CardWindow, OnceTheCardAnswersPlayOrSpaceOpensThePairAgainWhereItStoodAndAtOnceNotWhileItIsSilent)
 {
-    const std::function<void()> ways[] = {
-        [this] { QTest::keyClick(List(), Qt::Key_Space); },
-        [this] { QTest::mouseClick(m_window->GetDlgItem(IDC_PLAY), Qt::LeftButton); },
-    };
     const char* wayNames[] = {"Space", "the Play button"};
     const QString cardNotice = QStringLiteral("The SD card does not answer.");
     for (const Family& f : kFamilies) {
@@ -222,21 +246,11 @@ TEST_F(CardWindow, OnceTheCardAnswersPlayOrSpaceOpensThePairAgainWhereItStoodAnd
             ASSERT_TRUE(m_window->GetDlgItem(IDC_PLAY)->isVisible());
 
             // The card answers again: the same pair plays on from where it stood.
-            m_players.front->opened.clear();
-            m_players.rear->opened.clear();
-            ways[way]();
-            EXPECT_EQ(m_players.front->opened, QStringList {Path(front)});
-            EXPECT_EQ(m_players.rear->opened, QStringList {Path(rear)});
-            EXPECT_EQ(m_players.front->position, 12000);
-            EXPECT_EQ(m_players.rear->position, 12000);
-            EXPECT_EQ(m_players.front->State(), MediaState::Playing);
-            EXPECT_EQ(m_players.rear->State(), MediaState::Playing);
+            PlayAgainExpectingThePairAt(way, front, rear, 12000);
             EXPECT_FALSE(m_window->CannotPlayNotice().IsShown());
             EXPECT_FALSE(m_window->RearViewNotice().IsShown());
             EXPECT_TRUE(m_window->GetDlgItem(IDC_PAUSE)->isVisible());
-            std::int64_t shown = -1;
-            ASSERT_TRUE(m_window->SeekBar()->GetPos(&shown));
-            EXPECT_EQ(shown, 12000);
+            EXPECT_EQ(BarPosition(), 12000);
 
             // The card silent again, and known to be so: the same notice at once, the card
             // asked nothing.
@@ -244,11 +258,101 @@ TEST_F(CardWindow, OnceTheCardAnswersPlayOrSpaceOpensThePairAgainWhereItStoodAnd
             const SilentCard card(m_folder.Root());
             ASSERT_TRUE(card.Silent());
             m_players.front->opened.clear();
-            ways[way]();
+            PlayBy(way);
             EXPECT_TRUE(m_window->CannotPlayNotice().IsShown());
             EXPECT_EQ(m_window->CannotPlayNotice().Text(), cardNotice);
             EXPECT_TRUE(m_players.front->opened.isEmpty());
         }
+    }
+}
+
+// A card that stalls under a playing pair whose engine's time runs ahead of its pictures (it
+// read ahead, or keeps time by a clock): the position bar says where the picture stands, while
+// the pictures read ahead still play, while the picture is frozen, and under the notice; once
+// the card answers, Space or Play goes on from the last picture shown, and the user's swap
+// stays throughout.
+TEST_F(CardWindow, AfterAStallThePairGoesOnFromTheLastPictureShownAsTheUserLeftIt)
+{
+    for (const Family& f : kFamilies) {
+        for (int way = 0; way < 2; ++way) {
+            SCOPED_TRACE(std::string(f.name) + (way == 0 ? ", Space" : ", Play"));
+            m_window.reset();
+            // The stall is told by the players here, not found by the window's patience.
+            Make(f.model, TwoPairs(f.extension), [](MainDlgOptions& options) { options.cardAnswerMs = 600000; });
+            const QString front = QStringLiteral("alwa_20250301_081500_F.") + QLatin1String(f.extension);
+            const QString rear = QStringLiteral("alwa_20250301_081500_R.") + QLatin1String(f.extension);
+            OpenRow(front);
+            ASSERT_EQ(m_players.front->State(), MediaState::Playing);
+            QTest::mouseClick(m_window->GetDlgItem(IDC_SWAP), Qt::LeftButton);
+            ASSERT_EQ(m_window->Swapped(), 1);
+
+            // The card holds the reads: the engines' time runs on to 14 s, the pictures read
+            // ahead play on to 11.63 s and stand still there.
+            m_players.front->position = m_players.rear->position = 14000;
+            for (const std::int64_t shown : {11000, 11630}) {
+                m_players.front->shown = m_players.rear->shown = shown;
+                EXPECT_TRUE(QTest::qWaitFor([&] { return BarPosition() == shown; })) << BarPosition();
+            }
+            m_players.front->StopAnswering();
+            ASSERT_TRUE(m_window->CannotPlayNotice().IsShown());
+            EXPECT_EQ(BarPosition(), 11630);
+            EXPECT_EQ(m_window->Swapped(), 1);
+
+            // The card answers again: the pair goes on from the frozen picture, still swapped.
+            PlayAgainExpectingThePairAt(way, front, rear, 11630);
+            EXPECT_EQ(BarPosition(), 11630);
+            EXPECT_EQ(m_window->Swapped(), 1);
+            EXPECT_EQ(m_window->FrontView()->geometry(), CMainDlgBase::SmallViewRect());
+            EXPECT_EQ(m_window->RearView()->geometry(), CMainDlgBase::LargeViewRect());
+        }
+    }
+}
+
+// The front recording ended early and its rear one played on alone when the card stalled: once
+// the card answers, the rear one plays on alone again from its last picture, and the front view
+// still says that its recording ended early.
+TEST_F(CardWindow, ARearThatPlayedOnAloneWhenTheCardStalledPlaysOnAloneAgain)
+{
+    for (const Family& f : kFamilies) {
+        SCOPED_TRACE(f.name);
+        m_window.reset();
+        Make(f.model, TwoPairs(f.extension), [](MainDlgOptions& options) { options.cardAnswerMs = 600000; });
+        const QString front = QStringLiteral("alwa_20250301_081500_F.") + QLatin1String(f.extension);
+        const QString rear = QStringLiteral("alwa_20250301_081500_R.") + QLatin1String(f.extension);
+        OpenRow(front);
+        const int row = List()->CurrentRow();
+        // A power loss cut the front recording at 30 s of the rear's 60.
+        m_players.front->position = m_players.rear->position = 30000;
+        m_players.front->ReachEnd();
+        const QString endedEarly = QStringLiteral("The front recording ended early:\n") + front;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->CannotPlayNotice().Text() == endedEarly; }));
+        ASSERT_EQ(m_window->LeadPlayer(), m_players.rear);
+
+        m_players.rear->position = 42000;
+        m_players.rear->shown = 41500;
+        m_players.rear->StopAnswering();
+        ASSERT_EQ(m_window->CannotPlayNotice().Text(), QStringLiteral("The SD card does not answer."));
+
+        m_players.front->opened.clear();
+        m_players.rear->opened.clear();
+        QTest::keyClick(List(), Qt::Key_Space);
+        EXPECT_TRUE(m_players.front->opened.isEmpty()) << "the front recording is not sought past its end";
+        EXPECT_EQ(m_players.front->State(), MediaState::NoMedia);
+        EXPECT_EQ(m_players.rear->opened, QStringList {Path(rear)});
+        EXPECT_EQ(m_players.rear->position, 41500);
+        EXPECT_EQ(m_players.rear->State(), MediaState::Playing);
+        EXPECT_EQ(m_window->LeadPlayer(), m_players.rear);
+        EXPECT_EQ(m_window->GetPairState(), PAIR_BOTH);
+        EXPECT_TRUE(m_window->CannotPlayNotice().IsShown());
+        EXPECT_EQ(m_window->CannotPlayNotice().Text(), endedEarly);
+        EXPECT_FALSE(m_window->RearViewNotice().IsShown());
+        EXPECT_TRUE(m_window->FrontView()->ShowsIdlePicture());
+        EXPECT_TRUE(m_window->GetDlgItem(IDC_PAUSE)->isVisible());
+        EXPECT_EQ(List()->CurrentRow(), row);
+
+        // Its end is the pair's: the list moves on.
+        m_players.rear->ReachEnd();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return EndsSeen() == 1; }));
     }
 }
 

@@ -1,0 +1,185 @@
+#include "PairPresenter.h"
+
+#include "MainDlgControls.h"
+#include "MapPanel.h"
+#include "PictureLayout.h"
+#include "TelemetryPresenter.h"
+#include "VideoViewBase.h"
+
+#include "app/ResourceManager.h"
+#include "app/XTrackBarCtrl.h"
+#include "card/CardFileCall.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+constexpr int kCannotPlayText = 12022;
+// "%1" the file's name, on a line of its own.
+constexpr int kFrontCannotPlayText = 12025;
+constexpr int kFrontEndedEarlyText = 12026;
+constexpr int kRearCannotPlayText = 12027;
+} // namespace
+
+PairPresenter::PairPresenter(PairPlayback& playback, MainDlgControls& controls, PictureLayout& pictures,
+                             TelemetryPresenter& telemetry, MapPanel& mapPanel)
+    : m_playback(playback), m_controls(controls), m_pictures(pictures), m_telemetry(telemetry), m_mapPanel(mapPanel)
+{
+}
+
+void PairPresenter::SetViews(CVideoViewBase* front, CVideoViewBase* rear)
+{
+    m_frontView = front;
+    m_rearView = rear;
+    m_cannotPlayNotice.Attach(front);
+    m_rearViewNotice.Attach(rear);
+    Connect();
+}
+
+void PairPresenter::Connect()
+{
+    connect(&m_playback, &PairPlayback::rateChanged, this, &PairPresenter::ShowRate);
+    connect(&m_playback, &PairPlayback::seekableChanged, this, &PairPresenter::ShowSeekable);
+    connect(&m_playback, &PairPlayback::positionChanged, this, &PairPresenter::FollowPosition);
+    connect(&m_playback, &PairPlayback::sought, this, &PairPresenter::ShowSought);
+    connect(&m_playback, &PairPlayback::started, this, &PairPresenter::StartPlayback);
+    connect(&m_playback, &PairPlayback::frontCannotPlay, this, &PairPresenter::ShowRearInPlaceOfFront);
+    connect(&m_playback, &PairPlayback::frontEndedEarly, this, [this](const QString& frontPath) {
+        ShowFileNotice(m_cannotPlayNotice, kFrontEndedEarlyText, frontPath);
+    });
+    connect(&m_playback, &PairPlayback::rearCannotPlay, this, [this](const QString& rearPath) {
+        ShowFileNotice(m_rearViewNotice, kRearCannotPlayText, rearPath);
+    });
+    connect(&m_playback, &PairPlayback::failed, this, [this] { ShowIdleWith(kCannotPlayText); });
+    connect(&m_playback, &PairPlayback::notAnswering, this, &PairPresenter::ShowCardNotAnswering);
+}
+
+// --- Opening a pair ----------------------------------------------------------------------
+
+bool PairPresenter::Open(const QString& path, bool isFront)
+{
+    return OpenBy([&](const PairPlayback::BeforeOpening& beforeOpening) {
+        return m_playback.Open(path, isFront, beforeOpening);
+    }, false);
+}
+
+bool PairPresenter::OpenAgain()
+{
+    return OpenBy([this](const PairPlayback::BeforeOpening& beforeOpening) {
+        return m_playback.OpenAgain(beforeOpening);
+    }, true);
+}
+
+bool PairPresenter::OpenBy(const std::function<bool(const PairPlayback::BeforeOpening&)>& open, bool again)
+{
+    m_telemetry.Stop();
+    m_cannotPlayNotice.Hide();
+    m_rearViewNotice.Hide();
+    // The same pair opened again is shown as the user left it: swapped or not, in full screen
+    // or not.
+    if (!again)
+        m_pictures.PlaceViewsForOpen();
+    // Also for a rear file that takes the place of a broken front one: its telemetry is read.
+    // Nothing of the last pair's readout stays: the marker goes until a fix of this one.
+    return open([this, again](const QString& frontPath) {
+        if (!again)
+            m_pictures.ResetForPair(m_playback.GetPairState());
+        m_controls.SeekBar()->SetRange(0, 0, 0);
+        m_telemetry.ResetForOpen();
+        m_mapPanel.ClearMarker();
+        // A front recording without telemetry of its own (its index cut off) shows its rear's.
+        m_telemetry.Read(frontPath, m_playback.RearPath());
+    });
+}
+
+void PairPresenter::StartPlayback()
+{
+    m_pictures.FitPicturesToViews();
+    if (!m_frontViewShown) {
+        m_frontViewShown = true;
+        m_frontView->show();
+    }
+    m_controls.ShowPlayPauseFor(m_playback.Lead()->State());
+    m_telemetry.Start();
+}
+
+// --- Notices -----------------------------------------------------------------------------
+
+void PairPresenter::ShowRearInPlaceOfFront(const QString& frontPath)
+{
+    // The rear recording plays in the large place, where a front one alone would; the small
+    // view, idle, tells why the front one does not.
+    m_pictures.PlaceViewsForOpen();
+    ShowFileNotice(m_rearViewNotice, kFrontCannotPlayText, frontPath);
+}
+
+void PairPresenter::ShowFileNotice(ViewNotice& notice, int textId, const QString& path)
+{
+    notice.Show(GetText(textId).arg(QFileInfo(path).fileName()));
+    // The view's player was closed: it shows its idle picture under the notice.
+    m_frontView->update();
+    m_rearView->update();
+}
+
+void PairPresenter::ShowIdleWith(int textId)
+{
+    // Both views show their idle pictures, the large one with the reason.
+    m_controls.ShowPlayButton(true);
+    m_rearViewNotice.Hide();
+    m_cannotPlayNotice.Show(GetText(textId));
+    m_frontView->update();
+    m_rearView->update();
+}
+
+void PairPresenter::ShowCardNotAnswering()
+{
+    // Neither recording is damaged: both views say why they idle.
+    ShowIdleWith(kCardNotAnsweringText);
+    if (m_playback.GetPairState() == PAIR_BOTH)
+        m_rearViewNotice.Show(GetText(kCardNotAnsweringText));
+    // Play goes on from the picture that stood still: the bar says where that is.
+    m_controls.SeekBar()->SetPos(m_playback.StoodAt(), -1);
+}
+
+// --- Position bar and rate ---------------------------------------------------------------
+
+void PairPresenter::ShowSeekable(bool seekable, std::int64_t duration)
+{
+    CxTrackBarCtrl* bar = m_controls.SeekBar();
+    if (seekable) {
+        bar->setEnabled(true);
+        bar->SetRange(0, duration, 0);
+    } else {
+        bar->SetPos(0, -1);
+        bar->setEnabled(false);
+    }
+}
+
+void PairPresenter::ShowRate(bool doubleRate)
+{
+    m_controls.SetLabelText(IDC_RATE_LABEL, doubleRate ? QStringLiteral("2x") : QStringLiteral("1x"));
+}
+
+void PairPresenter::FollowPosition(std::int64_t position, std::int64_t duration)
+{
+    if (duration <= 0)
+        return;
+    CxTrackBarCtrl* bar = m_controls.SeekBar();
+    if (bar->GetRangeMax() != duration) // an engine may know the length only once playing
+        bar->SetRange(0, duration, std::clamp<std::int64_t>(position, 0, duration));
+    if (position < 0 || position >= duration) {
+        if (!bar->IsDragging())
+            bar->SetPos(position, -1);
+        return;
+    }
+    bar->SetPos(position, -1);
+    m_telemetry.MoveGraphCursor(position);
+    m_pictures.FitNewlyKnownPictures();
+}
+
+void PairPresenter::ShowSought(std::int64_t position)
+{
+    m_controls.SeekBar()->SetPos(position, -1);
+    m_telemetry.MoveGraphCursor(position);
+}
