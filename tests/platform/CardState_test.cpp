@@ -12,6 +12,7 @@
 #include "platform/CardTimeLimits.h"
 
 #include "tests/support/CardHoldingAFile.h"
+#include "tests/support/FolderCard.h"
 #include "tests/support/HeldCall.h"
 
 #include <QDir>
@@ -68,19 +69,6 @@ int CardThreads()
     }
     return count;
 }
-
-// A folder standing for a card of its own, for the test's life.
-class FolderCard {
-public:
-    FolderCard() : m_path(QFile::encodeName(m_dir.path()).toStdString()) { CCardState::AddCardFolder(m_path); }
-    ~FolderCard() { CCardState::RemoveCardFolder(m_path); }
-    const std::string& Path() const { return m_path; }
-    std::string File(const char* name) const { return m_path + "/" + name; }
-
-private:
-    QTemporaryDir m_dir;
-    std::string m_path;
-};
 
 TEST(CardState, TheCardOfAPathIsTheDeviceLearnedForItElseItsMountPointsByItsTextAlone)
 {
@@ -141,7 +129,7 @@ TEST(CardState, ACallHeldAndLetGoMakesTheCardSilentUntilItsOneCheckComesBack)
     std::atomic<int> ran {0};
     for (int i = 0; i < 30; ++i) {
         CAbandonableWorker worker;
-        EXPECT_FALSE(worker.Run([&ran] { ++ran; }, std::nullopt, question));
+        EXPECT_FALSE(worker.Run([&ran] { ++ran; }, question));
         CCardFile file;
         std::uint64_t size = 0;
         EXPECT_FALSE(file.Open(card.File("a.mp4"), &size));
@@ -153,7 +141,7 @@ TEST(CardState, ACallHeldAndLetGoMakesTheCardSilentUntilItsOneCheckComesBack)
     CCardState::CallAbandoned(held, CCardState::CallStarted(held), [gate] { gate->Wait(); });
     EXPECT_EQ(CCardState::ChecksRunning(), 1);
     // Another card is asked as ever.
-    EXPECT_TRUE(CAbandonableWorker::RunWithin(5s, [&ran] { ++ran; }, {otherCard.Path(), {}}));
+    EXPECT_TRUE(CAbandonableWorker::RunWithin(5s, [&ran] { ++ran; }, {otherCard.Path()}));
     EXPECT_EQ(ran.load(), 1);
 
     // The card answers: the check comes back, and calls go through again.
@@ -172,7 +160,7 @@ TEST(CardState, CallsAbandonedSoonSilenceOnlyACardThatAnswersNone)
     const FolderCard slowCard;
     for (int i = 0; i < 20; ++i) {
         auto slowAnswer = std::make_shared<Gate>();
-        EXPECT_FALSE(CAbandonableWorker::RunWithin(20ms, [slowAnswer] { slowAnswer->Wait(); }, {slowCard.Path(), {}}));
+        EXPECT_FALSE(CAbandonableWorker::RunWithin(20ms, [slowAnswer] { slowAnswer->Wait(); }, {slowCard.Path()}));
         slowAnswer->Open(); // the slow answer comes before the next call
         ASSERT_TRUE(Eventually([&] { return slowAnswer->waiting.load() == 0; }));
     }
@@ -254,7 +242,7 @@ TEST(CardState, ACallStuckFromBeforeTheCardAnsweredAgainNeitherSilencesItNorCoun
     EXPECT_EQ(CCardState::HeldFor(card.File("a.mp4")), 0ms) << "the stuck call is from before";
 
     auto next = std::make_shared<Gate>();
-    EXPECT_FALSE(CAbandonableWorker::RunWithin(50ms, [next] { next->Wait(); }, {card.File("a.mp4"), {}}));
+    EXPECT_FALSE(CAbandonableWorker::RunWithin(50ms, [next] { next->Wait(); }, {card.File("a.mp4")}));
     EXPECT_TRUE(CCardState::Answers(card.Path()));
     EXPECT_EQ(CCardState::ChecksRunning(), 0);
     EXPECT_GT(CCardState::HeldFor(card.Path()), 0ms) << "the call made since is held";
@@ -270,12 +258,12 @@ TEST(CardState, ACardIsSilentByTheAgeOfTheCallLetGoNotByAnotherCallersCall)
     const FolderCard card;
     auto gate = std::make_shared<Gate>();
     CAbandonableWorker patient;
-    auto waiting = std::async(std::launch::async, [&] { return patient.Run([gate] { gate->Wait(); }, std::nullopt, {card.Path(), {}}); });
+    auto waiting = std::async(std::launch::async, [&] { return patient.Run([gate] { gate->Wait(); }, {card.Path()}); });
     ASSERT_TRUE(Eventually([&] { return gate->entered.load(); }));
     std::this_thread::sleep_for(CardTimeLimits::kHeldBySilentCard + 100ms);
     EXPECT_GE(CCardState::HeldFor(card.File("DCIM/a.mp4")), CardTimeLimits::kHeldBySilentCard);
 
-    EXPECT_FALSE(CAbandonableWorker::RunWithin(50ms, [gate] { gate->Wait(); }, {card.Path(), {}}));
+    EXPECT_FALSE(CAbandonableWorker::RunWithin(50ms, [gate] { gate->Wait(); }, {card.Path()}));
     EXPECT_TRUE(CCardState::Answers(card.Path()));
     gate->Open();
     EXPECT_TRUE(waiting.get());
@@ -378,21 +366,23 @@ TEST(CardState, ACallThatThrowsFailsAndTheWorkerGoesOn)
         {"out of memory", [] { throw std::bad_alloc(); }},
         {"a length beyond any", [] { throw std::length_error("vector"); }},
     };
+    const FolderCard card;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CAbandonableWorker worker;
-        EXPECT_FALSE(worker.Run(c.call));
+        EXPECT_FALSE(worker.Run(c.call, {card.Path()}));
         EXPECT_FALSE(worker.Abandoned());
         bool ran = false;
-        EXPECT_TRUE(worker.Run([&ran] { ran = true; }));
+        EXPECT_TRUE(worker.Run([&ran] { ran = true; }, {card.Path()}));
         EXPECT_TRUE(ran);
-        EXPECT_FALSE(CAbandonableWorker::RunWithin(5s, c.call));
-        EXPECT_EQ(CAbandonableWorker::RunEachWithin(5s, {c.call, [] {}}), (std::vector<bool> {false, true}));
+        EXPECT_FALSE(CAbandonableWorker::RunWithin(5s, c.call, {card.Path()}));
+        EXPECT_EQ(CAbandonableWorker::RunEachWithin(5s, {{c.call, {card.Path()}}, {[] {}, {card.Path()}}}),
+                  (std::vector<bool> {false, true}));
     }
     // The cleanup may throw too.
     {
         CAbandonableWorker worker([] { throw std::bad_alloc(); });
-        EXPECT_TRUE(worker.Run([] {}));
+        EXPECT_TRUE(worker.Run([] {}, {card.Path()}));
     }
     CAbandonableWorker unused([] { throw std::bad_alloc(); });
 }
@@ -406,7 +396,7 @@ TEST(CardState, WithNoThreadToStartCallsFailAndNoCardFallsSilent)
     auto gate = std::make_shared<Gate>();
     CAbandonableWorker holding;
     auto held = std::async(std::launch::async, [&] {
-        return holding.Run([gate] { gate->Wait(); }, std::nullopt, {card.Path(), [gate] { gate->Wait(); }});
+        return holding.Run([gate] { gate->Wait(); }, {card.Path(), [gate] { gate->Wait(); }});
     });
     ASSERT_TRUE(Eventually([&] { return gate->entered.load(); }));
     std::this_thread::sleep_for(CardTimeLimits::kHeldBySilentCard + 100ms);
@@ -420,29 +410,30 @@ TEST(CardState, WithNoThreadToStartCallsFailAndNoCardFallsSilent)
     bool cleanedUp = false;
     {
         CAbandonableWorker worker([&cleanedUp] { cleanedUp = true; });
-        EXPECT_FALSE(worker.Run([&ran] { ran = true; }));
+        EXPECT_FALSE(worker.Run([&ran] { ran = true; }, {card.Path()}));
         EXPECT_FALSE(worker.Abandoned());
-        EXPECT_FALSE(CAbandonableWorker::RunWithin(5s, [&ran] { ran = true; }));
-        EXPECT_EQ(CAbandonableWorker::RunEachWithin(5s, {[&ran] { ran = true; }}), std::vector<bool> {false});
+        EXPECT_FALSE(CAbandonableWorker::RunWithin(5s, [&ran] { ran = true; }, {card.Path()}));
+        EXPECT_EQ(CAbandonableWorker::RunEachWithin(5s, {{[&ran] { ran = true; }, {card.Path()}}}), std::vector<bool> {false});
         EXPECT_FALSE(ran);
     }
     EXPECT_TRUE(cleanedUp); // at the destruction: no thread ever ran
 
     CardThread::RefuseStartsForTesting(false);
     CAbandonableWorker worker;
-    EXPECT_TRUE(worker.Run([&ran] { ran = true; }));
+    EXPECT_TRUE(worker.Run([&ran] { ran = true; }, {card.Path()}));
     EXPECT_TRUE(ran);
     gate->Open();
 }
 
 TEST(CardState, AWorkerWhoseCallsAllFailAtOnceStartsNoThreadAndCleansUpAtOnce)
 {
+    const FolderCard card;
     bool cleanedUp = false;
     const int threads = CardThreads();
     {
         CAbandonableWorker worker([&cleanedUp] { cleanedUp = true; });
         worker.Abandon();
-        EXPECT_FALSE(worker.Run([] {}));
+        EXPECT_FALSE(worker.Run([] {}, {card.Path()}));
         EXPECT_LE(CardThreads(), threads);
     }
     EXPECT_TRUE(cleanedUp);
