@@ -70,38 +70,40 @@ int CardThreads()
     return count;
 }
 
-TEST(CardState, TheCardOfAPathIsTheDeviceLearnedForItElseItsMountPointsByItsTextAlone)
+// A folder standing for a card holds the paths under it by their text, whole names only; a path
+// elsewhere is on the device that holds it (how links lead there: CardOf_test.cpp).
+TEST(CardState, AFolderStandingForACardHoldsThePathsUnderItByTheirText)
 {
-    const FolderCard card;
-    const std::string& root = card.Path();
-    const CCardState::Card parent = CCardState::CardOf(root + "/..");
-    EXPECT_NE(CCardState::CardOf(root), parent);
-    // A link that the card answered through (/home/user/dashcam -> /mnt/card, say).
-    const std::string link = root + "board/dashcam";
-    constexpr dev_t kLinkedDevice = 0x7001;
-    CCardState::Learned(link + "/", kLinkedDevice);
+    QTemporaryDir base;
+    const std::string parent = QFile::encodeName(base.path()).toStdString();
+    const std::string root = parent + "/card";
+    for (const char* name : {"card", "cardboard"})
+        ASSERT_TRUE(QDir(base.path()).mkdir(QString::fromLatin1(name)));
+    for (const char* name : {"cardboard/a.mp4", "elsewhere.mp4"})
+        ASSERT_TRUE(QFile(base.filePath(QString::fromLatin1(name))).open(QIODevice::WriteOnly));
+    const CCardState::Card local = CCardState::CardOf(parent);
+    CCardState::AddCardFolder(root);
+    const CCardState::Card card = CCardState::CardOf(root);
+    EXPECT_NE(card, local);
     struct stat proc {};
     ASSERT_EQ(::stat("/proc", &proc), 0);
     const struct {
         std::string path;
         CCardState::Card card;
     } cases[] = {
-        {root, CCardState::CardOf(root)},
-        {root + "/DCIM/a.mp4", CCardState::CardOf(root)},
-        {root + "//DCIM/./b.avi", CCardState::CardOf(root)},
-        {root + "/DCIM/../c.avi", CCardState::CardOf(root)},
-        {root + "/../" + std::filesystem::path(root).filename().string() + "/d.avi", CCardState::CardOf(root)},
-        {root + "board/a.mp4", parent}, // a name that only begins like it
-        {root + "/../elsewhere.mp4", parent},
-        {link, {kLinkedDevice}},
-        {link + "/DCIM/../DCIM/e.mp4", {kLinkedDevice}},
-        {link + "-old/f.mp4", parent},
-        {"/proc/self/status", {std::uint64_t(proc.st_dev)}}, // a mount point of the system's table
+        {root + "/DCIM/a.mp4", card},
+        {root + "//DCIM/./b.avi", card},
+        {root + "/DCIM/../c.avi", card},
+        {root + "/../card/d.avi", card},
+        {parent + "/cardboard/a.mp4", local}, // a name that only begins like it
+        {root + "/../elsewhere.mp4", local},
+        {"/proc", {std::uint64_t(proc.st_dev)}}, // a mount point of the system's table
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(CCardState::CardOf(c.path).device, c.card.device);
     }
+    CCardState::RemoveCardFolder(root);
 }
 
 TEST(CardState, ACallHeldAndLetGoMakesTheCardSilentUntilItsOneCheckComesBack)
