@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <deque>
 #include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
