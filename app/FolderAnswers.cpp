@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -64,14 +65,13 @@ bool FirstEntryAnswers(const std::string& path)
 std::vector<bool> FoldersThatAnswer(const std::vector<FolderQuestion>& questions, std::chrono::milliseconds within)
 {
     std::vector<std::shared_ptr<std::atomic<bool>>> isFolder;
-    std::vector<CAbandonableWorker::Call> calls;
-    std::vector<CAbandonableWorker::CardQuestion> cards;
+    std::vector<CAbandonableWorker::CardCall> calls;
+    std::vector<std::optional<std::size_t>> callOf; // for each question, its call
     for (const FolderQuestion& question : questions) {
         auto answer = std::make_shared<std::atomic<bool>>(false);
         isFolder.push_back(answer);
         if (!QDir::isAbsolutePath(question.path)) {
-            calls.emplace_back([] {});
-            cards.emplace_back();
+            callOf.emplace_back();
             continue; // relative to wherever the program was started: never a dialog's folder
         }
         const std::vector<std::string> chain = PathAndAncestors(question.path);
@@ -101,13 +101,13 @@ std::vector<bool> FoldersThatAnswer(const std::vector<FolderQuestion>& questions
             }
         };
         // The same look-up asked again is the card's check: it only writes its own answer.
-        cards.push_back({chain.back(), call});
-        calls.push_back(std::move(call));
+        callOf.emplace_back(calls.size());
+        calls.push_back({call, {chain.back(), call}});
     }
-    const std::vector<bool> answered = CAbandonableWorker::RunEachWithin(within, std::move(calls), std::move(cards));
+    const std::vector<bool> answered = CAbandonableWorker::RunEachWithin(within, std::move(calls));
     std::vector<bool> result;
-    for (std::size_t i = 0; i < answered.size(); ++i)
-        result.push_back(answered[i] && isFolder[i]->load());
+    for (std::size_t i = 0; i < questions.size(); ++i)
+        result.push_back(callOf[i] && answered[*callOf[i]] && isFolder[i]->load());
     return result;
 }
 

@@ -37,7 +37,7 @@ struct CAbandonableWorker::Shared {
     bool closing = false; // the worker is gone: clean up and end once idle
     // The card of the call started last, as the card's state knows the call, and the question
     // to ask it again should the call be let go.
-    std::optional<CCardState::Card> card;
+    CCardState::Card card;
     CCardState::CallId cardCall = 0;
     Call again;
 
@@ -49,13 +49,12 @@ struct CAbandonableWorker::Shared {
             if (call) {
                 Call next = std::move(call);
                 call = nullptr;
-                const std::optional<CCardState::Card> onCard = card;
+                const CCardState::Card onCard = card;
                 const CCardState::CallId cardCallNow = cardCall;
                 lock.unlock();
                 const bool returned = Returned(next);
                 next = nullptr; // what it holds goes on this thread, not under the lock
-                if (onCard)
-                    CCardState::CallReturned(*onCard, cardCallNow);
+                CCardState::CallReturned(onCard, cardCallNow);
                 lock.lock();
                 done = true;
                 failed = !returned;
@@ -88,7 +87,7 @@ CAbandonableWorker::~CAbandonableWorker()
     Returned(cleanup);
 }
 
-bool CAbandonableWorker::Run(Call call, std::optional<std::chrono::milliseconds> within, CardQuestion question)
+bool CAbandonableWorker::Run(Call call, CardQuestion question, std::optional<std::chrono::milliseconds> within)
 {
     std::optional<Deadline> deadline;
     if (within)
@@ -99,12 +98,10 @@ bool CAbandonableWorker::Run(Call call, std::optional<std::chrono::milliseconds>
 bool CAbandonableWorker::Start(Call call, CardQuestion question)
 {
     // The card is found from the path itself, outside the lock (it may read the mount table).
-    std::optional<CCardState::Card> card;
-    if (!question.path.empty())
-        card = CCardState::CardOf(question.path);
+    const CCardState::Card card = CCardState::CardOf(question.path);
     Shared& shared = *m_shared;
     const std::lock_guard lock(shared.mutex);
-    if (shared.abandoned || (card && !CCardState::Answers(*card)))
+    if (shared.abandoned || !CCardState::Answers(card))
         return false;
     if (!shared.started) {
         if (!CardThread::Start(CardThread::kWorkerName, [shared = m_shared] { shared->Serve(); }))
@@ -116,8 +113,7 @@ bool CAbandonableWorker::Start(Call call, CardQuestion question)
     shared.call = std::move(call);
     shared.card = card;
     shared.again = std::move(question.again);
-    if (card)
-        shared.cardCall = CCardState::CallStarted(*card);
+    shared.cardCall = CCardState::CallStarted(card);
     shared.changed.notify_all();
     return true;
 }
@@ -134,12 +130,11 @@ bool CAbandonableWorker::Finish(std::optional<Deadline> deadline)
     if (shared.done)
         return !shared.abandoned && !shared.failed;
     // Abandoned while the card holds the call: the card's state hears of it.
-    const std::optional<CCardState::Card> card = shared.card;
+    const CCardState::Card card = shared.card;
     const CCardState::CallId cardCall = shared.cardCall;
     Call again = std::move(shared.again);
     lock.unlock();
-    if (card)
-        CCardState::CallAbandoned(*card, cardCall, std::move(again));
+    CCardState::CallAbandoned(card, cardCall, std::move(again));
     return false;
 }
 
@@ -159,19 +154,17 @@ bool CAbandonableWorker::Abandoned() const
 bool CAbandonableWorker::RunWithin(std::chrono::milliseconds within, Call call, CardQuestion question)
 {
     CAbandonableWorker worker;
-    return worker.Run(std::move(call), within, std::move(question));
+    return worker.Run(std::move(call), std::move(question), within);
 }
 
-std::vector<bool> CAbandonableWorker::RunEachWithin(std::chrono::milliseconds within, std::vector<Call> calls,
-                                                    std::vector<CardQuestion> questions)
+std::vector<bool> CAbandonableWorker::RunEachWithin(std::chrono::milliseconds within, std::vector<CardCall> calls)
 {
     const Deadline deadline = std::chrono::steady_clock::now() + within;
-    questions.resize(calls.size());
     std::vector<std::unique_ptr<CAbandonableWorker>> workers;
     std::vector<bool> started;
-    for (std::size_t i = 0; i < calls.size(); ++i) {
+    for (CardCall& call : calls) {
         workers.push_back(std::make_unique<CAbandonableWorker>());
-        started.push_back(workers.back()->Start(std::move(calls[i]), std::move(questions[i])));
+        started.push_back(workers.back()->Start(std::move(call.call), std::move(call.question)));
     }
     std::vector<bool> answered;
     for (std::size_t i = 0; i < workers.size(); ++i)

@@ -4,7 +4,7 @@
 // caller of Run can stop waiting instead: Abandon (from any thread), or a time limit. The call
 // then counts as failed, and every later one fails at once. This is the one place where a call
 // on a card is let go: the card's state (CCardState) hears of each call let go, and a call
-// given a card fails at once, without a thread, while that card is silent.
+// fails at once, without a thread, while the card of the path it names is silent.
 //
 // The lifetime rules, the same for every user of the card:
 // - The thread starts with the first call (a worker whose calls all fail at once has none). It
@@ -36,10 +36,16 @@ public:
     // What a call asks of a card: the path it waits on, whose card (CCardState::CardOf) the
     // worker consults before the call and tells how it went, and the same question asked
     // afresh, for the card's check should this call be held and let go (see
-    // CCardState::CallAbandoned). A call of no path (empty) runs whatever any card does.
+    // CCardState::CallAbandoned). Every call names its path: no call skips the card's state.
     struct CardQuestion {
+        CardQuestion(std::string path, Call again = {}) : path(std::move(path)), again(std::move(again)) {}
         std::string path;
         Call again;
+    };
+    // A call and the question it asks, for RunEachWithin.
+    struct CardCall {
+        Call call;
+        CardQuestion question;
     };
 
     // cleanup runs on the thread once the worker is gone and no call is under way.
@@ -49,23 +55,21 @@ public:
     CAbandonableWorker& operator=(const CAbandonableWorker&) = delete;
 
     // Runs call on the thread and waits until it returns: true then. False, without waiting,
-    // once abandoned or while the card of the question's path is silent; false when Abandon comes while it
-    // waits, or when the call has not returned within `within` (which abandons the worker);
-    // false when the call threw.
-    bool Run(Call call, std::optional<std::chrono::milliseconds> within = std::nullopt, CardQuestion question = {});
+    // once abandoned or while the card of the question's path is silent; false when Abandon
+    // comes while it waits, or when the call has not returned within `within` (which abandons
+    // the worker); false when the call threw.
+    bool Run(Call call, CardQuestion question, std::optional<std::chrono::milliseconds> within = std::nullopt);
     // The call waiting now, and every later one, fails at once.
     void Abandon();
     bool Abandoned() const;
 
     // Runs call on a worker of its own within the time limit: true when it returned in time.
     // What it writes must be its own (see above); read it only after a true result.
-    static bool RunWithin(std::chrono::milliseconds within, Call call, CardQuestion question = {});
+    static bool RunWithin(std::chrono::milliseconds within, Call call, CardQuestion question);
     // Runs each call on a worker of its own, all at the same time, and waits until all have
     // returned or `within` has passed (one limit for all, so several held calls cost no more
     // than one): for each call, whether it returned in time. The same rules as RunWithin.
-    // questions, when given, go with the calls of the same place.
-    static std::vector<bool> RunEachWithin(std::chrono::milliseconds within, std::vector<Call> calls,
-                                           std::vector<CardQuestion> questions = {});
+    static std::vector<bool> RunEachWithin(std::chrono::milliseconds within, std::vector<CardCall> calls);
 
 private:
     using Deadline = std::chrono::steady_clock::time_point;

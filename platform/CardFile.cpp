@@ -89,7 +89,7 @@ bool CCardFile::Open(const std::string& path, std::uint64_t* size)
         // The card answered: the device that holds the file is the card of its folder.
         if (state->fd >= 0)
             CCardState::Learned(path.substr(0, path.rfind('/') + 1), status.st_dev);
-    }, std::nullopt, {path, AskAgain(path, std::nullopt)});
+    }, {path, AskAgain(path, std::nullopt)});
     if (!answered) {
         m_lastAnswer = CardAnswer::NotAnswering;
         return false;
@@ -118,7 +118,7 @@ ssize_t CCardFile::Read(std::uint64_t offset, unsigned char* buffer, std::size_t
             got = g_readCall.load()(state->fd, state->data.data(), length, off_t(offset));
         while (got < 0 && errno == EINTR);
         state->result = got;
-    }, std::nullopt, {m_path, AskAgain(m_path, offset)});
+    }, {m_path, AskAgain(m_path, offset)});
     if (!answered) {
         m_lastAnswer = CardAnswer::NotAnswering;
         return -1;

@@ -1,5 +1,6 @@
 #include "platform/CardState.h"
 
+#include "platform/CachedPath.h"
 #include "platform/CardThread.h"
 #include "platform/CardTimeLimits.h"
 #include "platform/MountTable.h"
@@ -9,20 +10,28 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <exception>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
-#include <sstream>
-#include <vector>
+#include <string_view>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using Device = std::uint64_t;
 
-constexpr char kMountTable[] = "/proc/self/mountinfo";
+constexpr char kSystemMountTable[] = "/proc/self/mountinfo";
+// Numbers of cards that are no device, above every device number the system gives (32 bits):
+// folders standing for cards (AddCardFolder) count up from kFolderCards; a path the cache of
+// names could not resolve is the card numbered by its name under kUnknownCards.
+constexpr Device kFolderCards = Device(1) << 63;
+constexpr Device kUnknownCards = Device(1) << 62;
+// File systems that cannot hold symbolic links: those of the recorders' cards.
+constexpr std::string_view kWithoutLinks[] = {"vfat", "msdos", "exfat"};
 
 struct HeldCall {
     Clock::time_point start;
@@ -37,12 +46,32 @@ struct CardRecord {
     std::map<CCardState::CallId, HeldCall> held; // calls under way, in the order they started
 };
 
-// A device learned for a folder, and where the folder's text led when it was learned.
+// A device learned for a folder, and where the folder led when it was learned.
 struct LearnedDevice {
     Device device = 0;
-    Device mountOfText = 0; // the device of the mount point holding the folder by its text
-    bool mounted = false;   // the device was in the mount table
+    Device mountOfFolder = 0; // the device of the mount point holding the folder
+    bool mounted = false;     // the device was in the mount table
 };
+
+// The folder holding a clean absolute path ("/" for "/").
+std::string Parent(const std::string& clean)
+{
+    const std::size_t slash = clean.rfind('/');
+    return slash == 0 || slash == std::string::npos ? "/" : clean.substr(0, slash);
+}
+
+// The entry of the nearest folder holding the clean path (or the path itself) in a map by
+// folder; null when none does.
+template <class Map>
+const typename Map::value_type* Nearest(const Map& map, const std::string& clean)
+{
+    for (std::string folder = clean;; folder = Parent(folder)) {
+        if (const auto found = map.find(folder); found != map.end())
+            return &*found;
+        if (folder == "/")
+            return nullptr;
+    }
+}
 
 // The mount table, read again only when the kernel says it changed (a poll of the table's file
 // reports POLLPRI after every mount and unmount).
@@ -52,7 +81,7 @@ public:
     bool Refresh()
     {
         if (m_fd < 0)
-            m_fd = ::open(kMountTable, O_RDONLY | O_CLOEXEC);
+            m_fd = ::open(Table().c_str(), O_RDONLY | O_CLOEXEC);
         bool changed = !m_read;
         if (m_fd >= 0 && m_read) {
             pollfd table {m_fd, POLLPRI, 0};
@@ -64,35 +93,47 @@ public:
         m_points.clear();
         m_devices.clear();
         // In the table's order: a later mount on the same point covers an earlier one.
-        for (const MountTableEntry& mount : ReadMountTable(QString::fromLatin1(kMountTable)).value_or(QList<MountTableEntry>())) {
+        const QString table = QString::fromStdString(Table());
+        for (const MountTableEntry& mount : ReadMountTable(table).value_or(QList<MountTableEntry>())) {
             const Device device = makedev(mount.major, mount.minor);
-            m_points[mount.mountPoint.toStdString()] = device;
+            const std::string_view fsType(mount.fsType.constData(), std::size_t(mount.fsType.size()));
+            m_points[mount.mountPoint.toStdString()] = {device, std::ranges::find(kWithoutLinks, fsType) == std::end(kWithoutLinks)};
             m_devices.insert(device);
         }
         return true;
     }
-    // The device of the longest mount point holding the clean path.
+    // Reads the table at path from now on (the system's when empty), at the next Refresh.
+    void ReadFrom(const std::string& path)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        m_read = false;
+        m_table = path;
+    }
+    struct Mount {
+        Device device = 0;
+        bool holdsLinks = true; // its file system can hold symbolic links
+    };
+    // The longest mount point holding the clean path, with its mount; null when none does.
+    const std::pair<const std::string, Mount>* Holding(const std::string& clean) const
+    {
+        return Nearest(m_points, clean);
+    }
     Device DeviceOf(const std::string& clean) const
     {
-        for (std::string folder = clean;; folder = Parent(folder)) {
-            if (const auto found = m_points.find(folder); found != m_points.end())
-                return found->second;
-            if (folder == "/")
-                return 0;
-        }
+        const auto* mount = Holding(clean);
+        return mount ? mount->second.device : 0;
     }
     bool Mounted(Device device) const { return m_devices.count(device) != 0; }
 
-    static std::string Parent(const std::string& clean)
-    {
-        const std::size_t slash = clean.rfind('/');
-        return slash == 0 || slash == std::string::npos ? "/" : clean.substr(0, slash);
-    }
-
 private:
+    std::string Table() const { return m_table.empty() ? kSystemMountTable : m_table; }
+
     int m_fd = -1;
     bool m_read = false;
-    std::map<std::string, Device> m_points;
+    std::string m_table; // empty: the system's
+    std::map<std::string, Mount> m_points;
     std::set<Device> m_devices;
 };
 
@@ -102,7 +143,7 @@ struct States {
     MountCache mounts;
     std::map<std::string, LearnedDevice> learned;
     std::map<std::string, Device> cardFolders;
-    Device nextFolderDevice = Device(1) << 63; // above every device number the system gives
+    Device nextFolderDevice = kFolderCards;
     CCardState::CallId nextCall = 1;
     int checksRunning = 0;
 
@@ -114,30 +155,60 @@ struct States {
             return;
         std::erase_if(learned, [this](const auto& folder) {
             const LearnedDevice& was = folder.second;
-            return mounts.DeviceOf(folder.first) != was.mountOfText || (was.mounted && !mounts.Mounted(was.device));
+            return mounts.DeviceOf(folder.first) != was.mountOfFolder || (was.mounted && !mounts.Mounted(was.device));
         });
     }
 
-    // The entry of the nearest folder holding the clean path, in one of the maps.
-    template <class Map>
-    static const typename Map::mapped_type* Nearest(const Map& map, const std::string& clean)
+    // The device of a physical path: the deeper of the nearest folder learned and the longest
+    // mount point holding it (a card mounted later below a folder learned is its own device).
+    Device DeviceOf(const std::string& physical) const
     {
-        for (std::string folder = clean;; folder = MountCache::Parent(folder)) {
-            if (const auto found = map.find(folder); found != map.end())
-                return &found->second;
-            if (folder == "/")
-                return nullptr;
-        }
+        const auto* mount = mounts.Holding(physical);
+        const auto* known = Nearest(learned, physical);
+        if (known && (!mount || known->first.size() >= mount->first.size()))
+            return known->second.device;
+        return mount ? mount->second.device : 0;
     }
 
-    CCardState::Card CardOf(const std::string& clean)
+    // The card holding a physical path: a folder standing for a card, else its device.
+    Device CardHolding(const std::string& physical)
     {
-        if (const Device* folder = Nearest(cardFolders, clean))
-            return {*folder};
+        if (const auto* folder = Nearest(cardFolders, physical))
+            return folder->second;
         RefreshMounts();
-        if (const LearnedDevice* known = Nearest(learned, clean))
-            return {known->device};
-        return {mounts.DeviceOf(clean)};
+        return DeviceOf(physical);
+    }
+
+    // Whether the card holding the physical folder is known to answer: it is not silent and
+    // holds no call now.
+    bool Answering(const std::string& folder)
+    {
+        const auto found = cards.find(CardHolding(folder));
+        return found == cards.end() || (!found->second.silent && found->second.held.empty());
+    }
+
+    CCardState::Card CardOf(const std::string& clean, const CachedPath& resolved)
+    {
+        if (const auto* folder = Nearest(cardFolders, clean))
+            return {folder->second};
+        if (resolved.known)
+            return {CardHolding(resolved.path)};
+        // A call on the path waits first on the folder resolved: on a silent card, that card.
+        const auto holding = cards.find(CardHolding(Parent(resolved.path)));
+        if (holding != cards.end() && holding->second.silent)
+            return {holding->first};
+        return {kUnknownCards | (std::hash<std::string>()(resolved.path) & (kUnknownCards - 1))};
+    }
+
+    // The card of a path that the cache could not resolve keeps no record while it is idle:
+    // such paths may be many, and an idle record tells nothing.
+    void ForgetIfIdle(Device device)
+    {
+        if (device < kUnknownCards || device >= kFolderCards)
+            return;
+        const auto found = cards.find(device);
+        if (found != cards.end() && !found->second.checking && found->second.held.empty())
+            cards.erase(found);
     }
 };
 
@@ -148,30 +219,28 @@ States& All()
     return *states;
 }
 
-// The path absolute and without ".", ".." or doubled slashes, by its text alone.
-std::string Clean(const std::string& path)
+// What the card's state knows of the file systems a path resolves through.
+class StateFacts : public FolderFacts {
+public:
+    bool Answers(const std::string& folder) const override
+    {
+        const std::lock_guard lock(All().mutex);
+        return All().Answering(folder);
+    }
+    bool HoldsLinks(const std::string& folder) const override
+    {
+        States& all = All();
+        const std::lock_guard lock(all.mutex);
+        all.RefreshMounts();
+        const auto* mount = all.mounts.Holding(folder);
+        return !mount || mount->second.holdsLinks;
+    }
+};
+
+// Where path leads, reading a link's text only from a file system known to answer.
+CachedPath Resolve(const std::string& path)
 {
-    std::string absolute = path;
-    if (absolute.empty() || absolute.front() != '/') {
-        char here[4096];
-        absolute = std::string(::getcwd(here, sizeof here) ? here : "/") + "/" + path;
-    }
-    std::vector<std::string> parts;
-    std::istringstream names(absolute);
-    for (std::string name; std::getline(names, name, '/');) {
-        if (name.empty() || name == ".")
-            continue;
-        if (name == "..") {
-            if (!parts.empty())
-                parts.pop_back();
-        } else {
-            parts.push_back(name);
-        }
-    }
-    std::string clean;
-    for (const std::string& name : parts)
-        clean += "/" + name;
-    return clean.empty() ? "/" : clean;
+    return ResolveCached(path, StateFacts());
 }
 
 // The oldest call under way on the card that began after its check last found it answering
@@ -188,18 +257,21 @@ const HeldCall* OldestHeld(const CardRecord& card, bool abandonedOnly)
 
 CCardState::Card CCardState::CardOf(const std::string& path)
 {
-    const std::string clean = Clean(path);
+    const std::string clean = CleanPath(path);
+    const CachedPath resolved = Resolve(path);
     const std::lock_guard lock(All().mutex);
-    return All().CardOf(clean);
+    return All().CardOf(clean, resolved);
 }
 
 void CCardState::Learned(const std::string& folder, dev_t device)
 {
-    const std::string clean = Clean(folder);
+    const CachedPath resolved = Resolve(folder);
+    if (!resolved.known)
+        return;
     States& all = All();
     const std::lock_guard lock(all.mutex);
     all.RefreshMounts();
-    all.learned[clean] = {Device(device), all.mounts.DeviceOf(clean), all.mounts.Mounted(Device(device))};
+    all.learned[resolved.path] = {Device(device), all.mounts.DeviceOf(resolved.path), all.mounts.Mounted(Device(device))};
 }
 
 bool CCardState::Answers(const Card& card)
@@ -217,10 +289,11 @@ bool CCardState::Answers(const std::string& path)
 
 std::chrono::milliseconds CCardState::HeldFor(const std::string& path)
 {
-    const std::string clean = Clean(path);
+    const std::string clean = CleanPath(path);
+    const CachedPath resolved = Resolve(path);
     States& all = All();
     const std::lock_guard lock(all.mutex);
-    const auto found = all.cards.find(all.CardOf(clean).device);
+    const auto found = all.cards.find(all.CardOf(clean, resolved).device);
     const HeldCall* oldest = found == all.cards.end() ? nullptr : OldestHeld(found->second, false);
     if (!oldest)
         return std::chrono::milliseconds(0);
@@ -238,15 +311,20 @@ CCardState::CallId CCardState::CallStarted(const Card& card)
 
 void CCardState::CallReturned(const Card& card, CallId call)
 {
-    const std::lock_guard lock(All().mutex);
-    All().cards[card.device].held.erase(call);
+    States& all = All();
+    const std::lock_guard lock(all.mutex);
+    all.cards[card.device].held.erase(call);
+    all.ForgetIfIdle(card.device);
 }
 
 void CCardState::CallAbandoned(const Card& card, CallId call, Check check)
 {
     States& all = All();
     const std::lock_guard lock(all.mutex);
-    CardRecord& state = all.cards[card.device];
+    const auto record = all.cards.find(card.device);
+    if (record == all.cards.end())
+        return; // it came back meanwhile, and its card was forgotten idle
+    CardRecord& state = record->second;
     const auto abandoned = state.held.find(call);
     if (abandoned == state.held.end())
         return; // it came back meanwhile: the card answered it
@@ -269,6 +347,7 @@ void CCardState::CallAbandoned(const Card& card, CallId call, Check check)
         state.checking = false;
         state.answeredAgain = Clock::now();
         --all.checksRunning;
+        all.ForgetIfIdle(device);
     });
     if (!started)
         return; // no check: the card stays answering rather than silent for good
@@ -281,14 +360,14 @@ void CCardState::AddCardFolder(const std::string& folder)
 {
     States& all = All();
     const std::lock_guard lock(all.mutex);
-    all.cardFolders.emplace(Clean(folder), all.nextFolderDevice++);
+    all.cardFolders.emplace(CleanPath(folder), all.nextFolderDevice++);
 }
 
 void CCardState::RemoveCardFolder(const std::string& folder)
 {
     States& all = All();
     const std::lock_guard lock(all.mutex);
-    const auto removed = all.cardFolders.find(Clean(folder));
+    const auto removed = all.cardFolders.find(CleanPath(folder));
     if (removed == all.cardFolders.end())
         return;
     const auto found = all.cards.find(removed->second);
@@ -301,4 +380,10 @@ int CCardState::ChecksRunning()
 {
     const std::lock_guard lock(All().mutex);
     return All().checksRunning;
+}
+
+void CCardState::SetMountTableForTesting(const std::string& table)
+{
+    const std::lock_guard lock(All().mutex);
+    All().mounts.ReadFrom(table);
 }

@@ -9,9 +9,13 @@
 //
 // A card is the device that holds its files (their st_dev), not the text of a path: a card
 // reached through a symbolic link (~/dashcam -> /mnt/card), a bind mount or a path mounted
-// anew is the same card, and a file on another device is never refused for it. The device of
-// a path is what the card said where it answered (Learned: the folder scan, a card file's
-// open); before that, the device of the mount point holding the path by its text.
+// anew is the same card, and a file on another device is never refused for it. A path is
+// resolved first as the kernel's cache of names knows it (CachedPath.h), reading a link's text
+// only from a file system known to answer (not silent, holding no call); its card is then the
+// deeper of the folder where a card answered (Learned: the folder scan, a card file's open, the
+// copy's survey) and the mount point holding it. A path that cannot be resolved so (a name
+// nobody looked up since the system forgot it) is a card of its own until it can: its text
+// alone would blame the disk that holds a link for the card behind it.
 //
 // A call abandoned soon (the user moved on while a healthy card still read) tells nothing of the
 // card: the card counts as silent when a call it held was abandoned and the card has held an
@@ -20,8 +24,8 @@
 // still answers opens but holds reads). A call still held from before the card's check found
 // it answering does not count, nor does another caller's call that nobody abandoned.
 //
-// CAbandonableWorker consults and tells this state for every call given a path; nothing else
-// needs to. Any thread; no call here asks anything of a card.
+// CAbandonableWorker consults and tells this state for every call (each names its path);
+// nothing else needs to. Any thread; no call here asks anything of a card.
 
 #include <sys/types.h>
 
@@ -40,15 +44,20 @@ public:
         std::uint64_t device = 0;
         bool operator==(const Card&) const = default;
     };
-    // The card a path lies on: the device learned for the nearest folder holding it (by the
-    // path's text made absolute and clean; a link is not followed: that would ask the card),
-    // else the device of the longest mount point holding it in the system's mount table
-    // (/proc/self/mountinfo, which the kernel answers without asking any card). Cheap: the
-    // mount table is read again only when the system says it changed.
+    // The card a path lies on: the path resolved by the kernel's cache of names (CachedPath.h:
+    // no file system asked for a name, a link's text read only from one known to answer), then
+    // the deeper of the nearest folder learned and the longest mount point in the system's
+    // mount table (/proc/self/mountinfo) holding it. Where a name on the way is not known (not
+    // cached where links may be, or a link on a file system not known to answer), the path is
+    // a card of its own named by the part resolved and that name, unless the part resolved
+    // lies on a silent card (every call on the path waits there first). Cheap: a few calls per
+    // name that the kernel answers from memory; the mount table is read again only when the
+    // system says it changed.
     static Card CardOf(const std::string& path);
-    // A call that the card answered found that folder (or a file in it) on device: paths under
-    // the folder lie on that card from now on (until the mount table shows the device gone or
-    // another mounted where the folder's text leads).
+    // A call that the card answered found that folder (or a file in it) on device: paths
+    // resolving under the folder lie on that card from now on (until the mount table shows the
+    // device gone or another mounted where the folder leads). A folder that the cache cannot
+    // resolve teaches nothing.
     static void Learned(const std::string& folder, dev_t device);
 
     // False while the card is silent (above); a card never seen answers.
@@ -78,4 +87,7 @@ public:
     static void RemoveCardFolder(const std::string& folder);
     // Checks running now, over all cards.
     static int ChecksRunning();
+    // Tests read the mount table from a file of their own (read again at each call); empty:
+    // the system's.
+    static void SetMountTableForTesting(const std::string& table);
 };

@@ -228,7 +228,7 @@ public:
     {
         auto listed = std::make_shared<std::vector<FileFindData>>();
         const auto list = [listed, encoded = QFile::encodeName(folder)] { *listed = ListFolder(encoded); };
-        if (!m_worker.Run(list, CardTimeLimits::kCardFileRead, CardFileCall::QuestionAbout(folder)))
+        if (!m_worker.Run(list, CardFileCall::QuestionAbout(folder), CardTimeLimits::kCardFileRead))
             return std::nullopt;
         return std::move(*listed);
     }

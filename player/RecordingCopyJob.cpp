@@ -82,12 +82,9 @@ std::vector<std::string> Encoded(const QStringList& paths)
     return encoded;
 }
 
-// A look-up of paths on one device, whose check asks for the first of them again.
-CAbandonableWorker::CardQuestion LookUpQuestion(const std::vector<std::string>& paths)
+// A look-up of paths on one device, named by the first of them, whose check asks for it again.
+CAbandonableWorker::CardQuestion LookUpQuestion(const std::string& first)
 {
-    if (paths.empty())
-        return {};
-    const std::string& first = paths.front();
     return {first, [first] { Look(first); }};
 }
 
@@ -369,8 +366,7 @@ std::optional<std::vector<Found>> CRecordingCopyJob::Shared::LookUpAll(CAbandona
         };
         // Not run: the device counts as silent (or the call could not run); asked again once it
         // answers.
-        return worker.Run(lookUps, std::nullopt, LookUpQuestion(paths)) ? CardAnswer::Answered
-                                                                        : CardAnswer::NotAnswering;
+        return worker.Run(lookUps, LookUpQuestion(paths.front())) ? CardAnswer::Answered : CardAnswer::NotAnswering;
     });
     if (reply != Reply::Answered)
         return std::nullopt;

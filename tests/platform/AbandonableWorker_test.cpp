@@ -1,9 +1,11 @@
 // The worker that runs calls which may wait on a card: a caller gets each answer, or stops
 // waiting (Abandon, a time limit) while the call is held; the thread then cleans up once the
-// held call comes back, long after its worker is gone.
+// held call comes back, long after its worker is gone. The calls ask a folder that stands for a
+// card of its own.
 
 #include "platform/AbandonableWorker.h"
 
+#include "tests/support/FolderCard.h"
 #include "tests/support/HeldCall.h"
 
 #include <gtest/gtest.h>
@@ -25,11 +27,12 @@ using Gate = HeldCall;
 
 TEST(AbandonableWorker, RunsEachCallOnOneThreadOfItsOwnAndWaitsForIt)
 {
+    const FolderCard card;
     CAbandonableWorker worker;
     std::thread::id first;
     std::thread::id second;
-    ASSERT_TRUE(worker.Run([&first] { first = std::this_thread::get_id(); }));
-    ASSERT_TRUE(worker.Run([&second] { second = std::this_thread::get_id(); }, 5s));
+    ASSERT_TRUE(worker.Run([&first] { first = std::this_thread::get_id(); }, {card.Path()}));
+    ASSERT_TRUE(worker.Run([&second] { second = std::this_thread::get_id(); }, {card.Path()}, 5s));
     EXPECT_EQ(first, second);
     EXPECT_NE(first, std::this_thread::get_id());
     EXPECT_FALSE(worker.Abandoned());
@@ -38,6 +41,7 @@ TEST(AbandonableWorker, RunsEachCallOnOneThreadOfItsOwnAndWaitsForIt)
 // Both ways of letting go of a held call: Abandon from another thread, and the time limit.
 TEST(AbandonableWorker, AHeldCallIsLetGoAndTheCleanupWaitsForItsAnswer)
 {
+    const FolderCard card;
     for (const bool byTimeLimit : {false, true}) {
         SCOPED_TRACE(byTimeLimit ? "time limit" : "Abandon");
         auto gate = std::make_shared<Gate>();
@@ -45,7 +49,8 @@ TEST(AbandonableWorker, AHeldCallIsLetGoAndTheCleanupWaitsForItsAnswer)
         auto worker = std::make_unique<CAbandonableWorker>([cleanedUp] { *cleanedUp = true; });
 
         std::future<bool> answered = std::async(std::launch::async, [&] {
-            return byTimeLimit ? worker->Run([gate] { gate->Wait(); }, 50ms) : worker->Run([gate] { gate->Wait(); });
+            const auto held = [gate] { gate->Wait(); };
+            return byTimeLimit ? worker->Run(held, {card.Path()}, 50ms) : worker->Run(held, {card.Path()});
         });
         ASSERT_TRUE(Eventually([&] { return gate->entered.load(); }));
         if (!byTimeLimit)
@@ -55,7 +60,7 @@ TEST(AbandonableWorker, AHeldCallIsLetGoAndTheCleanupWaitsForItsAnswer)
         EXPECT_TRUE(worker->Abandoned());
 
         bool ran = false;
-        EXPECT_FALSE(worker->Run([&ran] { ran = true; })); // later calls fail at once
+        EXPECT_FALSE(worker->Run([&ran] { ran = true; }, {card.Path()})); // later calls fail at once
         EXPECT_FALSE(ran);
 
         worker.reset(); // does not wait for the held call
@@ -67,12 +72,13 @@ TEST(AbandonableWorker, AHeldCallIsLetGoAndTheCleanupWaitsForItsAnswer)
 
 TEST(AbandonableWorker, RunWithinTellsWhetherTheCallAnsweredInTime)
 {
+    const FolderCard card;
     auto answer = std::make_shared<std::atomic<int>>(0);
-    EXPECT_TRUE(CAbandonableWorker::RunWithin(5s, [answer] { *answer = 7; }));
+    EXPECT_TRUE(CAbandonableWorker::RunWithin(5s, [answer] { *answer = 7; }, {card.Path()}));
     EXPECT_EQ(answer->load(), 7);
 
     auto gate = std::make_shared<Gate>();
-    EXPECT_FALSE(CAbandonableWorker::RunWithin(50ms, [gate] { gate->Wait(); }));
+    EXPECT_FALSE(CAbandonableWorker::RunWithin(50ms, [gate] { gate->Wait(); }, {card.Path()}));
     // The caller was let go with the gate still shut: the call, once its thread runs, is held.
     EXPECT_TRUE(Eventually([&] { return gate->waiting.load() == 1; }));
     gate->Open();
@@ -87,15 +93,16 @@ TEST(AbandonableWorker, RunEachWithinWaitsOneLimitForAllCalls)
     // the answering calls' threads to start and answer there.
     constexpr int kHeld = 30;
     constexpr auto kLimit = 2s;
+    const FolderCard card;
     auto gate = std::make_shared<Gate>();
     auto answers = std::make_shared<std::atomic<int>>(0);
-    std::vector<CAbandonableWorker::Call> calls;
+    std::vector<CAbandonableWorker::CardCall> calls;
     std::vector<bool> expected;
     for (int i = 0; i < 2 * kHeld; ++i) {
         if (i % 2 == 0)
-            calls.push_back([gate] { gate->Wait(); });
+            calls.push_back({[gate] { gate->Wait(); }, {card.Path()}});
         else
-            calls.push_back([answers] { ++*answers; });
+            calls.push_back({[answers] { ++*answers; }, {card.Path()}});
         expected.push_back(i % 2 != 0);
     }
     const auto start = std::chrono::steady_clock::now();

@@ -12,6 +12,7 @@
 #include "platform/CardTimeLimits.h"
 
 #include "tests/support/CardHoldingAFile.h"
+#include "tests/support/FolderCard.h"
 #include "tests/support/HeldCall.h"
 
 #include <QDir>
@@ -69,51 +70,40 @@ int CardThreads()
     return count;
 }
 
-// A folder standing for a card of its own, for the test's life.
-class FolderCard {
-public:
-    FolderCard() : m_path(QFile::encodeName(m_dir.path()).toStdString()) { CCardState::AddCardFolder(m_path); }
-    ~FolderCard() { CCardState::RemoveCardFolder(m_path); }
-    const std::string& Path() const { return m_path; }
-    std::string File(const char* name) const { return m_path + "/" + name; }
-
-private:
-    QTemporaryDir m_dir;
-    std::string m_path;
-};
-
-TEST(CardState, TheCardOfAPathIsTheDeviceLearnedForItElseItsMountPointsByItsTextAlone)
+// A folder standing for a card holds the paths under it by their text, whole names only; a path
+// elsewhere is on the device that holds it (how links lead there: CardOf_test.cpp).
+TEST(CardState, AFolderStandingForACardHoldsThePathsUnderItByTheirText)
 {
-    const FolderCard card;
-    const std::string& root = card.Path();
-    const CCardState::Card parent = CCardState::CardOf(root + "/..");
-    EXPECT_NE(CCardState::CardOf(root), parent);
-    // A link that the card answered through (/home/user/dashcam -> /mnt/card, say).
-    const std::string link = root + "board/dashcam";
-    constexpr dev_t kLinkedDevice = 0x7001;
-    CCardState::Learned(link + "/", kLinkedDevice);
+    QTemporaryDir base;
+    const std::string parent = QFile::encodeName(base.path()).toStdString();
+    const std::string root = parent + "/card";
+    for (const char* name : {"card", "cardboard"})
+        ASSERT_TRUE(QDir(base.path()).mkdir(QString::fromLatin1(name)));
+    for (const char* name : {"cardboard/a.mp4", "elsewhere.mp4"})
+        ASSERT_TRUE(QFile(base.filePath(QString::fromLatin1(name))).open(QIODevice::WriteOnly));
+    const CCardState::Card local = CCardState::CardOf(parent);
+    CCardState::AddCardFolder(root);
+    const CCardState::Card card = CCardState::CardOf(root);
+    EXPECT_NE(card, local);
     struct stat proc {};
     ASSERT_EQ(::stat("/proc", &proc), 0);
     const struct {
         std::string path;
         CCardState::Card card;
     } cases[] = {
-        {root, CCardState::CardOf(root)},
-        {root + "/DCIM/a.mp4", CCardState::CardOf(root)},
-        {root + "//DCIM/./b.avi", CCardState::CardOf(root)},
-        {root + "/DCIM/../c.avi", CCardState::CardOf(root)},
-        {root + "/../" + std::filesystem::path(root).filename().string() + "/d.avi", CCardState::CardOf(root)},
-        {root + "board/a.mp4", parent}, // a name that only begins like it
-        {root + "/../elsewhere.mp4", parent},
-        {link, {kLinkedDevice}},
-        {link + "/DCIM/../DCIM/e.mp4", {kLinkedDevice}},
-        {link + "-old/f.mp4", parent},
-        {"/proc/self/status", {std::uint64_t(proc.st_dev)}}, // a mount point of the system's table
+        {root + "/DCIM/a.mp4", card},
+        {root + "//DCIM/./b.avi", card},
+        {root + "/DCIM/../c.avi", card},
+        {root + "/../card/d.avi", card},
+        {parent + "/cardboard/a.mp4", local}, // a name that only begins like it
+        {root + "/../elsewhere.mp4", local},
+        {"/proc", {std::uint64_t(proc.st_dev)}}, // a mount point of the system's table
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(CCardState::CardOf(c.path).device, c.card.device);
     }
+    CCardState::RemoveCardFolder(root);
 }
 
 TEST(CardState, ACallHeldAndLetGoMakesTheCardSilentUntilItsOneCheckComesBack)
@@ -141,7 +131,7 @@ TEST(CardState, ACallHeldAndLetGoMakesTheCardSilentUntilItsOneCheckComesBack)
     std::atomic<int> ran {0};
     for (int i = 0; i < 30; ++i) {
         CAbandonableWorker worker;
-        EXPECT_FALSE(worker.Run([&ran] { ++ran; }, std::nullopt, question));
+        EXPECT_FALSE(worker.Run([&ran] { ++ran; }, question));
         CCardFile file;
         std::uint64_t size = 0;
         EXPECT_FALSE(file.Open(card.File("a.mp4"), &size));
@@ -153,7 +143,7 @@ TEST(CardState, ACallHeldAndLetGoMakesTheCardSilentUntilItsOneCheckComesBack)
     CCardState::CallAbandoned(held, CCardState::CallStarted(held), [gate] { gate->Wait(); });
     EXPECT_EQ(CCardState::ChecksRunning(), 1);
     // Another card is asked as ever.
-    EXPECT_TRUE(CAbandonableWorker::RunWithin(5s, [&ran] { ++ran; }, {otherCard.Path(), {}}));
+    EXPECT_TRUE(CAbandonableWorker::RunWithin(5s, [&ran] { ++ran; }, {otherCard.Path()}));
     EXPECT_EQ(ran.load(), 1);
 
     // The card answers: the check comes back, and calls go through again.
@@ -172,7 +162,7 @@ TEST(CardState, CallsAbandonedSoonSilenceOnlyACardThatAnswersNone)
     const FolderCard slowCard;
     for (int i = 0; i < 20; ++i) {
         auto slowAnswer = std::make_shared<Gate>();
-        EXPECT_FALSE(CAbandonableWorker::RunWithin(20ms, [slowAnswer] { slowAnswer->Wait(); }, {slowCard.Path(), {}}));
+        EXPECT_FALSE(CAbandonableWorker::RunWithin(20ms, [slowAnswer] { slowAnswer->Wait(); }, {slowCard.Path()}));
         slowAnswer->Open(); // the slow answer comes before the next call
         ASSERT_TRUE(Eventually([&] { return slowAnswer->waiting.load() == 0; }));
     }
@@ -254,7 +244,7 @@ TEST(CardState, ACallStuckFromBeforeTheCardAnsweredAgainNeitherSilencesItNorCoun
     EXPECT_EQ(CCardState::HeldFor(card.File("a.mp4")), 0ms) << "the stuck call is from before";
 
     auto next = std::make_shared<Gate>();
-    EXPECT_FALSE(CAbandonableWorker::RunWithin(50ms, [next] { next->Wait(); }, {card.File("a.mp4"), {}}));
+    EXPECT_FALSE(CAbandonableWorker::RunWithin(50ms, [next] { next->Wait(); }, {card.File("a.mp4")}));
     EXPECT_TRUE(CCardState::Answers(card.Path()));
     EXPECT_EQ(CCardState::ChecksRunning(), 0);
     EXPECT_GT(CCardState::HeldFor(card.Path()), 0ms) << "the call made since is held";
@@ -270,12 +260,12 @@ TEST(CardState, ACardIsSilentByTheAgeOfTheCallLetGoNotByAnotherCallersCall)
     const FolderCard card;
     auto gate = std::make_shared<Gate>();
     CAbandonableWorker patient;
-    auto waiting = std::async(std::launch::async, [&] { return patient.Run([gate] { gate->Wait(); }, std::nullopt, {card.Path(), {}}); });
+    auto waiting = std::async(std::launch::async, [&] { return patient.Run([gate] { gate->Wait(); }, {card.Path()}); });
     ASSERT_TRUE(Eventually([&] { return gate->entered.load(); }));
     std::this_thread::sleep_for(CardTimeLimits::kHeldBySilentCard + 100ms);
     EXPECT_GE(CCardState::HeldFor(card.File("DCIM/a.mp4")), CardTimeLimits::kHeldBySilentCard);
 
-    EXPECT_FALSE(CAbandonableWorker::RunWithin(50ms, [gate] { gate->Wait(); }, {card.Path(), {}}));
+    EXPECT_FALSE(CAbandonableWorker::RunWithin(50ms, [gate] { gate->Wait(); }, {card.Path()}));
     EXPECT_TRUE(CCardState::Answers(card.Path()));
     gate->Open();
     EXPECT_TRUE(waiting.get());
@@ -378,21 +368,23 @@ TEST(CardState, ACallThatThrowsFailsAndTheWorkerGoesOn)
         {"out of memory", [] { throw std::bad_alloc(); }},
         {"a length beyond any", [] { throw std::length_error("vector"); }},
     };
+    const FolderCard card;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CAbandonableWorker worker;
-        EXPECT_FALSE(worker.Run(c.call));
+        EXPECT_FALSE(worker.Run(c.call, {card.Path()}));
         EXPECT_FALSE(worker.Abandoned());
         bool ran = false;
-        EXPECT_TRUE(worker.Run([&ran] { ran = true; }));
+        EXPECT_TRUE(worker.Run([&ran] { ran = true; }, {card.Path()}));
         EXPECT_TRUE(ran);
-        EXPECT_FALSE(CAbandonableWorker::RunWithin(5s, c.call));
-        EXPECT_EQ(CAbandonableWorker::RunEachWithin(5s, {c.call, [] {}}), (std::vector<bool> {false, true}));
+        EXPECT_FALSE(CAbandonableWorker::RunWithin(5s, c.call, {card.Path()}));
+        EXPECT_EQ(CAbandonableWorker::RunEachWithin(5s, {{c.call, {card.Path()}}, {[] {}, {card.Path()}}}),
+                  (std::vector<bool> {false, true}));
     }
     // The cleanup may throw too.
     {
         CAbandonableWorker worker([] { throw std::bad_alloc(); });
-        EXPECT_TRUE(worker.Run([] {}));
+        EXPECT_TRUE(worker.Run([] {}, {card.Path()}));
     }
     CAbandonableWorker unused([] { throw std::bad_alloc(); });
 }
@@ -406,7 +398,7 @@ TEST(CardState, WithNoThreadToStartCallsFailAndNoCardFallsSilent)
     auto gate = std::make_shared<Gate>();
     CAbandonableWorker holding;
     auto held = std::async(std::launch::async, [&] {
-        return holding.Run([gate] { gate->Wait(); }, std::nullopt, {card.Path(), [gate] { gate->Wait(); }});
+        return holding.Run([gate] { gate->Wait(); }, {card.Path(), [gate] { gate->Wait(); }});
     });
     ASSERT_TRUE(Eventually([&] { return gate->entered.load(); }));
     std::this_thread::sleep_for(CardTimeLimits::kHeldBySilentCard + 100ms);
@@ -420,29 +412,30 @@ TEST(CardState, WithNoThreadToStartCallsFailAndNoCardFallsSilent)
     bool cleanedUp = false;
     {
         CAbandonableWorker worker([&cleanedUp] { cleanedUp = true; });
-        EXPECT_FALSE(worker.Run([&ran] { ran = true; }));
+        EXPECT_FALSE(worker.Run([&ran] { ran = true; }, {card.Path()}));
         EXPECT_FALSE(worker.Abandoned());
-        EXPECT_FALSE(CAbandonableWorker::RunWithin(5s, [&ran] { ran = true; }));
-        EXPECT_EQ(CAbandonableWorker::RunEachWithin(5s, {[&ran] { ran = true; }}), std::vector<bool> {false});
+        EXPECT_FALSE(CAbandonableWorker::RunWithin(5s, [&ran] { ran = true; }, {card.Path()}));
+        EXPECT_EQ(CAbandonableWorker::RunEachWithin(5s, {{[&ran] { ran = true; }, {card.Path()}}}), std::vector<bool> {false});
         EXPECT_FALSE(ran);
     }
     EXPECT_TRUE(cleanedUp); // at the destruction: no thread ever ran
 
     CardThread::RefuseStartsForTesting(false);
     CAbandonableWorker worker;
-    EXPECT_TRUE(worker.Run([&ran] { ran = true; }));
+    EXPECT_TRUE(worker.Run([&ran] { ran = true; }, {card.Path()}));
     EXPECT_TRUE(ran);
     gate->Open();
 }
 
 TEST(CardState, AWorkerWhoseCallsAllFailAtOnceStartsNoThreadAndCleansUpAtOnce)
 {
+    const FolderCard card;
     bool cleanedUp = false;
     const int threads = CardThreads();
     {
         CAbandonableWorker worker([&cleanedUp] { cleanedUp = true; });
         worker.Abandon();
-        EXPECT_FALSE(worker.Run([] {}));
+        EXPECT_FALSE(worker.Run([] {}, {card.Path()}));
         EXPECT_LE(CardThreads(), threads);
     }
     EXPECT_TRUE(cleanedUp);

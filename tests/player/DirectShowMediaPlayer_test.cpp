@@ -37,7 +37,8 @@
 // (the player's file source reads with them) waits for it to open again; or, when the gate
 // holds one file only, every request about that file waits, as on a frozen mount: its
 // opening, every look at its kind and size (statx, as Qt's file information asks; fstat, as
-// the file source asks of the file it opened), every read and its closing.
+// the file source asks of the file it opened), every read and its closing (of a file opened to
+// be read: a descriptor that only names it asks nothing of the mount when it closes).
 namespace card {
 std::mutex mutex;
 std::condition_variable changed;
@@ -111,7 +112,10 @@ extern "C" int fstat64(int fd, struct stat64* status) noexcept
 
 extern "C" int close(int fd)
 {
-    card::HoldFile(fd, false);
+    // A descriptor that only names the file (O_PATH, as the card's state resolves a path with)
+    // asks its file system nothing when it goes.
+    if ((syscall(SYS_fcntl, fd, F_GETFL) & O_PATH) == 0)
+        card::HoldFile(fd, false);
     return int(syscall(SYS_close, fd));
 }
 

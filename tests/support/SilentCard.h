@@ -38,7 +38,7 @@ public:
         CCardState::AddCardFolder(m_card);
         CAbandonableWorker worker;
         const auto held = [gate = m_gate] { gate->Wait(); };
-        HoldTheLimitThenLetGo([&] { worker.Run(held, std::nullopt, {m_card, held}); }, [&] { worker.Abandon(); },
+        HoldTheLimitThenLetGo([&] { worker.Run(held, {m_card, held}); }, [&] { worker.Abandon(); },
                               [gate = m_gate] { return gate->waiting.load(); });
         if (!Silent())
             ADD_FAILURE() << "the card did not fall silent";
