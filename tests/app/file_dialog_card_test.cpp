@@ -176,6 +176,16 @@ TEST_F(FileDialogCardTest, NoSignalReachesAQtSlotThatLooksAtTheFileSystem)
 // while everything below waits (a card in a reader), or every request waits, the attributes
 // of the root's entries too (a frozen FUSE or network mount).
 enum class CardStop { BelowTheRoot, Everything };
+constexpr CardStop kCardStops[] = {CardStop::BelowTheRoot, CardStop::Everything};
+const char* Named(CardStop stop)
+{
+    return stop == CardStop::BelowTheRoot ? "below the root" : "everything";
+}
+// The folder whose requests the card holds: below, the folder under its root the test acts on.
+QString HeldFolder(CardStop stop, const QString& card, const QString& below)
+{
+    return stop == CardStop::BelowTheRoot ? below : card;
+}
 
 // Every other route of the dialog that would look at a card that stopped is refused, in both
 // ways a card stops, and said to be: nothing happens that Qt's own slot would have done, the
@@ -287,9 +297,9 @@ TEST_F(FileDialogCardTest, EveryRouteOntoACardThatStoppedIsRefusedAndSaidToBe)
         }
     });
     closeMessages.start(20);
-    for (const CardStop stop : {CardStop::BelowTheRoot, CardStop::Everything}) {
+    for (const CardStop stop : kCardStops) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(stop == CardStop::BelowTheRoot ? "below the root" : "everything");
+            SCOPED_TRACE(Named(stop));
             SCOPED_TRACE(c.what);
             std::optional<CFileDialog> dialog;
             dialog.emplace(nullptr, QStringList {c.start});
@@ -305,7 +315,7 @@ TEST_F(FileDialogCardTest, EveryRouteOntoACardThatStoppedIsRefusedAndSaidToBe)
             qtMessages = 0;
             {
                 CardMountPoint card(m_card);
-                SilentFolder silent(stop == CardStop::BelowTheRoot ? dcim : m_card, m_card);
+                SilentFolder silent(HeldFolder(stop, m_card, dcim), m_card);
                 c.act(**dialog);
                 EXPECT_TRUE(SaysCardDoesNotAnswer(**dialog));
                 EXPECT_EQ((*dialog)->directory().absolutePath().toStdString(), was.toStdString());
@@ -378,10 +388,11 @@ TEST_F(FileDialogCardTest, APathTypedIntoASilentCardIsKeptAsTypedAndSaidNotToAns
     }
 }
 
-// A card whose root answers (the system keeps it) while a folder under it does not: every way
-// into that folder the dialog offers is asked first and refused with the notice, and the dialog
-// stays where it was, answering the user (Escape closes it). Qt's own way would look the folder
-// up on the UI thread and hold the window until the card answers.
+// A card whose root answers (the system keeps it) while a folder under it does not, or one that
+// holds every request: every way into that folder the dialog offers is asked first and refused
+// with the notice, and the dialog stays where it was, answering the user (Escape closes it).
+// Qt's own way would look the folder up on the UI thread and hold the window until the card
+// answers.
 TEST_F(FileDialogCardTest, EveryWayIntoAFolderThatDoesNotAnswerIsRefusedAndSaidToBe)
 {
     const QString dcim = m_folders.NewFolder(QStringLiteral("media/card/DCIM"));
@@ -429,23 +440,26 @@ TEST_F(FileDialogCardTest, EveryWayIntoAFolderThatDoesNotAnswerIsRefusedAndSaidT
              QTest::keyClick(ListView(dialog), Qt::Key_Backspace);
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::optional<CFileDialog> dialog;
-        MakeFolderDialog(dialog, c.start);
-        (*dialog)->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&**dialog));
-        if (c.before)
-            c.before(**dialog);
-        const QString was = (*dialog)->directory().absolutePath();
-        {
-            CardMountPoint card(m_card);
-            SilentFolder silent(dcim, m_card);
-            c.act(**dialog);
-            EXPECT_EQ((*dialog)->directory().absolutePath().toStdString(), was.toStdString());
-            EXPECT_TRUE(SaysCardDoesNotAnswer(**dialog));
-            QTest::keyClick(&**dialog, Qt::Key_Escape);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !(*dialog)->isVisible(); }, 5000)) << "the dialog answers";
+    for (const CardStop stop : kCardStops) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(Named(stop));
+            SCOPED_TRACE(c.what);
+            std::optional<CFileDialog> dialog;
+            MakeFolderDialog(dialog, c.start);
+            (*dialog)->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&**dialog));
+            if (c.before)
+                c.before(**dialog);
+            const QString was = (*dialog)->directory().absolutePath();
+            {
+                CardMountPoint card(m_card);
+                SilentFolder silent(HeldFolder(stop, m_card, dcim), m_card);
+                c.act(**dialog);
+                EXPECT_EQ((*dialog)->directory().absolutePath().toStdString(), was.toStdString());
+                EXPECT_TRUE(SaysCardDoesNotAnswer(**dialog));
+                QTest::keyClick(&**dialog, Qt::Key_Escape);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !(*dialog)->isVisible(); }, 5000)) << "the dialog answers";
+            }
         }
     }
 }
