@@ -2,6 +2,7 @@
 
 #include "app/CardNoticeLine.h"
 #include "app/FolderAnswers.h"
+#include "app/FolderEditGuard.h"
 #include "app/FolderNavigationGuard.h"
 #include "app/MountPoints.h"
 #include "app/QtSettingsFolder.h"
@@ -241,9 +242,9 @@ CFileDialog::CFileDialog(QWidget* owner, const QStringList& startFolders, const 
     }
     m_dialog->setOption(QFileDialog::DontUseNativeDialog);
     m_dialog->setIconProvider(&NameOnlyIcons());
-    if (auto* name = m_dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-        name->setValidator(new CTypedPathGuard(m_dialog.get()));
+    new CTypedPathGuard(m_dialog.get());
     new CFolderNavigationGuard(m_dialog.get());
+    new CFolderEditGuard(m_dialog.get());
     QObject::connect(m_dialog.get(), &QDialog::finished, m_dialog.get(), [dialog = m_dialog.get()] { CloseCompletion(*dialog); });
     // A user who takes the home folder for the card's would save there: the dialog says why.
     if (checked.gaveUpSilentFolder)

@@ -16,9 +16,12 @@
 // wait for a card. It is destroyed with a later dialog's check, once every folder its model
 // listed, the folder it showed, and the mount points it looked at, answer.
 //
-// Qt's dialog also looks on the UI thread at each folder it goes into and at each path typed in
-// its name field: CFolderNavigationGuard and CTypedPathGuard ask them first and refuse, with the
-// card notice, one that does not answer. The name field's completion list goes with the dialog.
+// Qt's dialog also looks on the UI thread at each folder it goes into, at each name typed in its
+// name field or selected in its list, at the names it accepts, and at the folder it makes a new
+// folder in or renames or deletes in, each from a private slot its widgets' signals reach:
+// CFolderNavigationGuard, CTypedPathGuard and CFolderEditGuard take every such route over
+// (QtDialogRoutes.h), ask the paths first and refuse, with the card notice, one that does not
+// answer. The name field's completion list goes with the dialog.
 // And it tells listed files' kinds by their names only.
 //
 // It is always Qt's own dialog: a desktop's dialog would keep folders of its own, unasked.

@@ -1,11 +1,9 @@
 #include "app/FolderNavigationGuard.h"
 
-#include "app/CardNoticeLine.h"
-#include "app/FileDialog.h"
-#include "app/FolderAnswers.h"
-#include "app/MountPoints.h"
+#include "app/QtDialogRoutes.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -24,60 +22,48 @@ constexpr int kLookInUrlRole = Qt::UserRole + 1;
 
 CFolderNavigationGuard::CFolderNavigationGuard(QFileDialog* dialog) : QObject(dialog), m_dialog(dialog)
 {
-    for (const char* name : {"listView", "treeView"}) {
-        if (auto* view = dialog->findChild<QAbstractItemView*>(QLatin1String(name))) {
-            TakeOver(view, SLOT(_q_enterDirectory(QModelIndex)));
-            connect(view, &QAbstractItemView::activated, this, &CFolderNavigationGuard::Enter);
+    for (const char* name : {"listView", "treeView"})
+        if (auto* view = dialog->findChild<QAbstractItemView*>(QLatin1String(name)))
             view->installEventFilter(this); // Backspace and Alt+Left go to Parent and Back
-        }
-    }
+    TakeQtRoutes<QAbstractItemView>(dialog, &QAbstractItemView::activated, SLOT(_q_enterDirectory(QModelIndex)), this, &CFolderNavigationGuard::Enter);
     if (auto* sidebar = dialog->findChild<QAbstractItemView*>(QStringLiteral("sidebar"))) {
-        TakeOver(sidebar, SLOT(_q_goToUrl(QUrl)));
+        TakeQtRoute(sidebar, dialog, SLOT(_q_goToUrl(QUrl)));
         connect(sidebar, SIGNAL(goToUrl(QUrl)), this, SLOT(GoToUrl(QUrl)));
     }
     if (auto* lookIn = dialog->findChild<QComboBox*>(QStringLiteral("lookInCombo"))) {
-        TakeOver(lookIn, SLOT(_q_goToDirectory(QString)));
+        TakeQtRoute(lookIn, dialog, SLOT(_q_goToDirectory(QString)));
         connect(lookIn, &QComboBox::textActivated, this, &CFolderNavigationGuard::GoToLookIn);
+        lookIn->installEventFilter(this); // its list opens at a click or a key
     }
-    const struct {
-        const char* button;
-        const char* qtSlot;
-        void (CFolderNavigationGuard::*go)();
-    } buttons[] = {
-        {"backButton", SLOT(_q_navigateBackward()), &CFolderNavigationGuard::Back},
-        {"forwardButton", SLOT(_q_navigateForward()), &CFolderNavigationGuard::Forward},
-        {"toParentButton", SLOT(_q_navigateToParent()), &CFolderNavigationGuard::Parent},
-    };
-    for (const auto& b : buttons) {
-        if (auto* button = dialog->findChild<QToolButton*>(QLatin1String(b.button))) {
-            TakeOver(button, b.qtSlot);
-            connect(button, &QToolButton::clicked, this, b.go);
-        }
-    }
+    TakeQtRoutes<QToolButton>(dialog, &QToolButton::clicked, SLOT(_q_navigateBackward()), this, &CFolderNavigationGuard::Back);
+    TakeQtRoutes<QToolButton>(dialog, &QToolButton::clicked, SLOT(_q_navigateForward()), this, &CFolderNavigationGuard::Forward);
+    // Parent is a button and Ctrl+Up, Home only Ctrl+Shift+H: actions of the dialog's own.
+    TakeQtRoutes<QToolButton>(dialog, &QToolButton::clicked, SLOT(_q_navigateToParent()), this, &CFolderNavigationGuard::Parent);
+    TakeQtRoutes<QAction>(dialog, &QAction::triggered, SLOT(_q_navigateToParent()), this, &CFolderNavigationGuard::Parent);
+    TakeQtRoutes<QAction>(dialog, &QAction::triggered, SLOT(_q_goHome()), this, &CFolderNavigationGuard::Home);
     if (auto* model = dialog->findChild<QFileSystemModel*>()) {
         FolderShown(model->rootPath());
         connect(model, &QFileSystemModel::rootPathChanged, this, &CFolderNavigationGuard::FolderShown);
     }
 }
 
-void CFolderNavigationGuard::TakeOver(QObject* sender, const char* qtSlot)
-{
-    QObject::disconnect(sender, nullptr, m_dialog, qtSlot);
-}
-
 bool CFolderNavigationGuard::MayGoTo(const QString& folder) const
 {
-    const QString path = QDir::cleanPath(folder);
-    bool answered = true;
-    if (!folder.isEmpty() && LiesOnMountPoint(path, MountPoints()))
-        answered = FoldersThatAnswer({{path, FolderQuestion::Ask::Answers}}, kFileDialogCheckLimit).front();
-    if (m_dialog) {
-        if (answered)
-            HideCardNotAnswering(*m_dialog);
-        else
-            ShowCardNotAnswering(*m_dialog);
-    }
-    return answered && m_dialog;
+    return m_dialog && PathsAnswer(*m_dialog, {folder});
+}
+
+void CFolderNavigationGuard::KeepHistoryThatAnswers()
+{
+    if (!m_dialog)
+        return;
+    const QStringList history = m_dialog->history();
+    const std::vector<bool> answered = AskPaths(*m_dialog, history);
+    QStringList kept;
+    for (qsizetype i = 0; i < history.size(); ++i)
+        if (answered[std::size_t(i)])
+            kept << history[i];
+    if (kept.size() != history.size())
+        m_dialog->setHistory(kept);
 }
 
 void CFolderNavigationGuard::Enter(const QModelIndex& index)
@@ -126,6 +112,12 @@ void CFolderNavigationGuard::Parent()
         QMetaObject::invokeMethod(m_dialog, "_q_navigateToParent");
 }
 
+void CFolderNavigationGuard::Home()
+{
+    if (MayGoTo(QDir::homePath()))
+        QMetaObject::invokeMethod(m_dialog, "_q_goHome");
+}
+
 void CFolderNavigationGuard::FolderShown(const QString& folder)
 {
     if (m_at >= 0 && m_shown[m_at] == folder)
@@ -137,6 +129,11 @@ void CFolderNavigationGuard::FolderShown(const QString& folder)
 
 bool CFolderNavigationGuard::eventFilter(QObject* watched, QEvent* event)
 {
+    if (qobject_cast<QComboBox*>(watched)) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
+            KeepHistoryThatAnswers();
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);

@@ -3,10 +3,12 @@
 // UI thread as it enters it (and the folder above it, for Parent), so a card whose root still
 // answers from the system's cache while the folders under it do not would hold the window at a
 // double-click. Every way into a folder the dialog offers (a double-click or Enter on a folder,
-// the sidebar, "Look in", Back, Forward, Parent and their keys) is taken from Qt's dialog and
-// passed on only once the folder answered on an abandonable worker within kFileDialogCheckLimit;
-// one that does not is refused with the dialog's card notice (CardNoticeLine.h). Folders on the
-// root's file system are passed on at once. (Typed paths: CTypedPathGuard.)
+// the sidebar, "Look in", Back, Forward, Parent, Home and their keys: Backspace, Alt+Left,
+// Ctrl+Up, Ctrl+Shift+H) is taken from Qt's dialog (QtDialogRoutes.h) and passed on only once the
+// folder answered; one that does not is refused with the dialog's card notice. "Look in" also
+// lists the folders of the dialog's history, each looked up on the UI thread as the list opens:
+// those that do not answer are dropped from the history first. (Typed and selected names:
+// CTypedPathGuard; New Folder, Rename, Delete: CFolderEditGuard.)
 
 #include <QObject>
 #include <QPointer>
@@ -32,14 +34,15 @@ private slots:
     void Back();
     void Forward();
     void Parent();
+    void Home();
     void FolderShown(const QString& folder);
 
 private:
     // Whether the dialog may go to folder now: asked first when it lies on a card; a refusal
     // shows the notice.
     bool MayGoTo(const QString& folder) const;
-    // Takes a private slot of Qt's dialog from the signals of sender that reach it.
-    void TakeOver(QObject* sender, const char* qtSlot);
+    // Drops the history's folders that do not answer, before "Look in" lists them.
+    void KeepHistoryThatAnswers();
 
     QPointer<QFileDialog> m_dialog;
     // The folders the dialog showed, in order, and the one it shows: Back and Forward go along

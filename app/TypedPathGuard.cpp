@@ -1,14 +1,12 @@
 #include "app/TypedPathGuard.h"
 
-#include "app/CardNoticeLine.h"
-#include "app/FileDialog.h"
-#include "app/FolderAnswers.h"
-#include "app/MountPoints.h"
+#include "app/QtDialogRoutes.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
-
-#include <algorithm>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 
 QStringList TypedPaths(const QString& text, const QString& folder)
 {
@@ -39,25 +37,64 @@ QStringList TypedPaths(const QString& text, const QString& folder)
     return paths;
 }
 
-CTypedPathGuard::CTypedPathGuard(QFileDialog* dialog) : QValidator(dialog), m_dialog(dialog) {}
+CTypedPathGuard::CTypedPathGuard(QFileDialog* dialog) : QObject(dialog), m_dialog(dialog)
+{
+    // A change of the name field reaches two of Qt's slots: TextChanged calls both.
+    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        TakeQtRoute(name, dialog, SLOT(_q_autoCompleteFileName(QString)));
+        TakeQtRoute(name, dialog, SLOT(_q_updateOkButton()));
+        connect(name, &QLineEdit::textChanged, this, &CTypedPathGuard::TextChanged);
+    }
+    // The list and the details view share one selection.
+    TakeQtRoutes<QItemSelectionModel>(dialog, &QItemSelectionModel::selectionChanged, SLOT(_q_selectionChanged()), this,
+                                      &CTypedPathGuard::SelectionChanged);
+    TakeQtRoutes<QItemSelectionModel>(dialog, &QItemSelectionModel::currentChanged, SLOT(_q_currentChanged(QModelIndex)),
+                                      this, &CTypedPathGuard::CurrentChanged);
+    // Enter in the name field, and the Open/Save/Choose button.
+    TakeQtRoutes<QLineEdit>(dialog, &QLineEdit::returnPressed, SLOT(accept()), this, &CTypedPathGuard::Accept);
+    TakeQtRoutes<QDialogButtonBox>(dialog, &QDialogButtonBox::accepted, SLOT(accept()), this, &CTypedPathGuard::Accept);
+}
 
-QValidator::State CTypedPathGuard::validate(QString& input, int& /*position*/) const
+QStringList CTypedPathGuard::PathsOfText() const
+{
+    const auto* name = m_dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    return name ? TypedPaths(name->text(), m_dialog->directory().absolutePath()) : QStringList();
+}
+
+bool CTypedPathGuard::MayLookAt(QStringList paths) const
 {
     if (!m_dialog)
-        return Acceptable;
-    // Only a path on another file system than the root's can wait: the others go untimed, and
-    // most keystrokes cost no check.
-    const QStringList mountPoints = MountPoints();
-    std::vector<FolderQuestion> questions;
-    for (const QString& path : TypedPaths(input, m_dialog->directory().absolutePath()))
-        if (LiesOnMountPoint(path, mountPoints))
-            questions.push_back({path, FolderQuestion::Ask::Answers});
-    if (questions.empty())
-        return Acceptable;
-    const std::vector<bool> answered = FoldersThatAnswer(questions, kFileDialogCheckLimit);
-    if (std::all_of(answered.begin(), answered.end(), [](bool yes) { return yes; }))
-        return Acceptable; // (the notice stands: Qt's dialog asks again of text already there)
-    // Refused, and said: a keystroke dropped without a word leaves a path the user did not type.
-    ShowCardNotAnswering(*m_dialog);
-    return Invalid;
+        return false;
+    paths << PathsOfText();
+    return PathsAnswer(*m_dialog, paths);
+}
+
+void CTypedPathGuard::TextChanged(const QString& text)
+{
+    if (MayLookAt({})) {
+        QMetaObject::invokeMethod(m_dialog, "_q_autoCompleteFileName", Q_ARG(QString, text));
+        QMetaObject::invokeMethod(m_dialog, "_q_updateOkButton");
+    }
+}
+
+void CTypedPathGuard::SelectionChanged()
+{
+    if (MayLookAt(SelectedPaths(*m_dialog)))
+        QMetaObject::invokeMethod(m_dialog, "_q_selectionChanged");
+}
+
+void CTypedPathGuard::CurrentChanged(const QModelIndex& index)
+{
+    if (MayLookAt(SelectedPaths(*m_dialog)))
+        QMetaObject::invokeMethod(m_dialog, "_q_currentChanged", Q_ARG(QModelIndex, index));
+}
+
+void CTypedPathGuard::Accept()
+{
+    // With no name, the dialog takes the selected entries, else the folder it shows.
+    QStringList taken = SelectedPaths(*m_dialog);
+    if (taken.isEmpty())
+        taken << m_dialog->directory().absolutePath();
+    if (MayLookAt(taken))
+        QMetaObject::invokeMethod(m_dialog, "accept");
 }

@@ -1,26 +1,40 @@
 #pragma once
-// Keeps what the user types into a file dialog's name field from the dialog while a path it
-// names does not answer. Qt's dialog looks at a typed path on the UI thread as it is typed (each
-// folder on its way, the file itself) and again as it is accepted, so a path into a card that
-// has stopped answering would hold the window until the card answers. The paths a text names
-// on a mounted file system (not the root's) are asked first, on abandonable workers within
-// kFileDialogCheckLimit; a change that names one that does not answer is refused, as a
-// keystroke that makes no path is, and the dialog's card notice says why (CardNoticeLine.h).
-// (A link on the root's file system into a card is taken as typed.)
+// Asks a card before a file dialog looks at a name typed in its name field or selected in its
+// list. Qt's dialog looks each up on the UI thread: as it is typed or selected (to select it in
+// the list and to enable the Open/Save button, looking at each folder on its way and at the
+// file itself), when the file type changes, and again as the dialog is accepted (Enter, the
+// Open/Save/Choose button). So a single click on a folder of a card that stopped answering, or
+// Save with a name in it, would hold the window until the card answers. Those routes are taken
+// from Qt's dialog (QtDialogRoutes.h) and passed on only once the paths Qt will look at
+// answered. One that does not is refused with the dialog's card notice, and only that: the text
+// stays as the user typed it, and the dialog is not accepted. (A link on the root's file system
+// into a card is taken as typed.)
 
+#include <QObject>
 #include <QPointer>
-#include <QValidator>
+#include <QStringList>
 
 class QFileDialog;
+class QModelIndex;
 
-class CTypedPathGuard : public QValidator {
+class CTypedPathGuard : public QObject {
+    Q_OBJECT
 public:
-    // dialog: whose folder a relative name lies in; it owns the guard.
+    // The dialog owns the guard; its widgets are Qt's own (a non-native dialog).
     explicit CTypedPathGuard(QFileDialog* dialog);
 
-    State validate(QString& input, int& position) const override;
+private slots:
+    void TextChanged(const QString& text);
+    void SelectionChanged();
+    void CurrentChanged(const QModelIndex& index);
+    void Accept();
 
 private:
+    // The paths Qt's dialog looks at for the name field's text as it is now.
+    QStringList PathsOfText() const;
+    // Whether paths, and those of the name field's text, answer (the notice says when not).
+    bool MayLookAt(QStringList paths) const;
+
     QPointer<QFileDialog> m_dialog;
 };
 

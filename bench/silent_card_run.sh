@@ -73,6 +73,13 @@
 #                 thread's longest stall in the 10 s after, until a message box shows (10 s at
 #                 most) and a screenshot of it; meant for the folders stop mode (the root answers,
 #                 its folders wait).
+#  dialog_routes  a route of Open's folder dialog that would look at a card that stopped, each
+#                 with a fresh program, the card stopped for 4 s, then let answer: the UI
+#                 thread's longest stall in the 6 s from the act. click: a single click on the
+#                 card's DCIM row, in the card's root; ctrl_up: Ctrl+Up in DCIM; new_folder: New
+#                 Folder in DCIM (of a card that takes writes); look_in: Look in opened in a local folder, with DCIM in the
+#                 history (a dialog before went from DCIM to the local folder); typed_name: a
+#                 name typed in DCIM, and Return. Screenshots show what the dialog says.
 #  stall_space    play the first pair, stop the card 5 s into it for --stall-seconds, then let it
 #                 answer and, 2 s later, press Space: until the notice shows (within the stall),
 #                 and from Space until both views show new pictures (20 s at most), and whether
@@ -117,7 +124,7 @@ stop_modes=reads,all
 stderr_seconds=360
 stall_seconds=2,5,10,30
 late_seconds=3
-runs=open_stopped,local_stopped,notice_local,linked_local,page_burst,stop_playing,stall_answer,stall_space,stall_frames,late_rear,copy_sigterm,copy_stopped,copy_stall,stderr,next_pair,dialog_folder,open_root
+runs=open_stopped,local_stopped,notice_local,linked_local,page_burst,stop_playing,stall_answer,stall_space,stall_frames,late_rear,copy_sigterm,copy_stopped,copy_stall,stderr,next_pair,dialog_folder,open_root,dialog_routes
 only=$runs
 . "$(dirname "$0")/real_card_lib.sh"
 while [ $# -gt 0 ]; do
@@ -1047,6 +1054,55 @@ run_open_root() {
   put "Open on the card's root, folders stopped: a message box after (ms)" "$box"
   xdotool key Return
   end_run
+}
+
+# In Open's folder dialog (619 x 412): Look in (250, 22), New Folder (540, 22).
+open_folder_dialog() { # the dialog's window, once shown
+  sleep 1
+  click 35 28
+  folder_dialog_shown 5 || { click 35 28; folder_dialog_shown 10; }
+}
+run_dialog_routes() {
+  local route dialog
+  for route in click ctrl_up new_folder look_in typed_name; do
+    open_folder=$mnt
+    [ "$route" = click ] || open_folder=$mnt/DCIM
+    slow_card_options= # New Folder is offered on a card that takes writes
+    [ "$route" != new_folder ] || slow_card_options=--writable
+    begin_run "$card" "$route"
+    open_folder= slow_card_options=
+    if ! dialog=$(open_folder_dialog); then
+      put "$route, card stopped 4 s: longest UI-thread stall (ms)" "no folder dialog"
+      end_run
+      continue
+    fi
+    sleep 1
+    if [ "$route" = look_in ]; then
+      mkdir -p "$work/home/local"
+      xdotool type --delay 20 "$work/home/local"
+      xdotool key Return
+      sleep 2
+      dialog=$(open_folder_dialog) || true
+      sleep 1
+    fi
+    stop_card
+    sleep 0.5
+    stall_begin
+    case "$route" in
+      click) xdotool mousemove --window "$dialog" 150 67 click 1 ;;
+      ctrl_up) xdotool key ctrl+Up ;;
+      new_folder) xdotool mousemove --window "$dialog" 540 22 click 1 ;;
+      look_in) xdotool mousemove --window "$dialog" 250 22 click 1 ;;
+      typed_name) xdotool type --delay 50 drive && xdotool key Return ;;
+    esac
+    sleep 3.5
+    kill -USR2 "$card_pid"
+    sleep 2.5
+    shot "$name"
+    stall_end
+    put "$route, card stopped 4 s: longest UI-thread stall (ms)" "$stall_longest"
+    end_run
+  done
 }
 
 run_next_pair() {

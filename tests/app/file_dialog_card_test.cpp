@@ -11,21 +11,28 @@
 #include "app/TypedPathGuard.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCompleter>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QMetaMethod>
 #include <QMimeDatabase>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -89,6 +96,238 @@ protected:
     }
 };
 
+// The private slots of Qt's dialog (Qt 6.4) that look at the file system on the UI thread: a
+// folder entered (_q_enterDirectory, _q_goToUrl, _q_goToDirectory, _q_navigate*, _q_goHome),
+// a folder changed (_q_createDirectory, _q_renameCurrent, _q_deleteCurrent), a name typed or
+// selected, which Qt looks up to select it in the list and to enable the Open/Save button
+// (_q_autoCompleteFileName, _q_updateOkButton, _q_selectionChanged, _q_currentChanged), and
+// accept, which looks at the names taken.
+const char* const kQtSlotsThatLook[] = {
+    "_q_enterDirectory", "_q_goToUrl", "_q_goToDirectory", "_q_navigateBackward", "_q_navigateForward",
+    "_q_navigateToParent", "_q_goHome", "_q_createDirectory", "_q_renameCurrent", "_q_deleteCurrent",
+    "_q_autoCompleteFileName", "_q_updateOkButton", "_q_selectionChanged", "_q_currentChanged", "accept",
+};
+
+// What QObject::dumpObjectInfo() tells through the message handler.
+QStringList* g_dumped = nullptr;
+void KeepDumped(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    g_dumped->append(message);
+}
+
+// The connections that reach object, as Qt lists them: "<sender class>::<sender name> <slot>(<its
+// arguments>)".
+QStringList ConnectionsInto(const QObject& object)
+{
+    QStringList dumped;
+    g_dumped = &dumped;
+    const QtMessageHandler before = qInstallMessageHandler(&KeepDumped);
+    object.dumpObjectInfo();
+    qInstallMessageHandler(before);
+    g_dumped = nullptr;
+    QStringList into;
+    bool in = false;
+    for (const QString& line : std::as_const(dumped)) {
+        in = in || line.contains(QLatin1String("SIGNALS IN"));
+        const QStringList words = line.simplified().split(QLatin1Char(' '));
+        if (in && words.size() == 3 && words[0] == QLatin1String("<--"))
+            into << words[1] + QLatin1Char(' ') + words[2];
+    }
+    return into;
+}
+
+// Every route of Qt's dialog into a slot that looks at the file system is taken over: no
+// signal reaches such a slot but through a guard, which asks the card first. A route Qt adds,
+// or one the guards miss, is listed here.
+TEST_F(FileDialogCardTest, NoSignalReachesAQtSlotThatLooksAtTheFileSystem)
+{
+    const struct Case {
+        const char* what;
+        QFileDialog::FileMode mode;
+        QFileDialog::AcceptMode accept;
+    } cases[] = {
+        {"Open a file", QFileDialog::ExistingFile, QFileDialog::AcceptOpen},
+        {"Save a file", QFileDialog::AnyFile, QFileDialog::AcceptSave},
+        {"Choose a folder", QFileDialog::Directory, QFileDialog::AcceptOpen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFileDialog dialog(nullptr, {m_folders.Home()});
+        dialog->setFileMode(c.mode);
+        dialog->setAcceptMode(c.accept);
+        const QMetaObject& qt = QFileDialog::staticMetaObject;
+        for (const char* slot : kQtSlotsThatLook) {
+            bool known = false;
+            for (int i = 0; i < qt.methodCount() && !known; ++i)
+                known = qt.method(i).name() == slot;
+            EXPECT_TRUE(known) << slot << " is no slot of this Qt's dialog: the list is out of date";
+        }
+        QStringList reaching;
+        for (const QString& connection : ConnectionsInto(*dialog))
+            for (const char* slot : kQtSlotsThatLook)
+                if (connection.contains(QLatin1Char(' ') + QLatin1String(slot) + QLatin1Char('(')))
+                    reaching << connection;
+        EXPECT_TRUE(reaching.isEmpty()) << reaching.join(QStringLiteral(", ")).toStdString();
+        EXPECT_TRUE(ConnectionsInto(*dialog).size() > 0) << "Qt told no connection at all";
+    }
+}
+
+// The two ways a card stops: the system still answers for its root and the root's entries
+// while everything below waits (a card in a reader), or every request waits, the attributes
+// of the root's entries too (a frozen FUSE or network mount).
+enum class CardStop { BelowTheRoot, Everything };
+constexpr CardStop kCardStops[] = {CardStop::BelowTheRoot, CardStop::Everything};
+const char* Named(CardStop stop)
+{
+    return stop == CardStop::BelowTheRoot ? "below the root" : "everything";
+}
+// The folder whose requests the card holds: below, the folder under its root the test acts on.
+QString HeldFolder(CardStop stop, const QString& card, const QString& below)
+{
+    return stop == CardStop::BelowTheRoot ? below : card;
+}
+
+// Every other route of the dialog that would look at a card that stopped is refused, in both
+// ways a card stops, and said to be: nothing happens that Qt's own slot would have done, the
+// text stays as typed, and no message of Qt's own says more (a "Directory not found" for a
+// shortened path, say). Qt's own slots would look the paths up on the UI thread and hold the
+// window until the card answers.
+TEST_F(FileDialogCardTest, EveryRouteOntoACardThatStoppedIsRefusedAndSaidToBe)
+{
+    const QString dcim = m_folders.NewFolder(QStringLiteral("media/card/DCIM"));
+    const QString clips = m_folders.NewFolder(QStringLiteral("media/card/DCIM/100MEDIA"));
+    const QString clip = dcim + QStringLiteral("/clip.avi");
+    {
+        QFile file(clip);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    using Act = std::function<void(QFileDialog&)>;
+    using Check = std::function<void(QFileDialog&)>;
+    const auto activate = [](QFileDialog& dialog) {
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    };
+    const auto trigger = [](QFileDialog& dialog, const char* name) {
+        auto* action = dialog.findChild<QAction*>(QLatin1String(name));
+        ASSERT_NE(action, nullptr) << name;
+        action->setEnabled(true); // as the context menu enables it over an entry
+        action->trigger();
+    };
+    const auto noNewFolder = [&](QFileDialog&) {
+        EXPECT_EQ(QDir(dcim).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList {QStringLiteral("100MEDIA")});
+    };
+    const auto stillOpen = [](QFileDialog& dialog) {
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_NE(dialog.result(), int(QDialog::Accepted));
+    };
+    // The user types a name and presses Enter; the dialog stays, with the name as typed.
+    const auto typeAndEnter = [](const char* name) {
+        return [name](QFileDialog& dialog) {
+            Type(dialog, QLatin1String(name));
+            QTest::keyClick(NameField(dialog), Qt::Key_Return);
+        };
+    };
+    const auto openWithText = [&](const char* name) {
+        return [&, name](QFileDialog& dialog) {
+            stillOpen(dialog);
+            EXPECT_EQ(NameField(dialog)->text().toStdString(), name);
+        };
+    };
+    const struct Case {
+        const char* what;
+        QString start;
+        QFileDialog::FileMode mode;
+        Act before; // while the card answers
+        Act act;    // once it stopped
+        Check check;
+        QString given = {}; // the name the program gives the dialog before it shows
+    } cases[] = {
+        {"a single click on a card folder", m_card, QFileDialog::Directory, {}, [&](QFileDialog& dialog) {
+             const QRect row = RowOf(dialog, dcim);
+             ASSERT_FALSE(row.isEmpty());
+             QTest::mouseClick(ListView(dialog)->viewport(), Qt::LeftButton, {}, row.center());
+         }, [](QFileDialog& dialog) { EXPECT_EQ(NameField(dialog)->text().toStdString(), ""); }},
+        {"Ctrl+Up", clips, QFileDialog::Directory, activate, [&](QFileDialog& dialog) {
+             QTest::keyClick(ListView(dialog), Qt::Key_Up, Qt::ControlModifier);
+         }, {}},
+        {"New Folder", dcim, QFileDialog::Directory, {}, [](QFileDialog& dialog) {
+             ClickButton(dialog, "newFolderButton");
+         }, noNewFolder},
+        {"New Folder of the context menu", dcim, QFileDialog::Directory, {}, [&](QFileDialog& dialog) {
+             trigger(dialog, "qt_new_folder_action");
+         }, noNewFolder},
+        {"Rename", dcim, QFileDialog::ExistingFile, [&](QFileDialog& dialog) {
+             const QRect row = RowOf(dialog, clip);
+             ASSERT_FALSE(row.isEmpty());
+             QTest::mouseClick(ListView(dialog)->viewport(), Qt::LeftButton, {}, row.center());
+         }, [&](QFileDialog& dialog) { trigger(dialog, "qt_rename_action"); }, [](QFileDialog& dialog) {
+             const QList<QLineEdit*> editors = ListView(dialog)->viewport()->findChildren<QLineEdit*>();
+             EXPECT_TRUE(std::none_of(editors.begin(), editors.end(), [](QLineEdit* e) { return e->isVisible(); }))
+                 << "the name is open for editing";
+         }},
+        {"Look in with a card folder in the history", m_folders.Home(), QFileDialog::Directory, [&](QFileDialog& dialog) {
+             dialog.setHistory({m_folders.Home(), clips});
+         }, [](QFileDialog& dialog) {
+             auto* lookIn = dialog.findChild<QComboBox*>(QStringLiteral("lookInCombo"));
+             ASSERT_NE(lookIn, nullptr);
+             QTest::mouseClick(lookIn, Qt::LeftButton);
+         }, [&](QFileDialog& dialog) {
+             auto* lookIn = dialog.findChild<QComboBox*>(QStringLiteral("lookInCombo"));
+             for (int row = 0; row < lookIn->count(); ++row)
+                 EXPECT_NE(lookIn->itemData(row, Qt::UserRole + 1).toUrl(), QUrl::fromLocalFile(clips)) << "listed";
+             lookIn->hidePopup();
+         }},
+        {"Save with a typed name", dcim, QFileDialog::AnyFile, {}, typeAndEnter("drive.csv"), openWithText("drive.csv")},
+        {"Save with a given name", dcim, QFileDialog::AnyFile, {}, [](QFileDialog& dialog) {
+             auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+             ASSERT_NE(buttons, nullptr);
+             ASSERT_NE(buttons->button(QDialogButtonBox::Save), nullptr);
+             ASSERT_TRUE(buttons->button(QDialogButtonBox::Save)->isEnabled());
+             QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+         }, stillOpen, QStringLiteral("drive.csv")},
+        {"Choose a typed card folder", m_card, QFileDialog::Directory, {}, typeAndEnter("DCIM"), openWithText("DCIM")},
+    };
+    // Qt's own messages (a modal box) would stop the test: each is counted and closed.
+    int qtMessages = 0;
+    QTimer closeMessages;
+    QObject::connect(&closeMessages, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++qtMessages;
+            box->reject();
+        }
+    });
+    closeMessages.start(20);
+    for (const CardStop stop : kCardStops) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(Named(stop));
+            SCOPED_TRACE(c.what);
+            std::optional<CFileDialog> dialog;
+            dialog.emplace(nullptr, QStringList {c.start});
+            (*dialog)->setFileMode(c.mode);
+            (*dialog)->setAcceptMode(c.mode == QFileDialog::AnyFile ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+            if (!c.given.isEmpty())
+                (*dialog)->selectFile(c.given);
+            (*dialog)->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&**dialog));
+            if (c.before)
+                c.before(**dialog);
+            const QString was = (*dialog)->directory().absolutePath();
+            qtMessages = 0;
+            {
+                CardMountPoint card(m_card);
+                SilentFolder silent(HeldFolder(stop, m_card, dcim), m_card);
+                c.act(**dialog);
+                EXPECT_TRUE(SaysCardDoesNotAnswer(**dialog));
+                EXPECT_EQ((*dialog)->directory().absolutePath().toStdString(), was.toStdString());
+                if (c.check)
+                    c.check(**dialog);
+                EXPECT_EQ(qtMessages, 0) << "Qt's dialog said more";
+                (*dialog)->reject();
+            }
+        }
+    }
+}
+
 // The user types the local folder beside the card and takes it: the dialog's model listed the
 // folder that holds both, and so looked at the card's mount point, which its listing thread may
 // still wait for. The dialog's end waits for nothing: it is kept, hidden and ownerless, while
@@ -121,18 +360,17 @@ TEST_F(FileDialogCardTest, ADialogThatListedBesideASilentCardIsKeptUntilTheCardA
 }
 
 // Qt's dialog looks on the UI thread at a path typed in its name field: a path into a card that
-// does not answer is refused at the keystroke that reaches the card, which the dialog says, and
-// the rest is typed on; a card that answers (asked all the same) takes it.
-TEST_F(FileDialogCardTest, APathTypedIntoASilentCardIsRefusedAndSaidToBe)
+// does not answer is kept as typed, letter for letter, and the dialog says the card does not
+// answer; a card that answers (asked all the same) takes it.
+TEST_F(FileDialogCardTest, APathTypedIntoASilentCardIsKeptAsTypedAndSaidNotToAnswer)
 {
     const QString typed = m_card + QStringLiteral("/DCIM");
     const struct Case {
         const char* what;
         bool silent;
-        QString expected;
     } cases[] = {
-        {"the card answers", false, typed},
-        {"the card does not answer", true, m_folders.NewFolder(QStringLiteral("media")) + QStringLiteral("/car/DCIM")},
+        {"the card answers", false},
+        {"the card does not answer", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,16 +382,17 @@ TEST_F(FileDialogCardTest, APathTypedIntoASilentCardIsRefusedAndSaidToBe)
         MakeFolderDialog(dialog, m_folders.Home());
         (*dialog)->show();
         EXPECT_LT(MillisecondsOf([&] { Type(**dialog, typed); }), kDialogShowsWithinMs);
-        EXPECT_EQ(NameField(**dialog)->text().toStdString(), c.expected.toStdString());
+        EXPECT_EQ(NameField(**dialog)->text().toStdString(), typed.toStdString());
         EXPECT_EQ(SaysCardDoesNotAnswer(**dialog), c.silent);
         (*dialog)->reject();
     }
 }
 
-// A card whose root answers (the system keeps it) while a folder under it does not: every way
-// into that folder the dialog offers is asked first and refused with the notice, and the dialog
-// stays where it was, answering the user (Escape closes it). Qt's own way would look the folder
-// up on the UI thread and hold the window until the card answers.
+// A card whose root answers (the system keeps it) while a folder under it does not, or one that
+// holds every request: every way into that folder the dialog offers is asked first and refused
+// with the notice, and the dialog stays where it was, answering the user (Escape closes it).
+// Qt's own way would look the folder up on the UI thread and hold the window until the card
+// answers.
 TEST_F(FileDialogCardTest, EveryWayIntoAFolderThatDoesNotAnswerIsRefusedAndSaidToBe)
 {
     const QString dcim = m_folders.NewFolder(QStringLiteral("media/card/DCIM"));
@@ -201,23 +440,26 @@ TEST_F(FileDialogCardTest, EveryWayIntoAFolderThatDoesNotAnswerIsRefusedAndSaidT
              QTest::keyClick(ListView(dialog), Qt::Key_Backspace);
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::optional<CFileDialog> dialog;
-        MakeFolderDialog(dialog, c.start);
-        (*dialog)->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&**dialog));
-        if (c.before)
-            c.before(**dialog);
-        const QString was = (*dialog)->directory().absolutePath();
-        {
-            CardMountPoint card(m_card);
-            SilentFolder silent(dcim, m_card);
-            c.act(**dialog);
-            EXPECT_EQ((*dialog)->directory().absolutePath().toStdString(), was.toStdString());
-            EXPECT_TRUE(SaysCardDoesNotAnswer(**dialog));
-            QTest::keyClick(&**dialog, Qt::Key_Escape);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !(*dialog)->isVisible(); }, 5000)) << "the dialog answers";
+    for (const CardStop stop : kCardStops) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(Named(stop));
+            SCOPED_TRACE(c.what);
+            std::optional<CFileDialog> dialog;
+            MakeFolderDialog(dialog, c.start);
+            (*dialog)->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&**dialog));
+            if (c.before)
+                c.before(**dialog);
+            const QString was = (*dialog)->directory().absolutePath();
+            {
+                CardMountPoint card(m_card);
+                SilentFolder silent(HeldFolder(stop, m_card, dcim), m_card);
+                c.act(**dialog);
+                EXPECT_EQ((*dialog)->directory().absolutePath().toStdString(), was.toStdString());
+                EXPECT_TRUE(SaysCardDoesNotAnswer(**dialog));
+                QTest::keyClick(&**dialog, Qt::Key_Escape);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !(*dialog)->isVisible(); }, 5000)) << "the dialog answers";
+            }
         }
     }
 }
