@@ -506,7 +506,9 @@ TEST_F(SilentCardPlayer, AStallLeavesNoPictureOut)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(PlayUntilTheCardHoldsARead());
-        ASSERT_TRUE(PicturesStandStill()); // the pictures read ahead of the card ran out
+        // The pictures read ahead of the card run out: the player waits, on the last one shown.
+        ASSERT_TRUE(clips::WaitUntil([&] { return player->Engine().GetState() == PLAYER_WAITING_FOR_CARD; }, kOpenWait));
+        ASSERT_TRUE(PicturesStandStill());
         c.duringTheStall(*player);
         const Shown stood = ShownNow();
         const std::int64_t position = player->Position();
