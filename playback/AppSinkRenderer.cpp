@@ -112,6 +112,7 @@ void CAppSinkRenderer::Show(GstSample* sample)
         std::lock_guard lock(m_mutex);
         previous = m_lastSample;
         m_lastSample = gst_sample_ref(sample);
+        ++m_shownCount;
     }
     if (previous)
         gst_sample_unref(previous);
@@ -243,4 +244,20 @@ void CAppSinkRenderer::GetStatistics(std::uint64_t* rendered, std::uint64_t* dro
         *rendered = r;
     if (dropped)
         *dropped = d;
+}
+
+CAppSinkRenderer::ShownPicture CAppSinkRenderer::LastShown()
+{
+    ShownPicture shown;
+    std::lock_guard lock(m_mutex);
+    shown.count = m_shownCount;
+    if (!m_lastSample)
+        return shown;
+    const GstSegment* segment = gst_sample_get_segment(m_lastSample);
+    const GstBuffer* buffer = gst_sample_get_buffer(m_lastSample);
+    if (!segment || !buffer || segment->format != GST_FORMAT_TIME)
+        return shown;
+    shown.streamTime = gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
+    shown.runningTime = gst_segment_to_running_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
+    return shown;
 }

@@ -39,6 +39,16 @@ public:
     void SetPictureListener(std::function<void(GstSample*)> listener) { m_pictureListener = std::move(listener); }
     // Pictures shown and pictures dropped for being late.
     void GetStatistics(std::uint64_t* rendered, std::uint64_t* dropped) const;
+    // The picture on the panel: how many were shown so far (a picture shown again, as a pause
+    // shows the one it stops at, counts again), and where the last one stands in the
+    // recording (stream time) and on the pipeline's clock (running time); the times are
+    // GST_CLOCK_TIME_NONE before the first picture.
+    struct ShownPicture {
+        std::uint64_t count = 0;
+        GstClockTime streamTime = GST_CLOCK_TIME_NONE;
+        GstClockTime runningTime = GST_CLOCK_TIME_NONE;
+    };
+    ShownPicture LastShown();
 
 private:
     static GstFlowReturn OnPreroll(GstAppSink* sink, gpointer self);
@@ -56,8 +66,9 @@ private:
     std::shared_ptr<CVideoFrameSink> m_frameSink;
     QPointer<CVideoPanel> m_window;
     std::function<void(GstSample*)> m_pictureListener; // set before streaming starts
-    std::mutex m_mutex; // guards m_lastSample only
+    std::mutex m_mutex; // guards m_lastSample and m_shownCount only
     GstSample* m_lastSample = nullptr;
+    std::uint64_t m_shownCount = 0;
     GstPad* m_queueOutput = nullptr;
     gulong m_probe = 0;
     // Streaming thread only: the picture converted on its way to the sink.

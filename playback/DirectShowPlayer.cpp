@@ -30,6 +30,11 @@ GstElement* MakeElement(const char* factory)
     return gst_element_factory_make(factory, nullptr);
 }
 
+CAppSinkRenderer::ShownPicture LastShown(CVideoRenderer* renderer)
+{
+    return renderer ? static_cast<CAppSinkRenderer*>(renderer)->LastShown() : CAppSinkRenderer::ShownPicture();
+}
+
 } // namespace
 
 // The chain one kind of stream runs through, from the queue behind the splitter to the
@@ -117,7 +122,13 @@ HRESULT CDirectShowPlayer::BuildGraph(bool)
     auto* renderer = static_cast<CAppSinkRenderer*>(m_renderer);
     CAvcDecoderFilter* pictures = m_avcDecoder.get();
     renderer->SetPictureListener([pictures](GstSample* sample) { pictures->PictureShown(sample); });
-    m_videoBranch->Complete({MakeElement("queue"), MakeElement("h264parse"), m_videoDecoder, renderer->Element()});
+    // The pictures run out when the queue behind the splitter does.
+    GstElement* videoQueue = MakeElement("queue");
+    if (videoQueue) {
+        g_signal_connect(videoQueue, "underrun", G_CALLBACK(&CDirectShowPlayer::OnPicturesRanOut), this);
+        g_signal_connect(videoQueue, "running", G_CALLBACK(&CDirectShowPlayer::OnPicturesFlow), this);
+    }
+    m_videoBranch->Complete({videoQueue, MakeElement("h264parse"), m_videoDecoder, renderer->Element()});
     m_audioBranch->Complete({MakeElement("queue"), MakeElement("aacparse"), m_audioDecoder, MakeElement("audioconvert"),
                              MakeElement("audioresample"), m_basicAudio->Element(), m_audioRenderer});
     if (!m_videoBranch->complete || !m_audioBranch->complete)
@@ -243,6 +254,7 @@ HRESULT CDirectShowPlayer::RenderSourcePins()
         m_streamError = false;
     }
     ++m_openSerial;
+    m_starvation.Reset();
     if (gst_element_set_state(m_graph, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
         return VFW_E_CANNOT_RENDER;
     {
@@ -316,6 +328,24 @@ void CDirectShowPlayer::OnNoMorePads(GstElement*, gpointer data)
     self->m_openChanged.notify_all();
 }
 
+void CDirectShowPlayer::OnPicturesRanOut(GstElement*, gpointer data)
+{
+    auto* self = static_cast<CDirectShowPlayer*>(data);
+    self->StarvationChanged(self->m_starvation.QueueEmpty(true));
+}
+
+void CDirectShowPlayer::OnPicturesFlow(GstElement*, gpointer data)
+{
+    auto* self = static_cast<CDirectShowPlayer*>(data);
+    self->StarvationChanged(self->m_starvation.QueueEmpty(false));
+}
+
+void CDirectShowPlayer::StarvationChanged(bool changed)
+{
+    if (changed && m_mediaEvent)
+        m_mediaEvent->Notify(EC_BUFFERING_DATA, m_starvation.Starved(), m_openSerial.load());
+}
+
 GstBusSyncReply CDirectShowPlayer::OnBusMessage(GstBus*, GstMessage* message, gpointer data)
 {
     // Runs on whichever thread posts; it only records the event and posts the notification.
@@ -325,6 +355,13 @@ GstBusSyncReply CDirectShowPlayer::OnBusMessage(GstBus*, GstMessage* message, gp
         if (self->m_mediaEvent)
             self->m_mediaEvent->Notify(EC_COMPLETE, S_OK, self->m_openSerial.load());
         break;
+    case GST_MESSAGE_BUFFERING: {
+        // Only the file source buffers: it waits for the card below 100 %.
+        gint percent = 100;
+        gst_message_parse_buffering(message, &percent);
+        self->StarvationChanged(self->m_starvation.SourceWaits(percent < 100));
+        break;
+    }
     case GST_MESSAGE_ERROR: {
         {
             std::lock_guard lock(self->m_openMutex);
@@ -365,6 +402,7 @@ HRESULT CDirectShowPlayer::RemoveSource()
     }
     m_duration = -1;
     m_jumpedTo = -1;
+    m_starvation.Reset();
     return S_OK;
 }
 
@@ -469,16 +507,49 @@ HRESULT CDirectShowPlayer::ChangeState(GstState state)
 
 HRESULT CDirectShowPlayer::Play()
 {
+    if (m_state == PLAYER_WAITING_FOR_CARD)
+        return S_OK; // it plays on by itself once the card answers
     if (m_state != PLAYER_PAUSED && m_state != PLAYER_STOPPED)
         return VFW_E_WRONG_STATE;
+    if (m_starvation.Starved()) {
+        m_state = PLAYER_WAITING_FOR_CARD; // the clock starts with the pictures
+        return S_OK;
+    }
+    return Run();
+}
+
+HRESULT CDirectShowPlayer::Run()
+{
+    // A pipeline held still runs on from where it was held, though its picture may stand
+    // further back: the pictures it had ran out before it was held. Its running time goes back
+    // to the picture's, so that the next picture is not late and dropped.
+    const GstClockTime picture = LastShown(m_renderer).runningTime;
+    const GstClockTime held = gst_element_get_start_time(m_graph);
+    if (GST_CLOCK_TIME_IS_VALID(picture) && GST_CLOCK_TIME_IS_VALID(held) && picture < held)
+        gst_element_set_start_time(m_graph, picture);
     const HRESULT hr = ChangeState(GST_STATE_PLAYING);
     if (SUCCEEDED(hr))
         m_state = PLAYER_RUNNING;
     return hr;
 }
 
+void CDirectShowPlayer::FollowTheCard()
+{
+    const bool starved = m_starvation.Starved();
+    if (m_state == PLAYER_RUNNING && starved) {
+        if (SUCCEEDED(ChangeState(GST_STATE_PAUSED)))
+            m_state = PLAYER_WAITING_FOR_CARD;
+    } else if (m_state == PLAYER_WAITING_FOR_CARD && !starved) {
+        Run();
+    }
+}
+
 HRESULT CDirectShowPlayer::Pause()
 {
+    if (m_state == PLAYER_WAITING_FOR_CARD) {
+        m_state = PLAYER_PAUSED; // held still already; it stays so when the card answers
+        return S_OK;
+    }
     if (m_state != PLAYER_RUNNING)
         return VFW_E_WRONG_STATE;
     const HRESULT hr = ChangeState(GST_STATE_PAUSED);
@@ -489,7 +560,7 @@ HRESULT CDirectShowPlayer::Pause()
 
 HRESULT CDirectShowPlayer::Stop()
 {
-    if (m_state != PLAYER_RUNNING && m_state != PLAYER_PAUSED)
+    if (m_state != PLAYER_RUNNING && m_state != PLAYER_PAUSED && m_state != PLAYER_WAITING_FOR_CARD)
         return VFW_E_WRONG_STATE;
     // A stopped graph keeps its position, duration and picture size, and shows the picture
     // at a new position when asked: the pipeline stays prerolled.
@@ -507,8 +578,10 @@ HRESULT CDirectShowPlayer::Seek(double rate, REFERENCE_TIME position)
     const gint64 ns = position <= 0 ? 0 : position >= limit ? limit * 100 : position * 100;
     const bool ok = gst_element_seek(m_graph, rate, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                                      GST_SEEK_TYPE_SET, ns, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
-    if (ok)
+    if (ok) {
+        m_shownAtJump = LastShown(m_renderer).count;
         m_jumpedTo = ns / 100;
+    }
     return ok ? S_OK : E_FAIL;
 }
 
@@ -550,6 +623,22 @@ HRESULT CDirectShowPlayer::GetCurrentPosition(LONGLONG* position)
     // Until the pipeline has settled after a flushing jump it may not say where it is: it is
     // where the jump went, as the position bar should show, not nowhere.
     LONGLONG jumpedTo = m_jumpedTo;
+    if (m_state != PLAYER_RUNNING && m_videoBranch->linked) {
+        // Held still, the recording stands where its picture does, once the jump before (if
+        // any) has shown one: the pipeline tells where its sound or its clock had run on to,
+        // past the pictures that ran out while the card held a read.
+        const CAppSinkRenderer::ShownPicture shown = LastShown(m_renderer);
+        const bool jumpShown = jumpedTo < 0 || shown.count > m_shownAtJump;
+        if (jumpShown && GST_CLOCK_TIME_IS_VALID(shown.streamTime)) {
+            m_jumpedTo.compare_exchange_strong(jumpedTo, -1);
+            *position = LONGLONG(shown.streamTime / 100);
+            return S_OK;
+        }
+        if (!jumpShown) {
+            *position = jumpedTo;
+            return S_OK;
+        }
+    }
     gint64 ns = -1;
     if (!gst_element_query_position(m_graph, GST_FORMAT_TIME, &ns) || ns < 0) {
         if (jumpedTo < 0)
@@ -570,10 +659,10 @@ HRESULT CDirectShowPlayer::SetRate(double rate)
         return E_INVALIDARG;
     // The same rate again changes nothing: no flushing seek that would stall the picture.
     if (m_source && rate != m_rate && GST_STATE(m_graph) >= GST_STATE_PAUSED) {
-        gint64 ns = 0;
-        if (!gst_element_query_position(m_graph, GST_FORMAT_TIME, &ns) || ns < 0)
-            ns = 0;
-        const HRESULT hr = Seek(rate, ns / 100);
+        LONGLONG position = 0;
+        if (FAILED(GetCurrentPosition(&position)))
+            position = 0;
+        const HRESULT hr = Seek(rate, position);
         if (FAILED(hr))
             return hr;
     }
@@ -624,6 +713,8 @@ HRESULT CDirectShowPlayer::ProcessGraphEvents()
         if (FAILED(hr))
             break;
     }
+    if (m_source && SUCCEEDED(streamError))
+        FollowTheCard();
     return FAILED(hr) ? hr : streamError;
 }
 
@@ -657,6 +748,15 @@ void CDirectShowPlayer::GetVideoStatistics(std::uint64_t* rendered, std::uint64_
         if (dropped)
             *dropped = 0;
     }
+}
+
+void CDirectShowPlayer::GetShownPictures(std::uint64_t* count, LONGLONG* time) const
+{
+    const CAppSinkRenderer::ShownPicture shown = LastShown(m_renderer);
+    if (count)
+        *count = shown.count;
+    if (time)
+        *time = GST_CLOCK_TIME_IS_VALID(shown.streamTime) ? LONGLONG(shown.streamTime / 100) : -1;
 }
 
 double CDirectShowPlayer::GetGraphRate() const

@@ -4,6 +4,11 @@
 // and AAC decoders, the audio renderer and the video renderer join it once in BuildGraph;
 // opening a recording adds a file source that reads ahead in large blocks, with the AVI
 // splitter, and links the splitter's streams to them.
+// A card that holds a read longer than the pictures read ahead last starves the pictures: the
+// player then waits with the card, as an application waits with a pipeline that buffers (it
+// pauses the pipeline itself, and plays it again once the pictures flow), so that the clock
+// does not run on without them and no picture is left out once the card answers. Meanwhile
+// it stands where its picture stands.
 // Times are 100-nanosecond units. One thread at a time drives the player: its holder's (the
 // window's player opens and closes recordings on a thread of its own, and drives the rest on
 // the UI thread); the pipeline's threads reach the program only through the notification
@@ -11,6 +16,7 @@
 
 #include "platform/Win32Types.h"
 #include "platform/WindowMessages.h"
+#include "playback/PictureStarvation.h"
 #include "playback/VideoPanel.h"
 
 #include <gst/gst.h>
@@ -36,6 +42,10 @@ enum PlayerState : std::int32_t {
     PLAYER_PAUSED = 1,
     PLAYER_STOPPED = 2,
     PLAYER_NO_GRAPH = 3,
+    // Playing as asked, but held still by the player itself: the pictures ran out while the
+    // card holds the source's read. It plays on from the picture it stands at once the card
+    // answers.
+    PLAYER_WAITING_FOR_CARD = 4,
 };
 
 using REFERENCE_TIME = std::int64_t;
@@ -72,6 +82,8 @@ public:
     void AbandonReads();
     void ReadAgain();
 
+    // Play while the pictures starve for the card waits for the card (PLAYER_WAITING_FOR_CARD);
+    // Pause and Stop while waiting for it stay so once the card answers.
     HRESULT Play();
     HRESULT Pause();
     HRESULT Stop();
@@ -87,9 +99,10 @@ public:
     HRESULT SetVolume(long volume);
     HRESULT SetMute(bool mute);
 
-    // Drains the graph's events: posts the end message once per opened recording, and returns
-    // the error that stopped the open recording's streams when one is among them: a read error
-    // of the card, or HRESULT_DEVICE_NOT_READY when the card did not answer.
+    // Drains the graph's events: posts the end message once per opened recording, waits for
+    // the card or plays on as the pictures starve for it or flow again, and returns the error
+    // that stopped the open recording's streams when one is among them: a read error of the
+    // card, or HRESULT_DEVICE_NOT_READY when the card did not answer.
     HRESULT ProcessGraphEvents();
 
     HRESULT GetNativeVideoSize(std::int32_t* width, std::int32_t* height);
@@ -104,6 +117,9 @@ public:
     bool HasAudio() const { return m_hasAudio; }
     CBasicAudio* BasicAudio() const { return m_basicAudio; }
     void GetVideoStatistics(std::uint64_t* rendered, std::uint64_t* dropped) const;
+    // The pictures shown so far (one shown again counts again), and where the last one stands
+    // in the recording (-1 before the first), read together.
+    void GetShownPictures(std::uint64_t* count, LONGLONG* time) const;
     // The rate the graph plays the open recording at now, as its segment holds it; 0 when the
     // graph cannot tell (nothing open).
     double GetGraphRate() const;
@@ -119,6 +135,10 @@ private:
     void DisconnectDownstream();
     void ReleaseGraph();
     HRESULT ChangeState(GstState state);
+    // Sets the pipeline playing, its clock going on from the picture shown.
+    HRESULT Run();
+    // Waits for the card while the pictures starve for it, and plays on once they flow.
+    void FollowTheCard();
     HRESULT Seek(double rate, REFERENCE_TIME position);
     bool WaitForPreroll();
     // The recording's source from now on (null: none); our reference is handed over.
@@ -127,6 +147,10 @@ private:
     static void OnPadAdded(GstElement* splitter, GstPad* pad, gpointer self);
     static void OnNoMorePads(GstElement* splitter, gpointer self);
     static GstBusSyncReply OnBusMessage(GstBus* bus, GstMessage* message, gpointer self);
+    static void OnPicturesRanOut(GstElement* queue, gpointer self);
+    static void OnPicturesFlow(GstElement* queue, gpointer self);
+    // Streaming threads: tells the driving thread when the starvation changed.
+    void StarvationChanged(bool changed);
 
     PlayerState m_state = PLAYER_NO_GRAPH;
     QPointer<CVideoPanel> m_videoWindow; // a panel gone before the player is not drawn into
@@ -154,6 +178,8 @@ private:
     double m_rate = 1.0;
     LONGLONG m_duration = -1;
     std::atomic<LONGLONG> m_jumpedTo {-1}; // where the last jump went, until the pipeline tells its position
+    std::atomic<std::uint64_t> m_shownAtJump {0}; // the pictures shown before it; the next one is from there
+    CPictureStarvation m_starvation;
     bool m_endPosted = false; // the end message went out for the open recording
     std::atomic<long> m_openSerial {0}; // tells completions of one opened recording from another's
 

@@ -13,9 +13,24 @@
 
 namespace {
 
+// Tells the pipeline while the source waits for the card, as a source that buffers does: 0 %
+// as a call goes to the card, 100 % once it came back (answered, failed or abandoned).
+class CardWaitMessages : public CCardBlockFile::CallWatch {
+public:
+    GstElement* source = nullptr; // the element holding this
+
+    void Asked() override { Post(0); }
+    void Answered() override { Post(100); }
+    void ReadServed(std::uint64_t, std::size_t, std::int64_t) override {}
+
+private:
+    void Post(gint percent) { gst_element_post_message(source, gst_message_new_buffering(GST_OBJECT(source), percent)); }
+};
+
 // What the element holds besides its GStreamer parts; made and freed with the element.
 struct SourceState {
     QByteArray path; // in the file system's encoding
+    CardWaitMessages cardWait;
     std::optional<CCardBlockFile> file; // made with the element, opened while started
     std::uint64_t size = 0;
     // Orders the player's abandoning with the base class's starts and flushes: a file abandoned
@@ -232,10 +247,14 @@ GstElement* CReadAheadSource::Make(const QString& path)
     if (!self)
         return nullptr;
     self->state->path = QFile::encodeName(path);
-    self->state->file.emplace(self->state->path.toStdString(), [](std::uint64_t start, unsigned char* bytes, std::size_t size) {
-        if (start == 0)
-            HideDataStreams(bytes, size);
-    });
+    self->state->cardWait.source = GST_ELEMENT(self);
+    self->state->file.emplace(
+        self->state->path.toStdString(),
+        [](std::uint64_t start, unsigned char* bytes, std::size_t size) {
+            if (start == 0)
+                HideDataStreams(bytes, size);
+        },
+        &self->state->cardWait);
     return GST_ELEMENT(self);
 }
 

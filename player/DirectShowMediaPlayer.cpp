@@ -258,7 +258,8 @@ MediaState CDirectShowMediaPlayer::State()
     if (const Opening* asked = Asked())
         return asked->closed ? MediaState::Stopped : asked->wanted;
     switch (m_player.GetState()) {
-    case PLAYER_RUNNING: return MediaState::Playing;
+    case PLAYER_RUNNING:
+    case PLAYER_WAITING_FOR_CARD: return MediaState::Playing; // the user's Play holds: the wait is the card's
     case PLAYER_PAUSED: return MediaState::Paused;
     case PLAYER_STOPPED: return MediaState::Stopped;
     case PLAYER_NO_GRAPH: break;

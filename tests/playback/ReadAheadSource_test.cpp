@@ -23,6 +23,7 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -162,6 +163,45 @@ TEST(ReadAheadSource, AReadTheCardHoldsBackLetsGo)
             EXPECT_EQ(source.Pull(2 * kBlock, 100), file.mid(2 * kBlock, 100));
         }
     }
+}
+
+// The percent of the last buffering message on the bus, -1 without one.
+int LastBufferingPercent(GstBus* bus)
+{
+    int last = -1;
+    while (GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_BUFFERING)) {
+        gst_message_parse_buffering(message, &last);
+        gst_message_unref(message);
+    }
+    return last;
+}
+
+// While the card holds a read, the source says it waits, as a source that buffers does (the
+// player waits with it when its pictures run out); once the read comes back, that it is done.
+TEST(ReadAheadSource, SaysWhileItWaitsForTheCard)
+{
+    gst_init(nullptr, nullptr);
+    QTemporaryDir dir;
+    const QByteArray file = Pattern(3 * kBlock);
+    const QString path = WriteFile(dir, file);
+    ASSERT_FALSE(path.isEmpty());
+    const PulledSource source(path);
+    GstBus* bus = gst_bus_new();
+    gst_element_set_bus(source.element, bus);
+    ASSERT_EQ(source.Pull(0, 100), file.left(100));
+    EXPECT_EQ(LastBufferingPercent(bus), 100); // the card answered the block read
+    EXPECT_EQ(source.Pull(200, 100), file.mid(200, 100));
+    EXPECT_EQ(LastBufferingPercent(bus), -1); // served from the block: the card was not asked
+
+    std::optional<CardHoldingAFile> card(std::in_place, path);
+    auto held = std::async(std::launch::async, [&] { return source.Pull(2 * kBlock, 100); });
+    ASSERT_TRUE(clips::WaitUntil([] { return CardHoldingAFile::Waiting() > 0; }, 10000));
+    EXPECT_EQ(LastBufferingPercent(bus), 0);
+    card.reset(); // the card answers the held read, with an error
+    held.wait();
+    EXPECT_EQ(LastBufferingPercent(bus), 100);
+    gst_element_set_bus(source.element, nullptr);
+    gst_object_unref(bus);
 }
 
 // The streams a splitter behind the given source announces.

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -26,6 +27,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -245,6 +247,49 @@ class SilentCardPlayer : public OpeningPlayer {
 protected:
     void TearDown() override { ShutCard(false); }
 
+    static constexpr double kFrameMs = 1000.0 / 30; // the clips'
+
+    // Opens a recording and plays it until the card stops answering and the file source, soon
+    // needing a block it has not read yet, waits for it.
+    void PlayUntilTheCardHoldsARead()
+    {
+        opened->clear();
+        ASSERT_TRUE(player->Open(clips::LongAviWithAudio(), true));
+        ASSERT_TRUE(WaitForAnswer());
+        ASSERT_EQ(opened->count(), 1);
+        ASSERT_TRUE(player->Play());
+        ASSERT_TRUE(clips::WaitUntil([&] { return player->Position() > 300; }));
+        ShutCard(true);
+        ASSERT_TRUE(clips::WaitUntil(CardHoldsARead, kOpenWait));
+    }
+
+    // The pictures shown so far, and where the last one stands in the recording.
+    struct Shown {
+        std::uint64_t count = 0;
+        std::int64_t ms = -1;
+    };
+    Shown ShownNow()
+    {
+        std::uint64_t count = 0;
+        LONGLONG time = -1;
+        player->Engine().GetShownPictures(&count, &time);
+        return {count, time < 0 ? -1 : time / 10000};
+    }
+    // Runs the event loop until no new picture came for a second.
+    bool PicturesStandStill()
+    {
+        std::uint64_t last = ShownNow().count;
+        QElapsedTimer still;
+        still.start();
+        return clips::WaitUntil([&] {
+            if (const std::uint64_t now = ShownNow().count; now != last) {
+                last = now;
+                still.restart();
+            }
+            return still.elapsed() >= 1000;
+        }, kOpenWait);
+    }
+
     // Hands the player a recording of dir that the card holds every request of, and waits until
     // the card holds one.
     void OpenWhileTheCardHoldsIt(const QTemporaryDir& dir)
@@ -429,15 +474,7 @@ TEST_F(SilentCardPlayer, TheWindowsCallsReturnWhileTheFileSourceWaitsForTheCard)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        opened->clear();
-        ASSERT_TRUE(player->Open(clips::LongAviWithAudio(), true));
-        ASSERT_TRUE(WaitForAnswer());
-        ASSERT_EQ(opened->count(), 1);
-        ASSERT_TRUE(player->Play());
-        ASSERT_TRUE(clips::WaitUntil([&] { return player->Position() > 300; }));
-        // The card stops answering; the file source soon needs a block it has not read yet.
-        ShutCard(true);
-        ASSERT_TRUE(clips::WaitUntil(CardHoldsARead, kOpenWait));
+        ASSERT_NO_FATAL_FAILURE(PlayUntilTheCardHoldsARead());
 
         EXPECT_TRUE(ReturnsWhileTheCardIsSilent([&] { c.calls(*player); }));
 
@@ -449,6 +486,57 @@ TEST_F(SilentCardPlayer, TheWindowsCallsReturnWhileTheFileSourceWaitsForTheCard)
             const PlayerState engine = c.after == MediaState::Playing ? PLAYER_RUNNING : PLAYER_PAUSED;
             EXPECT_TRUE(clips::WaitUntil([&] { return player->Engine().GetState() == engine && player->State() == c.after; }));
         }
+        player->Close();
+        ASSERT_TRUE(clips::WaitUntil([&] { return player->Engine().GetState() != PLAYER_RUNNING && player->Duration() < 0; }));
+    }
+}
+
+// The card stops answering for a while as the recording plays, for less than the pair takes
+// it for silent, then answers. The player waits with the card: the position stays where the
+// picture stands (what the pair reopens at, should the stall be taken for silence), and once
+// the card answers the pictures go on from the one shown, none left out; a pause of the user's
+// during the stall stays, and a Play during it starts nothing before the card answers.
+TEST_F(SilentCardPlayer, AStallLeavesNoPictureOut)
+{
+    const struct {
+        const char* name;
+        std::function<void(CMediaPlayer&)> duringTheStall;
+        MediaState after; // once the card answers
+    } cases[] = {
+        {"left alone", [](CMediaPlayer&) {}, MediaState::Playing},
+        {"paused", [](CMediaPlayer& p) { p.Pause(); }, MediaState::Paused},
+        {"paused and played again", [](CMediaPlayer& p) { p.Pause(); p.Play(); }, MediaState::Playing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(PlayUntilTheCardHoldsARead());
+        // The pictures read ahead of the card run out: the player waits, on the last one shown.
+        ASSERT_TRUE(clips::WaitUntil([&] { return player->Engine().GetState() == PLAYER_WAITING_FOR_CARD; }, kOpenWait));
+        ASSERT_TRUE(PicturesStandStill());
+        c.duringTheStall(*player);
+        const Shown stood = ShownNow();
+        const std::int64_t position = player->Position();
+        EXPECT_NEAR(position, stood.ms, kFrameMs);
+        clips::WaitUntil([] { return false; }, 1000); // the stall goes on
+        EXPECT_EQ(player->Position(), position);
+        EXPECT_EQ(player->State(), c.after);
+        EXPECT_EQ(player->Engine().GetState(), c.after == MediaState::Paused ? PLAYER_PAUSED : PLAYER_WAITING_FOR_CARD);
+
+        ShutCard(false);
+        if (c.after == MediaState::Paused) {
+            ASSERT_TRUE(clips::WaitUntil([] { return !CardHoldsARead(); }));
+            clips::WaitUntil([] { return false; }, 1000); // what the card answered reaches the pictures
+            EXPECT_EQ(player->State(), MediaState::Paused);
+            EXPECT_NEAR(player->Position(), position, 2 * kFrameMs);
+            EXPECT_LE(ShownNow().count, stood.count + 1); // at most the picture the pause stops at
+            ASSERT_TRUE(player->Play());
+        }
+        // A second of pictures: as many as the time they span, from the one the stall stood at.
+        ASSERT_TRUE(clips::WaitUntil([&] { return ShownNow().count >= stood.count + 30; }, kOpenWait));
+        const Shown on = ShownNow();
+        const auto spanned = std::llround(double(on.ms - stood.ms) / kFrameMs);
+        EXPECT_LE(spanned, std::int64_t(on.count - stood.count) + 2) << "from " << stood.ms << " ms to " << on.ms << " ms";
+        EXPECT_TRUE(clips::WaitUntil([&] { return player->Position() > position + 500; }, kOpenWait));
         player->Close();
         ASSERT_TRUE(clips::WaitUntil([&] { return player->Engine().GetState() != PLAYER_RUNNING && player->Duration() < 0; }));
     }
