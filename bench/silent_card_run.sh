@@ -35,6 +35,13 @@
 #                 mount point (~/dashcam -> the mount) and no PageDown: whether the local pair
 #                 plays (until both views show its pictures, 20 s at most) or the notice shows
 #                 instead (from the double-click, 12 s at most).
+#  link_unlisted  the card reached through a symbolic link that nothing has listed yet
+#                 (~/dashcam -> the mount; Open's dialog starts there), stopped before the
+#                 program starts: Open, Escape 3 s later, Open again (the dialog's looks at the
+#                 link's folder wait on the card and are given up: the card counts as silent),
+#                 then type the local folder and play its pair: until both views show its
+#                 pictures (20 s at most), and whether "The SD card does not answer." shows over
+#                 them in the 12 s after (the local pair taken for the card's).
 #  page_burst     play the first pair, stop the card, 5 s later PageDown and PageUp 15 times each
 #                 (alternating, 200 ms apart): the threads, file descriptors and RSS before the
 #                 stop and 10 s after the last key, the threads waiting on the card, the UI thread's
@@ -124,7 +131,7 @@ stop_modes=reads,all
 stderr_seconds=360
 stall_seconds=2,5,10,30
 late_seconds=3
-runs=open_stopped,local_stopped,notice_local,linked_local,page_burst,stop_playing,stall_answer,stall_space,stall_frames,late_rear,copy_sigterm,copy_stopped,copy_stall,stderr,next_pair,dialog_folder,open_root,dialog_routes
+runs=open_stopped,local_stopped,notice_local,linked_local,link_unlisted,page_burst,stop_playing,stall_answer,stall_space,stall_frames,late_rear,copy_sigterm,copy_stopped,copy_stall,stderr,next_pair,dialog_folder,open_root,dialog_routes
 only=$runs
 . "$(dirname "$0")/real_card_lib.sh"
 while [ $# -gt 0 ]; do
@@ -504,6 +511,41 @@ run_linked_local() {
       put "card through a link, stopped; local pair: the notice" "shown $found_ms ms after the double-click"
     else
       put "card through a link, stopped; local pair: the notice" "not shown in 12 s"
+    fi
+  fi
+  shot "$name"
+  close_stopped
+  end_run
+  open_folder=
+}
+
+run_link_unlisted() {
+  ln -sfn "$mnt" "$work/dashcam"
+  open_folder=$work/dashcam/DCIM
+  begin_run "$card"
+  local label="unlisted link to a stopped card; local pair: both pictures after (ms)"
+  make_local_folder
+  stop_card
+  watch_start 4 || true
+  click 35 28
+  if ! folder_dialog_shown 10 >/dev/null; then
+    put "$label" "no folder dialog in 10 s"
+  else
+    sleep 3
+    xdotool key Escape
+    sleep 0.5
+    click 35 28
+    if ! folder_dialog_shown 10 >/dev/null; then
+      put "$label" "no second folder dialog in 10 s"
+    elif play_local_pair; then
+      put "$label" "$local_after"
+      if watch_until notice_shown "$((local_from + local_after))" 12; then
+        put "unlisted link to a stopped card; local pair: the notice" "shown $found_ms ms after its pictures"
+      else
+        put "unlisted link to a stopped card; local pair: the notice" "not shown in 12 s"
+      fi
+    else
+      put "$label" "$local_after"
     fi
   fi
   shot "$name"
