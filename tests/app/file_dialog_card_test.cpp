@@ -494,13 +494,15 @@ TEST_F(FileDialogCardTest, AKeptDialogListsNothingMoreAndWaitsForTheFolderItShow
 }
 
 // The name field's completion list is a window of its own: it goes with the dialog, however the
-// dialog ends, instead of staying on screen and taking the next click.
+// dialog ends (Escape while the list shows closes the list, as in any field), instead of staying
+// on screen and taking the next click.
 TEST_F(FileDialogCardTest, TheCompletionListGoesWithTheDialog)
 {
     for (const char* name : {"alpha", "alps"})
         m_folders.NewFolder(QStringLiteral("home/") + QLatin1String(name));
-    for (const bool accept : {false, true}) {
-        SCOPED_TRACE(accept ? "accepted" : "cancelled");
+    enum class Ending { Cancelled, Escape, Accepted };
+    for (const Ending ending : {Ending::Cancelled, Ending::Escape, Ending::Accepted}) {
+        SCOPED_TRACE(int(ending));
         std::optional<CFileDialog> dialog;
         MakeFolderDialog(dialog, m_folders.Home());
         (*dialog)->show();
@@ -509,11 +511,20 @@ TEST_F(FileDialogCardTest, TheCompletionListGoesWithTheDialog)
         QCompleter* completer = NameField(**dialog)->completer();
         ASSERT_NE(completer, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return completer->popup()->isVisible(); }, 10000));
-        if (accept) {
+        switch (ending) {
+        case Ending::Cancelled:
+            (*dialog)->reject();
+            break;
+        case Ending::Escape: // the first closes the list, the second the dialog
+            QTest::keyClick(completer->popup(), Qt::Key_Escape);
+            ASSERT_FALSE(completer->popup()->isVisible());
+            ASSERT_TRUE((*dialog)->isVisible());
+            QTest::keyClick(NameField(**dialog), Qt::Key_Escape);
+            break;
+        case Ending::Accepted:
             NameField(**dialog)->setText(m_folders.Home() + QStringLiteral("/alpha"));
             QMetaObject::invokeMethod(&**dialog, "accept");
-        } else {
-            (*dialog)->reject();
+            break;
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return !(*dialog)->isVisible(); }, 5000));
         EXPECT_FALSE(completer->popup()->isVisible());
