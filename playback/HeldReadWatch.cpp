@@ -37,9 +37,13 @@ void CHeldReadWatch::Asked()
 void CHeldReadWatch::Answered()
 {
     {
+        // Told here, not when the thread looks: the reader asks the card again at once, and the
+        // thread may never find a moment without a call.
         std::lock_guard lock(m_mutex);
         if (--m_waiting > 0 || !m_told)
             return;
+        m_told = false;
+        m_answerDue = true;
     }
     m_wake.notify_all();
 }
@@ -48,8 +52,8 @@ void CHeldReadWatch::Watch()
 {
     std::unique_lock lock(m_mutex);
     while (!m_ending) {
-        if (m_waiting == 0 && m_told) {
-            m_told = false;
+        if (m_answerDue) {
+            m_answerDue = false;
             lock.unlock();
             m_held(false);
             lock.lock();

@@ -30,7 +30,8 @@ private:
     std::condition_variable m_wake;
     int m_waiting = 0; // calls asked and not answered
     std::chrono::steady_clock::time_point m_since; // the oldest of them was asked
-    bool m_told = false; // `held` was told true and not false since
+    bool m_told = false;      // `held` was told true, and the calls were not answered since
+    bool m_answerDue = false; // they were: `held` is to be told false
     bool m_ending = false;
     std::thread m_thread;
 };

@@ -4,6 +4,7 @@
 #include "MediaClips.h"
 
 #include "playback/BlockReader.h"
+#include "playback/HeldReadWatch.h"
 #include "playback/VideoPanel.h"
 #include "playback/VlcEngine.h"
 #include "playback/VlcPlaybackClock.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <mutex>
 #include <vector>
 #include <atomic>
 #include <cstdlib>
@@ -211,11 +213,57 @@ TEST(VlcPlaybackClock, StandsStillAtTheLastPictureWhilePicturesStopComing)
     EXPECT_EQ(clock.NowAt(t0 + 1000ms), 990);
     EXPECT_EQ(clock.NowAt(t0 + 5s), 990);
     EXPECT_EQ(clock.NowAt(t0 + 60s), 990);
+    // Stalled once the pictures stood for several pictures' time (the player then goes on
+    // from the last one when the card answers).
+    EXPECT_FALSE(clock.StalledAt(t0 + 1000ms));
+    EXPECT_TRUE(clock.StalledAt(t0 + 5s));
 
     clock.PictureShownAt(t0 + 8s); // the card answers again
     EXPECT_EQ(clock.NowAt(t0 + 8s), 990);
     clock.PictureShownAt(t0 + 8s + 33ms);
     EXPECT_EQ(clock.NowAt(t0 + 8s + 40ms), 1023);
+}
+
+// The card's answer after a read held past the limit is told, once; a read answered within it
+// is not.
+TEST(HeldReadWatch, TellsAHeldReadAndItsAnswer)
+{
+    std::mutex mutex;
+    std::vector<bool> told;
+    const auto tells = [&] {
+        std::lock_guard lock(mutex);
+        return told;
+    };
+    {
+        CHeldReadWatch watch(std::chrono::milliseconds(0), [&](bool held) {
+            std::lock_guard lock(mutex);
+            told.push_back(held);
+        });
+        watch.Asked();
+        watch.Asked();
+        ASSERT_TRUE(clips::WaitUntil([&] { return tells() == std::vector<bool> {true}; }));
+        watch.Answered();
+        watch.Answered();
+        ASSERT_TRUE(clips::WaitUntil([&] { return tells() == std::vector<bool> {true, false}; }));
+        // The reader asks again the moment its call comes back: the answer is told all the same,
+        // then the new call held.
+        watch.Asked();
+        ASSERT_TRUE(clips::WaitUntil([&] { return tells().size() == 3; }));
+        watch.Answered();
+        watch.Asked();
+        ASSERT_TRUE(clips::WaitUntil([&] { return tells().size() >= 4; }));
+        EXPECT_EQ(tells()[3], false);
+        watch.Answered();
+    }
+    told.clear();
+    CHeldReadWatch patient(std::chrono::hours(1), [&](bool held) {
+        std::lock_guard lock(mutex);
+        told.push_back(held);
+    });
+    patient.Asked();
+    patient.Answered();
+    clips::WaitUntil([] { return false; }, 100);
+    EXPECT_TRUE(tells().empty());
 }
 
 TEST(VlcPlaybackClock, PauseSeekAndRate)
@@ -227,6 +275,7 @@ TEST(VlcPlaybackClock, PauseSeekAndRate)
     clock.PictureShownAt(t0);
     clock.Pause(); // now, in real time: close to 0
     const std::int64_t paused = *clock.NowAt(t0 + 10s);
+    EXPECT_FALSE(clock.StalledAt(t0 + 10s)); // no picture while paused is no stall
     EXPECT_LT(paused, 1000);
     clock.Restart(2000);                // a seek while paused...
     clock.PictureShownAt(t0 + 11s);     // ... shows its picture, and the time stays
