@@ -5,7 +5,11 @@
 // player's times (ShownTime, where the pair goes on after the stall, and Position) are set
 // against the number of the picture on the panel.
 //
-//   vlc_stall_picture_bench [--runs 5] [--play-ms 5000] [--seek-ms 0] [--delay-us 2000]
+//   vlc_stall_picture_bench [--runs 5] [--play-ms 5000] [--seek-ms 0] [--delay-us 2000] [--stall-ms 0]
+//
+// With --stall-ms the card answers again after that long, and the bench tells instead how many
+// pictures were never shown across the stall (the largest jump of the number on the panel,
+// watched every few milliseconds) and how far ShownTime stood from the picture afterwards.
 //
 // --seek-ms jumps there right after Play, as the pair does when it opens again after a stall.
 // Needs ffmpeg (the recording is made once, in /tmp) and slow_card_fs (/dev/fuse).
@@ -110,6 +114,53 @@ Run PlayAndStop(CSlowCard& card, const QString& path, int playMs, int seekMs)
     return run;
 }
 
+struct Gap {
+    int before = -1;  // the last picture shown before the largest jump
+    int after = -1;   // the picture after it
+    std::int64_t aheadMs = 0; // ShownTime against the picture, 2 s after the card answered
+};
+
+Gap PlayAcrossStall(CSlowCard& card, const QString& path, int playMs, int stallMs)
+{
+    CVideoPanel panel;
+    panel.resize(646, 363);
+    panel.show();
+    CVlcMediaPlayer player(&panel);
+    Gap gap;
+    if (!player.Open(path, true) || !player.Play())
+        return gap;
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<int> last;
+    bool stopped = false;
+    bool answered = false;
+    while (clock.elapsed() < playMs + stallMs + 2000) {
+        if (!stopped && clock.elapsed() >= playMs) {
+            card.StopAnswering();
+            stopped = true;
+        }
+        if (!answered && clock.elapsed() >= playMs + stallMs) {
+            card.AnswerAgain();
+            answered = true;
+        }
+        Spin(3);
+        // A picture decoded without its reference after the library dropped what it held
+        // carries a number below those shown already: it is no picture of the recording.
+        const std::optional<int> number = PictureNumber(panel.FrameSink()->CurrentFrame().image);
+        if (!number || (last && *number <= *last))
+            continue;
+        if (last && *number - *last > gap.after - gap.before) {
+            gap.before = *last;
+            gap.after = *number;
+        }
+        last = number;
+    }
+    if (last)
+        gap.aheadMs = player.ShownTime() - std::int64_t(*last) * 1000 / kFps;
+    player.Close();
+    return gap;
+}
+
 int ArgOf(const QStringList& args, const QString& name, int fallback)
 {
     const int at = args.indexOf(name);
@@ -136,6 +187,23 @@ int main(int argc, char** argv)
     if (!QFile::copy(kRecording, folder.filePath("counted_F.mp4"))) {
         std::fprintf(stderr, "cannot copy the recording\n");
         return 1;
+    }
+    const int stallMs = ArgOf(args, "--stall-ms", 0);
+    if (stallMs > 0) {
+        std::printf("card: %d us + %.0f MB/s a read; played %d ms, then the card stopped for %d ms\n", delayUs,
+                    CSlowCard::kMegabytesPerSecond, playMs, stallMs);
+        std::printf("run  largest jump (from -> to)  pictures never shown  ShownTime ahead (ms)\n");
+        for (int i = 0; i < runs; ++i) {
+            CSlowCard card(folder.path(), delayUs);
+            if (card.Path().isEmpty()) {
+                std::fprintf(stderr, "slow_card_fs could not mount the card\n");
+                return 1;
+            }
+            const Gap gap = PlayAcrossStall(card, card.Path() + "/counted_F.mp4", playMs, stallMs);
+            std::printf("%3d  %12d -> %-12d  %20d  %20lld\n", i + 1, gap.before, gap.after, gap.after - gap.before - 1,
+                        (long long)gap.aheadMs);
+        }
+        return 0;
     }
     std::printf("card: %d us + %.0f MB/s a read; played %d ms from %d ms, then the card stopped\n", delayUs,
                 CSlowCard::kMegabytesPerSecond, playMs, seekMs);

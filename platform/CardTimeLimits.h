@@ -51,6 +51,9 @@ inline constexpr milliseconds kFirstPicture {10000};
 // apart.
 inline constexpr milliseconds kLibraryQuiet {500};
 inline constexpr milliseconds kFollowed {1000};
+// A card that has held a read of the newer family's recording this long stalled it: once it
+// answers, the player looks whether the pictures stood still meanwhile (CVlcEngine).
+inline constexpr milliseconds kReadStalled {200};
 
 // A copy of recordings that waits for a card (or its destination) that does not answer asks the
 // card's state this often whether the card's check found it answering; the copy goes on within

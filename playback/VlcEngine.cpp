@@ -185,7 +185,8 @@ bool CVlcEngine::SetMedia(const char* utf8Path)
 {
     if (!m_instance || !m_player || !utf8Path)
         return false;
-    auto source = std::make_unique<CVlcFileSource>(utf8Path, [this] { ReportReadError(); });
+    auto source = std::make_unique<CVlcFileSource>(utf8Path, [this] { ReportReadError(); },
+                                                   [this] { PlayOnAfterStall(); });
     libvlc_media_t* media = source->NewMedia(m_instance);
     if (!media) {
         SetMediaFailed();
@@ -251,6 +252,16 @@ void CVlcEngine::ReportReadError()
     event.type = libvlc_MediaPlayerEncounteredError;
     event.p_obj = m_player;
     m_callback(&event, m_userData);
+}
+
+void CVlcEngine::PlayOnAfterStall()
+{
+    // A recording paused, or halted since, stays as it is; one whose pictures went on while the
+    // card held the read (the library had enough read ahead) is not late.
+    if (m_haltsDone.load() != m_haltsAsked.load() || !m_clock.Stalled())
+        return;
+    if (const std::optional<std::int64_t> shown = m_clock.Now())
+        SetTime(*shown);
 }
 
 void CVlcEngine::Post(std::function<void()> call)

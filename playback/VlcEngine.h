@@ -22,6 +22,11 @@
 // answer) is told to the attached callback as libvlc_MediaPlayerEncounteredError, as the
 // library's own errors are (the library itself takes such a stream for one that ended);
 // SourceState tells which it was.
+//
+// The library's clock does not wait for its reads: when the card answers again after the
+// pictures stood still, the pictures it decodes are late, and it drops them with all it had
+// read ahead (a 3 s stall lost a second of pictures). So once the card answers after such a
+// stall, the recording goes on from the last picture shown, as a seek there.
 
 #include "playback/VlcFileSource.h"
 #include "playback/VlcPlaybackClock.h"
@@ -122,6 +127,8 @@ private:
     static void OnPlayerEvent(const libvlc_event_t* event, void* engine);
     // Tells the attached callback that the recording could not be read (any thread).
     void ReportReadError();
+    // The card answered after it held a read (on the source's thread): see above.
+    void PlayOnAfterStall();
 
     libvlc_instance_t* m_instance = nullptr;
     libvlc_media_player_t* m_player = nullptr;

@@ -32,9 +32,16 @@ constexpr std::uint64_t kCheckStep = 256 * 1024;
 
 } // namespace
 
-CVlcFileSource::CVlcFileSource(std::string utf8Path, std::function<void()> onStopped)
-    : m_path(std::move(utf8Path)), m_onStopped(std::move(onStopped))
+CVlcFileSource::CVlcFileSource(std::string utf8Path, std::function<void()> onStopped,
+                               std::function<void()> onStallEnded)
+    : m_path(std::move(utf8Path)), m_onStopped(std::move(onStopped)), m_onStallEnded(std::move(onStallEnded))
 {
+    if (m_onStallEnded)
+        m_heldWatch = std::make_unique<CHeldReadWatch>(CardTimeLimits::kReadStalled, [this](bool held) {
+            std::lock_guard lock(m_stallMutex);
+            if (!held && m_stallsTold)
+                m_onStallEnded();
+        });
     try {
         m_checkThread = std::thread([this] { CheckTheCard(); });
     } catch (const std::system_error&) {
@@ -57,6 +64,11 @@ CVlcFileSource::~CVlcFileSource()
 
 void CVlcFileSource::AbandonReads()
 {
+    {
+        // The halted recording's reads come back at once: that is no stall ending.
+        std::lock_guard lock(m_stallMutex);
+        m_stallsTold = false;
+    }
     std::lock_guard lock(m_filesMutex);
     m_abandoned = true;
     for (const std::weak_ptr<CCardBlockFile>& open : m_files)
@@ -69,6 +81,10 @@ void CVlcFileSource::AbandonReads()
 
 void CVlcFileSource::ReadAgain()
 {
+    {
+        std::lock_guard lock(m_stallMutex);
+        m_stallsTold = true;
+    }
     std::lock_guard lock(m_filesMutex);
     m_abandoned = false;
 }
@@ -150,6 +166,8 @@ void CVlcFileSource::CountRequest(std::size_t length, std::int64_t got)
 
 void CVlcFileSource::Asked()
 {
+    if (m_heldWatch)
+        m_heldWatch->Asked();
     std::lock_guard lock(m_requestsMutex);
     if (m_requestsWaiting++ == 0)
         m_lastAnswer = SteadyClock::now();
@@ -159,6 +177,8 @@ void CVlcFileSource::Answered()
 {
     // An abandoned request comes back at once without the card's answer: its stream is
     // going, and nothing waits for the card any more.
+    if (m_heldWatch)
+        m_heldWatch->Answered();
     std::lock_guard lock(m_requestsMutex);
     --m_requestsWaiting;
     m_lastAnswer = SteadyClock::now();

@@ -5,6 +5,8 @@
 namespace {
 // Longer than any recording's time between two pictures: the pictures had stopped.
 constexpr auto kPicturesStopped = std::chrono::seconds(1);
+// Several pictures' time without one: the library had none to show.
+constexpr auto kPicturesStalled = std::chrono::milliseconds(200);
 } // namespace
 
 void CVlcPlaybackClock::Reset()
@@ -74,6 +76,12 @@ void CVlcPlaybackClock::PictureShownAt(Clock::time_point now)
         m_since = now;
     }
     m_lastPicture = std::max(m_lastPicture, now);
+}
+
+bool CVlcPlaybackClock::StalledAt(Clock::time_point now) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_running && now - m_lastPicture > kPicturesStalled;
 }
 
 std::optional<std::int64_t> CVlcPlaybackClock::NowAt(Clock::time_point now) const

@@ -34,6 +34,9 @@ public:
     // The library's video output put a picture on the screen: the time goes on to it.
     void PictureShown();
 
+    // While the time runs, no picture was shown for longer than kPicturesStalled before now.
+    bool Stalled() const { return StalledAt(Clock::now()); }
+    bool StalledAt(Clock::time_point now) const;
     // The time now, or none before the recording's first picture.
     std::optional<std::int64_t> Now() const { return NowAt(Clock::now()); }
     std::optional<std::int64_t> NowAt(Clock::time_point now) const;

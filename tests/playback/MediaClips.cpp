@@ -103,6 +103,38 @@ QString LargeMp4(bool withAudio)
     return Make("large-soundless.mp4", LargeVideo() + kVideoCodec + QStringList {"-an"});
 }
 
+namespace {
+constexpr int kCountBits = 16;
+constexpr int kCountBlock = 40;
+constexpr QSize kCountedSize(640, 480);
+} // namespace
+
+QString CountedMp4()
+{
+    const QString blocks = QString("color=c=gray:size=%1x%2:rate=30:duration=30,format=gray,"
+                                   "geq=lum='if(mod(floor(N/pow(2,floor(X/%2))),2),235,16)'")
+                               .arg(kCountBits * kCountBlock)
+                               .arg(kCountBlock);
+    return Make("counted.mp4", LargeVideo() + QStringList {"-f", "lavfi", "-i", blocks} + Audio(30)
+                                   + QStringList {"-filter_complex", "[0:v][1:v]overlay=0:0,format=yuv420p[v]", "-map",
+                                                  "[v]", "-map", "2:a"}
+                                   + kVideoCodec + kAudioCodec + QStringList {"-shortest"});
+}
+
+std::optional<int> CountedPictureNumber(const QImage& image)
+{
+    if (image.isNull())
+        return std::nullopt;
+    int number = 0;
+    for (int bit = 0; bit < kCountBits; ++bit) {
+        const int x = (bit * kCountBlock + kCountBlock / 2) * image.width() / kCountedSize.width();
+        const int y = (kCountBlock / 2) * image.height() / kCountedSize.height();
+        if (qGray(image.pixel(x, y)) > 128)
+            number |= 1 << bit;
+    }
+    return number;
+}
+
 QString LargeAvi()
 {
     return Make("large.avi", LargeVideo() + Audio(30) + kVideoCodec + kAudioCodec);

@@ -5,7 +5,10 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QString>
+
+#include <optional>
 
 #include <functional>
 
@@ -24,6 +27,10 @@ QString LongMp4WithAudio();   // 320x240, 30 fps, 12 s, H.264 + AAC
 // ahead of the pictures with sound, and longer than the 15 s its MP4 demuxer reads a lone
 // track ahead in one round.
 QString LargeMp4(bool withAudio);
+// The large MP4 with sound, each picture carrying its number along its top: 16 blocks of 40 x 40
+// pixels, black or white, the lowest bit on the left (CountedPictureNumber reads it back).
+QString CountedMp4();
+std::optional<int> CountedPictureNumber(const QImage& image);
 QString LargeAvi();           // the same in AVI, with AAC: more than the older player's blocks hold
 QString NotMedia();           // a text file named .avi
 // A newer-family recording without sound, as the sample-card maker writes it (front camera,

@@ -4,6 +4,7 @@
 #include "MediaClips.h"
 
 #include "playback/BlockReader.h"
+#include "playback/HeldReadWatch.h"
 #include "playback/VideoPanel.h"
 #include "playback/VlcEngine.h"
 #include "playback/VlcPlaybackClock.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <mutex>
 #include <vector>
 #include <atomic>
 #include <cstdlib>
@@ -211,11 +213,57 @@ TEST(VlcPlaybackClock, StandsStillAtTheLastPictureWhilePicturesStopComing)
     EXPECT_EQ(clock.NowAt(t0 + 1000ms), 990);
     EXPECT_EQ(clock.NowAt(t0 + 5s), 990);
     EXPECT_EQ(clock.NowAt(t0 + 60s), 990);
+    // Stalled once the pictures stood for several pictures' time (the player then goes on
+    // from the last one when the card answers).
+    EXPECT_FALSE(clock.StalledAt(t0 + 1000ms));
+    EXPECT_TRUE(clock.StalledAt(t0 + 5s));
 
     clock.PictureShownAt(t0 + 8s); // the card answers again
     EXPECT_EQ(clock.NowAt(t0 + 8s), 990);
     clock.PictureShownAt(t0 + 8s + 33ms);
     EXPECT_EQ(clock.NowAt(t0 + 8s + 40ms), 1023);
+}
+
+// The card's answer after a read held past the limit is told, once; a read answered within it
+// is not.
+TEST(HeldReadWatch, TellsAHeldReadAndItsAnswer)
+{
+    std::mutex mutex;
+    std::vector<bool> told;
+    const auto tells = [&] {
+        std::lock_guard lock(mutex);
+        return told;
+    };
+    {
+        CHeldReadWatch watch(std::chrono::milliseconds(0), [&](bool held) {
+            std::lock_guard lock(mutex);
+            told.push_back(held);
+        });
+        watch.Asked();
+        watch.Asked();
+        ASSERT_TRUE(clips::WaitUntil([&] { return tells() == std::vector<bool> {true}; }));
+        watch.Answered();
+        watch.Answered();
+        ASSERT_TRUE(clips::WaitUntil([&] { return tells() == std::vector<bool> {true, false}; }));
+        // The reader asks again the moment its call comes back: the answer is told all the same,
+        // then the new call held.
+        watch.Asked();
+        ASSERT_TRUE(clips::WaitUntil([&] { return tells().size() == 3; }));
+        watch.Answered();
+        watch.Asked();
+        ASSERT_TRUE(clips::WaitUntil([&] { return tells().size() >= 4; }));
+        EXPECT_EQ(tells()[3], false);
+        watch.Answered();
+    }
+    told.clear();
+    CHeldReadWatch patient(std::chrono::hours(1), [&](bool held) {
+        std::lock_guard lock(mutex);
+        told.push_back(held);
+    });
+    patient.Asked();
+    patient.Answered();
+    clips::WaitUntil([] { return false; }, 100);
+    EXPECT_TRUE(tells().empty());
 }
 
 TEST(VlcPlaybackClock, PauseSeekAndRate)
@@ -227,6 +275,7 @@ TEST(VlcPlaybackClock, PauseSeekAndRate)
     clock.PictureShownAt(t0);
     clock.Pause(); // now, in real time: close to 0
     const std::int64_t paused = *clock.NowAt(t0 + 10s);
+    EXPECT_FALSE(clock.StalledAt(t0 + 10s)); // no picture while paused is no stall
     EXPECT_LT(paused, 1000);
     clock.Restart(2000);                // a seek while paused...
     clock.PictureShownAt(t0 + 11s);     // ... shows its picture, and the time stays
@@ -430,6 +479,52 @@ TEST_F(VlcPlayerTest, ACardThatStopsAnsweringIsToldWhileThePicturesStillCome)
         player->Stop();
         EXPECT_TRUE(clips::WaitUntil([&] { return player->GetUnansweredReadMs() == 0; }));
     }
+}
+
+// The library's clock does not wait for a read the card holds: once the card answers, the
+// pictures it decodes are late, and it dropped them with all it had read ahead. The pictures
+// stand still with the card, and go on from the next one when it answers, the time with them.
+TEST_F(VlcPlayerTest, PicturesGoOnFromTheOneThatStoodWhenTheCardAnswers)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("stalls.mp4");
+    ASSERT_TRUE(QFile::copy(clips::CountedMp4(), path));
+    ASSERT_EQ(player->OpenFile(path, true), 0);
+    ASSERT_EQ(player->Play(), 0);
+    ASSERT_TRUE(clips::WaitUntil([&] { return player->GetTime() > 1500; }));
+    const auto shown = [&] { return clips::CountedPictureNumber(panel.FrameSink()->CurrentFrame().image); };
+
+    CardHoldingAFile card(path);
+    // Long past what the library read ahead: the pictures stand still, and so does the time.
+    ASSERT_TRUE(clips::WaitUntil([&] { return player->GetUnansweredReadMs() >= 3000; }, 20000));
+    const std::optional<int> stood = shown();
+    ASSERT_TRUE(stood.has_value());
+    const std::int64_t stoodAt = player->Engine()->ShownTime();
+    ASSERT_TRUE(clips::WaitUntil([&] { return player->GetUnansweredReadMs() >= 3500; }, 20000));
+    ASSERT_EQ(shown(), stood);
+    EXPECT_EQ(player->Engine()->ShownTime(), stoodAt);
+    EXPECT_EQ(player->GetState(), libvlc_Playing);
+
+    card.Answer();
+    // Every picture from the one that stood on comes, but for a few that went by while the test
+    // looked away; none of the recording's earlier ones (the one that stood may come again, as
+    // where the player goes on from).
+    int last = *stood;
+    int largestStep = 0;
+    ASSERT_TRUE(clips::WaitUntil([&] {
+        if (const std::optional<int> now = shown(); now && *now != last) {
+            EXPECT_GE(*now, *stood);
+            largestStep = std::max(largestStep, *now - last);
+            last = *now;
+        }
+        return last >= *stood + 30;
+    }));
+    EXPECT_LE(largestStep, 4);
+    // The time went on from the picture that stood, with the pictures.
+    const std::int64_t time = player->Engine()->ShownTime();
+    const std::optional<int> picture = shown();
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_NEAR(double(time), *picture * 1000.0 / 30, 150.0);
 }
 
 TEST_F(VlcPlayerTest, MagnifyIsThePanelsZoom)

@@ -1,7 +1,8 @@
 #pragma once
 // A card that stops answering for one file: from the holder's making on, every read of the file
 // the players make through CCardFile waits until the holder is gone (then fails, as on a card
-// pulled out), while the reads of every other file pass. The reads are told apart by the file's
+// pulled out) or the card answers again (Answer), while the reads of every other file pass. The
+// reads are told apart by the file's
 // inode, so a copy of a clip stands for the card's recording and the clip itself for a local one.
 // The held file's folder stands for the card (CCardState): a held read let go late makes that
 // folder silent, not the whole file system the tests write to; or, when asked, the card is the
@@ -38,6 +39,7 @@ public:
         std::lock_guard lock(mutex);
         held = status.st_ino;
         holding = true;
+        answering = false;
         CCardFile::SetReadCall(&Read);
     }
     ~CardHoldingAFile()
@@ -66,6 +68,14 @@ public:
         std::lock_guard lock(mutex);
         holding = false;
     }
+    // The card answers again: the reads waiting now, and those to come, read the file.
+    void Answer()
+    {
+        std::lock_guard lock(mutex);
+        holding = false;
+        answering = true;
+        released.notify_all();
+    }
     // Reads of the file waiting for the card now.
     static int Waiting() { return waiting.load(); }
 
@@ -77,10 +87,12 @@ private:
         std::unique_lock lock(mutex);
         if (holding && status.st_ino == held) {
             ++waiting;
-            released.wait_for(lock, std::chrono::seconds(60), [] { return held == 0; });
+            released.wait_for(lock, std::chrono::seconds(60), [] { return held == 0 || answering; });
             --waiting;
-            errno = EIO;
-            return -1;
+            if (!answering) {
+                errno = EIO;
+                return -1;
+            }
         }
         lock.unlock();
         return ::pread(fd, buffer, length, offset);
@@ -92,5 +104,6 @@ private:
     static inline std::condition_variable released;
     static inline ino_t held = 0;
     static inline bool holding = false;
+    static inline bool answering = false; // the held reads read the file once let go
     static inline std::atomic<int> waiting {0};
 };
