@@ -61,7 +61,9 @@ public:
     void AttachEvents(libvlc_callback_t callback, void* userData);
     // False when the library could not make a media of the path (nothing plays then). The
     // library reads the file through a CVlcFileSource, whose read requests Reads() tells.
-    bool SetMedia(const char* utf8Path);
+    // The library starts it at fromMs, and no picture before that is shown: the library shows
+    // its first picture before it has moved there.
+    bool SetMedia(const char* utf8Path, std::int64_t fromMs = 0);
     // Drops the media after a failed open: nothing plays and the state reads libvlc_Error.
     void SetMediaFailed();
     int Play();
@@ -122,6 +124,8 @@ private:
     static void OnPlayerEvent(const libvlc_event_t* event, void* engine);
     // Tells the attached callback that the recording could not be read (any thread).
     void ReportReadError();
+    // Video thread: whether the library has got to where the media is shown from.
+    bool ReachedShowFrom();
 
     libvlc_instance_t* m_instance = nullptr;
     libvlc_media_player_t* m_player = nullptr;
@@ -142,6 +146,8 @@ private:
     bool m_stopAsked = false; // Stop was the last word on playing
     std::atomic<unsigned> m_haltsAsked {0};
     std::atomic<unsigned> m_haltsDone {0};
+    // Where the media is shown from, until the library's time got there (0: shown from any time).
+    std::atomic<std::int64_t> m_showFrom {0};
     std::atomic<int> m_waiting {0}; // calls posted and not finished
     QThreadPool m_calls;          // one thread: the calls, in order
 };
