@@ -153,7 +153,7 @@ void CVlcEngine::SetHwnd(CVideoPanel* window)
         // are not shown, nor those before where it is shown from, and the play time follows
         // the new ones that are (the last picture shown again while the card holds the reads
         // is not the time going on).
-        const bool showing = m_haltsDone.load() == m_haltsAsked.load() && ReachedShowFrom();
+        const bool showing = m_haltsDone.load() == m_haltsAsked.load() && ShowsPicture();
         if (showing && !repeated)
             m_clock.PictureShown();
         return showing;
@@ -215,21 +215,16 @@ bool CVlcEngine::SetMedia(const char* utf8Path, std::int64_t fromMs)
     m_clock.Reset();
     if (fromMs > 0)
         m_clock.Restart(fromMs);
-    m_showFrom = std::max<std::int64_t>(0, fromMs);
+    m_holdFirstPicture = fromMs > 0;
     return true;
 }
 
-bool CVlcEngine::ReachedShowFrom()
+bool CVlcEngine::ShowsPicture()
 {
-    std::int64_t from = m_showFrom.load();
-    if (from == 0)
-        return true;
-    // The library's time is that of its reading, ahead of the pictures: once it got there, the
-    // pictures from before are flushed, and the next one shown is the one there.
-    if (libvlc_media_player_get_time(m_player) < from)
-        return false;
-    m_showFrom.compare_exchange_strong(from, 0); // unless the next media asks for its own
-    return true;
+    // The library decodes and shows the picture it reads first before it applies the media's
+    // start time, and its time reads 0 until well after it moved (so it cannot tell where a
+    // picture stands): a media opened to be shown from a position holds back just that one.
+    return !m_holdFirstPicture.exchange(false);
 }
 
 void CVlcEngine::SetMediaFailed()
@@ -371,7 +366,7 @@ void CVlcEngine::SetTime(std::int64_t ms)
     if (!m_player)
         return;
     m_clock.Restart(std::max<std::int64_t>(0, ms));
-    m_showFrom = 0; // a jump shows where it lands
+    m_holdFirstPicture = false; // a jump shows where it lands
     Run([player = m_player, ms] {
         libvlc_media_player_set_time(player, ms);
         return 0;

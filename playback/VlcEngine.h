@@ -124,8 +124,8 @@ private:
     static void OnPlayerEvent(const libvlc_event_t* event, void* engine);
     // Tells the attached callback that the recording could not be read (any thread).
     void ReportReadError();
-    // Video thread: whether the library has got to where the media is shown from.
-    bool ReachedShowFrom();
+    // Video thread, for each picture of the media: whether it is shown.
+    bool ShowsPicture();
 
     libvlc_instance_t* m_instance = nullptr;
     libvlc_media_player_t* m_player = nullptr;
@@ -146,8 +146,8 @@ private:
     bool m_stopAsked = false; // Stop was the last word on playing
     std::atomic<unsigned> m_haltsAsked {0};
     std::atomic<unsigned> m_haltsDone {0};
-    // Where the media is shown from, until the library's time got there (0: shown from any time).
-    std::atomic<std::int64_t> m_showFrom {0};
+    // The media is shown from a position: the picture the library shows first is not.
+    std::atomic<bool> m_holdFirstPicture {false};
     std::atomic<int> m_waiting {0}; // calls posted and not finished
     QThreadPool m_calls;          // one thread: the calls, in order
 };
