@@ -83,10 +83,30 @@ GstFlowReturn CAppSinkRenderer::OnSample(GstAppSink* sink, gpointer self)
 GstFlowReturn CAppSinkRenderer::Take(GstSample* sample)
 {
     if (sample) {
-        Show(sample);
+        if (!Withheld(sample))
+            Show(sample);
         gst_sample_unref(sample);
     }
     return GST_FLOW_OK;
+}
+
+bool CAppSinkRenderer::Withheld(GstSample* sample)
+{
+    GstClockTime from = m_showFrom.load();
+    if (from == 0)
+        return false;
+    const GstSegment* segment = gst_sample_get_segment(sample);
+    const GstBuffer* buffer = gst_sample_get_buffer(sample);
+    if (segment && buffer && segment->format == GST_FORMAT_TIME && GST_BUFFER_PTS_IS_VALID(buffer)) {
+        const GstClockTime start = gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
+        const GstClockTime length = GST_BUFFER_DURATION_IS_VALID(buffer) ? GST_BUFFER_DURATION(buffer) : 0;
+        if (GST_CLOCK_TIME_IS_VALID(start) && start < from && start + length <= from)
+            return true;
+    }
+    // The picture there (or one that cannot tell where it stands): every picture is shown
+    // from here on, unless the next recording asks for its own position meanwhile.
+    m_showFrom.compare_exchange_strong(from, 0);
+    return false;
 }
 
 GstPadProbeReturn CAppSinkRenderer::OnQueued(GstPad* pad, GstPadProbeInfo* info, gpointer data)

@@ -13,6 +13,8 @@
 
 #include <QPointer>
 
+#include <atomic>
+
 #include <functional>
 
 #include <memory>
@@ -49,12 +51,18 @@ public:
         GstClockTime runningTime = GST_CLOCK_TIME_NONE;
     };
     ShownPicture LastShown();
+    // Pictures that end before streamTime (in the recording) are not shown, until the first
+    // that does not: a recording opened to be shown from there prerolls at its start first, and
+    // that picture must not flash up. 0 shows every picture. Any thread.
+    void ShowFrom(GstClockTime streamTime) { m_showFrom = streamTime; }
 
 private:
     static GstFlowReturn OnPreroll(GstAppSink* sink, gpointer self);
     static GstFlowReturn OnSample(GstAppSink* sink, gpointer self);
     static GstPadProbeReturn OnQueued(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     GstFlowReturn Take(GstSample* sample); // streaming thread, takes the reference
+    // Whether the picture ends before the position the recording is shown from.
+    bool Withheld(GstSample* sample);
     void Show(GstSample* sample);
     // The picture converted for the panel as it is placed now; null when it has no room.
     // With a pool, the picture's memory comes from it when the panel no longer needs it.
@@ -69,6 +77,7 @@ private:
     std::mutex m_mutex; // guards m_lastSample and m_shownCount only
     GstSample* m_lastSample = nullptr;
     std::uint64_t m_shownCount = 0;
+    std::atomic<GstClockTime> m_showFrom {0};
     GstPad* m_queueOutput = nullptr;
     gulong m_probe = 0;
     // Streaming thread only: the picture converted on its way to the sink.

@@ -35,6 +35,13 @@ CAppSinkRenderer::ShownPicture LastShown(CVideoRenderer* renderer)
     return renderer ? static_cast<CAppSinkRenderer*>(renderer)->LastShown() : CAppSinkRenderer::ShownPicture();
 }
 
+// No picture that ends before from (100-ns units in the recording) is shown until one that does not.
+void ShowFrom(CVideoRenderer* renderer, REFERENCE_TIME from)
+{
+    if (renderer)
+        static_cast<CAppSinkRenderer*>(renderer)->ShowFrom(GstClockTime(from) * 100);
+}
+
 } // namespace
 
 // The chain one kind of stream runs through, from the queue behind the splitter to the
@@ -195,7 +202,7 @@ HRESULT CDirectShowPlayer::ChooseVideoRenderer()
     return S_OK;
 }
 
-HRESULT CDirectShowPlayer::OpenFile(const QString& path, bool withAudio)
+HRESULT CDirectShowPlayer::OpenFile(const QString& path, bool withAudio, REFERENCE_TIME from)
 {
     RemoveSource();
     HRESULT hr = S_OK;
@@ -222,7 +229,7 @@ HRESULT CDirectShowPlayer::OpenFile(const QString& path, bool withAudio)
         }
     }
     if (SUCCEEDED(hr))
-        hr = RenderSourcePins();
+        hr = RenderSourcePins(std::max<REFERENCE_TIME>(0, from));
     if (FAILED(hr) && m_source) {
         // The source's threads stop before it is asked why the recording did not open.
         gst_element_set_state(m_graph, GST_STATE_NULL);
@@ -246,7 +253,7 @@ HRESULT CDirectShowPlayer::OpenFile(const QString& path, bool withAudio)
     return hr;
 }
 
-HRESULT CDirectShowPlayer::RenderSourcePins()
+HRESULT CDirectShowPlayer::RenderSourcePins(REFERENCE_TIME from)
 {
     {
         std::lock_guard lock(m_openMutex);
@@ -255,6 +262,9 @@ HRESULT CDirectShowPlayer::RenderSourcePins()
     }
     ++m_openSerial;
     m_starvation.Reset();
+    // The pipeline prerolls at the recording's start before it can move; a recording opened
+    // further on shows nothing until its picture there.
+    ShowFrom(m_renderer, from);
     if (gst_element_set_state(m_graph, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
         return VFW_E_CANNOT_RENDER;
     {
@@ -269,8 +279,9 @@ HRESULT CDirectShowPlayer::RenderSourcePins()
     if (!WaitForPreroll())
         return E_FAIL;
     m_hasAudio = audio;
-    // A rate set earlier holds for the new recording too, as it does for the graph.
-    if (m_rate != 1.0 && (FAILED(Seek(m_rate, 0)) || !WaitForPreroll()))
+    // A rate set earlier holds for the new recording too, as it does for the graph; the same
+    // flushing seek moves it to where it is shown from.
+    if ((m_rate != 1.0 || from > 0) && (FAILED(Seek(m_rate, from)) || !WaitForPreroll()))
         return E_FAIL;
     gint64 duration = -1;
     m_duration = gst_element_query_duration(m_graph, GST_FORMAT_TIME, &duration) && duration >= 0 ? duration / 100 : -1;
@@ -589,6 +600,8 @@ HRESULT CDirectShowPlayer::SetPosition(REFERENCE_TIME position)
 {
     if (!m_mediaControl || !m_mediaSeeking)
         return E_UNEXPECTED;
+    // A jump shows the picture it lands on, wherever the recording was opened to be shown from.
+    ShowFrom(m_renderer, 0);
     const HRESULT hr = Seek(m_rate, position);
     if (FAILED(hr))
         return hr;

@@ -71,7 +71,9 @@ public:
 
     HRESULT SetEventWindow(QObject* window, int message);
     HRESULT BuildGraph(bool withAudio);
-    HRESULT OpenFile(const QString& path, bool withAudio);
+    // Opens a recording, stopped and prerolled at from: no picture before it is shown (the
+    // panel keeps what it shows until the picture there comes).
+    HRESULT OpenFile(const QString& path, bool withAudio, REFERENCE_TIME from = 0);
     HRESULT RemoveSource();
     void Close();
     // The recording opening, open or jumping now stops waiting for the card: its file source
@@ -130,7 +132,7 @@ private:
     HRESULT CreateGraph();
     HRESULT AddFilterFromFactory(GstElement* graph, const char* factory, GstElement** filter, const char* name);
     HRESULT ChooseVideoRenderer();
-    HRESULT RenderSourcePins();
+    HRESULT RenderSourcePins(REFERENCE_TIME from);
     HRESULT ApplyVolume();
     void DisconnectDownstream();
     void ReleaseGraph();

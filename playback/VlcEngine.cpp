@@ -150,9 +150,10 @@ void CVlcEngine::SetHwnd(CVideoPanel* window)
         return size;
     }, [this](bool repeated) {
         // Called on the video thread for each picture: the pictures of a halted recording
-        // are not shown, and the play time follows the new ones that are (the last picture
-        // shown again while the card holds the reads is not the time going on).
-        const bool showing = m_haltsDone.load() == m_haltsAsked.load();
+        // are not shown, nor those before where it is shown from, and the play time follows
+        // the new ones that are (the last picture shown again while the card holds the reads
+        // is not the time going on).
+        const bool showing = m_haltsDone.load() == m_haltsAsked.load() && ShowsPicture();
         if (showing && !repeated)
             m_clock.PictureShown();
         return showing;
@@ -181,7 +182,7 @@ void CVlcEngine::AttachEvents(libvlc_callback_t callback, void* userData)
         libvlc_event_attach(m_eventManager, event, callback, userData);
 }
 
-bool CVlcEngine::SetMedia(const char* utf8Path)
+bool CVlcEngine::SetMedia(const char* utf8Path, std::int64_t fromMs)
 {
     if (!m_instance || !m_player || !utf8Path)
         return false;
@@ -194,6 +195,10 @@ bool CVlcEngine::SetMedia(const char* utf8Path)
     }
     for (const char* option : kReadAheadOptions)
         libvlc_media_add_option(media, option);
+    // Started there rather than sought there once playing, which would show the first picture
+    // before the one asked for.
+    if (fromMs > 0)
+        libvlc_media_add_option(media, QByteArray(":start-time=" + QByteArray::number(double(fromMs) / 1000.0, 'f', 3)).constData());
     libvlc_media_t* previous = m_media;
     std::shared_ptr<CVlcFileSource> previousSource = std::move(m_source);
     PostHalt([player = m_player, media, previous, previousSource]() mutable {
@@ -209,7 +214,18 @@ bool CVlcEngine::SetMedia(const char* utf8Path)
     m_mediaFailed = false;
     m_stopAsked = false;
     m_clock.Reset();
+    if (fromMs > 0)
+        m_clock.Restart(fromMs);
+    m_holdFirstPicture = fromMs > 0;
     return true;
+}
+
+bool CVlcEngine::ShowsPicture()
+{
+    // The library decodes and shows the picture it reads first before it applies the media's
+    // start time, and its time reads 0 until well after it moved (so it cannot tell where a
+    // picture stands): a media opened to be shown from a position holds back just that one.
+    return !m_holdFirstPicture.exchange(false);
 }
 
 void CVlcEngine::SetMediaFailed()
@@ -361,6 +377,7 @@ void CVlcEngine::SetTime(std::int64_t ms)
     if (!m_player)
         return;
     m_clock.Restart(std::max<std::int64_t>(0, ms));
+    m_holdFirstPicture = false; // a jump shows where it lands
     Run([player = m_player, ms] {
         libvlc_media_player_set_time(player, ms);
         return 0;

@@ -66,7 +66,9 @@ public:
     void AttachEvents(libvlc_callback_t callback, void* userData);
     // False when the library could not make a media of the path (nothing plays then). The
     // library reads the file through a CVlcFileSource, whose read requests Reads() tells.
-    bool SetMedia(const char* utf8Path);
+    // The library starts it at fromMs, and no picture before that is shown: the library shows
+    // its first picture before it has moved there.
+    bool SetMedia(const char* utf8Path, std::int64_t fromMs = 0);
     // Drops the media after a failed open: nothing plays and the state reads libvlc_Error.
     void SetMediaFailed();
     int Play();
@@ -129,6 +131,8 @@ private:
     void ReportReadError();
     // The card answered after it held a read (on the source's thread): see above.
     void PlayOnAfterStall();
+    // Video thread, for each picture of the media: whether it is shown.
+    bool ShowsPicture();
 
     libvlc_instance_t* m_instance = nullptr;
     libvlc_media_player_t* m_player = nullptr;
@@ -149,6 +153,8 @@ private:
     bool m_stopAsked = false; // Stop was the last word on playing
     std::atomic<unsigned> m_haltsAsked {0};
     std::atomic<unsigned> m_haltsDone {0};
+    // The media is shown from a position: the picture the library shows first is not.
+    std::atomic<bool> m_holdFirstPicture {false};
     std::atomic<int> m_waiting {0}; // calls posted and not finished
     QThreadPool m_calls;          // one thread: the calls, in order
 };

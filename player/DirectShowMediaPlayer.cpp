@@ -39,12 +39,14 @@ CDirectShowMediaPlayer::Opening* CDirectShowMediaPlayer::Asked()
     return m_opening ? &*m_opening : nullptr;
 }
 
-bool CDirectShowMediaPlayer::Open(const QString& path, bool withAudio)
+bool CDirectShowMediaPlayer::OpenFrom(const QString& path, bool withAudio, std::int64_t fromMs)
 {
     if (!m_hasGraph)
         return false; // without a graph nothing opens
     Opening request;
     request.path = path;
+    request.from = std::max<std::int64_t>(0, fromMs);
+    request.position = request.from;
     request.withAudio = withAudio;
     m_readable = false;
     m_shownWhenCardStopped.reset();
@@ -66,8 +68,11 @@ void CDirectShowMediaPlayer::StartOpening()
 {
     const QString path = m_opening->path;
     const bool withAudio = m_opening->withAudio;
+    const REFERENCE_TIME from = m_opening->from * kUnitsPerMs;
     m_player.ReadAgain(); // the opening thread is idle: what was abandoned is over
-    m_openWatcher.setFuture(QtConcurrent::run(&m_openThread, [this, path, withAudio] { return m_player.OpenFile(path, withAudio); }));
+    m_openWatcher.setFuture(QtConcurrent::run(&m_openThread, [this, path, withAudio, from] {
+        return m_player.OpenFile(path, withAudio, from);
+    }));
 }
 
 void CDirectShowMediaPlayer::FinishOpening()
@@ -93,14 +98,14 @@ void CDirectShowMediaPlayer::FinishOpening()
     } else if (FAILED(result)) {
         emit OpenFailed();
     } else {
-        // The engine is open and stopped at the start, its first picture shown.
+        // The engine is open and stopped where it was opened, its picture there shown.
         ApplyAskedSettings(done);
         m_readable = true;
         const bool started = done.wanted == MediaState::Playing || done.wanted == MediaState::Paused;
-        // A running engine moves without waiting for the picture there; one at the start already is.
+        // A running engine moves without waiting for the picture there; one there already is.
         if (started)
             m_player.Play();
-        if (!JumpForWhatWasAsked(done, 0, true)) {
+        if (!JumpForWhatWasAsked(done, done.from, true)) {
             ApplyState(done.wanted);
             emit Opened();
         }

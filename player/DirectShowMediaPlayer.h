@@ -39,7 +39,7 @@ public:
     ~CDirectShowMediaPlayer() override;
 
     // Hands the recording over and returns at once; false only when the player has no graph.
-    bool Open(const QString& path, bool withAudio) override;
+    bool OpenFrom(const QString& path, bool withAudio, std::int64_t fromMs) override;
     void Close() override;
     bool Play() override;
     bool Pause() override;
@@ -73,6 +73,7 @@ private:
     // another position) and what was asked of the player since it was handed over.
     struct Opening {
         QString path;
+        std::int64_t from = 0;               // where the recording opens
         std::optional<std::int64_t> jumpTo; // a jump of the open recording to this position
         bool opens = false;                  // the jump ends the opening: Opened follows it
         std::int64_t duration = -1;          // the length, known to a jump

@@ -30,7 +30,11 @@ public:
     // Opens a recording, replacing the open one; stopped afterwards. Without audio the
     // recording plays muted. An engine may open it after returning: then what is asked until
     // Opened or OpenFailed is applied once it is open.
-    virtual bool Open(const QString& path, bool withAudio) = 0;
+    bool Open(const QString& path, bool withAudio) { return OpenFrom(path, withAudio, 0); }
+    // The same, the recording shown from fromMs on: no picture before it reaches the view (the
+    // view keeps what it shows until the picture there comes), so a recording opened again
+    // where it stood does not flash its start.
+    virtual bool OpenFrom(const QString& path, bool withAudio, std::int64_t fromMs) = 0;
     // Stops and forgets the open recording.
     virtual void Close() = 0;
     virtual bool Play() = 0;

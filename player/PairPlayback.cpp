@@ -133,12 +133,13 @@ bool PairPlayback::OpenChosen(std::int64_t at)
         GiveUpOnTheCard();
         return false;
     }
+    // Opened again after the card stopped answering: where the pair stood. The players open
+    // there rather than jump there once open, so that the recordings' start never shows.
+    m_openFrom = at;
     if (!HandOver() && !Act(PairPhaseWatch::OnLeadCannotOpen(Reading())))
         return false;
-    // Opened again after the card stopped answering: where the pair stood (what the players
-    // are asked before their recording is in is applied once it is).
     if (at > 0)
-        SeekTo(at);
+        emit sought(at);
     return true;
 }
 
@@ -153,20 +154,20 @@ bool PairPlayback::HandOver()
     if (RearPlaysOn()) {
         // Its front recording ended early: the front view idles and says so.
         m_frontPlayer->Close();
-        opened = m_rearPlayer->Open(m_rearPath, false);
+        opened = m_rearPlayer->OpenFrom(m_rearPath, false, m_openFrom);
         emit frontEndedEarly(m_frontPath);
     } else if (m_pairState == PAIR_REAR_ONLY) {
         m_rearPlayer->Close(); // its view shows the idle picture
-        opened = m_frontPlayer->Open(m_frontPath, true);
+        opened = m_frontPlayer->OpenFrom(m_frontPath, true, m_openFrom);
     } else {
-        opened = m_frontPlayer->Open(m_frontPath, true);
+        opened = m_frontPlayer->OpenFrom(m_frontPath, true, m_openFrom);
         if (opened && m_rearPath.isEmpty()) {
             // No stale rear picture of another recording stays beside this one.
             m_rearPlayer->Close();
         } else if (opened) {
             // Awaited before it is handed over, as the front one.
             m_rearPart = RearPart::Opening;
-            if (m_rearPlayer->Open(m_rearPath, false))
+            if (m_rearPlayer->OpenFrom(m_rearPath, false, m_openFrom))
                 m_rearPlayer->SetMute(true);
             else
                 OnRearCannotPlay();

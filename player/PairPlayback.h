@@ -185,7 +185,7 @@ private:
     };
 
     bool OpenAt(const QString& path, bool isFront, const BeforeOpening& beforeOpening, std::int64_t at);
-    // Opens the files chosen (the rear one alone while it plays on) and moves them to at.
+    // Opens the files chosen (the rear one alone while it plays on), shown from at on.
     bool OpenChosen(std::int64_t at);
     void Halt(bool reopening);
     void HaltPlayers(bool reopening);
@@ -233,6 +233,7 @@ private:
     bool m_chosenIsFront = true;
     std::int64_t m_stoppedAt = 0;   // where the pair stood when the card stopped answering
     PairPhase m_stoppedIn = PairPhase::Playing; // and how: Playing, or RearPlaysOn alone
+    std::int64_t m_openFrom = 0;    // where the files handed over are shown from (a rear taking a broken front's place too)
     QString m_frontPath;            // the file handed to the front player
     QString m_rearPath;             // the partner handed to the rear player; empty without one
     QString m_brokenFront;          // the pair's front file that could not be played

@@ -133,11 +133,11 @@ void CVlcMediaPlayer::Fail()
         emit OpenFailed();
 }
 
-bool CVlcMediaPlayer::Open(const QString& path, bool withAudio)
+bool CVlcMediaPlayer::OpenFrom(const QString& path, bool withAudio, std::int64_t fromMs)
 {
     m_pause = PauseRequest::None;
     m_starting = m_canPause = m_opened = m_failed = false;
-    if (m_player.OpenFile(path, withAudio) != 0)
+    if (m_player.OpenFile(path, withAudio, fromMs) != 0)
         return false;
     m_player.SetMute(!withAudio);
     return true;

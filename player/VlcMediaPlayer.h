@@ -20,7 +20,7 @@ public:
     explicit CVlcMediaPlayer(CVideoPanel* view, QObject* parent = nullptr);
     ~CVlcMediaPlayer() override;
 
-    bool Open(const QString& path, bool withAudio) override;
+    bool OpenFrom(const QString& path, bool withAudio, std::int64_t fromMs) override;
     void Close() override;
     bool Play() override;
     bool Pause() override;

@@ -14,10 +14,14 @@
 
 class FakeMediaPlayer : public CMediaPlayer {
 public:
-    bool Open(const QString& path, bool withAudio) override
+    bool OpenFrom(const QString& path, bool withAudio, std::int64_t fromMs) override
     {
         opened << path;
         audio = withAudio;
+        // Opened from its start, it stands where the test put it.
+        openedFrom = fromMs;
+        if (fromMs > 0)
+            position = fromMs;
         shown.reset();
         state = MediaState::Stopped;
         const bool takes = openSucceeds && !unplayable.contains(path);
@@ -72,6 +76,7 @@ public:
     bool audio = false;
     std::int64_t duration = 60000;
     std::int64_t position = 0;
+    std::int64_t openedFrom = 0; // where the last recording was opened to be shown from
     std::optional<std::int64_t> shown; // the last picture's time, when it is not the position's
     std::int64_t unansweredMs = 0; // how long the card has held a read
     double rate = 1.0;

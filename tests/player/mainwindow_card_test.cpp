@@ -100,6 +100,8 @@ protected:
         EXPECT_EQ(m_players.front->opened, QStringList {Path(front)});
         EXPECT_EQ(m_players.rear->opened, QStringList {Path(rear)});
         for (const FakeMediaPlayer* player : {m_players.front, m_players.rear}) {
+            // Opened there, not sought there once open: the engine shows nothing before it.
+            EXPECT_EQ(player->openedFrom, ms);
             EXPECT_EQ(player->position, ms);
             EXPECT_EQ(player->state, MediaState::Playing);
         }
@@ -339,6 +341,7 @@ TEST_F(CardWindow, ARearThatPlayedOnAloneWhenTheCardStalledPlaysOnAloneAgain)
         EXPECT_TRUE(m_players.front->opened.isEmpty()) << "the front recording is not sought past its end";
         EXPECT_EQ(m_players.front->State(), MediaState::NoMedia);
         EXPECT_EQ(m_players.rear->opened, QStringList {Path(rear)});
+        EXPECT_EQ(m_players.rear->openedFrom, 41500);
         EXPECT_EQ(m_players.rear->position, 41500);
         EXPECT_EQ(m_players.rear->State(), MediaState::Playing);
         EXPECT_EQ(m_window->LeadPlayer(), m_players.rear);
