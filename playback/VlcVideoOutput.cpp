@@ -15,9 +15,10 @@ constexpr int kRowAlignment = 32;
 // The largest picture taken: 8K UHD, well above any recorder's; the header of a damaged or
 // hostile file may claim anything.
 constexpr QSize kLargestPicture(7680, 4320);
-// The rows of the luma plane a picture's fingerprint reads: every fourth tells one picture
-// from the next (a camera's noise alone sets them apart) at a quarter of the reading.
-constexpr int kFingerprintRowStep = 4;
+// The rows of the luma plane a picture's fingerprint reads: every sixteenth tells one picture
+// from the next (a camera's noise alone sets them apart, and a 720p picture still gives 45
+// rows) for a sixteenth of the reading, on the video thread of every picture shown.
+constexpr int kFingerprintRowStep = 16;
 
 int AlignUp(int value)
 {
