@@ -14,8 +14,8 @@ namespace CardTimeLimits {
 
 using std::chrono::milliseconds;
 
-// The players: a card that holds the playing pair's reads this long (or stands the picture
-// still this long) does not answer: both views idle with "The SD card does not answer.".
+// The players: a card that holds the playing pair's reads this long does not answer: both
+// views idle with "The SD card does not answer.". Only the reads tell it, never the pictures.
 inline constexpr milliseconds kNoAnswer {4000};
 
 // A card that has held a call abandoned (by its caller, or its time limit) this long, counted
@@ -51,9 +51,11 @@ inline constexpr milliseconds kFirstPicture {10000};
 // apart.
 inline constexpr milliseconds kLibraryQuiet {500};
 inline constexpr milliseconds kFollowed {1000};
-// A card that has held a read of the newer family's recording this long stalled it: once it
-// answers, the player looks whether the pictures stood still meanwhile (CVlcEngine).
-inline constexpr milliseconds kReadStalled {200};
+// A card that has held a read of a playing recording this long holds it (CardWait::Held): the
+// pair waits for the card, both views standing at their pictures, and plays on from there once
+// it answers. Many times a healthy card's answer, and a few pictures' worth of what the players
+// read ahead, so that a card that answers never makes the pair wait.
+inline constexpr milliseconds kReadHeld {200};
 
 // A copy of recordings that waits for a card (or its destination) that does not answer asks the
 // card's state this often whether the card's check found it answering; the copy goes on within

@@ -367,10 +367,12 @@ GstBusSyncReply CDirectShowPlayer::OnBusMessage(GstBus*, GstMessage* message, gp
             self->m_mediaEvent->Notify(EC_COMPLETE, S_OK, self->m_openSerial.load());
         break;
     case GST_MESSAGE_BUFFERING: {
-        // Only the file source buffers: it waits for the card below 100 %.
+        // Only the file source buffers: the card holds its read below 100 %. The driving thread
+        // hears of each change, starving or not: the pair waits for the card with it.
         gint percent = 100;
         gst_message_parse_buffering(message, &percent);
-        self->StarvationChanged(self->m_starvation.SourceWaits(percent < 100));
+        self->m_starvation.SourceWaits(percent < 100);
+        self->StarvationChanged(true);
         break;
     }
     case GST_MESSAGE_ERROR: {
@@ -553,6 +555,13 @@ void CDirectShowPlayer::FollowTheCard()
     } else if (m_state == PLAYER_WAITING_FOR_CARD && !starved) {
         Run();
     }
+}
+
+void CDirectShowPlayer::HoldForCard(bool hold)
+{
+    m_starvation.PairHolds(hold);
+    if (m_source)
+        FollowTheCard();
 }
 
 HRESULT CDirectShowPlayer::Pause()

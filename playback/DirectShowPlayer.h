@@ -85,7 +85,12 @@ public:
     void ReadAgain();
 
     // Play while the pictures starve for the card waits for the card (PLAYER_WAITING_FOR_CARD);
-    // Pause and Stop while waiting for it stay so once the card answers.
+    // Pause and Stop while waiting for it stay so once the card answers. HoldForCard makes the
+    // player wait so (true) while the card holds the reads of the pair's other recording, and
+    // lets it play on (false) from its picture; CardHeld tells whether the card holds this
+    // recording's own read (CardWait::Held, as its source tells it).
+    void HoldForCard(bool hold);
+    bool CardHeld() const { return m_starvation.SourceWaits(); }
     HRESULT Play();
     HRESULT Pause();
     HRESULT Stop();

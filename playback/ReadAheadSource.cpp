@@ -1,6 +1,7 @@
 #include "playback/ReadAheadSource.h"
 
 #include "playback/BlockReader.h"
+#include "playback/CardWaitWatch.h"
 
 #include <gst/base/gstbasesrc.h>
 
@@ -13,18 +14,21 @@
 
 namespace {
 
-// Tells the pipeline while the source waits for the card, as a source that buffers does: 0 %
-// as a call goes to the card, 100 % once it came back (answered, failed or abandoned).
+// Tells the pipeline while the card holds the source's calls (CCardWaitWatch), as a source
+// that buffers does: 0 % once a call is held, 100 % once the card answered it.
 class CardWaitMessages : public CCardBlockFile::CallWatch {
 public:
     GstElement* source = nullptr; // the element holding this
 
-    void Asked() override { Post(0); }
-    void Answered() override { Post(100); }
+    void Asked() override { m_watch.Asked(); }
+    void Answered() override { m_watch.Answered(); }
     void ReadServed(std::uint64_t, std::size_t, std::int64_t) override {}
 
 private:
     void Post(gint percent) { gst_element_post_message(source, gst_message_new_buffering(GST_OBJECT(source), percent)); }
+
+    CCardWaitWatch m_watch {CCardWaitWatch::PlayerLimits(),
+                            [this](CardWait wait) { Post(wait == CardWait::Answering ? 100 : 0); }};
 };
 
 // What the element holds besides its GStreamer parts; made and freed with the element.

@@ -9,9 +9,9 @@
 // on a thread of its own, and the base class's unlock abandons the call waiting there (the
 // streaming thread's read comes back as flushing, no error); reads go on after unlock_stop.
 //
-// While a call waits for the card the source says so as a source that buffers does, with a
-// buffering message of 0 %, and of 100 % once the call came back: the player waits with the
-// card should its pictures run out meanwhile (CPictureStarvation).
+// While the card holds a call (CCardWaitWatch: Held) the source says so as a source that
+// buffers does, with a buffering message of 0 %, and of 100 % once the card answered: the
+// player waits with the card should its pictures run out meanwhile (CPictureStarvation).
 //
 // A card that does not answer (it held the opening or a read until it was given up, or it is
 // silent: CCardState) has not damaged the recording: the source posts an error of its own

@@ -151,11 +151,10 @@ void CVlcEngine::SetHwnd(CVideoPanel* window)
     }, [this](bool repeated) {
         // Called on the video thread for each picture: the pictures of a halted recording
         // are not shown, nor those before where it is shown from, and the play time follows
-        // the new ones that are (the last picture shown again while the card holds the reads
-        // is not the time going on).
+        // those that are.
         const bool showing = m_haltsDone.load() == m_haltsAsked.load() && ShowsPicture();
-        if (showing && !repeated)
-            m_clock.PictureShown();
+        if (showing)
+            m_clock.PictureShown(repeated);
         return showing;
     });
     output->Install(m_player);
@@ -187,7 +186,7 @@ bool CVlcEngine::SetMedia(const char* utf8Path, std::int64_t fromMs)
     if (!m_instance || !m_player || !utf8Path)
         return false;
     auto source = std::make_unique<CVlcFileSource>(utf8Path, [this] { ReportReadError(); },
-                                                   [this] { PlayOnAfterStall(); });
+                                                   [this](CardWait wait) { ReportCardWait(wait); });
     libvlc_media_t* media = source->NewMedia(m_instance);
     if (!media) {
         SetMediaFailed();
@@ -261,23 +260,32 @@ void CVlcEngine::OnPlayerEvent(const libvlc_event_t* event, void* engine)
 
 void CVlcEngine::ReportReadError()
 {
+    Report(libvlc_MediaPlayerEncounteredError, 0);
+}
+
+void CVlcEngine::ReportCardWait(CardWait wait)
+{
+    // The clock hears it at once, on the source's thread: the library may show its last picture
+    // again from now on.
+    m_clock.SetCardHeld(wait != CardWait::Answering);
+    Report(kCardWaitEvent, int(wait));
+}
+
+void CVlcEngine::Report(int type, int value)
+{
     std::lock_guard lock(m_callbackMutex);
     if (!m_callback)
         return;
     libvlc_event_t event {};
-    event.type = libvlc_MediaPlayerEncounteredError;
+    event.type = type;
     event.p_obj = m_player;
+    event.u.media_player_pausable_changed.new_pausable = value;
     m_callback(&event, m_userData);
 }
 
-void CVlcEngine::PlayOnAfterStall()
+CardWait CVlcEngine::CardWaitOf(const libvlc_event_t* event)
 {
-    // A recording paused, or halted since, stays as it is; one whose pictures went on while the
-    // card held the read (the library had enough read ahead) is not late.
-    if (m_haltsDone.load() != m_haltsAsked.load() || !m_clock.Stalled())
-        return;
-    if (const std::optional<std::int64_t> shown = m_clock.Now())
-        SetTime(*shown);
+    return CardWait(event->u.media_player_pausable_changed.new_pausable);
 }
 
 void CVlcEngine::Post(std::function<void()> call)

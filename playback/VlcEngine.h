@@ -23,10 +23,12 @@
 // library's own errors are (the library itself takes such a stream for one that ended);
 // SourceState tells which it was.
 //
-// The library's clock does not wait for its reads: when the card answers again after the
-// pictures stood still, the pictures it decodes are late, and it drops them with all it had
-// read ahead (a 3 s stall lost a second of pictures). So once the card answers after such a
-// stall, the recording goes on from the last picture shown, as a seek there.
+// How the card stands with the recording's reads (CardWait, as its file source's reads tell
+// it) is told to the attached callback as an event of its own (kCardWaitEvent, CardWaitOf),
+// as a read error is. The engine decides nothing of it: the library's clock does not wait for
+// its reads, so whoever drives the player pauses it while the card holds them and moves it to
+// its last picture shown (ShownTime) when the card answers, else the pictures it decodes then
+// are late and dropped with all it had read ahead.
 
 #include "playback/VlcFileSource.h"
 #include "playback/VlcPlaybackClock.h"
@@ -60,6 +62,10 @@ public:
     static void SetExtraOptions(std::vector<std::string> options);
 
     bool IsValid() const { return m_instance && m_player; }
+
+    // The event type that tells a change of CardWait; CardWaitOf reads it from the event.
+    static constexpr int kCardWaitEvent = 0x7A00;
+    static CardWait CardWaitOf(const libvlc_event_t* event);
 
     void SetHwnd(CVideoPanel* window);
     // A null callback detaches the events; no callback runs after that returns.
@@ -127,10 +133,11 @@ private:
     bool Idle() const { return m_waiting.load() == 0; }
     // The library's events that move the clock, on its event thread.
     static void OnPlayerEvent(const libvlc_event_t* event, void* engine);
-    // Tells the attached callback that the recording could not be read (any thread).
+    // Tell the attached callback that the recording could not be read, or how the card stands
+    // with its reads (any thread).
     void ReportReadError();
-    // The card answered after it held a read (on the source's thread): see above.
-    void PlayOnAfterStall();
+    void ReportCardWait(CardWait wait);
+    void Report(int type, int value);
     // Video thread, for each picture of the media: whether it is shown.
     bool ShowsPicture();
 

@@ -33,14 +33,14 @@ constexpr std::uint64_t kCheckStep = 256 * 1024;
 } // namespace
 
 CVlcFileSource::CVlcFileSource(std::string utf8Path, std::function<void()> onStopped,
-                               std::function<void()> onStallEnded)
-    : m_path(std::move(utf8Path)), m_onStopped(std::move(onStopped)), m_onStallEnded(std::move(onStallEnded))
+                               std::function<void(CardWait)> onCardWait)
+    : m_path(std::move(utf8Path)), m_onStopped(std::move(onStopped)), m_onCardWait(std::move(onCardWait))
 {
-    if (m_onStallEnded)
-        m_heldWatch = std::make_unique<CHeldReadWatch>(CardTimeLimits::kReadStalled, [this](bool held) {
-            std::lock_guard lock(m_stallMutex);
-            if (!held && m_stallsTold)
-                m_onStallEnded();
+    if (m_onCardWait)
+        m_cardWait = std::make_unique<CCardWaitWatch>(CCardWaitWatch::PlayerLimits(), [this](CardWait wait) {
+            std::lock_guard lock(m_cardWaitMutex);
+            if (m_cardWaitTold)
+                m_onCardWait(wait);
         });
     try {
         m_checkThread = std::thread([this] { CheckTheCard(); });
@@ -65,9 +65,9 @@ CVlcFileSource::~CVlcFileSource()
 void CVlcFileSource::AbandonReads()
 {
     {
-        // The halted recording's reads come back at once: that is no stall ending.
-        std::lock_guard lock(m_stallMutex);
-        m_stallsTold = false;
+        // The halted recording's reads come back at once: that is no answer of the card's.
+        std::lock_guard lock(m_cardWaitMutex);
+        m_cardWaitTold = false;
     }
     std::lock_guard lock(m_filesMutex);
     m_abandoned = true;
@@ -82,8 +82,8 @@ void CVlcFileSource::AbandonReads()
 void CVlcFileSource::ReadAgain()
 {
     {
-        std::lock_guard lock(m_stallMutex);
-        m_stallsTold = true;
+        std::lock_guard lock(m_cardWaitMutex);
+        m_cardWaitTold = true;
     }
     std::lock_guard lock(m_filesMutex);
     m_abandoned = false;
@@ -166,8 +166,8 @@ void CVlcFileSource::CountRequest(std::size_t length, std::int64_t got)
 
 void CVlcFileSource::Asked()
 {
-    if (m_heldWatch)
-        m_heldWatch->Asked();
+    if (m_cardWait)
+        m_cardWait->Asked();
     std::lock_guard lock(m_requestsMutex);
     if (m_requestsWaiting++ == 0)
         m_lastAnswer = SteadyClock::now();
@@ -177,8 +177,8 @@ void CVlcFileSource::Answered()
 {
     // An abandoned request comes back at once without the card's answer: its stream is
     // going, and nothing waits for the card any more.
-    if (m_heldWatch)
-        m_heldWatch->Answered();
+    if (m_cardWait)
+        m_cardWait->Answered();
     std::lock_guard lock(m_requestsMutex);
     --m_requestsWaiting;
     m_lastAnswer = SteadyClock::now();

@@ -24,12 +24,12 @@
 // Unanswered, a stream is open and the library has asked nothing for half a second, the source
 // asks the card a page itself, on a thread of its own, where the library has not read yet (a
 // page the system's cache cannot answer): a card that holds that page shows in its clock.
-// onStallEnded (when given) is told, from a thread of the source's own, when the card answers
-// after it held the file's calls for CardTimeLimits::kReadStalled; never once AbandonReads
-// returned, until ReadAgain.
+// onCardWait (when given) is told each change of how the card stands with the file's calls
+// (CCardWaitWatch), from a thread of the source's own; never once AbandonReads returned, until
+// ReadAgain.
 
 #include "playback/BlockReader.h"
-#include "playback/HeldReadWatch.h"
+#include "playback/CardWaitWatch.h"
 #include "platform/CardFile.h"
 
 #include <vlc/vlc.h>
@@ -50,7 +50,7 @@
 class CVlcFileSource : private CCardBlockFile::CallWatch {
 public:
     explicit CVlcFileSource(std::string utf8Path, std::function<void()> onStopped = {},
-                            std::function<void()> onStallEnded = {});
+                            std::function<void(CardWait)> onCardWait = {});
     // Abandons the reads still waiting (its own check's too); waits for nothing else.
     ~CVlcFileSource() override;
     CVlcFileSource(const CVlcFileSource&) = delete;
@@ -134,8 +134,8 @@ private:
     bool m_ending = false;
     std::shared_ptr<CCardFile> m_checkFile; // the check's thread's
     std::thread m_checkThread;
-    const std::function<void()> m_onStallEnded;
-    std::mutex m_stallMutex; // a stall's end told against AbandonReads
-    bool m_stallsTold = true; // false while the reads are abandoned
-    std::unique_ptr<CHeldReadWatch> m_heldWatch; // with onStallEnded
+    const std::function<void(CardWait)> m_onCardWait;
+    std::mutex m_cardWaitMutex; // a change told against AbandonReads
+    bool m_cardWaitTold = true; // false while the reads are abandoned
+    std::unique_ptr<CCardWaitWatch> m_cardWait; // with onCardWait
 };

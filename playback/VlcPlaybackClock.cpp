@@ -3,10 +3,9 @@
 #include <algorithm>
 
 namespace {
-// Longer than any recording's time between two pictures: the pictures had stopped.
+// Longer than the time between two pictures of a recording that the library plays on from
+// what it read ahead.
 constexpr auto kPicturesStopped = std::chrono::seconds(1);
-// Several pictures' time without one: the library had none to show.
-constexpr auto kPicturesStalled = std::chrono::milliseconds(200);
 } // namespace
 
 void CVlcPlaybackClock::Reset()
@@ -51,16 +50,25 @@ void CVlcPlaybackClock::SetRate(double rate)
     m_rate = rate > 0 ? rate : 1.0;
 }
 
-void CVlcPlaybackClock::PictureShown()
+void CVlcPlaybackClock::PictureShown(bool repeated)
 {
-    PictureShownAt(Clock::now());
+    PictureShownAt(Clock::now(), repeated);
 }
 
-void CVlcPlaybackClock::PictureShownAt(Clock::time_point now)
+void CVlcPlaybackClock::SetCardHeld(bool held)
 {
     std::lock_guard lock(m_mutex);
-    // A picture shown while paused is the one a seek landed on: the time stays.
-    if (m_paused)
+    m_cardHeld = held;
+    if (held)
+        m_heldSincePicture = true;
+}
+
+void CVlcPlaybackClock::PictureShownAt(Clock::time_point now, bool repeated)
+{
+    std::lock_guard lock(m_mutex);
+    // A picture shown while paused is the one a seek landed on: the time stays. The library
+    // shows its last picture again while the card holds its reads: that is no time going on.
+    if (m_paused || (repeated && m_cardHeld))
         return;
     if (m_waiting) {
         m_waiting = false;
@@ -69,19 +77,15 @@ void CVlcPlaybackClock::PictureShownAt(Clock::time_point now)
     }
     if (!m_running)
         return;
-    // After a stretch without pictures (the card held the library's reads) the pictures go
-    // on where they stopped, and so does the time.
-    if (now - m_lastPicture > kPicturesStopped) {
+    // After the card held the library's reads for a while without a picture, the pictures go
+    // on where they stopped, and so does the time. The pictures the library still had while the
+    // card held its reads come at their own pace, and count as ever.
+    if (m_heldSincePicture && now - m_lastPicture > kPicturesStopped) {
         m_at = TimeAt(m_lastPicture);
         m_since = now;
     }
+    m_heldSincePicture = m_cardHeld;
     m_lastPicture = std::max(m_lastPicture, now);
-}
-
-bool CVlcPlaybackClock::StalledAt(Clock::time_point now) const
-{
-    std::lock_guard lock(m_mutex);
-    return m_running && now - m_lastPicture > kPicturesStalled;
 }
 
 std::optional<std::int64_t> CVlcPlaybackClock::NowAt(Clock::time_point now) const

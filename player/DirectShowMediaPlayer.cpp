@@ -49,6 +49,7 @@ bool CDirectShowMediaPlayer::OpenFrom(const QString& path, bool withAudio, std::
     request.position = request.from;
     request.withAudio = withAudio;
     m_readable = false;
+    m_cardHeldTold = false;
     m_shownWhenCardStopped.reset();
     m_path = QFile::encodeName(path).toStdString();
     if (m_opening) {
@@ -181,6 +182,10 @@ void CDirectShowMediaPlayer::DrainGraphEvents()
     // streams (the card failed under it) means it cannot be read any further, unless the card
     // did not answer; an error of a recording that never opened was told when it failed.
     const HRESULT stopped = m_player.ProcessGraphEvents();
+    if (SUCCEEDED(stopped) && m_readable && m_player.CardHeld() != m_cardHeldTold) {
+        m_cardHeldTold = !m_cardHeldTold;
+        emit CardWaitChanged(m_cardHeldTold ? CardWait::Held : CardWait::Answering);
+    }
     if (FAILED(stopped) && m_readable) {
         // Closed, the engine knows no position: where its picture stood is kept.
         const std::int64_t shown = Position();
@@ -205,6 +210,7 @@ void CDirectShowMediaPlayer::ApplyAskedSettings(const Opening& asked)
 void CDirectShowMediaPlayer::Close()
 {
     m_readable = false;
+    m_cardHeldTold = false;
     m_path.clear();
     m_next.reset();
     if (m_opening) {
@@ -304,6 +310,13 @@ bool CDirectShowMediaPlayer::Seek(std::int64_t ms)
     // The jump waits for the thread that reads the card.
     StartJump(ms, State(), std::nullopt);
     return true;
+}
+
+void CDirectShowMediaPlayer::WaitForCard(bool wait)
+{
+    // While it opens or jumps the engine is its thread's; it waits for its own reads there.
+    if (m_readable && !m_opening)
+        m_player.HoldForCard(wait);
 }
 
 std::int64_t CDirectShowMediaPlayer::UnansweredReadMs()

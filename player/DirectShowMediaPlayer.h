@@ -50,6 +50,7 @@ public:
     std::int64_t ShownTime() override;
     bool Seek(std::int64_t ms) override;
     std::int64_t UnansweredReadMs() override;
+    void WaitForCard(bool wait) override;
     bool SetRate(double rate) override;
     bool SetVolume(int level) override;
     bool SetMute(bool mute) override;
@@ -110,6 +111,7 @@ private:
     bool m_graphEventsWaiting = false;   // announced while opening; drained once open
     bool m_readable = false;             // a recording is open and has not failed
     std::string m_path;                  // the recording handed over last, until Close
+    bool m_cardHeldTold = false;         // CardWaitChanged told Held last, for the open recording
     // Where the picture stood when the card stopped the recording, until the next open.
     std::optional<std::int64_t> m_shownWhenCardStopped;
 };

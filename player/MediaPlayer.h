@@ -4,6 +4,7 @@
 // the end of a recording. Times are milliseconds for every engine. All calls and all signals
 // are on the UI thread; an engine's own threads reach the player only through its events.
 
+#include "platform/CardAnswer.h"
 #include "platform/Win32Types.h"
 
 #include <QImage>
@@ -56,6 +57,12 @@ public:
     // pictures instead). Followed while the recording plays, an engine that has read far
     // ahead asks the card itself now and then, so that a card that stopped is found out.
     virtual std::int64_t UnansweredReadMs() { return 0; }
+    // Whoever drives the pair tells the player to wait for the card (true: it stands at its
+    // picture, whatever its recording's reads do meanwhile) and to play on (false: from the
+    // picture it shows, as the user last asked: a Play or Pause during the wait holds). A player
+    // whose engine waits for its own reads by itself (the older family's pipeline, which
+    // pauses while its pictures starve for the card) waits here only for the other one's.
+    virtual void WaitForCard(bool wait) = 0;
     virtual bool SetRate(double rate) = 0;
     // Volume as the volume bar holds it: 0 (silent) to 99 (loudest).
     virtual bool SetVolume(int level) = 0;
@@ -91,6 +98,8 @@ signals:
     // The card holds the open recording's reads, or stopped answering: a stall, not damage (the
     // recording may play again once the card answers). The player has stopped reading.
     void CardNotAnswering();
+    // How the card stands with the open recording's reads changed (as the reads tell it).
+    void CardWaitChanged(CardWait wait);
     // The engine reports the play position (the newer family's engine does, several times a
     // second while playing; the older family's player is polled with Position()).
     void TimeChanged(std::int64_t ms);

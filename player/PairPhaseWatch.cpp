@@ -15,10 +15,8 @@ bool PairPhaseWatch::Done(PairPhase phase)
 void PairPhaseWatch::Restart()
 {
     m_selfPausedTicks = 0;
-    m_lastPosition = -1;
-    m_stillTicks = 0;
-    m_movedSinceOpen = false;
     m_reached = -1;
+    m_heldLead = m_heldRear = false;
 }
 
 void PairPhaseWatch::Reach(const PairReading& pair, std::int64_t position)
@@ -31,11 +29,8 @@ void PairPhaseWatch::Reach(const PairReading& pair, std::int64_t position)
 
 PairStep PairPhaseWatch::OnTick(const PairReading& pair)
 {
-    if (!Follows(pair.phase)) {
-        m_lastPosition = -1;
-        m_stillTicks = 0;
+    if (!Follows(pair.phase))
         return PairStep::Nothing;
-    }
     if (pair.lead.state == MediaState::Playing)
         Reach(pair, pair.lead.position);
     // A polled engine tells its end itself; one that reports its time is watched for stopping
@@ -58,7 +53,7 @@ PairStep PairPhaseWatch::WatchEngineStop(const PairReading& pair)
     // holds less than its header's length: the engine pauses for good where its pictures end,
     // far from that length. A pause of its own that lasts is that end; a pause for a moment
     // (around a step's jump) is not.
-    if (pair.userPaused) {
+    if (pair.userPaused || WaitsForCard()) {
         m_selfPausedTicks = 0;
         return PairStep::Nothing;
     }
@@ -75,26 +70,31 @@ PairStep PairPhaseWatch::WatchEngineStop(const PairReading& pair)
 PairStep PairPhaseWatch::WatchProgress(const PairReading& pair)
 {
     // A card that stops answering under a playing recording gives no error: the engine waits
-    // in its read and says it plays, and its position stands still once the pictures it read
-    // ahead are shown. An engine that tells how long the card has held its read is believed
-    // at once: it may have read many seconds ahead. A recording the user paused stands still
-    // for its own reason; and so does the time of an engine that never kept it for this
-    // recording (it never moved since the open).
+    // in its read and says it plays. The card's own clock tells how long it has held the read
+    // (an engine that read far ahead asks the card itself while this is followed).
     const PlayerReading& lead = pair.lead;
-    if (pair.phase == PairPhase::Opening || pair.userPaused || lead.state != MediaState::Playing) {
-        m_lastPosition = -1;
-        m_stillTicks = 0;
+    if (pair.phase == PairPhase::Opening || pair.userPaused || lead.state != MediaState::Playing)
+        return PairStep::Nothing;
+    return lead.heldMs >= m_noAnswerMs ? PairStep::GiveUpOnCard : PairStep::Nothing;
+}
+
+PairStep PairPhaseWatch::OnCardWait(const PairReading& pair, PairSide side, CardWait wait)
+{
+    if (!Follows(pair.phase)) {
+        m_heldLead = m_heldRear = false;
         return PairStep::Nothing;
     }
-    if (lead.position != m_lastPosition) {
-        m_movedSinceOpen = m_movedSinceOpen || m_lastPosition >= 0;
-        m_stillTicks = 0;
-    } else if (m_movedSinceOpen) {
-        ++m_stillTicks;
-    }
-    m_lastPosition = lead.position;
-    if (m_stillTicks * m_tickMs >= m_noAnswerMs || lead.heldMs >= m_noAnswerMs)
+    if (wait == CardWait::Silent)
         return PairStep::GiveUpOnCard;
+    const bool waited = WaitsForCard();
+    (side == PairSide::Lead ? m_heldLead : m_heldRear) = wait == CardWait::Held;
+    // A pair still opening has nothing to stand at: its opening has a limit of its own.
+    if (pair.phase == PairPhase::Opening)
+        return PairStep::Nothing;
+    if (!waited && WaitsForCard())
+        return PairStep::WaitForCard;
+    if (waited && !WaitsForCard())
+        return PairStep::PlayOnFromShown;
     return PairStep::Nothing;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // Where the open recording pair stands, and what its players' reports make of it: the end of
 // the pair, a front recording that ended early (its rear plays on alone), a recording that
-// cannot be played, a card that stopped answering. Fed what the players tell (their state,
-// position, length, how long the card has held a read) and what the user asked (a pause), at
-// each tick of the position timer and at each event; it answers what the pair does next and
-// does nothing itself: no players, no widgets.
+// cannot be played, a card that holds the reads or stopped answering. Fed what the players
+// tell (their state, position, length, how the card stands with their reads) and what the user
+// asked (a pause), at each tick of the position timer and at each event; it answers what the
+// pair does next and does nothing itself: no players, no widgets.
+// Only the card's answer to a read says that the card waits: a position that stands still (a
+// picture that does not change, one picture a second) is footage, never a card.
 
 #include "MediaPlayer.h"
 
@@ -29,7 +31,12 @@ enum class PairStep {
     PlayRearInstead,// the front file cannot be played: its rear partner takes its place
     Fail,           // the leading recording cannot be played
     GiveUpOnCard,   // the card stopped answering
+    WaitForCard,    // the card holds a read: both players stand at their pictures
+    PlayOnFromShown,// the card answers again: both play on from the pictures they show
 };
+
+// Which player of the pair told something.
+enum class PairSide { Lead, Rear };
 
 // One player as a watch sees it.
 struct PlayerReading {
@@ -92,6 +99,12 @@ public:
     // told that the card holds its reads.
     static PairStep OnCardSilent(const PairReading& pair);
 
+    // A player told how the card stands with its reads. The pair waits while either player's
+    // reads are held, and plays on once both are answered; a silent card is given up on.
+    PairStep OnCardWait(const PairReading& pair, PairSide side, CardWait wait);
+    // The pair waits for the card.
+    bool WaitsForCard() const { return m_heldLead || m_heldRear; }
+
     // The furthest the front recording got while it led.
     std::int64_t FrontReached() const { return m_reached; }
 
@@ -108,8 +121,7 @@ private:
     int m_tickMs;
     int m_noAnswerMs;
     int m_selfPausedTicks = 0;       // ticks in a row that found the engine paused by itself
-    std::int64_t m_lastPosition = -1;// the position the last tick saw while it played
-    int m_stillTicks = 0;            // ticks in a row that saw it playing without moving
-    bool m_movedSinceOpen = false;   // the position moved while the recording played
     std::int64_t m_reached = -1;     // the furthest position of the front recording seen
+    bool m_heldLead = false;         // the card holds the leading player's reads
+    bool m_heldRear = false;         // and the rear one's beside it
 };

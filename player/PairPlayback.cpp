@@ -16,6 +16,9 @@ namespace {
 constexpr int kPositionTimerInterval = 200; // the older family's engine is polled for the position
 constexpr std::int64_t kJumpMs = 10000;       // Rewind and FastForward
 constexpr std::int64_t kStepMs = 3000;        // Left and Right
+// Views this close after a wait for the card are in step: a few pictures of a recorder's 30 a
+// second, well within how far the two cameras' recordings start apart.
+constexpr std::int64_t kInStepMs = 100;
 
 PlayerReading ReadingOf(CMediaPlayer& player)
 {
@@ -56,6 +59,8 @@ void PairPlayback::SetPlayers(std::unique_ptr<CMediaPlayer> front, std::unique_p
         // damage, whichever player finds it first.
         connect(player, &CMediaPlayer::CardNotAnswering, this,
                 [this] { Act(PairPhaseWatch::OnCardSilent(Reading())); });
+        connect(player, &CMediaPlayer::CardWaitChanged, this,
+                [this, player](CardWait wait) { OnCardWait(player, wait); });
     }
     // Either opens as the leading recording (the rear one when it plays on alone again after
     // a stall), the rear one also beside the front.
@@ -215,6 +220,7 @@ void PairPlayback::HaltPlayers(bool reopening)
     m_phase = PairPhase::Idle;
     m_rearPart = RearPart::None;
     m_lead = nullptr;
+    m_ahead.reset();
     m_openAnswerTimer.stop();
     for (CMediaPlayer* player : {m_frontPlayer.get(), m_rearPlayer.get()}) {
         if (!player)
@@ -399,6 +405,7 @@ void PairPlayback::timerEvent(QTimerEvent* event)
     // still while the pictures it read ahead still play.
     if (Lead()->State() == MediaState::Playing)
         emit positionChanged(Lead()->ShownTime(), Lead()->Duration());
+    FollowTheViewBehind();
     Act(m_watch.OnTick(Reading()));
 }
 
@@ -437,8 +444,67 @@ bool PairPlayback::Act(PairStep step)
     case PairStep::GiveUpOnCard:
         GiveUpOnTheCard();
         break;
+    case PairStep::WaitForCard:
+        m_ahead.reset();
+        for (CMediaPlayer* player : Playing())
+            player->WaitForCard(true);
+        break;
+    case PairStep::PlayOnFromShown:
+        PlayOnInStep();
+        break;
     }
     return false;
+}
+
+std::vector<CMediaPlayer*> PairPlayback::Playing() const
+{
+    std::vector<CMediaPlayer*> players {Lead()};
+    if (!RearPlaysOn() && m_rearPart == RearPart::Open)
+        players.push_back(m_rearPlayer.get());
+    return players;
+}
+
+void PairPlayback::OnCardWait(const CMediaPlayer* player, CardWait wait)
+{
+    const std::vector<CMediaPlayer*> playing = Playing();
+    const auto at = std::find(playing.begin(), playing.end(), player);
+    if (at == playing.end())
+        return; // a rear recording closed beside its front, or not open yet: the front's reads tell
+    Act(m_watch.OnCardWait(Reading(), at == playing.begin() ? PairSide::Lead : PairSide::Rear, wait));
+}
+
+void PairPlayback::PlayOnInStep()
+{
+    // Each view plays on from the picture it shows, so that none shows an earlier one again or
+    // leaves one out. The views stood apart by what each had read ahead when the card held its
+    // reads: the one ahead stands on until the other reaches its picture.
+    const std::vector<CMediaPlayer*> playing = Playing();
+    m_ahead.reset();
+    if (playing.size() == 2) {
+        const std::int64_t leadAt = playing[0]->ShownTime();
+        const std::int64_t rearAt = playing[1]->ShownTime();
+        if (leadAt >= 0 && rearAt > leadAt + kInStepMs)
+            m_ahead = Ahead {playing[1], playing[0], rearAt};
+        else if (rearAt >= 0 && leadAt > rearAt + kInStepMs)
+            m_ahead = Ahead {playing[0], playing[1], leadAt};
+    }
+    for (CMediaPlayer* player : playing)
+        if (!m_ahead || player != m_ahead->standing)
+            player->WaitForCard(false);
+}
+
+void PairPlayback::FollowTheViewBehind()
+{
+    if (!m_ahead)
+        return;
+    const std::vector<CMediaPlayer*> playing = Playing();
+    const bool bothThere = std::find(playing.begin(), playing.end(), m_ahead->standing) != playing.end()
+        && std::find(playing.begin(), playing.end(), m_ahead->moving) != playing.end();
+    if (bothThere && m_ahead->moving->ShownTime() < m_ahead->at)
+        return;
+    CMediaPlayer* standing = m_ahead->standing;
+    m_ahead.reset();
+    standing->WaitForCard(false);
 }
 
 void PairPlayback::OnTimeChanged(const CMediaPlayer* player, std::int64_t ms)
@@ -477,6 +543,7 @@ void PairPlayback::CloseBoth(PairPhase closedAs)
     // on its way (its opening, its end) makes the closed recording seekable again or moves
     // the list on. The players close on their own threads where that waits for the card.
     m_phase = closedAs;
+    m_ahead.reset();
     m_openAnswerTimer.stop();
     m_frontPlayer->Close();
     m_rearPlayer->Close();

@@ -29,6 +29,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 // Which files of a recording pair are open.
 enum PairState : int {
@@ -200,6 +202,13 @@ private:
     void OnEnded(const CMediaPlayer* player);
     void OnReadFailed(const CMediaPlayer* player);
     void OnRearCannotPlay();
+    void OnCardWait(const CMediaPlayer* player, CardWait wait);
+    // The players of the open pair that play now: the leading one, and the rear one beside it.
+    std::vector<CMediaPlayer*> Playing() const;
+    // After a wait for the card: both views play on from their pictures, in step.
+    void PlayOnInStep();
+    // The view that stood ahead plays on once the other reached its picture.
+    void FollowTheViewBehind();
     // What the watch sees of the pair now.
     PairReading Reading() const;
     // Does what the watch found; true when the pair plays on (a rear file took a broken
@@ -239,4 +248,11 @@ private:
     QString m_brokenFront;          // the pair's front file that could not be played
     int m_noAnswerMs = kDefaultNoAnswerMs;
     QBasicTimer m_openAnswerTimer;  // runs while the front player has not answered an open
+    // After a wait for the card, the view ahead stands until the other reaches its picture.
+    struct Ahead {
+        CMediaPlayer* standing;
+        CMediaPlayer* moving;
+        std::int64_t at; // the standing one's picture
+    };
+    std::optional<Ahead> m_ahead;
 };

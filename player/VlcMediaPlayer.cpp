@@ -36,6 +36,8 @@ void CVlcMediaPlayer::OnLibraryEvent(const libvlc_event_t* event, void* self)
         value = event->u.media_player_vout.new_count;
     else if (event->type == libvlc_MediaPlayerPausableChanged)
         value = event->u.media_player_pausable_changed.new_pausable;
+    else if (event->type == CVlcEngine::kCardWaitEvent)
+        value = LPARAM(CVlcEngine::CardWaitOf(event));
     const WPARAM halts = player->m_player.Engine()->HaltsDone();
     PostMessage(player, WM_USER_MEDIA_EVENT, static_cast<std::uint32_t>(event->type) | halts << kHaltsShift, value);
 }
@@ -50,6 +52,9 @@ bool CVlcMediaPlayer::event(QEvent* event)
     if (m_failed)
         return true; // told once; what the library still reports of it changes nothing
     switch (static_cast<int>(message->wParam() & kTypeMask)) {
+    case CVlcEngine::kCardWaitEvent:
+        emit CardWaitChanged(CardWait(message->lParam()));
+        break;
     case libvlc_MediaPlayerOpening:
         m_mediaLoaded = true;
         break;
@@ -72,7 +77,7 @@ bool CVlcMediaPlayer::event(QEvent* event)
         ApplyPendingPause();
         break;
     case libvlc_MediaPlayerPaused: {
-        const bool asked = m_pause == PauseRequest::Sent;
+        const bool asked = m_pause == PauseRequest::Sent || m_cardHold != CardHold::None;
         m_pause = PauseRequest::None; // the library holds the pause now
         // Paused by itself, the library found the end of the stream: before any picture,
         // there was nothing it could play.
@@ -117,6 +122,7 @@ bool CVlcMediaPlayer::event(QEvent* event)
 void CVlcMediaPlayer::Fail()
 {
     m_failed = true;
+    m_cardHold = CardHold::None;
     m_pause = PauseRequest::None;
     m_starting = m_canPause = false;
     m_shownWhenFailed = m_player.Engine()->ShownTime(); // stopped, the engine's time is back at 0
@@ -136,6 +142,7 @@ void CVlcMediaPlayer::Fail()
 bool CVlcMediaPlayer::OpenFrom(const QString& path, bool withAudio, std::int64_t fromMs)
 {
     m_pause = PauseRequest::None;
+    m_cardHold = CardHold::None;
     m_starting = m_canPause = m_opened = m_failed = false;
     if (m_player.OpenFile(path, withAudio, fromMs) != 0)
         return false;
@@ -146,6 +153,7 @@ bool CVlcMediaPlayer::OpenFrom(const QString& path, bool withAudio, std::int64_t
 void CVlcMediaPlayer::Close()
 {
     m_pause = PauseRequest::None;
+    m_cardHold = CardHold::None;
     m_starting = m_canPause = false;
     m_player.Stop();
     m_player.StopMedia();
@@ -157,6 +165,10 @@ void CVlcMediaPlayer::Close()
 bool CVlcMediaPlayer::Play()
 {
     m_pause = PauseRequest::None;
+    if (m_cardHold != CardHold::None) {
+        m_cardHold = CardHold::ThenPlay; // it plays on once the card answers
+        return true;
+    }
     const bool started = m_player.Play() == 0;
     m_starting = started && m_player.GetState() != libvlc_Playing;
     return started;
@@ -164,6 +176,10 @@ bool CVlcMediaPlayer::Play()
 
 bool CVlcMediaPlayer::Pause()
 {
+    if (m_cardHold != CardHold::None) {
+        m_cardHold = CardHold::ThenStayPaused; // paused for the card already
+        return true;
+    }
     // The library can pause a recording only once it plays and has found that it can: before,
     // its pause is ignored or stops the recording. So a pause waits until the library can take
     // it, and the player reads paused from the moment it was asked for.
@@ -188,6 +204,7 @@ void CVlcMediaPlayer::ApplyPendingPause()
 bool CVlcMediaPlayer::Stop()
 {
     m_pause = PauseRequest::None;
+    m_cardHold = CardHold::None;
     m_starting = false;
     m_player.Stop();
     return true;
@@ -199,6 +216,8 @@ MediaState CVlcMediaPlayer::State()
         m_pause = PauseRequest::None; // it will not start
         m_starting = false;
     }
+    if (m_cardHold != CardHold::None)
+        return m_cardHold == CardHold::ThenPlay ? MediaState::Playing : MediaState::Paused;
     if (m_pause != PauseRequest::None)
         return MediaState::Paused;
     if (m_starting)
@@ -241,6 +260,37 @@ bool CVlcMediaPlayer::Seek(std::int64_t ms)
 std::int64_t CVlcMediaPlayer::UnansweredReadMs()
 {
     return m_player.GetUnansweredReadMs();
+}
+
+void CVlcMediaPlayer::WaitForCard(bool wait)
+{
+    CVlcEngine& engine = *m_player.Engine();
+    if (wait) {
+        // Before its first picture a recording has nothing to stand at; the pair's opening has
+        // a limit of its own.
+        if (m_cardHold != CardHold::None || !m_opened || m_failed)
+            return;
+        const MediaState asked = State();
+        if (asked != MediaState::Playing && asked != MediaState::Paused)
+            return;
+        m_cardHold = asked == MediaState::Playing ? CardHold::ThenPlay : CardHold::ThenStayPaused;
+        m_pause = PauseRequest::None;
+        m_starting = false;
+        // The library takes the pause once the read it waits in comes back, before it shows
+        // what it reads then.
+        engine.PauseIfPausable();
+        return;
+    }
+    if (m_cardHold == CardHold::None)
+        return;
+    const bool play = m_cardHold == CardHold::ThenPlay;
+    m_cardHold = CardHold::None;
+    // Its clock ran on while the read waited: from the picture shown, the pictures come in
+    // time again, none dropped as late, none before it shown.
+    if (const std::int64_t shown = engine.ShownTime(); shown >= 0)
+        engine.SetTime(shown);
+    if (play)
+        Play();
 }
 
 bool CVlcMediaPlayer::SetRate(double rate)

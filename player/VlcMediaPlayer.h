@@ -31,6 +31,7 @@ public:
     std::int64_t ShownTime() override;
     bool Seek(std::int64_t ms) override;
     std::int64_t UnansweredReadMs() override;
+    void WaitForCard(bool wait) override;
     bool SetRate(double rate) override;
     bool SetVolume(int level) override;
     bool SetMute(bool mute) override;
@@ -66,6 +67,10 @@ private:
     PauseRequest m_pause = PauseRequest::None;
     bool m_canPause = false;     // the library said the playing recording can pause
     bool m_opened = false;       // the recording's first picture was decoded
+    // Waiting for the card: the library is paused for it, and plays on afterwards when the
+    // user's last word was Play.
+    enum class CardHold { None, ThenPlay, ThenStayPaused };
+    CardHold m_cardHold = CardHold::None;
     bool m_failed = false;       // its failure was told
     std::int64_t m_shownWhenFailed = -1; // the time of its last picture then (the engine is stopped)
 };

@@ -3,10 +3,15 @@
 // libraries make of a card while a recording opens and plays, counted on a file in memory.
 
 #include "playback/BlockReader.h"
+#include "playback/CardWaitWatch.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -127,3 +132,71 @@ TEST(BlockReader, ServesWhatTheFilterMadeOfTheBlock)
 }
 
 } // namespace
+
+namespace {
+
+// What a card-wait watch told, in order, as it comes from the watch's thread.
+class ToldWaits {
+public:
+    std::function<void(CardWait)> Callback()
+    {
+        return [this](CardWait wait) {
+            std::lock_guard lock(m_mutex);
+            m_told.push_back(wait);
+            m_changed.notify_all();
+        };
+    }
+    // Waits until count changes were told (or long past any healthy thread's start); what was told.
+    std::vector<CardWait> Until(std::size_t count)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_told.size() >= count; });
+        return m_told;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<CardWait> m_told;
+};
+
+} // namespace
+
+// The one witness of a card's wait: a call held past each limit is told once, in order, and the
+// card's answer after it; calls answered within the held limit tell nothing.
+TEST(CardWaitWatch, TellsAHeldReadASilentCardAndTheAnswer)
+{
+    using std::chrono::milliseconds;
+    using W = CardWait;
+    {
+        ToldWaits told;
+        CCardWaitWatch watch({milliseconds(0), milliseconds(0)}, told.Callback());
+        watch.Asked();
+        watch.Asked(); // a second call while the first waits: the oldest counts
+        EXPECT_EQ(told.Until(2), (std::vector<W> {W::Held, W::Silent}));
+        watch.Answered();
+        watch.Answered();
+        EXPECT_EQ(told.Until(3), (std::vector<W> {W::Held, W::Silent, W::Answering}));
+    }
+    {
+        // Held, answered before the silent limit. The reader asks again the moment its call comes
+        // back: the answer is told all the same, then the new call held.
+        ToldWaits told;
+        CCardWaitWatch watch({milliseconds(0), std::chrono::hours(1)}, told.Callback());
+        watch.Asked();
+        EXPECT_EQ(told.Until(1), (std::vector<W> {W::Held}));
+        watch.Answered();
+        watch.Asked();
+        EXPECT_EQ(told.Until(3), (std::vector<W> {W::Held, W::Answering, W::Held}));
+        watch.Answered();
+        EXPECT_EQ(told.Until(4).back(), W::Answering);
+    }
+    ToldWaits told;
+    {
+        CCardWaitWatch patient({std::chrono::hours(1), std::chrono::hours(2)}, told.Callback());
+        patient.Asked();
+        patient.Answered();
+        patient.Asked(); // still waiting when the watch goes: nothing told after it went
+    }
+    EXPECT_TRUE(told.Until(0).empty());
+}

@@ -4,7 +4,6 @@
 #include "MediaClips.h"
 
 #include "playback/BlockReader.h"
-#include "playback/HeldReadWatch.h"
 #include "playback/VideoPanel.h"
 #include "playback/VlcEngine.h"
 #include "playback/VlcPlaybackClock.h"
@@ -199,10 +198,33 @@ TEST(VlcPlaybackClock, RunsFromTheFirstPictureAndStandsStillWhilePaused)
     EXPECT_EQ(clock.NowAt(t0 + 2100ms), 5500);
 }
 
-// A card that stops answering holds the library's reads: the pictures stop coming, and the
-// library says nothing of it (it still plays). The time stands still at the last picture,
-// and goes on from there when pictures come again.
-TEST(VlcPlaybackClock, StandsStillAtTheLastPictureWhilePicturesStopComing)
+// Every picture the library shows is footage, whatever it looks like: the same picture again
+// (a parked car at night), one picture a second. The time goes with them.
+TEST(VlcPlaybackClock, FootageThatDoesNotMoveKeepsTheTime)
+{
+    using namespace std::chrono_literals;
+    struct Footage {
+        const char* name;
+        std::chrono::milliseconds apart; // between two pictures
+        bool repeated;                   // each the same as the one before
+    };
+    for (const Footage& footage : {Footage {"still", 33ms, true}, Footage {"one a second", 1000ms, false},
+                                   Footage {"one a second, still", 1000ms, true}}) {
+        SCOPED_TRACE(footage.name);
+        CVlcPlaybackClock clock;
+        const auto t0 = CVlcPlaybackClock::Clock::now();
+        clock.Resume();
+        clock.PictureShownAt(t0);
+        for (auto at = footage.apart; at <= 20s; at += footage.apart)
+            clock.PictureShownAt(t0 + at, footage.repeated);
+        EXPECT_NEAR(double(*clock.NowAt(t0 + 20s)), 20000.0, double(footage.apart.count()));
+    }
+}
+
+// A card that holds the library's reads: the library shows its last picture again, and says
+// nothing of it (it still plays). The time stands still at the last new picture while the card
+// holds the reads, and goes on from there when the pictures come again.
+TEST(VlcPlaybackClock, StandsStillAtTheLastPictureWhileTheCardHoldsTheReads)
 {
     using namespace std::chrono_literals;
     CVlcPlaybackClock clock;
@@ -210,60 +232,20 @@ TEST(VlcPlaybackClock, StandsStillAtTheLastPictureWhilePicturesStopComing)
     clock.Resume();
     for (int picture = 0; picture <= 30; ++picture)
         clock.PictureShownAt(t0 + picture * 33ms);
-    EXPECT_EQ(clock.NowAt(t0 + 1000ms), 990);
-    EXPECT_EQ(clock.NowAt(t0 + 5s), 990);
-    EXPECT_EQ(clock.NowAt(t0 + 60s), 990);
-    // Stalled once the pictures stood for several pictures' time (the player then goes on
-    // from the last one when the card answers).
-    EXPECT_FALSE(clock.StalledAt(t0 + 1000ms));
-    EXPECT_TRUE(clock.StalledAt(t0 + 5s));
-
-    clock.PictureShownAt(t0 + 8s); // the card answers again
+    EXPECT_EQ(clock.NowAt(t0 + 1000ms), 990); // no picture since: up to the last one
+    clock.SetCardHeld(true);
+    for (auto at = 1100ms; at < 8s; at += 80ms)
+        clock.PictureShownAt(t0 + at, true); // shown again, as the library does
+    EXPECT_EQ(clock.NowAt(t0 + 8s), 990);
+    clock.SetCardHeld(false);
+    clock.PictureShownAt(t0 + 8s); // the card answers: the next picture
     EXPECT_EQ(clock.NowAt(t0 + 8s), 990);
     clock.PictureShownAt(t0 + 8s + 33ms);
     EXPECT_EQ(clock.NowAt(t0 + 8s + 40ms), 1023);
-}
-
-// The card's answer after a read held past the limit is told, once; a read answered within it
-// is not.
-TEST(HeldReadWatch, TellsAHeldReadAndItsAnswer)
-{
-    std::mutex mutex;
-    std::vector<bool> told;
-    const auto tells = [&] {
-        std::lock_guard lock(mutex);
-        return told;
-    };
-    {
-        CHeldReadWatch watch(std::chrono::milliseconds(0), [&](bool held) {
-            std::lock_guard lock(mutex);
-            told.push_back(held);
-        });
-        watch.Asked();
-        watch.Asked();
-        ASSERT_TRUE(clips::WaitUntil([&] { return tells() == std::vector<bool> {true}; }));
-        watch.Answered();
-        watch.Answered();
-        ASSERT_TRUE(clips::WaitUntil([&] { return tells() == std::vector<bool> {true, false}; }));
-        // The reader asks again the moment its call comes back: the answer is told all the same,
-        // then the new call held.
-        watch.Asked();
-        ASSERT_TRUE(clips::WaitUntil([&] { return tells().size() == 3; }));
-        watch.Answered();
-        watch.Asked();
-        ASSERT_TRUE(clips::WaitUntil([&] { return tells().size() >= 4; }));
-        EXPECT_EQ(tells()[3], false);
-        watch.Answered();
-    }
-    told.clear();
-    CHeldReadWatch patient(std::chrono::hours(1), [&](bool held) {
-        std::lock_guard lock(mutex);
-        told.push_back(held);
-    });
-    patient.Asked();
-    patient.Answered();
-    clips::WaitUntil([] { return false; }, 100);
-    EXPECT_TRUE(tells().empty());
+    // While the card holds a read, the pictures the library still had count as ever.
+    clock.SetCardHeld(true);
+    clock.PictureShownAt(t0 + 8s + 66ms);
+    EXPECT_EQ(clock.NowAt(t0 + 8s + 66ms), 1056);
 }
 
 TEST(VlcPlaybackClock, PauseSeekAndRate)
@@ -275,7 +257,6 @@ TEST(VlcPlaybackClock, PauseSeekAndRate)
     clock.PictureShownAt(t0);
     clock.Pause(); // now, in real time: close to 0
     const std::int64_t paused = *clock.NowAt(t0 + 10s);
-    EXPECT_FALSE(clock.StalledAt(t0 + 10s)); // no picture while paused is no stall
     EXPECT_LT(paused, 1000);
     clock.Restart(2000);                // a seek while paused...
     clock.PictureShownAt(t0 + 11s);     // ... shows its picture, and the time stays

@@ -60,6 +60,7 @@ public:
         return file.open(QIODevice::WriteOnly) && file.write(snapshotBytes) == snapshotBytes.size();
     }
     void DetachEvents() override { detached = true; }
+    void WaitForCard(bool wait) override { waitsForCard = wait; }
 
     // Reports the end as an engine would.
     void ReachEnd() { state = MediaState::Ended; emit Ended(); }
@@ -68,7 +69,11 @@ public:
     // The card holds the open recording's reads: the engine has stopped reading.
     void StopAnswering() { state = MediaState::Stopped; emit CardNotAnswering(); }
 
+    // The card holds the open recording's reads, or answers again.
+    void TellCardWait(CardWait wait) { emit CardWaitChanged(wait); }
+
     MediaState state = MediaState::NoMedia;
+    bool waitsForCard = false; // the pair told it to wait for the card
     QStringList opened;
     bool openSucceeds = true;
     QStringList unplayable; // files it refuses at once, whatever openSucceeds says

@@ -14,14 +14,18 @@ namespace {
 constexpr int kTickMs = 200;
 constexpr int kNoAnswerMs = 600;
 
-enum class Feed { Tick, Time, Ended, CannotOpen, Unreadable, CardSilent };
+enum class Feed { Tick, Time, Ended, CannotOpen, Unreadable, CardSilent, CardWaits };
 
 struct Given {
     Feed feed;
     PairReading pair;
     std::int64_t ms = 0; // a time event's time
     int times = 1;       // fed this many times in a row
+    PairSide side = PairSide::Lead;   // whose reads the card holds or answers
+    CardWait wait = CardWait::Answering;
+    PairStep then = PairStep::Nothing; // what it makes the pair do, but for the last one
 };
+
 
 // A pair whose front leads and plays at position of length, its rear beside it playing at
 // rearPosition of rearLength.
@@ -63,6 +67,16 @@ PairReading NoStandIn(PairReading pair)
     return pair;
 }
 
+
+// The card stands so with side's reads.
+Given Card(CardWait wait, PairSide side = PairSide::Lead, PairStep then = PairStep::Nothing,
+           PairReading pair = Pair(1000, 60000, 1000))
+{
+    return {Feed::CardWaits, pair, 0, 1, side, wait, then};
+}
+// The card holds the lead's read: the pair waits for it.
+const Given kLeadHeld = Card(CardWait::Held, PairSide::Lead, PairStep::WaitForCard);
+
 PairStep FeedOne(PairPhaseWatch& watch, const Given& given)
 {
     switch (given.feed) {
@@ -72,6 +86,7 @@ PairStep FeedOne(PairPhaseWatch& watch, const Given& given)
     case Feed::CannotOpen: return PairPhaseWatch::OnLeadCannotOpen(given.pair);
     case Feed::Unreadable: return PairPhaseWatch::OnLeadUnreadable(given.pair);
     case Feed::CardSilent: return PairPhaseWatch::OnCardSilent(given.pair);
+    case Feed::CardWaits: return watch.OnCardWait(given.pair, given.side, given.wait);
     }
     return PairStep::Nothing;
 }
@@ -79,7 +94,7 @@ PairStep FeedOne(PairPhaseWatch& watch, const Given& given)
 struct Case {
     const char* name;
     bool reportsTime;
-    std::vector<Given> given; // every step but the last makes the pair do nothing
+    std::vector<Given> given; // every step but the last makes the pair do what its `then` says
     PairStep next;            // what the last one makes it do
 };
 
@@ -139,8 +154,12 @@ const Case kCases[] = {
     {"no answer to the open", false, {{Feed::CardSilent, Pair(0, -1, -1, 60000, PairPhase::Opening)}}, PairStep::GiveUpOnCard},
     {"a player tells it once the pair closed for it", false,
      {{Feed::CardSilent, Pair(0, -1, -1, 60000, PairPhase::NotAnswering)}}, PairStep::Nothing},
+    // Footage that does not move (a parked car at night, a covered lens, one picture a second)
+    // is no card that waits: only the card's answer to a read says that.
     {"the position stands still after moving", false,
-     {{Feed::Tick, kPlaying}, {Feed::Tick, kStill, 0, kNoAnswerMs / kTickMs + 1}}, PairStep::GiveUpOnCard},
+     {{Feed::Tick, kPlaying}, {Feed::Tick, kStill, 0, 10 * kNoAnswerMs / kTickMs}}, PairStep::Nothing},
+    {"the time stands still after moving", true,
+     {{Feed::Tick, kPlaying}, {Feed::Tick, kStill, 0, 10 * kNoAnswerMs / kTickMs}}, PairStep::Nothing},
     {"the position never moved since the open", true, {{Feed::Tick, kPlaying, 0, 10}}, PairStep::Nothing},
     {"the user paused where it stood", true,
      {{Feed::Tick, kPlaying}, {Feed::Tick, kStill}, {Feed::Tick, UserPaused(kStill), 0, 10}}, PairStep::Nothing},
@@ -149,6 +168,31 @@ const Case kCases[] = {
      PairStep::GiveUpOnCard},
     {"the user paused while the card holds a read", true,
      {{Feed::Tick, Held(UserPaused(kPlaying), kNoAnswerMs * 3), 0, 5}}, PairStep::Nothing},
+
+    // The card holds a read, then answers: the pair waits with it, then plays on.
+    {"the card holds the front's read", true, {Card(CardWait::Held)}, PairStep::WaitForCard},
+    {"the card holds the rear's read", false, {Card(CardWait::Held, PairSide::Rear)}, PairStep::WaitForCard},
+    {"the card answers the read it held", true, {kLeadHeld, Card(CardWait::Answering)}, PairStep::PlayOnFromShown},
+    {"the card answers the front while it holds the rear", false,
+     {kLeadHeld, Card(CardWait::Held, PairSide::Rear), Card(CardWait::Answering)}, PairStep::Nothing},
+    {"the card answers both", false,
+     {kLeadHeld, Card(CardWait::Held, PairSide::Rear), Card(CardWait::Answering),
+      Card(CardWait::Answering, PairSide::Rear)},
+     PairStep::PlayOnFromShown},
+    {"an answer without a held read", true, {Card(CardWait::Answering)}, PairStep::Nothing},
+    {"the card held a read past its limit", true, {kLeadHeld, Card(CardWait::Silent)}, PairStep::GiveUpOnCard},
+    {"the card holds a read while the pair opens", true,
+     {Card(CardWait::Held, PairSide::Lead, PairStep::Nothing, Pair(0, -1, -1, 60000, PairPhase::Opening))},
+     PairStep::Nothing},
+    {"the card holds a read after the pair closed for it", true,
+     {Card(CardWait::Held, PairSide::Lead, PairStep::Nothing, Pair(0, -1, -1, 60000, PairPhase::NotAnswering))},
+     PairStep::Nothing},
+    {"the engine paused for the card, far before the length", true,
+     {kLeadHeld, {Feed::Tick, With(Pair(900), MediaState::Paused), 0, 10}}, PairStep::Nothing},
+    {"the card held the read of a recording that went", true,
+     {kLeadHeld, Card(CardWait::Answering, PairSide::Lead, PairStep::Nothing, Pair(0, -1, -1, 60000, PairPhase::Idle)),
+      Card(CardWait::Held)},
+     PairStep::WaitForCard},
 };
 
 } // namespace
@@ -161,7 +205,8 @@ TEST(PairPhaseWatch, EachSequenceOfReportsMakesThePairDoWhatItsCaseSays)
         PairStep step = PairStep::Nothing;
         for (std::size_t i = 0; i < c.given.size(); ++i) {
             for (int n = 0; n < c.given[i].times; ++n) {
-                ASSERT_EQ(step, PairStep::Nothing) << "step " << i << ", time " << n << " acted already";
+                if (i > 0 || n > 0)
+                    ASSERT_EQ(step, n > 0 ? c.given[i].then : c.given[i - 1].then) << "step " << i << ", time " << n;
                 step = FeedOne(watch, c.given[i]);
             }
         }

@@ -377,8 +377,9 @@ TEST_F(PairPlaybackCore, ACardThatStopsAnsweringClosesThePlayersAfterTheTimeoutW
     const Case cases[] = {
         {"no answer to the open, older engine", &EngineTiming::kPolled, false, {}, true},
         {"no answer to the open, newer engine", &EngineTiming::kTimeEvents, false, {}, true},
-        {"stands still after moving, older engine", &EngineTiming::kPolled, true, movesOnce, true},
-        {"stands still after moving, newer engine", &EngineTiming::kTimeEvents, true, movesOnce, true},
+        // A position that stands still is footage that does not move, no silent card.
+        {"stands still after moving, older engine", &EngineTiming::kPolled, true, movesOnce, false},
+        {"stands still after moving, newer engine", &EngineTiming::kTimeEvents, true, movesOnce, false},
         // An engine that keeps no time for this recording (its time stays 0) is no silent card.
         {"never moved since the open", &EngineTiming::kTimeEvents, true, {}, false},
         {"playing and moving", &EngineTiming::kPolled, true, [](PairPlaybackCore& t, int) { t.m_front->position += 100; },

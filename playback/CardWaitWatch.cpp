@@ -1,9 +1,16 @@
-#include "playback/HeldReadWatch.h"
+#include "playback/CardWaitWatch.h"
+
+#include "platform/CardTimeLimits.h"
 
 #include <system_error>
 
-CHeldReadWatch::CHeldReadWatch(std::chrono::milliseconds limit, std::function<void(bool held)> held)
-    : m_limit(limit), m_held(std::move(held))
+CCardWaitWatch::Limits CCardWaitWatch::PlayerLimits()
+{
+    return {CardTimeLimits::kReadHeld, CardTimeLimits::kNoAnswer};
+}
+
+CCardWaitWatch::CCardWaitWatch(Limits limits, std::function<void(CardWait)> told)
+    : m_limits(limits), m_told(std::move(told))
 {
     try {
         m_thread = std::thread([this] { Watch(); });
@@ -12,7 +19,7 @@ CHeldReadWatch::CHeldReadWatch(std::chrono::milliseconds limit, std::function<vo
     }
 }
 
-CHeldReadWatch::~CHeldReadWatch()
+CCardWaitWatch::~CCardWaitWatch()
 {
     {
         std::lock_guard lock(m_mutex);
@@ -23,7 +30,7 @@ CHeldReadWatch::~CHeldReadWatch()
         m_thread.join();
 }
 
-void CHeldReadWatch::Asked()
+void CCardWaitWatch::Asked()
 {
     {
         std::lock_guard lock(m_mutex);
@@ -34,42 +41,42 @@ void CHeldReadWatch::Asked()
     m_wake.notify_all();
 }
 
-void CHeldReadWatch::Answered()
+void CCardWaitWatch::Answered()
 {
     {
-        // Told here, not when the thread looks: the reader asks the card again at once, and the
-        // thread may never find a moment without a call.
+        // Settled here, not when the thread looks: the reader asks the card again at once, and
+        // the thread may never find a moment without a call.
         std::lock_guard lock(m_mutex);
-        if (--m_waiting > 0 || !m_told)
+        if (--m_waiting > 0 || m_state == CardWait::Answering)
             return;
-        m_told = false;
+        m_state = CardWait::Answering;
         m_answerDue = true;
     }
     m_wake.notify_all();
 }
 
-void CHeldReadWatch::Watch()
+void CCardWaitWatch::Watch()
 {
     std::unique_lock lock(m_mutex);
     while (!m_ending) {
+        CardWait tell = m_state;
         if (m_answerDue) {
             m_answerDue = false;
-            lock.unlock();
-            m_held(false);
-            lock.lock();
-        } else if (m_waiting > 0 && !m_told) {
+        } else if (m_waiting > 0 && m_state != CardWait::Silent) {
             // Another call may have been asked since the wait began: the oldest waiting counts.
-            const std::chrono::steady_clock::time_point due = m_since + m_limit;
+            const bool held = m_state == CardWait::Held;
+            const auto due = m_since + (held ? m_limits.silent : m_limits.held);
             if (std::chrono::steady_clock::now() < due) {
                 m_wake.wait_until(lock, due);
                 continue;
             }
-            m_told = true;
-            lock.unlock();
-            m_held(true);
-            lock.lock();
+            m_state = tell = held ? CardWait::Silent : CardWait::Held;
         } else {
             m_wake.wait(lock);
+            continue;
         }
+        lock.unlock();
+        m_told(tell);
+        lock.lock();
     }
 }
