@@ -70,6 +70,8 @@ public:
     // after its front recording ended early.
     CMediaPlayer* Lead() const { return m_lead ? m_lead : Front(); }
     PairPhase Phase() const { return m_phase; }
+    // The pair waits for the card, which holds a read of one of its recordings.
+    bool WaitsForCard() const { return m_watch.WaitsForCard(); }
     // The leading recording's length; 0 when unknown or nothing is open.
     std::int64_t Duration() const;
     // The engine's state follows each command at once (the buttons can be read off it).

@@ -20,6 +20,9 @@ CVlcMediaPlayer::~CVlcMediaPlayer()
 }
 
 namespace {
+// See WaitForCard: three pictures of a recorder's 30 a second.
+constexpr std::int64_t kPlayOnAfterShownMs = 100;
+
 // An event's message carries its type and the count of halts the library had carried out
 // when it came: one from before the last halt asked for is of a recording already halted.
 constexpr int kHaltsShift = 32;
@@ -286,9 +289,12 @@ void CVlcMediaPlayer::WaitForCard(bool wait)
     const bool play = m_cardHold == CardHold::ThenPlay;
     m_cardHold = CardHold::None;
     // Its clock ran on while the read waited: from the picture shown, the pictures come in
-    // time again, none dropped as late, none before it shown.
+    // time again, none dropped as late. The time of the picture shown is the wall clock's, not
+    // the picture's own, and may run a few pictures behind it: the player goes on just after
+    // it, where a picture or two may be left out, rather than before it, where pictures already
+    // shown would come again.
     if (const std::int64_t shown = engine.ShownTime(); shown >= 0)
-        engine.SetTime(shown);
+        engine.SetTime(shown + kPlayOnAfterShownMs);
     if (play)
         Play();
 }

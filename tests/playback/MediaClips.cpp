@@ -111,11 +111,21 @@ constexpr QSize kCountedSize(640, 480);
 
 QString CountedMp4()
 {
+    return Counted("mp4");
+}
+
+QString CountedAvi()
+{
+    return Counted("avi");
+}
+
+QString Counted(const QString& extension)
+{
     const QString blocks = QString("color=c=gray:size=%1x%2:rate=30:duration=30,format=gray,"
                                    "geq=lum='if(mod(floor(N/pow(2,floor(X/%2))),2),235,16)'")
                                .arg(kCountBits * kCountBlock)
                                .arg(kCountBlock);
-    return Make("counted.mp4", LargeVideo() + QStringList {"-f", "lavfi", "-i", blocks} + Audio(30)
+    return Make("counted." + extension, LargeVideo() + QStringList {"-f", "lavfi", "-i", blocks} + Audio(30)
                                    + QStringList {"-filter_complex", "[0:v][1:v]overlay=0:0,format=yuv420p[v]", "-map",
                                                   "[v]", "-map", "2:a"}
                                    + kVideoCodec + kAudioCodec + QStringList {"-shortest"});
@@ -133,6 +143,40 @@ std::optional<int> CountedPictureNumber(const QImage& image)
             number |= 1 << bit;
     }
     return number;
+}
+
+QString StillFootage(Footage kind, const QString& extension)
+{
+    // 7 s, longer than a card may hold the reads before the pair gives up on it.
+    const char* names[] = {"still", "black-after-moving", "corner", "one-a-second"};
+    QStringList video;
+    switch (kind) {
+    case Footage::Still:
+        video = {"-f", "lavfi", "-i", "color=c=0x304050:size=320x240:rate=30:duration=7"};
+        break;
+    case Footage::BlackAfterMoving:
+        video = {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30:duration=2", "-f", "lavfi", "-i",
+                 "color=c=black:size=320x240:rate=30:duration=5", "-filter_complex", "[0:v][1:v]concat=n=2:v=1[v]",
+                 "-map", "[v]", "-map", "2:a"};
+        break;
+    case Footage::ChangedCorner:
+        // A small light in one corner, on for half a second, off for the next.
+        video = {"-f", "lavfi", "-i",
+                 "color=c=0x202020:size=320x240:rate=30:duration=7,"
+                 "drawbox=x=312:y=1:w=4:h=2:color=white:t=fill:enable='lt(mod(n,30),15)'"};
+        break;
+    case Footage::OneASecond:
+        video = {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=1:duration=7", "-r", "1"};
+        break;
+    }
+    const QStringList audio = Audio(7);
+    QStringList args;
+    if (kind == Footage::BlackAfterMoving)
+        args = QStringList {video[0], video[1], video[2], video[3], video[4], video[5], video[6], video[7]} + audio
+            + video.mid(8);
+    else
+        args = video.mid(0, 4) + audio + video.mid(4);
+    return Make(QString("%1.%2").arg(names[int(kind)], extension), args + kVideoCodec + kAudioCodec + QStringList {"-shortest"});
 }
 
 QString LargeAvi()

@@ -30,7 +30,14 @@ QString LargeMp4(bool withAudio);
 // The large MP4 with sound, each picture carrying its number along its top: 16 blocks of 40 x 40
 // pixels, black or white, the lowest bit on the left (CountedPictureNumber reads it back).
 QString CountedMp4();
+QString CountedAvi();
+QString Counted(const QString& extension);
 std::optional<int> CountedPictureNumber(const QImage& image);
+// Footage that does not move, as a recorder writes it with sound (320x240, 7 s): a picture that
+// stands still throughout, moving then black, a small light blinking in one corner, one
+// picture a second.
+enum class Footage { Still, BlackAfterMoving, ChangedCorner, OneASecond };
+QString StillFootage(Footage kind, const QString& extension);
 QString LargeAvi();           // the same in AVI, with AAC: more than the older player's blocks hold
 QString NotMedia();           // a text file named .avi
 // A newer-family recording without sound, as the sample-card maker writes it (front camera,

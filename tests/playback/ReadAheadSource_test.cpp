@@ -176,8 +176,9 @@ int LastBufferingPercent(GstBus* bus)
     return last;
 }
 
-// While the card holds a read, the source says it waits, as a source that buffers does (the
-// player waits with it when its pictures run out); once the read comes back, that it is done.
+// While the card holds a read past a picture's worth, the source says it waits, as a source
+// that buffers does (the player waits with it when its pictures run out); once the read comes
+// back, that it is done. A card that answers says nothing.
 TEST(ReadAheadSource, SaysWhileItWaitsForTheCard)
 {
     gst_init(nullptr, nullptr);
@@ -189,17 +190,19 @@ TEST(ReadAheadSource, SaysWhileItWaitsForTheCard)
     GstBus* bus = gst_bus_new();
     gst_element_set_bus(source.element, bus);
     ASSERT_EQ(source.Pull(0, 100), file.left(100));
-    EXPECT_EQ(LastBufferingPercent(bus), 100); // the card answered the block read
     EXPECT_EQ(source.Pull(200, 100), file.mid(200, 100));
-    EXPECT_EQ(LastBufferingPercent(bus), -1); // served from the block: the card was not asked
 
     std::optional<CardHoldingAFile> card(std::in_place, path);
     auto held = std::async(std::launch::async, [&] { return source.Pull(2 * kBlock, 100); });
-    ASSERT_TRUE(clips::WaitUntil([] { return CardHoldingAFile::Waiting() > 0; }, 10000));
-    EXPECT_EQ(LastBufferingPercent(bus), 0);
+    int percent = -1;
+    ASSERT_TRUE(clips::WaitUntil([&] {
+        if (const int last = LastBufferingPercent(bus); last >= 0)
+            percent = last;
+        return percent == 0;
+    }, 10000));
     card.reset(); // the card answers the held read, with an error
     held.wait();
-    EXPECT_EQ(LastBufferingPercent(bus), 100);
+    EXPECT_TRUE(clips::WaitUntil([&] { return LastBufferingPercent(bus) == 100; }, 10000));
     gst_element_set_bus(source.element, nullptr);
     gst_object_unref(bus);
 }

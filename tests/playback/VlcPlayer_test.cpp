@@ -462,52 +462,6 @@ TEST_F(VlcPlayerTest, ACardThatStopsAnsweringIsToldWhileThePicturesStillCome)
     }
 }
 
-// The library's clock does not wait for a read the card holds: once the card answers, the
-// pictures it decodes are late, and it dropped them with all it had read ahead. The pictures
-// stand still with the card, and go on from the next one when it answers, the time with them.
-TEST_F(VlcPlayerTest, PicturesGoOnFromTheOneThatStoodWhenTheCardAnswers)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath("stalls.mp4");
-    ASSERT_TRUE(QFile::copy(clips::CountedMp4(), path));
-    ASSERT_EQ(player->OpenFile(path, true), 0);
-    ASSERT_EQ(player->Play(), 0);
-    ASSERT_TRUE(clips::WaitUntil([&] { return player->GetTime() > 1500; }));
-    const auto shown = [&] { return clips::CountedPictureNumber(panel.FrameSink()->CurrentFrame().image); };
-
-    CardHoldingAFile card(path);
-    // Long past what the library read ahead: the pictures stand still, and so does the time.
-    ASSERT_TRUE(clips::WaitUntil([&] { return player->GetUnansweredReadMs() >= 3000; }, 20000));
-    const std::optional<int> stood = shown();
-    ASSERT_TRUE(stood.has_value());
-    const std::int64_t stoodAt = player->Engine()->ShownTime();
-    ASSERT_TRUE(clips::WaitUntil([&] { return player->GetUnansweredReadMs() >= 3500; }, 20000));
-    ASSERT_EQ(shown(), stood);
-    EXPECT_EQ(player->Engine()->ShownTime(), stoodAt);
-    EXPECT_EQ(player->GetState(), libvlc_Playing);
-
-    card.Answer();
-    // Every picture from the one that stood on comes, but for a few that went by while the test
-    // looked away; none of the recording's earlier ones (the one that stood may come again, as
-    // where the player goes on from).
-    int last = *stood;
-    int largestStep = 0;
-    ASSERT_TRUE(clips::WaitUntil([&] {
-        if (const std::optional<int> now = shown(); now && *now != last) {
-            EXPECT_GE(*now, *stood);
-            largestStep = std::max(largestStep, *now - last);
-            last = *now;
-        }
-        return last >= *stood + 30;
-    }));
-    EXPECT_LE(largestStep, 4);
-    // The time went on from the picture that stood, with the pictures.
-    const std::int64_t time = player->Engine()->ShownTime();
-    const std::optional<int> picture = shown();
-    ASSERT_TRUE(picture.has_value());
-    EXPECT_NEAR(double(time), *picture * 1000.0 / 30, 150.0);
-}
-
 TEST_F(VlcPlayerTest, MagnifyIsThePanelsZoom)
 {
     EXPECT_EQ(player->SetVideoFilter("magnify", true), 0);

@@ -3,6 +3,7 @@
 // start first, and that picture must not reach the view on its way to the one asked for.
 
 #include "../playback/MediaClips.h"
+#include "PicturesShown.h"
 
 #include "player/DirectShowMediaPlayer.h"
 #include "player/VlcMediaPlayer.h"
@@ -24,45 +25,6 @@
 namespace {
 
 constexpr int kOpenWait = 30000; // a busy two-core machine opens slowly
-
-// Every picture handed to a panel, as the panel would paint it. Watched from a thread of its
-// own, since the engines hand their pictures over on theirs.
-class PicturesShown {
-public:
-    explicit PicturesShown(const CVideoPanel& panel) : m_sink(panel.FrameSink())
-    {
-        m_watch = std::thread([this] {
-            std::uint64_t seen = m_sink->Stats().presented;
-            while (!m_done) {
-                if (const std::uint64_t presented = m_sink->Stats().presented; presented != seen) {
-                    seen = presented;
-                    const QImage image = m_sink->CurrentFrame().image;
-                    std::lock_guard lock(m_mutex);
-                    m_pictures.push_back(image);
-                }
-                std::this_thread::yield();
-            }
-        });
-    }
-    ~PicturesShown()
-    {
-        m_done = true;
-        m_watch.join();
-    }
-    std::vector<QImage> Pictures()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_pictures;
-    }
-    std::size_t Count() { return Pictures().size(); }
-
-private:
-    std::shared_ptr<CVideoFrameSink> m_sink;
-    std::mutex m_mutex;
-    std::vector<QImage> m_pictures;
-    std::atomic<bool> m_done {false};
-    std::thread m_watch;
-};
 
 struct Family {
     const char* name;

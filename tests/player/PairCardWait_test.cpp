@@ -1,0 +1,223 @@
+// The pair on the real players of both families, on local recordings: footage that does not
+// move plays through without a word of the card, and a card that holds the reads, then answers,
+// makes both views stand and go on from the pictures they showed, in step.
+
+#include "../playback/MediaClips.h"
+#include "PicturesShown.h"
+
+#include "player/DirectShowMediaPlayer.h"
+#include "player/PairPlayback.h"
+#include "player/VlcMediaPlayer.h"
+
+#include "playback/VideoPanel.h"
+#include "playback/VlcEngine.h"
+
+#include "tests/support/CardHoldingAFile.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPlayWait = 60000; // a busy two-core machine plays slowly
+
+struct Family {
+    const char* name;
+    const char* extension;
+    const EngineTiming* timing;
+    std::function<std::unique_ptr<CMediaPlayer>(CVideoPanel*, bool withAudio)> makePlayer;
+};
+
+const Family kOlder {"older", "avi", &EngineTiming::kPolled,
+                     [](CVideoPanel* panel, bool withAudio) -> std::unique_ptr<CMediaPlayer> {
+                         return std::make_unique<CDirectShowMediaPlayer>(panel, withAudio);
+                     }};
+const Family kNewer {"newer", "mp4", &EngineTiming::kTimeEvents,
+                     [](CVideoPanel* panel, bool) -> std::unique_ptr<CMediaPlayer> {
+                         return std::make_unique<CVlcMediaPlayer>(panel);
+                     }};
+
+// A pair of real players on two views, as the window holds them.
+class RealPair {
+public:
+    explicit RealPair(const Family& family) : playback(*family.timing)
+    {
+        for (CVideoPanel* view : {&front, &rear}) {
+            view->resize(320, 240);
+            view->show();
+        }
+        playback.SetPlayers(family.makePlayer(&front, true), family.makePlayer(&rear, false));
+        playback.SetRecordingLookup([](const QString& path) { return QFile::exists(path); });
+        QObject::connect(&playback, &PairPlayback::positionChanged, [this](std::int64_t ms, std::int64_t) {
+            positions.push_back(ms);
+        });
+    }
+    ~RealPair() { playback.Release(); }
+
+    CVideoPanel front;
+    CVideoPanel rear;
+    PairPlayback playback;
+    std::vector<std::int64_t> positions; // as the position bar was told
+    QSignalSpy notAnswering {&playback, &PairPlayback::notAnswering};
+    QSignalSpy ended {&playback, &PairPlayback::ended};
+};
+
+void UseSilentOutputs()
+{
+    qputenv("GST_AUDIOSINK", "fakesink");
+    CVlcEngine::SetExtraOptions({"--aout=dummy", "--quiet"});
+}
+
+// --- Footage that does not move ---------------------------------------------------------
+
+struct FootageCase {
+    const Family* family;
+    clips::Footage footage;
+    const char* name;
+};
+
+class FootageThatDoesNotMove : public ::testing::TestWithParam<FootageCase> {
+protected:
+    static void SetUpTestSuite() { UseSilentOutputs(); }
+};
+
+// A parked car at night, a covered lens, a rear camera that records black, one picture a
+// second: the pair plays it to its end with its time, and never takes it for a card that waits.
+TEST_P(FootageThatDoesNotMove, PlaysToItsEndWithItsTimeAndNoWordOfTheCard)
+{
+    const FootageCase& c = GetParam();
+    const QString clip = clips::StillFootage(c.footage, c.family->extension);
+    ASSERT_FALSE(clip.isEmpty()) << "ffmpeg could not make the clip";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString("alwa_20250301_081500_F.") + c.family->extension);
+    ASSERT_TRUE(QFile::copy(clip, path));
+
+    RealPair pair(*c.family);
+    ASSERT_TRUE(pair.playback.Open(path, true));
+    ASSERT_TRUE(clips::WaitUntil([&] { return pair.ended.count() > 0 || pair.notAnswering.count() > 0; }, kPlayWait));
+    EXPECT_EQ(pair.notAnswering.count(), 0);
+    EXPECT_EQ(pair.ended.count(), 1);
+    // The position went with the pictures to the end (7 s), never back.
+    ASSERT_FALSE(pair.positions.empty());
+    EXPECT_TRUE(std::is_sorted(pair.positions.begin(), pair.positions.end()));
+    EXPECT_GE(pair.positions.back(), 5500);
+}
+
+const FootageCase kFootage[] = {
+    {&kOlder, clips::Footage::Still, "older_still"},
+    {&kOlder, clips::Footage::BlackAfterMoving, "older_black_after_moving"},
+    {&kOlder, clips::Footage::ChangedCorner, "older_changed_corner"},
+    {&kNewer, clips::Footage::Still, "newer_still"},
+    {&kNewer, clips::Footage::BlackAfterMoving, "newer_black_after_moving"},
+    {&kNewer, clips::Footage::ChangedCorner, "newer_changed_corner"},
+    {&kNewer, clips::Footage::OneASecond, "newer_one_a_second"},
+};
+INSTANTIATE_TEST_SUITE_P(BothFamilies, FootageThatDoesNotMove, ::testing::ValuesIn(kFootage),
+                         [](const ::testing::TestParamInfo<FootageCase>& info) { return std::string(info.param.name); });
+
+// --- A card that holds the reads, then answers --------------------------------------------
+
+struct StallCase {
+    const Family* family;
+    bool pausedDuringTheStall;
+    const char* name;
+};
+
+class PairStall : public ::testing::TestWithParam<StallCase> {
+protected:
+    static void SetUpTestSuite() { UseSilentOutputs(); }
+};
+
+std::optional<int> NumberOn(const CVideoPanel& view)
+{
+    return clips::CountedPictureNumber(view.FrameSink()->CurrentFrame().image);
+}
+
+// The numbers of the pictures a view showed, in order.
+std::vector<int> Numbers(PicturesShown& shown)
+{
+    std::vector<int> numbers;
+    for (const QImage& picture : shown.Pictures())
+        if (const std::optional<int> number = clips::CountedPictureNumber(picture))
+            numbers.push_back(*number);
+    return numbers;
+}
+
+// The card holds the front recording's reads (the rear one's come from elsewhere and could
+// run on), then answers. Nothing is skipped, nothing earlier is shown, and the views go on in
+// step; a pause of the user's during the wait holds.
+TEST_P(PairStall, BothViewsGoOnFromTheirPicturesInStep)
+{
+    const StallCase& c = GetParam();
+    const QString clip = clips::Counted(c.family->extension);
+    ASSERT_FALSE(clip.isEmpty()) << "ffmpeg could not make the clip";
+    QTemporaryDir dir;
+    const QString frontPath = dir.filePath(QString("alwa_20250301_081500_F.") + c.family->extension);
+    const QString rearPath = dir.filePath(QString("alwa_20250301_081500_R.") + c.family->extension);
+    ASSERT_TRUE(QFile::copy(clip, frontPath));
+    ASSERT_TRUE(QFile::copy(clip, rearPath));
+
+    RealPair pair(*c.family);
+    ASSERT_TRUE(pair.playback.Open(frontPath, true));
+    ASSERT_TRUE(clips::WaitUntil([&] { return NumberOn(pair.front).value_or(0) > 45 && NumberOn(pair.rear).value_or(0) > 45; },
+                                 kPlayWait));
+    const int apartBefore = std::abs(*NumberOn(pair.front) - *NumberOn(pair.rear));
+
+    PicturesShown frontShown(pair.front);
+    PicturesShown rearShown(pair.rear);
+    {
+        CardHoldingAFile card(frontPath);
+        ASSERT_TRUE(clips::WaitUntil([&] { return pair.playback.WaitsForCard(); }, kPlayWait));
+        if (c.pausedDuringTheStall)
+            pair.playback.SetPlaying(false);
+        // Held well past a picture's worth, short of the card's no-answer limit.
+        ASSERT_TRUE(clips::WaitUntil([&] { return pair.playback.Lead()->UnansweredReadMs() >= 1500; }, kPlayWait));
+        card.Answer();
+        ASSERT_TRUE(clips::WaitUntil([&] { return !pair.playback.WaitsForCard(); }, kPlayWait));
+    }
+    EXPECT_EQ(pair.notAnswering.count(), 0);
+    const int frontStood = Numbers(frontShown).back();
+    if (c.pausedDuringTheStall) {
+        clips::WaitUntil([] { return false; }, 1000); // what the card answered reaches the views
+        // It stands, at most a few pictures on (where it goes on from, just after the one shown).
+        EXPECT_LE(NumberOn(pair.front).value_or(0), frontStood + 4);
+        pair.playback.SetPlaying(true);
+    }
+    ASSERT_TRUE(clips::WaitUntil([&] { return NumberOn(pair.front).value_or(0) > frontStood + 60; }, kPlayWait));
+
+    for (PicturesShown* shown : {&frontShown, &rearShown}) {
+        SCOPED_TRACE(shown == &frontShown ? "front" : "rear");
+        const std::vector<int> numbers = Numbers(*shown);
+        ASSERT_GE(numbers.size(), 2u);
+        int largestStep = 0;
+        for (std::size_t i = 1; i < numbers.size(); ++i) {
+            EXPECT_GE(numbers[i], numbers[i - 1]) << "picture " << i << " is an earlier one";
+            largestStep = std::max(largestStep, numbers[i] - numbers[i - 1]);
+        }
+        // A few may go by while the watch looks away on a busy machine.
+        EXPECT_LE(largestStep, 4);
+    }
+    const int apartAfter = std::abs(*NumberOn(pair.front) - *NumberOn(pair.rear));
+    EXPECT_LE(apartAfter, std::max(apartBefore, 3) + 6) << "apart by " << apartBefore << " before the stall";
+}
+
+const StallCase kStalls[] = {
+    {&kOlder, false, "older_playing"},
+    {&kOlder, true, "older_paused"},
+    {&kNewer, false, "newer_playing"},
+    {&kNewer, true, "newer_paused"},
+};
+INSTANTIATE_TEST_SUITE_P(BothFamilies, PairStall, ::testing::ValuesIn(kStalls),
+                         [](const ::testing::TestParamInfo<StallCase>& info) { return std::string(info.param.name); });
+
+} // namespace
