@@ -2,9 +2,10 @@
 // before and after its folders were listed), into a card mounted under a folder listed before,
 // through a bind mount, onto a second card mounted later. While the card is silent, every path
 // that leads onto it is refused at once, and every other path answers: a local file is never
-// refused for the card. The mount table is a file of the test's own; the folders, files and links
-// are real, so the paths resolve as the system resolves them; and, as root, real mounts in a
-// mount namespace of the test's own.
+// refused for the card. Where the system refuses the walk from the cache of names, the mount
+// table still tells the cards apart. The mount table is a file of the test's own; the folders,
+// files and links are real, so the paths resolve as the system resolves them; and, as root,
+// real mounts in a mount namespace of the test's own.
 
 #include "platform/AbandonableWorker.h"
 #include "platform/CachedPath.h"
