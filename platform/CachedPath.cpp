@@ -7,6 +7,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <deque>
 #include <sstream>
@@ -51,14 +52,29 @@ std::deque<std::string> NamesOf(const std::string& path)
     return names;
 }
 
-// The name in folder, not following it when it is a link, from the cache alone (EAGAIN when
-// the cache does not know it).
-Descriptor CachedName(const Descriptor& folder, const std::string& name)
+int SystemOpenCached(int folder, const char* name)
 {
     open_how how {};
     how.flags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
     how.resolve = RESOLVE_CACHED | RESOLVE_NO_MAGICLINKS;
-    return Descriptor(int(::syscall(SYS_openat2, folder.Get(), name.c_str(), &how, sizeof how)));
+    return int(::syscall(SYS_openat2, folder, name, &how, sizeof how));
+}
+
+std::atomic<OpenCachedCall> g_openCached {&SystemOpenCached};
+
+// The name in folder, not following it when it is a link, from the cache alone (EAGAIN when
+// the cache does not know it).
+Descriptor CachedName(const Descriptor& folder, const std::string& name)
+{
+    return Descriptor(g_openCached.load()(folder.Get(), name.c_str()));
+}
+
+// Whether the system refuses the call itself, whatever the name: a kernel without openat2
+// (ENOSYS) or without RESOLVE_CACHED (EINVAL, before 5.12), or a seccomp filter that refuses
+// it (EPERM or ENOSYS, as containers' filters answer calls they do not know).
+bool CallRefused(int error)
+{
+    return error == ENOSYS || error == EINVAL || error == EPERM;
 }
 
 Descriptor Root()
@@ -106,11 +122,14 @@ CachedPath ResolveCached(const std::string& path, const FolderFacts& facts)
         if (next.Get() < 0) {
             // A name its file system said is not there: nothing below it is a link or a mount.
             // Nor is anything in a file system that holds no links (whose names the cache may
-            // never answer for: FAT checks each name outside the cache's fast walk).
-            const bool notThere = errno == ENOENT || errno == ENOTDIR;
+            // never answer for: FAT checks each name outside the cache's fast walk). Where the
+            // system refuses the walk itself, the path's text is all there is to go by: taken
+            // for unknown, every path below one folder would be one card.
+            const int error = errno;
+            const bool textLeadsOn = error == ENOENT || error == ENOTDIR || CallRefused(error);
             const std::string holding = PhysicalPath(folder);
             names.push_front(name);
-            if (notThere || !facts.HoldsLinks(holding))
+            if (textLeadsOn || !facts.HoldsLinks(holding))
                 return {Joined(holding, names)};
             return {Joined(holding, {name}), false};
         }
@@ -132,6 +151,11 @@ CachedPath ResolveCached(const std::string& path, const FolderFacts& facts)
         names.insert(names.begin(), targetNames.begin(), targetNames.end());
     }
     return {PhysicalPath(folder)};
+}
+
+OpenCachedCall SetOpenCachedForTesting(OpenCachedCall call)
+{
+    return g_openCached.exchange(call ? call : &SystemOpenCached);
 }
 
 std::string CleanPath(const std::string& path)

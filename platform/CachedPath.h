@@ -6,6 +6,10 @@
 // that file system answers: never the card behind the link. Below a folder whose file system
 // cannot hold links (FAT: the cards), the names need no cache: the path's text leads on.
 //
+// Where the system refuses the walk from the cache (a kernel before 5.12, a container whose
+// seccomp filter refuses openat2), the path is taken by its text from where the walk stood:
+// links are not followed then, and the caller has only the mount table to go by.
+//
 // Any thread; cheap: a few calls per name that the kernel answers from memory.
 
 #include <string>
@@ -31,6 +35,12 @@ public:
 };
 
 CachedPath ResolveCached(const std::string& path, const FolderFacts& facts);
+
+// The call that opens a name in a folder from the cache alone, without following it (openat2
+// with RESOLVE_CACHED and O_PATH | O_NOFOLLOW): a descriptor, or -1 with errno set. Tests stand
+// in for a system that refuses it; null puts the system's back. Returns the call replaced.
+using OpenCachedCall = int (*)(int folder, const char* name);
+OpenCachedCall SetOpenCachedForTesting(OpenCachedCall call);
 
 // The path absolute and without ".", ".." or doubled slashes, by its text alone (relative paths
 // from the current folder).

@@ -50,7 +50,8 @@ public:
     // mount table (/proc/self/mountinfo) holding it. Where a name on the way is not known (not
     // cached where links may be, or a link on a file system not known to answer), the path is
     // a card of its own named by the part resolved and that name, unless the part resolved
-    // lies on a silent card (every call on the path waits there first). Cheap: a few calls per
+    // lies on a silent card (every call on the path waits there first). Where the system refuses
+    // the walk from the cache, the path's text stands for where it leads. Cheap: a few calls per
     // name that the kernel answers from memory; the mount table is read again only when the
     // system says it changed.
     static Card CardOf(const std::string& path);

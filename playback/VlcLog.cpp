@@ -1,17 +1,44 @@
 #include "playback/VlcLog.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 Q_LOGGING_CATEGORY(lcPlayback, "tavo.playback")
 
 namespace {
 
-// A media read through callbacks is named "imem://", and before the library takes the
-// callbacks' access for it, it offers the name to its memory-input modules of the same
-// scheme, which refuse it with this error: a normal step of every open, not a failure.
-constexpr const char* kCallbackMediaProbeModule = "imem";
-constexpr const char* kCallbackMediaProbeFormat = "Invalid get/release function pointers";
+// Errors the library writes as a normal step of its work, each followed by the step that works:
+// the module, and the message as written.
+struct RoutineError {
+    const char* module;
+    const char* message;
+};
+constexpr RoutineError kRoutineErrors[] = {
+    // A media read through callbacks is named "imem://", and before the library takes the
+    // callbacks' access for it, it offers the name to its memory-input modules of the same
+    // scheme, which refuse it so: a normal step of every open, not a failure.
+    {"imem", "Invalid get/release function pointers"},
+    // Before the decoder settles on decoding in software, it opens a video output for each
+    // picture format of hardware decoding it was built for (VA-API, VDPAU), whether or not such
+    // a decoder then opens. Our callbacks take the picture at its own size
+    // (CVlcVideoOutput::Format), and the decoder's is taller wherever the height is no whole
+    // number of macroblocks (1088 rows for 1080, 368 for 360); so the library chains a
+    // converter that resizes and one that copies the picture out of the graphics memory. It
+    // tries the resize first, which nothing can do to a picture still in the graphics memory,
+    // writes this, and builds the chain the other way round. A chain that cannot be built at
+    // all is told by the error that follows this one ("Failed to adapt decoder format to
+    // display"), which passes.
+    {"main", "Failed to create video converter"},
+};
+
+bool IsRoutine(const std::string& module, const char* message)
+{
+    return std::any_of(std::begin(kRoutineErrors), std::end(kRoutineErrors), [&](const RoutineError& routine) {
+        return module == routine.module && std::strcmp(message, routine.message) == 0;
+    });
+}
 
 } // namespace
 
@@ -36,23 +63,21 @@ void CVlcLog::OnLibraryMessage(void* log, int level, const libvlc_log_t* context
     static_cast<CVlcLog*>(log)->Report(level, module, format, args);
 }
 
-bool CVlcLog::FirstOfItsKind(int level, const char* module, const char* format)
+bool CVlcLog::FirstOfItsKind(const std::string& module, const char* format)
 {
-    if (level < LIBVLC_ERROR || !format)
-        return false;
-    const std::string moduleName = module ? module : "";
-    if (moduleName == kCallbackMediaProbeModule && std::strcmp(format, kCallbackMediaProbeFormat) == 0)
-        return false;
     std::lock_guard lock(m_mutex);
-    return m_reported.emplace(moduleName, format).second;
+    return m_reported.emplace(module, format).second;
 }
 
 bool CVlcLog::Report(int level, const char* module, const char* format, va_list args)
 {
-    if (!FirstOfItsKind(level, module, format))
+    if (level < LIBVLC_ERROR || !format)
         return false;
     char message[1024];
     std::vsnprintf(message, sizeof message, format, args);
+    const std::string moduleName = module ? module : "";
+    if (IsRoutine(moduleName, message) || !FirstOfItsKind(moduleName, format))
+        return false;
     qCWarning(lcPlayback, "%s: %s", module ? module : "libvlc", message);
     return true;
 }

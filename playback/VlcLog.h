@@ -4,7 +4,8 @@
 // happens (a failing sound output once per decoded sound block, a thousand lines a second).
 // Here only errors pass, each kind of error once per process (a kind is the module and the
 // message's format, so the same failure with other numbers or addresses counts once), and
-// they go to the program's log under the category "tavo.playback".
+// they go to the program's log under the category "tavo.playback". The few errors the library
+// writes as a normal step of every open, each followed by the step that works, do not pass.
 //
 // Every library thread may report at once; the log is process-wide, shared by all engines.
 
@@ -37,8 +38,8 @@ public:
     bool Report(int level, const char* module, const char* format, va_list args);
 
 private:
-    // Whether a message of this kind is to be passed on; counts it as passed.
-    bool FirstOfItsKind(int level, const char* module, const char* format);
+    // Whether an error of this kind is to be passed on; counts it as passed.
+    bool FirstOfItsKind(const std::string& module, const char* format);
 
     static void OnLibraryMessage(void* log, int level, const libvlc_log_t* context, const char* format,
                                  va_list args);

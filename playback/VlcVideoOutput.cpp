@@ -88,6 +88,9 @@ unsigned CVlcVideoOutput::Format(void** opaque, char* chroma, unsigned* width, u
                                  unsigned* lines)
 {
     auto* self = static_cast<CVlcVideoOutput*>(*opaque);
+    // The picture's own size, not the decoder's that the library offers (taller, in whole
+    // macroblocks and more: 1088 or 1090 rows for 1080): the library takes the whole of the size
+    // answered for picture, and would stretch the picture's rows over the decoder's padding.
     QSize native = self->m_nativeSize ? self->m_nativeSize() : QSize();
     if (native.isEmpty())
         native = QSize(int(*width), int(*height));

@@ -2,11 +2,13 @@
 // before and after its folders were listed), into a card mounted under a folder listed before,
 // through a bind mount, onto a second card mounted later. While the card is silent, every path
 // that leads onto it is refused at once, and every other path answers: a local file is never
-// refused for the card. The mount table is a file of the test's own; the folders, files and links
-// are real, so the paths resolve as the system resolves them; and, as root, real mounts in a
-// mount namespace of the test's own.
+// refused for the card. Where the system refuses the walk from the cache of names, the mount
+// table still tells the cards apart. The mount table is a file of the test's own; the folders,
+// files and links are real, so the paths resolve as the system resolves them; and, as root,
+// real mounts in a mount namespace of the test's own.
 
 #include "platform/AbandonableWorker.h"
+#include "platform/CachedPath.h"
 #include "platform/CardState.h"
 #include "platform/CardTimeLimits.h"
 
@@ -222,6 +224,62 @@ TEST(CardOf, ACallThroughANameNotKnownSilencesACardOfItsOwnNotTheDisk)
     EXPECT_TRUE(*ran);
     gate->Open();
     EXPECT_TRUE(Eventually([&] { return CCardState::Answers(unknown); }));
+}
+
+// The errno that the system's refusal of the walk from the cache sets.
+int g_refusal = 0;
+
+int RefusedOpenCached(int, const char*)
+{
+    errno = g_refusal;
+    return -1;
+}
+
+// The walk from the cache stands refused while this lives.
+class RefusedCache {
+public:
+    RefusedCache() { SetOpenCachedForTesting(&RefusedOpenCached); }
+    ~RefusedCache() { SetOpenCachedForTesting(nullptr); }
+    RefusedCache(const RefusedCache&) = delete;
+    RefusedCache& operator=(const RefusedCache&) = delete;
+};
+
+// Where the system refuses the walk from the cache (no openat2, no RESOLVE_CACHED, a filter
+// that refuses it), the mount table and the path's text tell the cards apart: two cards mounted
+// under one folder, and the disk beside them, are three, and a folder learned through a link
+// leads onto the card.
+TEST(CardOf, WithoutTheCacheTheMountTableTellsTheCardsApart)
+{
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    const std::string top = QFile::encodeName(base.path()).toStdString();
+    const std::string card = top + "/media/user/CARD";
+    for (const char* file :
+         {"media/user/CARD/DCIM/a.mp4", "media/user/CARD2/DCIM/c.mp4", "media/user/notes.txt", "home/b.mp4"})
+        ASSERT_TRUE(MakeFile(base.filePath(QString::fromLatin1(file))));
+    ASSERT_EQ(::symlink(card.c_str(), (top + "/home/dashcam").c_str()), 0);
+    MountTableFile table(base.filePath("mountinfo"));
+    ASSERT_TRUE(table.Mount(kDisk, "/", "ext4"));
+    ASSERT_TRUE(table.Mount(kCard, card, "vfat"));
+    ASSERT_TRUE(table.Mount(kSecondCard, top + "/media/user/CARD2", "exfat"));
+    const SilentDevice silent(kCard);
+    const RefusedCache refused;
+    for (const int refusal : {ENOSYS, EINVAL, EPERM}) {
+        SCOPED_TRACE(std::strerror(refusal));
+        g_refusal = refusal;
+        ExpectCards({
+            {"the card", card + "/DCIM/a.mp4", kCard},
+            {"a second card under the same folder", top + "/media/user/CARD2/DCIM/c.mp4", kSecondCard},
+            {"beside the cards", top + "/media/user/notes.txt", kDisk},
+            {"the local disk", top + "/home/b.mp4", kDisk},
+        }, kCard, {kDisk, kCard, kSecondCard});
+    }
+    // The folder scan's answer, learned by the path's text, takes the link onto the card.
+    CCardState::Learned(top + "/home/dashcam/DCIM", kCard.device);
+    ExpectCards({
+        {"a folder learned through a link", top + "/home/dashcam/DCIM/a.mp4", kCard},
+        {"beside the link", top + "/home/b.mp4", kDisk},
+    }, kCard, {kDisk, kCard, kSecondCard});
 }
 
 // Set in the copy of the test program that runs in a mount namespace of its own.

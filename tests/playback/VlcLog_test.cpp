@@ -1,5 +1,5 @@
-// The media library's log kept out of the terminal: what passes into the program's log, and a
-// real player on a machine without a sound device.
+// The media library's log kept out of the terminal: what passes into the program's log, a
+// real player's first picture, and a real player on a machine without a sound device.
 
 #include "MediaClips.h"
 
@@ -82,7 +82,6 @@ TEST(VlcLog, OnlyErrorsPassAndEachKindOnce)
         {"the same kind with other numbers", LIBVLC_ERROR, "main", "Audio output failed after %d tries", 250, false},
         {"the same format from another module", LIBVLC_ERROR, "alsa", "Audio output failed after %d tries", 3, true},
         {"another error of the module", LIBVLC_ERROR, "main", "decoder %d gave up", 2, true},
-        {"the callbacks media's probe", LIBVLC_ERROR, "imem", "Invalid get/release function pointers", 0, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -91,6 +90,36 @@ TEST(VlcLog, OnlyErrorsPassAndEachKindOnce)
     EXPECT_EQ(capture.Messages(), (QStringList {"tavo.playback | main: Audio output failed after 1 tries",
                                                 "tavo.playback | alsa: Audio output failed after 3 tries",
                                                 "tavo.playback | main: decoder 2 gave up"}));
+}
+
+// The errors the library writes as a normal step of every open never pass; the same words from
+// another module, another failure written with the same format, and the error that follows
+// when the step really fails, do.
+TEST(VlcLog, TheLibrarysRoutineErrorsDoNotPass)
+{
+    CVlcLog log;
+    QtLogCapture capture;
+    struct Row {
+        const char* what;
+        const char* module;
+        const char* format;
+        const char* argument;
+        bool passes;
+    };
+    const Row rows[] = {
+        {"the callbacks media's probe", "imem", "Invalid get/release function pointers", "", false},
+        {"the converter chain's first try", "main", "Failed to create %s", "video converter", false},
+        {"the same words from another module", "swscale", "Failed to create %s", "video converter", true},
+        {"another thing not made", "main", "Failed to create %s", "video filter", true},
+        {"a converter chain that cannot be built", "main", "Failed to adapt decoder format to display", "", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(Report(log, LIBVLC_ERROR, row.module, row.format, row.argument), row.passes);
+    }
+    EXPECT_EQ(capture.Messages(), (QStringList {"tavo.playback | swscale: Failed to create video converter",
+                                                "tavo.playback | main: Failed to create video filter",
+                                                "tavo.playback | main: Failed to adapt decoder format to display"}));
 }
 
 TEST(VlcLog, MessageWithoutModuleOrFormat)
@@ -190,6 +219,29 @@ TEST(VlcPlayerWithoutSoundDevice, PlaysSilentlyAndWritesAlmostNothing)
     EXPECT_GT(pictures, 30u); // the pictures keep coming, at 30 a second
     EXPECT_GT(time, 1500);    // and the time runs without a sound device's clock
     EXPECT_LT(written.size(), 400) << written.left(3000).constData();
+}
+
+// A recording whose height is no whole number of macroblocks (360 rows), opened and shown as
+// the program does: what the library tried and gave up on the way to the first picture stays
+// out of the program's log. (Each kind of error passes once per process: this holds as the
+// test runs on its own.)
+TEST(VlcPlayerLog, TheFirstPictureLeavesNoConverterTriedOnTheWayInTheLog)
+{
+    const QString recording = clips::SoundlessMp4();
+    ASSERT_FALSE(recording.isEmpty());
+    QtLogCapture capture;
+    {
+        CVideoPanel panel;
+        panel.resize(326, 246);
+        panel.show();
+        CVlcPlayer player;
+        player.SetHwnd(&panel);
+        ASSERT_EQ(player.OpenFile(recording, true), 0);
+        ASSERT_EQ(player.Play(), 0);
+        ASSERT_TRUE(clips::WaitUntil([&] { return panel.HasPicture(); }, 30000));
+    }
+    for (const QString& message : capture.Messages())
+        EXPECT_FALSE(message.contains("video converter")) << message.toStdString();
 }
 
 } // namespace
