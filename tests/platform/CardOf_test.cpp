@@ -128,6 +128,18 @@ bool MakeFile(const QString& path)
     return QFile(path).open(QIODevice::WriteOnly);
 }
 
+// Under top, the card and a second card mounted side by side in the user's media folder, a
+// file beside them and one on the local disk.
+std::vector<Case> CardsSideBySide(const std::string& top)
+{
+    return {
+        {"the card", top + "/media/user/CARD/DCIM/a.mp4", kCard},
+        {"a second card in the same folder", top + "/media/user/CARD2/DCIM/c.mp4", kSecondCard},
+        {"beside the cards", top + "/media/user/notes.txt", kDisk},
+        {"the local disk", top + "/home/b.mp4", kDisk},
+    };
+}
+
 TEST(CardOf, EveryPathThatLeadsOntoTheCardIsItsAndNoOtherIsRefusedWhileItIsSilent)
 {
     QTemporaryDir base;
@@ -190,12 +202,7 @@ TEST(CardOf, EveryPathThatLeadsOntoTheCardIsItsAndNoOtherIsRefusedWhileItIsSilen
 
     // A second card mounted later under the folder listed: its own device, which answers.
     ASSERT_TRUE(table.Mount(kSecondCard, top + "/media/user/CARD2", "exfat"));
-    ExpectCards({
-        {"the second card", top + "/media/user/CARD2/DCIM/c.mp4", kSecondCard},
-        {"the first card", card + "/DCIM/a.mp4", kCard},
-        {"beside the cards", top + "/media/user/notes.txt", kDisk},
-        {"the local disk", top + "/home/b.mp4", kDisk},
-    }, kCard, {kDisk, kCard, kSecondCard});
+    ExpectCards(CardsSideBySide(top), kCard, {kDisk, kCard, kSecondCard});
 }
 
 // A call on a path through a name the cache does not know (a link, for all it can tell) is
@@ -267,12 +274,7 @@ TEST(CardOf, WithoutTheCacheTheMountTableTellsTheCardsApart)
     for (const int refusal : {ENOSYS, EINVAL, EPERM}) {
         SCOPED_TRACE(std::strerror(refusal));
         g_refusal = refusal;
-        ExpectCards({
-            {"the card", card + "/DCIM/a.mp4", kCard},
-            {"a second card under the same folder", top + "/media/user/CARD2/DCIM/c.mp4", kSecondCard},
-            {"beside the cards", top + "/media/user/notes.txt", kDisk},
-            {"the local disk", top + "/home/b.mp4", kDisk},
-        }, kCard, {kDisk, kCard, kSecondCard});
+        ExpectCards(CardsSideBySide(top), kCard, {kDisk, kCard, kSecondCard});
     }
     // The folder scan's answer, learned by the path's text, takes the link onto the card.
     CCardState::Learned(top + "/home/dashcam/DCIM", kCard.device);
