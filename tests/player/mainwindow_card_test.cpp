@@ -205,7 +205,8 @@ TEST_F(CardWindow, ACardThatStopsAnsweringIdlesTheViewsWithItsMessageAndTheListS
         EXPECT_TRUE(m_window->GetDlgItem(IDC_PLAY)->isVisible());
         EXPECT_EQ(List()->CurrentRow(), row);
 
-        // The card stops under a playing pair: its position moved, and stands still now.
+        // The card stops under a playing pair: it holds the read the player waits in (a position
+        // that stands still alone is footage, never the card).
         m_players.front->answers = true;
         OpenRow(second);
         EXPECT_FALSE(m_window->CannotPlayNotice().IsShown());
@@ -215,6 +216,7 @@ TEST_F(CardWindow, ACardThatStopsAnsweringIdlesTheViewsWithItsMessageAndTheListS
             QTest::qWait(100);
             m_players.front->position += 100;
         }
+        m_players.front->unansweredMs = 10 * kAnswerMs;
         EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->CannotPlayNotice().IsShown(); }, 10 * kAnswerMs));
         EXPECT_EQ(m_window->CannotPlayNotice().Text(), QStringLiteral("The SD card does not answer."));
         EXPECT_TRUE(Idle());
