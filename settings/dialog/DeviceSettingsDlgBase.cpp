@@ -315,10 +315,14 @@ bool CDeviceSettingsDlgBase::Save(bool endAfter)
             EndWith(IDOK);
         return true;
     case CardFileCall::SaveOutcome::StillHeld:
-    case CardFileCall::SaveOutcome::KeptBack:
         // Not saved until the card answers: the dialog stays, and counts as saved only once the
         // held save lands.
         TellCardHoldsSave(this, target.path, result.held, [this](bool landed) { m_saved = m_saved || landed; });
+        return false;
+    case CardFileCall::SaveOutcome::KeptBack:
+        // Nothing was written: the dialog stays with the user's edits, to be saved again once the
+        // card has finished.
+        TellSaveKeptBack(this);
         return false;
     case CardFileCall::SaveOutcome::NotAnswering:
     case CardFileCall::SaveOutcome::Failed:

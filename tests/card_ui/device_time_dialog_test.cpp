@@ -69,6 +69,7 @@ struct ClockCard : HeldWrites {
 };
 
 const QString kHoldsSave = QStringLiteral("The SD card has not finished saving.");
+const QString kKeptBack = QStringLiteral("The SD card is still finishing an earlier save, so nothing was saved.");
 
 class DeviceTimeDialog : public ::testing::Test {
 protected:
@@ -77,6 +78,7 @@ protected:
         GetResourceManager()->SetText(271, QStringLiteral("Time Settings"));
         GetResourceManager()->SetText(12023, QStringLiteral("The SD card does not answer."));
         GetResourceManager()->SetText(kCardHoldsSaveText, kHoldsSave);
+        GetResourceManager()->SetText(kSaveKeptBackText, kKeptBack);
         GetResourceManager()->SetText(kHeldSaveLandedText, QStringLiteral("%1 was saved."));
         GetResourceManager()->SetText(kHeldSaveFailedText, QStringLiteral("%1 could not be saved: %2"));
     }
@@ -361,7 +363,7 @@ TEST_F(DeviceTimeDialog, AWriteHeldInItsRenameIsToldHeldUntilTheCardAnswers)
         open.SetPickers(QDate(2023, 6, 14), QTime(12, 8, 10));
         open.Press(IDOK);
         ASSERT_EQ(shown.Shown().size(), 2u);
-        EXPECT_EQ(shown.Shown()[1].text, kHoldsSave);
+        EXPECT_EQ(shown.Shown()[1].text, kKeptBack);
         EXPECT_EQ(card.Calls(), 1) << "no second write while the card holds the first";
         EXPECT_TRUE(open.dlg.isVisible());
 
