@@ -23,8 +23,9 @@ constexpr int kHeldSaveFailedText = 12031;
 constexpr int kSaveKeptBackText = 12032;
 
 // Tells the user, over owner, that the card holds the save held to path, and how it ended once
-// it does: over owner while it lives, with the caption owner gives now; then runs ended (while
-// owner lives) with whether the new file landed.
+// it does: in place of that notice when it is still open, else over owner while it lives, with
+// the caption owner gives now; then runs ended (while owner lives) with whether the new file
+// landed.
 void TellCardHoldsSave(QWidget* owner, const QString& path, const std::shared_ptr<CardFileCall::HeldSave>& held,
                        std::function<void(bool landed)> ended = {});
 
