@@ -1,12 +1,17 @@
 // Device Settings' Save on a card that holds it past the limit once its rename had begun: the
 // dialog says the card holds the save, neither closes nor counts as saved, tells a second Save
 // that it was kept back, keeping the user's edits for a Save once the card has finished, and
-// tells the user how the held save ended once the card answers.
+// tells the user how the held save ended once the card answers. The main window follows the save
+// that landed, also when the dialog closed before it did.
 
 #include "SettingsTestCard.h"
 
+#include "../app/settings_fixture.h"
+#include "../player/MainWindowFixture.h"
+
 #include "app/HeldSaveNotice.h"
 #include "app/ResourceManager.h"
+#include "app/SkinLabel.h"
 #include "card/ConfigField.h"
 #include "platform/CardState.h"
 #include "platform/ui/MessageBox.h"
@@ -20,6 +25,9 @@
 #include <QDir>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -125,6 +133,74 @@ TEST(HeldSettingsSave, TheDialogSaysTheCardHoldsTheSaveAndLaterHowItEnded)
         EXPECT_TRUE(dialog->Saved());
         EXPECT_EQ(settingsCard.Read(), dialog->Store().CurrentImage().Bytes());
         EXPECT_EQ(dialog->Store().CurrentImage().U32(ConfigField::SpeedUnit), 1u);
+    }
+}
+
+class HeldSettingsSaveWindow : public TempConfigHome {};
+
+// The main window shows the card's speed unit: after Device Settings it follows the save that
+// landed on the card, not an edit kept back, and a save still held when the dialog closed once
+// it lands.
+TEST_F(HeldSettingsSaveWindow, TheWindowFollowsTheSaveThatLanded)
+{
+    struct Case {
+        const char* what;
+        HeldWrites::Then then;
+        bool closedBeforeTheEnd;
+        const char* label; // once the held save ended
+    };
+    const Case cases[] = {
+        {"lands with the dialog open, an edit to mph kept back", HeldWrites::Then::Lands, false, "0 Km/h"},
+        {"lands after the dialog closed", HeldWrites::Then::Lands, true, "0 Km/h"},
+        {"fails after the dialog closed", HeldWrites::Then::RenameFails, true, "0 Mi/h"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettingsTestCard settingsCard;
+        const StandInCard standsForACard(settingsCard.dir.path());
+        settingsCard.Write(SettingsTestCard::DefaultBytes(ModelK240)); // in km/h
+        Players players;
+        auto window = MakeWindow(ModelK240, &players, SpeedUnit::Mph);
+        ASSERT_TRUE(window);
+        TellTheTexts(); // after the window's catalog
+        MessageBoxRecorder boxes;
+        HeldWrites card(HeldWrites::HeldAt::Rename, c.then);
+        const auto user = [&](CDeviceSettingsDlgBase& dialog) {
+            Click(dialog, IDOK);
+            ASSERT_EQ(boxes.Shown().size(), 1u);
+            if (!c.closedBeforeTheEnd) {
+                ChooseMph(dialog);
+                Click(dialog, IDOK);
+                ASSERT_EQ(boxes.Shown().size(), 2u);
+                EXPECT_EQ(boxes.Shown()[1].text, kKeptBack);
+                card.Release();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.Shown().size() == 3 && dialog.Saved(); }, 10000));
+            }
+        };
+        const DeviceSettingsRunner previous = SetDeviceSettingsRunner([&](QWidget* parent, const DeviceSettingsRequest& request) {
+            auto dialog = MakeSettingsDialog(request.model, request.obdMode, settingsCard.Drives());
+            dialog->Store().SetSaveWrite(card.Write(), card.Look());
+            QTimer::singleShot(0, dialog.get(), [&user, &dialog] {
+                user(*dialog);
+                Click(*dialog, IDCANCEL);
+            });
+            dialog->DoModal(parent);
+            return dialog->Outcome();
+        });
+        QTest::mouseClick(window->GetDlgItem(IDC_CONFIGURATION), Qt::LeftButton);
+        SetDeviceSettingsRunner(previous);
+        if (c.closedBeforeTheEnd) {
+            EXPECT_EQ(window->Label(IDC_SPEED_LABEL)->GetWindowText(), QStringLiteral("0 Mi/h")) << "nothing landed yet";
+            card.Release();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.Shown().size() == 2; }, 10000));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return window->Label(IDC_SPEED_LABEL)->GetWindowText() == QLatin1String(c.label)
+                && card.Returned() && CCardState::Answers(QFile::encodeName(settingsCard.ConfigPath()).toStdString());
+        }, 10000)) << window->Label(IDC_SPEED_LABEL)->GetWindowText().toStdString();
+        // The window hears the end just after the end's box: let it, should it change anything.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->Label(IDC_SPEED_LABEL)->GetWindowText(), QLatin1String(c.label));
     }
 }
 
