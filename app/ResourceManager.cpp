@@ -93,9 +93,10 @@ struct IdBlock {
 // first, 12025 the notice of a front recording that cannot be played beside its rear one,
 // 12026 that of a front recording that ended before its rear one, 12027 that of a rear
 // recording that cannot be played beside its front one, 12028 a copy's notice of a destination
-// that does not answer, 12029-12031 the notices of a save the card holds and of how it ended.
+// that does not answer, 12029-12031 the notices of a save the card holds and of how it ended,
+// 12032 that of a save kept back behind it.
 constexpr IdBlock kCommonBlocksLow[] = {
-    {239, 299}, {301, 380}, {12000, 12006}, {12007, 12016}, {12020, 12031}, {13100, 13129}, {14100, 14140},
+    {239, 299}, {301, 380}, {12000, 12006}, {12007, 12016}, {12020, 12032}, {13100, 13129}, {14100, 14140},
     {15100, 15133}, {15200, 15252}, {15300, 15317},
 };
 constexpr IdBlock kOlderBlocks[] = {{15400, 15417}, {15419, 15434}};

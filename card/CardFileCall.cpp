@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <map>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -130,7 +131,7 @@ void HeldSave::WhenEnded(Ended ended)
 {
     std::unique_lock lock(m_mutex);
     if (!m_written) {
-        m_ended = std::move(ended);
+        m_waiting.push_back(std::move(ended));
         return;
     }
     const ConfigWriteResult written = *m_written;
@@ -142,10 +143,9 @@ void HeldSave::End(const ConfigWriteResult& written)
 {
     std::unique_lock lock(m_mutex);
     m_written = written;
-    const Ended ended = std::move(m_ended);
-    m_ended = nullptr;
+    const std::vector<Ended> waiting = std::exchange(m_waiting, {});
     lock.unlock();
-    if (ended)
+    for (const Ended& ended : waiting)
         Post(ended, written);
 }
 

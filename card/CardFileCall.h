@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 class QObject;
 
@@ -71,6 +72,7 @@ public:
     HeldSave();
     // ended runs once, on the application's thread through its event loop, when the save has
     // ended (soon, when it has already): written.ok when the new file landed, else why not.
+    // Each of several waiters (the window that saved, and what outlives it) hears the end.
     void WhenEnded(Ended ended);
     // The save's call came back with written (Replace's call, on the card's worker).
     void End(const ConfigWriteResult& written);
@@ -81,7 +83,7 @@ private:
     QObject* const m_receiver; // lives on the application's thread, never destroyed
     std::mutex m_mutex;
     std::optional<ConfigWriteResult> m_written;
-    Ended m_ended;
+    std::vector<Ended> m_waiting;
 };
 
 struct Replaced {

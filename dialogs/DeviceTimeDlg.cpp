@@ -159,10 +159,13 @@ void CDeviceTimeDlg::OnSave()
         EndDialog(IDOK);
         return;
     case TimeSetSave::Ending::StillHeld:
-    case TimeSetSave::Ending::KeptBack:
         // The clock is not set until the card answers: the dialog stays, and the user hears how
         // the save ended.
         TellCardHoldsSave(this, target, outcome.held);
+        return;
+    case TimeSetSave::Ending::KeptBack:
+        // Nothing was written: the dialog stays with the time picked, to be saved again.
+        TellSaveKeptBack(this);
         return;
     case TimeSetSave::Ending::NotAnswering:
         ShowMessageBox(this, GetText(kCardNotAnsweringText), MB_OK | MB_ICONERROR);

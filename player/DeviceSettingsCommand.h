@@ -4,11 +4,13 @@
 // routine hands it in with SetDeviceSettingsRunner; until then Configuration only says that the
 // editor is not available.
 
+#include "card/CardFileCall.h"
 #include "card/SpeedUnit.h"
 
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -19,10 +21,18 @@ struct DeviceSettingsRequest {
     QString versionText;   // "[Ver 0.8.2.0]"
 };
 
+// A Save the card still held in its rename when the editor closed (CardFileCall's StillHeld):
+// once it lands it counts as saved, with the unit of the image it wrote.
+struct HeldSettingsSave {
+    std::shared_ptr<CardFileCall::HeldSave> save;
+    SpeedUnit speedUnit = SpeedUnit::Unknown;
+};
+
 struct DeviceSettingsOutcome {
-    bool saved = false;        // Save wrote config.bin to the card
+    bool saved = false;        // a Save's config.bin landed on the card
     bool cardImageRead = false; // a config.bin was really read from the card
-    SpeedUnit speedUnit = SpeedUnit::Unknown; // image +164 after the dialog
+    SpeedUnit speedUnit = SpeedUnit::Unknown; // image +164 of the save that landed last
+    HeldSettingsSave stillHeld; // its save empty when none was held
 };
 
 using DeviceSettingsRunner = std::function<DeviceSettingsOutcome(QWidget* parent, const DeviceSettingsRequest& request)>;

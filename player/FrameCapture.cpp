@@ -79,8 +79,10 @@ void FrameCapture::TellSaved(const QString& target, const CardFileCall::Replaced
     case CardFileCall::SaveOutcome::Saved:
         return;
     case CardFileCall::SaveOutcome::StillHeld:
-    case CardFileCall::SaveOutcome::KeptBack:
         TellCardHoldsSave(&m_owner, target, saved.held);
+        return;
+    case CardFileCall::SaveOutcome::KeptBack:
+        TellSaveKeptBack(&m_owner);
         return;
     case CardFileCall::SaveOutcome::NotAnswering:
         ShowMessageBox(&m_owner, GetText(kCardNotAnsweringText), MB_OK | MB_ICONWARNING, m_owner.windowTitle());

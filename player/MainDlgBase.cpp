@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QScreen>
@@ -473,7 +474,20 @@ void CMainDlgBase::OnConfiguration()
     request.obdMode = m_start.obdMode;
     request.uiLanguage = m_start.language;
     request.versionText = m_versionText;
-    AfterDeviceSettings(RunDeviceSettings(this, request));
+    const DeviceSettingsOutcome outcome = RunDeviceSettings(this, request);
+    AfterDeviceSettings(outcome);
+    if (!outcome.stillHeld.save)
+        return;
+    // The editor closed while the card held its save: once that lands, the window follows it
+    // as it would have had the save landed with the editor open.
+    DeviceSettingsOutcome landed = outcome;
+    landed.saved = true;
+    landed.speedUnit = outcome.stillHeld.speedUnit;
+    landed.stillHeld = {};
+    outcome.stillHeld.save->WhenEnded([window = QPointer<CMainDlgBase>(this), landed](const ConfigWriteResult& written) {
+        if (window && written.ok)
+            window->AfterDeviceSettings(landed);
+    });
 }
 
 void CMainDlgBase::AfterDeviceSettings(const DeviceSettingsOutcome&) {}

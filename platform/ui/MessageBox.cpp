@@ -96,7 +96,14 @@ QString MessageBoxCaption(const QWidget* owner)
     return title.isEmpty() ? QStringLiteral("Error") : title;
 }
 
-int ShowMessageBox(QWidget* owner, const QString& text, std::uint32_t type, const QString& caption)
+void MessageBoxEnder::End()
+{
+    if (m_box)
+        m_box->reject();
+}
+
+int ShowMessageBox(QWidget* owner, const QString& text, std::uint32_t type, const QString& caption,
+                   MessageBoxEnder* ender)
 {
     MessageBoxRequest request{owner, text, caption.isNull() ? MessageBoxCaption(owner) : caption, type};
     if (Hook())
@@ -124,7 +131,11 @@ int ShowMessageBox(QWidget* owner, const QString& text, std::uint32_t type, cons
     NoEscapeFilter noEscape;
     if (escapeId == 0)
         box.installEventFilter(&noEscape);
+    if (ender)
+        ender->m_box = &box;
     box.exec();
+    if (ender)
+        ender->m_box = nullptr;
     for (const auto& [button, id] : buttons) {
         if (box.clickedButton() == button)
             return id;

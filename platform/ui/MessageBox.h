@@ -8,6 +8,8 @@
 
 #include "WinUser.h"
 
+#include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -30,10 +32,25 @@ MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
 // The caption a box shown by owner gets: its window's title, or "Error".
 QString MessageBoxCaption(const QWidget* owner);
 
+// Lets the program end a box it showed while the box is still open, for a notice that news
+// overtakes: the news is then told in its place, not over it.
+class MessageBoxEnder {
+public:
+    // Whether the box shown with this is on the screen.
+    bool Open() const { return !m_box.isNull(); }
+    // Ends that box as closing it would; nothing when it is not open.
+    void End();
+
+private:
+    friend int ShowMessageBox(QWidget*, const QString&, std::uint32_t, const QString&, MessageBoxEnder*);
+    QPointer<QDialog> m_box;
+};
+
 // Shows a modal box over owner and returns IDOK, IDCANCEL, IDYES, IDNO, ... A null caption
 // means MessageBoxCaption(owner). Closing the box gives the Cancel (or the only) button's id;
-// boxes with Yes/No but no Cancel cannot be closed that way.
-int ShowMessageBox(QWidget* owner, const QString& text, std::uint32_t type = MB_OK, const QString& caption = QString());
+// boxes with Yes/No but no Cancel cannot be closed that way, except through ender, when given.
+int ShowMessageBox(QWidget* owner, const QString& text, std::uint32_t type = MB_OK, const QString& caption = QString(),
+                   MessageBoxEnder* ender = nullptr);
 
 // Records every box shown while it lives and answers each with the next queued answer (or the
 // default answer when the queue is empty). Restores the previous hook when destroyed.

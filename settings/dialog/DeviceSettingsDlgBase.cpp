@@ -307,18 +307,30 @@ bool CDeviceSettingsDlgBase::Save(bool endAfter)
         WriteExternalValue(static_cast<int>(m_store.CurrentImage().U32(ConfigField::AviExternalValue)));
     if (target.path.isEmpty())
         return false;
+    const int save = ++m_savesBegun;
+    const SpeedUnit speedUnit = EditedSpeedUnit();
     const CardFileCall::Replaced result = m_store.WriteImage(target.path);
     switch (result.outcome) {
     case CardFileCall::SaveOutcome::Saved:
-        m_saved = true;
+        Landed(save, speedUnit);
         if (endAfter)
             EndWith(IDOK);
         return true;
     case CardFileCall::SaveOutcome::StillHeld:
-    case CardFileCall::SaveOutcome::KeptBack:
         // Not saved until the card answers: the dialog stays, and counts as saved only once the
-        // held save lands.
-        TellCardHoldsSave(this, target.path, result.held, [this](bool landed) { m_saved = m_saved || landed; });
+        // held save lands; closed before then, it hands the save to the main window (Outcome()).
+        m_stillHeld = {result.held, speedUnit};
+        TellCardHoldsSave(this, target.path, result.held, [this, save, speedUnit, held = result.held](bool landed) {
+            if (m_stillHeld.save == held)
+                m_stillHeld = {};
+            if (landed)
+                Landed(save, speedUnit);
+        });
+        return false;
+    case CardFileCall::SaveOutcome::KeptBack:
+        // Nothing was written: the dialog stays with the user's edits, to be saved again once the
+        // card has finished.
+        TellSaveKeptBack(this);
         return false;
     case CardFileCall::SaveOutcome::NotAnswering:
     case CardFileCall::SaveOutcome::Failed:
@@ -332,6 +344,23 @@ bool CDeviceSettingsDlgBase::Save(bool endAfter)
                                  : failure.errorText;
     ShowMessageBox(this, text, MB_OK | MB_ICONERROR, QStringLiteral("Error"));
     return false;
+}
+
+DeviceSettingsOutcome CDeviceSettingsDlgBase::Outcome() const
+{
+    DeviceSettingsOutcome outcome;
+    outcome.saved = m_saved;
+    outcome.cardImageRead = m_cardImageRead;
+    outcome.speedUnit = m_landed.speedUnit;
+    outcome.stillHeld = m_stillHeld;
+    return outcome;
+}
+
+void CDeviceSettingsDlgBase::Landed(int save, SpeedUnit speedUnit)
+{
+    m_saved = true;
+    if (save > m_landed.save)
+        m_landed = {save, speedUnit};
 }
 
 void CDeviceSettingsDlgBase::OnInitialize()

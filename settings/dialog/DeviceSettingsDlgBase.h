@@ -43,6 +43,10 @@ public:
     bool CardImageRead() const { return m_cardImageRead; }
     // The unit the editor shows the image's speeds in (+164; an unknown unit as km/h).
     SpeedUnit EditedSpeedUnit() const;
+    // What the main window follows once the dialog closed: whether a save landed, with the unit
+    // of the image the last one wrote (not the unit edited since), and the save the card still
+    // holds, whose landing it hears.
+    DeviceSettingsOutcome Outcome() const;
 
     void SendToDialog(int message, std::uint32_t wParam) override;
 
@@ -77,6 +81,7 @@ private:
     void OnInitialize();
     void OnChannelsChanged(std::uint32_t channels);
     void EndWith(int result);
+    void Landed(int save, SpeedUnit speedUnit);
 
     DeviceSettingsRequest m_request;
     ConfigCardStore m_store;
@@ -90,4 +95,12 @@ private:
     int m_shownTab = -1;
     bool m_saved = false;
     bool m_cardImageRead = false;
+    // Saves are numbered as they begin; the card keeps back a save behind a held one, so the
+    // highest-numbered save that landed is what the card holds, even when a held one is heard late.
+    int m_savesBegun = 0;
+    struct {
+        int save = 0;
+        SpeedUnit speedUnit = SpeedUnit::Unknown;
+    } m_landed;
+    HeldSettingsSave m_stillHeld;
 };

@@ -23,9 +23,5 @@ DeviceSettingsOutcome RunDeviceSettingsDialog(QWidget* parent, const DeviceSetti
     // A log row's double-click shows its position in the main window's Position dialog.
     dialog->SetPositionPopupFactory(CPositionDlgPopup::Factory());
     dialog->DoModal(parent);
-    DeviceSettingsOutcome outcome;
-    outcome.saved = dialog->Saved();
-    outcome.cardImageRead = dialog->CardImageRead();
-    outcome.speedUnit = dialog->EditedSpeedUnit();
-    return outcome;
+    return dialog->Outcome();
 }

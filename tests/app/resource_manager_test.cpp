@@ -131,18 +131,18 @@ TEST_F(ResourceManagerTest, TextIdListsOfTheTwoFamilies)
 {
     const std::vector<int> older = SkinTextIds(SkinFamilyAvi);
     const std::vector<int> newer = SkinTextIds(SkinFamilyMp4);
-    EXPECT_EQ(older.size(), 490u);
-    EXPECT_EQ(newer.size(), 506u);
+    EXPECT_EQ(older.size(), 491u);
+    EXPECT_EQ(newer.size(), 507u);
     const std::set<int> olderIds(older.begin(), older.end());
     const std::set<int> newerIds(newer.begin(), newer.end());
-    EXPECT_EQ(olderIds.size(), 449u);
-    EXPECT_EQ(newerIds.size(), 464u);
+    EXPECT_EQ(olderIds.size(), 450u);
+    EXPECT_EQ(newerIds.size(), 465u);
     EXPECT_FALSE(olderIds.count(300));
     EXPECT_FALSE(olderIds.count(15418));
     EXPECT_FALSE(olderIds.count(15435));
     EXPECT_TRUE(newerIds.count(15418));
     EXPECT_TRUE(newerIds.count(15448));
-    for (int id : {239, 299, 301, 380, 12000, 12006, 12007, 12014, 12015, 12016, 12020, 12021, 12022, 12023, 12024, 12025, 12026, 12027, 12028, 12029, 12030, 12031, 13100, 14140, 15133, 15252, 15317, 15532, 15635}) {
+    for (int id : {239, 299, 301, 380, 12000, 12006, 12007, 12014, 12015, 12016, 12020, 12021, 12022, 12023, 12024, 12025, 12026, 12027, 12028, 12029, 12030, 12031, 12032, 13100, 14140, 15133, 15252, 15317, 15532, 15635}) {
         EXPECT_TRUE(olderIds.count(id)) << id;
         EXPECT_TRUE(newerIds.count(id)) << id;
     }

@@ -17,6 +17,7 @@
 #include <QDateTimeEdit>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTimer>
 #include <QDir>
 #include <QFile>
@@ -69,6 +70,7 @@ struct ClockCard : HeldWrites {
 };
 
 const QString kHoldsSave = QStringLiteral("The SD card has not finished saving.");
+const QString kKeptBack = QStringLiteral("The SD card is still finishing an earlier save, so nothing was saved.");
 
 class DeviceTimeDialog : public ::testing::Test {
 protected:
@@ -77,6 +79,7 @@ protected:
         GetResourceManager()->SetText(271, QStringLiteral("Time Settings"));
         GetResourceManager()->SetText(12023, QStringLiteral("The SD card does not answer."));
         GetResourceManager()->SetText(kCardHoldsSaveText, kHoldsSave);
+        GetResourceManager()->SetText(kSaveKeptBackText, kKeptBack);
         GetResourceManager()->SetText(kHeldSaveLandedText, QStringLiteral("%1 was saved."));
         GetResourceManager()->SetText(kHeldSaveFailedText, QStringLiteral("%1 could not be saved: %2"));
     }
@@ -361,7 +364,7 @@ TEST_F(DeviceTimeDialog, AWriteHeldInItsRenameIsToldHeldUntilTheCardAnswers)
         open.SetPickers(QDate(2023, 6, 14), QTime(12, 8, 10));
         open.Press(IDOK);
         ASSERT_EQ(shown.Shown().size(), 2u);
-        EXPECT_EQ(shown.Shown()[1].text, kHoldsSave);
+        EXPECT_EQ(shown.Shown()[1].text, kKeptBack);
         EXPECT_EQ(card.Calls(), 1) << "no second write while the card holds the first";
         EXPECT_TRUE(open.dlg.isVisible());
 
@@ -415,4 +418,60 @@ TEST_F(DeviceTimeDialog, ASaveHeldOnOneCardKeepsBackOnlySavesToThatCard)
     card.Release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return card.Returned(); }, 10000));
     EXPECT_EQ(ReadAll(dir.filePath("held/timeset.cfg")), QByteArray("old"));
+}
+
+// The user still has the notice that the card has not finished saving open when the card
+// answers: the end's box takes its place, never opens on top of it. The boxes are the real ones.
+TEST_F(DeviceTimeDialog, TheEndOfAHeldSaveReplacesTheNoticeStillOpen)
+{
+    struct Case {
+        const char* what;
+        HeldWrites::Then then;
+        const char* told; // the end's box, after the file's path
+    };
+    const Case cases[] = {
+        {"lands", HeldWrites::Then::Lands, " was saved."},
+        {"its rename fails", HeldWrites::Then::RenameFails, " could not be saved: Cannot write"},
+    };
+    const MessageBoxHook recorder = SetMessageBoxHook({});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const StandInCard heldCard(dir.filePath("held"));
+        const QString path = dir.filePath("held/timeset.cfg");
+        WriteFileAt(path, "old");
+        ClockCard card(HeldWrites::HeldAt::Rename, c.then);
+        OpenDialog open({dir.filePath("held/")});
+        card.Hold(open.dlg);
+
+        // What the user sees while Save runs: once the notice is up the card answers; the end's
+        // box is read, with the boxes open beside it, and answered, and so is any notice left.
+        QString told;
+        qsizetype openWithTheEnd = 0;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QList<QMessageBox*> shown;
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible())
+                    shown.append(box);
+            for (QMessageBox* box : shown) {
+                if (box->text() != kHoldsSave) {
+                    told = box->text();
+                    openWithTheEnd = shown.size();
+                    box->button(QMessageBox::Ok)->click();
+                } else if (!told.isEmpty()) {
+                    box->button(QMessageBox::Ok)->click();
+                }
+            }
+            if (!shown.isEmpty())
+                card.Release();
+        });
+        user.start(5);
+        open.Press(IDOK);
+        user.stop();
+        EXPECT_TRUE(told.startsWith(path + c.told)) << told.toStdString();
+        EXPECT_EQ(openWithTheEnd, 1) << "the notice gave way to the end's box";
+        EXPECT_TRUE(open.dlg.isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return card.Returned() && CCardState::Answers(QFile::encodeName(path).toStdString()); }, 10000));
+    }
+    SetMessageBoxHook(recorder);
 }

@@ -214,12 +214,12 @@ TEST_F(MainWindow, ConfigurationTakesTheUnitOnlyFromASavedCardImage)
     };
     // Both windows start with a card in mph.
     const Case cases[] = {
-        {ModelK240, {false, false, SpeedUnit::Kmh}, SpeedUnit::Mph, QStringLiteral("0 Mi/h")}, // cancelled
-        {ModelK240, {false, true, SpeedUnit::Kmh}, SpeedUnit::Mph, QStringLiteral("0 Mi/h")},  // card read, not saved
-        {ModelK240, {true, false, SpeedUnit::Kmh}, SpeedUnit::Mph, QStringLiteral("0 Mi/h")},  // saved without a card's file
-        {ModelK240, {true, true, SpeedUnit::Unknown}, SpeedUnit::Mph, QStringLiteral("0 Mi/h")}, // garbage unit
-        {ModelK240, {true, true, SpeedUnit::Kmh}, SpeedUnit::Kmh, QStringLiteral("0 Km/h")},
-        {ModelK280, {true, true, SpeedUnit::Kmh}, SpeedUnit::Mph, QStringLiteral("0 Mi/h")}, // the newer family reads nothing back
+        {ModelK240, {false, false, SpeedUnit::Kmh, {}}, SpeedUnit::Mph, QStringLiteral("0 Mi/h")}, // cancelled
+        {ModelK240, {false, true, SpeedUnit::Kmh, {}}, SpeedUnit::Mph, QStringLiteral("0 Mi/h")},  // card read, not saved
+        {ModelK240, {true, false, SpeedUnit::Kmh, {}}, SpeedUnit::Mph, QStringLiteral("0 Mi/h")},  // saved without a card's file
+        {ModelK240, {true, true, SpeedUnit::Unknown, {}}, SpeedUnit::Mph, QStringLiteral("0 Mi/h")}, // garbage unit
+        {ModelK240, {true, true, SpeedUnit::Kmh, {}}, SpeedUnit::Kmh, QStringLiteral("0 Km/h")},
+        {ModelK280, {true, true, SpeedUnit::Kmh, {}}, SpeedUnit::Mph, QStringLiteral("0 Mi/h")}, // the newer family reads nothing back
     };
     for (const Case& c : cases) {
         Players players;

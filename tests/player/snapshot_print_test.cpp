@@ -8,13 +8,17 @@
 #include "../playback/MediaClips.h"
 #include "../card/log_fixture.h"
 
+#include "app/HeldSaveNotice.h"
 #include "app/ResourceManager.h"
 #include "card/CardFileCall.h"
 #include "card/ConfigFileWriter.h"
+#include "platform/CardState.h"
 #include "platform/ui/MessageBox.h"
 #include "player/FramePrinter.h"
 #include "player/VideoViewBase.h"
+#include "tests/support/HeldWrites.h"
 #include "tests/support/SilentCard.h"
+#include "tests/support/StandInCard.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +31,7 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <optional>
 
 namespace {
 
@@ -105,24 +110,54 @@ TEST_F(SnapshotPrint, TheNewerFamilyAsksForAFolderAndNothingBeforeARecordingPlay
     EXPECT_EQ(ReadAll(shots.filePath(QStringLiteral("snapshot.png"))), QByteArray("snapshot"));
 }
 
-// A snapshot chosen onto a card that has stopped answering: said at once, in both families,
-// nothing lands there, and the pair plays on.
-TEST_F(SnapshotPrint, ASnapshotOntoASilentCardSaysTheCardDoesNotAnswer)
+// A snapshot chosen onto a card that cannot take it now: one that has stopped answering, or one
+// still finishing an earlier save held in its rename (told as not saved). Said at once, in both
+// families, nothing of the snapshot lands there, and the pair plays on.
+TEST_F(SnapshotPrint, ASnapshotOntoACardThatCannotTakeItNowSaysWhyAndWritesNothing)
 {
-    GetResourceManager()->SetText(kCardNotAnsweringText, QStringLiteral("The SD card does not answer."));
-    for (int model : {ModelK240, ModelK300}) {
-        SCOPED_TRACE(model);
-        QTemporaryDir card;
-        const QString shot = model == ModelK240 ? card.filePath(QStringLiteral("one.bmp")) : card.path();
-        Make(model, [&](MainDlgOptions& options) { options.snapshotTarget = [&](QWidget*, bool) { return shot; }; });
-        ASSERT_TRUE(OpenFakePair(*window, folder, true));
-        const SilentCard silent(card.path());
-        MessageBoxRecorder boxes;
-        QTest::mouseClick(window->GetDlgItem(IDC_SNAPSHOT), Qt::LeftButton);
-        ASSERT_EQ(boxes.Shown().size(), 1u);
-        EXPECT_EQ(boxes.Shown()[0].text, QStringLiteral("The SD card does not answer."));
-        EXPECT_TRUE(QDir(card.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
-        EXPECT_EQ(players.front->state, MediaState::Playing);
+    const QString notAnswering = QStringLiteral("The SD card does not answer.");
+    const QString keptBack = QStringLiteral("The SD card is still finishing an earlier save, so nothing was saved.");
+    enum class Card { Silent, FinishingASave };
+    const struct {
+        Card card;
+        const QString& told;
+    } cases[] = {{Card::Silent, notAnswering}, {Card::FinishingASave, keptBack}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told.toStdString());
+        for (int model : {ModelK240, ModelK300}) {
+            SCOPED_TRACE(model);
+            QTemporaryDir card;
+            const QString shot = model == ModelK240 ? card.filePath(QStringLiteral("one.bmp")) : card.path();
+            Make(model, [&](MainDlgOptions& options) { options.snapshotTarget = [&](QWidget*, bool) { return shot; }; });
+            ASSERT_TRUE(OpenFakePair(*window, folder, true));
+            GetResourceManager()->SetText(kCardNotAnsweringText, notAnswering); // after the window's catalog
+            GetResourceManager()->SetText(kSaveKeptBackText, keptBack);
+            std::optional<SilentCard> silent;
+            std::optional<StandInCard> standsForACard;
+            std::optional<HeldWrites> held;
+            if (c.card == Card::Silent) {
+                silent.emplace(card.path());
+            } else {
+                standsForACard.emplace(card.path());
+                held.emplace(HeldWrites::HeldAt::Rename);
+                ASSERT_EQ(held->HoldASave(card.filePath("config.bin"), "settings").outcome,
+                          CardFileCall::SaveOutcome::StillHeld);
+            }
+            MessageBoxRecorder boxes;
+            QTest::mouseClick(window->GetDlgItem(IDC_SNAPSHOT), Qt::LeftButton);
+            ASSERT_EQ(boxes.Shown().size(), 1u);
+            EXPECT_EQ(boxes.Shown()[0].text, c.told);
+            QStringList written = QDir(card.path()).entryList(QDir::Files | QDir::Hidden);
+            written.removeIf([](const QString& name) { return name.startsWith(QLatin1String(".config.bin.")); });
+            EXPECT_EQ(written, QStringList()) << "nothing but the held save's new file";
+            EXPECT_EQ(players.front->state, MediaState::Playing);
+            if (!held)
+                continue;
+            held->Release();
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                return held->Returned() && CCardState::Answers(QFile::encodeName(card.path()).toStdString());
+            }, 10000));
+        }
     }
 }
 

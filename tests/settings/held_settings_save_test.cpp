@@ -1,11 +1,17 @@
 // Device Settings' Save on a card that holds it past the limit once its rename had begun: the
-// dialog says the card holds the save, neither closes nor counts as saved, refuses a second
-// Save with the same words, and tells the user how the save ended once the card answers.
+// dialog says the card holds the save, neither closes nor counts as saved, tells a second Save
+// that it was kept back, keeping the user's edits for a Save once the card has finished, and
+// tells the user how the held save ended once the card answers. The main window follows the save
+// that landed, also when the dialog closed before it did.
 
 #include "SettingsTestCard.h"
 
+#include "../app/settings_fixture.h"
+#include "../player/MainWindowFixture.h"
+
 #include "app/HeldSaveNotice.h"
 #include "app/ResourceManager.h"
+#include "app/SkinLabel.h"
 #include "card/ConfigField.h"
 #include "platform/CardState.h"
 #include "platform/ui/MessageBox.h"
@@ -15,12 +21,26 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDir>
+#include <QTabBar>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
 const QString kHoldsSave = QStringLiteral("The SD card has not finished saving.");
+const QString kKeptBack = QStringLiteral("The SD card is still finishing an earlier save, so nothing was saved.");
+
+void TellTheTexts()
+{
+    GetResourceManager()->SetText(kCardHoldsSaveText, kHoldsSave);
+    GetResourceManager()->SetText(kSaveKeptBackText, kKeptBack);
+    GetResourceManager()->SetText(kHeldSaveLandedText, QStringLiteral("%1 was saved."));
+    GetResourceManager()->SetText(kHeldSaveFailedText, QStringLiteral("%1 could not be saved: %2"));
+}
 
 // The card's settings with the given speaker volume.
 QByteArray CardBytes(int model, std::uint32_t speaker)
@@ -28,11 +48,32 @@ QByteArray CardBytes(int model, std::uint32_t speaker)
     return SettingsTestCard::DefaultBytes(model, [speaker](ConfigImage& image) { image.SetU32(ConfigField::Speaker, speaker); });
 }
 
+void Click(CDeviceSettingsDlgBase& dialog, int id)
+{
+    QTest::mouseClick(dialog.GetDlgItem(id), Qt::LeftButton);
+}
+
+// The user opens the GPS tab and picks "Mph".
+void ChooseMph(CDeviceSettingsDlgBase& dialog)
+{
+    TemplatePage* gps = dialog.Page(PageRole::GpsOrObd);
+    ASSERT_NE(gps, nullptr);
+    QTabBar* tabs = dialog.Tabs();
+    for (int tab = 0; tab < tabs->count() && !gps->isVisible(); ++tab)
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+    ASSERT_TRUE(gps->isVisible());
+    QTest::mouseClick(gps->GetDlgItem(3511), Qt::LeftButton);
+}
+
+bool MphChosen(const CDeviceSettingsDlgBase& dialog)
+{
+    const auto* mph = qobject_cast<QAbstractButton*>(dialog.Page(PageRole::GpsOrObd)->GetDlgItem(3511));
+    return mph && mph->isChecked();
+}
+
 TEST(HeldSettingsSave, TheDialogSaysTheCardHoldsTheSaveAndLaterHowItEnded)
 {
-    GetResourceManager()->SetText(kCardHoldsSaveText, kHoldsSave);
-    GetResourceManager()->SetText(kHeldSaveLandedText, QStringLiteral("%1 was saved."));
-    GetResourceManager()->SetText(kHeldSaveFailedText, QStringLiteral("%1 could not be saved: %2"));
+    TellTheTexts();
     struct Case {
         const char* what;
         HeldWrites::Then then;
@@ -57,15 +98,18 @@ TEST(HeldSettingsSave, TheDialogSaysTheCardHoldsTheSaveAndLaterHowItEnded)
         HeldWrites card(HeldWrites::HeldAt::Rename, c.then);
         dialog->Store().SetSaveWrite(card.Write(), card.Look());
 
-        QTest::mouseClick(dialog->GetDlgItem(IDOK), Qt::LeftButton);
+        Click(*dialog, IDOK);
         ASSERT_EQ(boxes.Shown().size(), 1u);
         EXPECT_EQ(boxes.Shown()[0].text, kHoldsSave);
         EXPECT_FALSE(dialog->Saved());
         EXPECT_TRUE(dialog->isVisible()) << "not closed as saved";
+        const QByteArray held = dialog->Store().CurrentImage().Bytes();
 
-        QTest::mouseClick(dialog->GetDlgItem(IDOK), Qt::LeftButton);
+        // An edit saved while the card holds the first save is not saved, and not lost.
+        ChooseMph(*dialog);
+        Click(*dialog, IDOK);
         ASSERT_EQ(boxes.Shown().size(), 2u);
-        EXPECT_EQ(boxes.Shown()[1].text, kHoldsSave);
+        EXPECT_EQ(boxes.Shown()[1].text, kKeptBack);
         EXPECT_EQ(card.Calls(), 1) << "no second write while the card holds the first";
         EXPECT_FALSE(dialog->Saved());
 
@@ -74,13 +118,89 @@ TEST(HeldSettingsSave, TheDialogSaysTheCardHoldsTheSaveAndLaterHowItEnded)
         const QString told = boxes.Shown()[2].text;
         EXPECT_TRUE(told.startsWith(settingsCard.ConfigPath() + c.told)) << told.toStdString();
         EXPECT_EQ(dialog->Saved(), c.saved);
-        EXPECT_EQ(settingsCard.Read(), c.saved ? dialog->Store().CurrentImage().Bytes() : CardBytes(13, 1));
-        EXPECT_NE(dialog->Store().CurrentImage().Bytes(), CardBytes(13, 1));
+        EXPECT_EQ(settingsCard.Read(), c.saved ? held : CardBytes(13, 1));
         EXPECT_EQ(QDir(settingsCard.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"config.bin"});
         EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(MphChosen(*dialog));
+
         ASSERT_TRUE(QTest::qWaitFor([&] {
             return card.Returned() && CCardState::Answers(QFile::encodeName(settingsCard.ConfigPath()).toStdString());
         }, 10000));
+        // Saved again once the card has finished, the edit lands.
+        Click(*dialog, IDOK);
+        EXPECT_EQ(boxes.Shown().size(), 3u);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_TRUE(dialog->Saved());
+        EXPECT_EQ(settingsCard.Read(), dialog->Store().CurrentImage().Bytes());
+        EXPECT_EQ(dialog->Store().CurrentImage().U32(ConfigField::SpeedUnit), 1u);
+    }
+}
+
+class HeldSettingsSaveWindow : public TempConfigHome {};
+
+// The main window shows the card's speed unit: after Device Settings it follows the save that
+// landed on the card, not an edit kept back, and a save still held when the dialog closed once
+// it lands.
+TEST_F(HeldSettingsSaveWindow, TheWindowFollowsTheSaveThatLanded)
+{
+    struct Case {
+        const char* what;
+        HeldWrites::Then then;
+        bool closedBeforeTheEnd;
+        const char* label; // once the held save ended
+    };
+    const Case cases[] = {
+        {"lands with the dialog open, an edit to mph kept back", HeldWrites::Then::Lands, false, "0 Km/h"},
+        {"lands after the dialog closed", HeldWrites::Then::Lands, true, "0 Km/h"},
+        {"fails after the dialog closed", HeldWrites::Then::RenameFails, true, "0 Mi/h"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettingsTestCard settingsCard;
+        const StandInCard standsForACard(settingsCard.dir.path());
+        settingsCard.Write(SettingsTestCard::DefaultBytes(ModelK240)); // in km/h
+        Players players;
+        auto window = MakeWindow(ModelK240, &players, SpeedUnit::Mph);
+        ASSERT_TRUE(window);
+        TellTheTexts(); // after the window's catalog
+        MessageBoxRecorder boxes;
+        HeldWrites card(HeldWrites::HeldAt::Rename, c.then);
+        const auto user = [&](CDeviceSettingsDlgBase& dialog) {
+            Click(dialog, IDOK);
+            ASSERT_EQ(boxes.Shown().size(), 1u);
+            if (!c.closedBeforeTheEnd) {
+                ChooseMph(dialog);
+                Click(dialog, IDOK);
+                ASSERT_EQ(boxes.Shown().size(), 2u);
+                EXPECT_EQ(boxes.Shown()[1].text, kKeptBack);
+                card.Release();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.Shown().size() == 3 && dialog.Saved(); }, 10000));
+            }
+        };
+        const DeviceSettingsRunner previous = SetDeviceSettingsRunner([&](QWidget* parent, const DeviceSettingsRequest& request) {
+            auto dialog = MakeSettingsDialog(request.model, request.obdMode, settingsCard.Drives());
+            dialog->Store().SetSaveWrite(card.Write(), card.Look());
+            QTimer::singleShot(0, dialog.get(), [&user, &dialog] {
+                user(*dialog);
+                Click(*dialog, IDCANCEL);
+            });
+            dialog->DoModal(parent);
+            return dialog->Outcome();
+        });
+        QTest::mouseClick(window->GetDlgItem(IDC_CONFIGURATION), Qt::LeftButton);
+        SetDeviceSettingsRunner(previous);
+        if (c.closedBeforeTheEnd) {
+            EXPECT_EQ(window->Label(IDC_SPEED_LABEL)->GetWindowText(), QStringLiteral("0 Mi/h")) << "nothing landed yet";
+            card.Release();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.Shown().size() == 2; }, 10000));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return window->Label(IDC_SPEED_LABEL)->GetWindowText() == QLatin1String(c.label)
+                && card.Returned() && CCardState::Answers(QFile::encodeName(settingsCard.ConfigPath()).toStdString());
+        }, 10000)) << window->Label(IDC_SPEED_LABEL)->GetWindowText().toStdString();
+        // The window hears the end just after the end's box: let it, should it change anything.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->Label(IDC_SPEED_LABEL)->GetWindowText(), QLatin1String(c.label));
     }
 }
 

@@ -1,14 +1,18 @@
 // The route and OBD log pages of the Information tab: finding the card's log, the list and
 // every column's text, Open, the CSV export and the map popup of a double-clicked row.
 
+#include "app/HeldSaveNotice.h"
 #include "app/ResourceManager.h"
 #include "card/ConfigFileWriter.h"
 #include "card/ObdLogFile.h"
 #include "card/RouteLogFile.h"
+#include "platform/CardState.h"
 #include "platform/WindowMessages.h"
 #include "platform/ui/MessageBox.h"
 #include "settings/pages/logs/LogPage.h"
 #include "tests/card/log_fixture.h"
+#include "tests/support/HeldWrites.h"
+#include "tests/support/StandInCard.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -302,6 +306,31 @@ TEST_F(LogPageTest, FailedExportIsReportedAndKeepsTheOldFile)
     }
     EXPECT_EQ(boxes.Shown().size(), 2u);
     EXPECT_EQ(ReadAll(exportAnswer), QByteArray("old export"));
+}
+
+// An export while the card still holds an earlier save in its rename is kept back: the user is
+// told it was not saved, and nothing is written.
+TEST_F(LogPageTest, AnExportWhileTheCardFinishesAnEarlierSaveIsToldNotSaved)
+{
+    const QString keptBack = QStringLiteral("The SD card is still finishing an earlier save, so nothing was saved.");
+    GetResourceManager()->SetText(kSaveKeptBackText, keptBack);
+    WriteRouteLog(LogWithRecords(RouteRecord(40).bytes(), 2, 2, 0, false));
+    auto page = MakePage("CRouteLogPage");
+    page->FillList();
+    const StandInCard standsForACard(card.path());
+    HeldWrites heldCard(HeldWrites::HeldAt::Rename);
+    ASSERT_EQ(heldCard.HoldASave(card.filePath("config.bin"), "settings").outcome, CardFileCall::SaveOutcome::StillHeld);
+
+    exportAnswer = card.filePath("tavo_drv.csv");
+    QTest::mouseClick(page->Item<QPushButton>(3716), Qt::LeftButton);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, keptBack);
+    EXPECT_FALSE(QFile::exists(exportAnswer));
+
+    heldCard.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return heldCard.Returned() && CCardState::Answers(QFile::encodeName(card.path()).toStdString());
+    }, 10000));
 }
 
 // An export onto a locked card (mounted read-only) says why, as the system says it, and

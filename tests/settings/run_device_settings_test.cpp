@@ -38,6 +38,7 @@ TEST(RunDeviceSettingsDialog, PicksTheTemplateAndReportsACancel)
         const DeviceSettingsOutcome outcome = RunDeviceSettingsDialog(nullptr, request);
         EXPECT_EQ(shownTemplate, c.templateId);
         EXPECT_FALSE(outcome.saved);
-        EXPECT_NE(outcome.speedUnit, SpeedUnit::Unknown);
+        EXPECT_EQ(outcome.speedUnit, SpeedUnit::Unknown) << "no save landed, so no unit for the window";
+        EXPECT_FALSE(outcome.stillHeld.save);
     }
 }

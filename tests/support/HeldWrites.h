@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -69,6 +70,22 @@ public:
             m_changed.notify_all();
             return result;
         };
+    }
+    // A save of bytes to path that this card (HeldAt::Rename) holds in its rename (StillHeld), as
+    // a window's would be: until the card lets it go, it keeps back every later save to its
+    // card. Asked again with more time on a machine too busy to reach the rename within the
+    // limit; the card's check looks at the folder itself, so that a try given up leaves the card
+    // answering.
+    CardFileCall::Replaced HoldASave(const QString& path, const QByteArray& bytes)
+    {
+        using namespace std::chrono_literals;
+        CardFileCall::Replaced save;
+        for (const std::chrono::milliseconds within : {50ms, 400ms, 3000ms, 20000ms}) {
+            save = CardFileCall::Replace(path, bytes, within, std::nullopt, Write());
+            if (save.outcome == CardFileCall::SaveOutcome::StillHeld)
+                break;
+        }
+        return save;
     }
     CAbandonableWorker::Call Look()
     {

@@ -245,8 +245,10 @@ void CLogPage::OnExport()
     case CardFileCall::SaveOutcome::Saved:
         return;
     case CardFileCall::SaveOutcome::StillHeld:
-    case CardFileCall::SaveOutcome::KeptBack:
         TellCardHoldsSave(this, target, written.held);
+        return;
+    case CardFileCall::SaveOutcome::KeptBack:
+        TellSaveKeptBack(this);
         return;
     case CardFileCall::SaveOutcome::NotAnswering:
         ShowMessageBox(this, GetText(kCardNotAnsweringText), MB_OK | MB_ICONWARNING);
