@@ -5,6 +5,7 @@
 #include "app/FolderEditGuard.h"
 #include "app/FolderNavigationGuard.h"
 #include "app/MountPoints.h"
+#include "app/QtDialogRoutes.h"
 #include "app/QtSettingsFolder.h"
 #include "app/TypedPathGuard.h"
 
@@ -14,7 +15,6 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QLineEdit>
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QSet>
@@ -29,7 +29,8 @@ namespace {
 // folders), and it is never destroyed otherwise, not even when the program ends.
 struct ParkedDialog {
     std::unique_ptr<QFileDialog> dialog;
-    std::vector<FolderQuestion> touched;
+    QStringList listed;  // each folder its model listed
+    QStringList touched; // the folder it showed, the mount points its model knew or listed
     QPointer<QWidget> owner; // the one it had
 };
 
@@ -55,14 +56,14 @@ QWidget* OwnerThatStays(QWidget* owner)
     return owner;
 }
 
-// What a dialog's listing thread may still be at: each folder its model listed, and each mount
-// point its model knows or whose folder it listed. Only the model's memory is looked at.
-std::vector<FolderQuestion> TouchedFolders(const QFileDialog& dialog)
+// What a dialog's listing thread may still be at: each folder its model listed (in ParkedDialog's
+// listed), and each mount point its model knows or whose folder it listed (touched). Only the
+// model's memory is looked at.
+void NoteTouchedFolders(const QFileDialog& dialog, ParkedDialog& parked)
 {
-    std::vector<FolderQuestion> touched;
     const auto* model = dialog.findChild<QFileSystemModel*>();
     if (!model)
-        return touched;
+        return;
     QSet<QString> known;
     QSet<QString> listed;
     std::vector<QModelIndex> pending {QModelIndex()};
@@ -79,12 +80,37 @@ std::vector<FolderQuestion> TouchedFolders(const QFileDialog& dialog)
                 pending.push_back(child);
         }
     }
-    for (const QString& folder : std::as_const(listed))
-        touched.push_back({folder, FolderQuestion::Ask::Answers});
+    parked.listed = QStringList(listed.begin(), listed.end());
     for (const QString& point : MountPoints())
         if (known.contains(point) || listed.contains(QFileInfo(point).path()))
-            touched.push_back({point, FolderQuestion::Ask::Answers});
-    return touched;
+            parked.touched << point;
+}
+
+// What each parked dialog's listing thread may still wait on, asked as Answers: what it touched,
+// and for each folder it listed, the folder and its links that may lead to a card (the thread
+// looks up where each entry leads: a link in home to a card that stopped holds it, though home
+// answers). Nothing for a dialog whose folders did not tell their links: it stays.
+std::vector<std::optional<QStringList>> ParkedDialogsQuestions()
+{
+    QStringList listed;
+    for (const ParkedDialog& parked : ParkedDialogs())
+        listed << parked.listed;
+    const std::vector<std::optional<QStringList>> links = LinksIn(listed, kFileDialogCheckLimit);
+    std::vector<std::optional<QStringList>> questions;
+    std::size_t next = 0;
+    for (const ParkedDialog& parked : ParkedDialogs()) {
+        QStringList paths = parked.touched + parked.listed;
+        bool told = true;
+        for (qsizetype i = 0; i < parked.listed.size(); ++i, ++next) {
+            told = told && links[next];
+            if (links[next])
+                for (const QString& link : *links[next])
+                    if (MayWaitOnACard(link))
+                        paths << link;
+        }
+        questions.push_back(told ? std::optional(paths) : std::nullopt);
+    }
+    return questions;
 }
 
 // Tells a file's kind and icon by its name alone. Qt's own provider opens and reads, on the UI
@@ -146,8 +172,10 @@ CheckedFolders CheckFolders(const QStringList& startFolders, const QtFileDialogF
         questions.push_back({folder, FolderQuestion::Ask::ListedFolder});
     for (const QString& folder : startFolders)
         questions.push_back({folder, FolderQuestion::Ask::Answers});
-    for (const ParkedDialog& parked : ParkedDialogs())
-        questions.insert(questions.end(), parked.touched.begin(), parked.touched.end());
+    const std::vector<std::optional<QStringList>> parkedPaths = ParkedDialogsQuestions();
+    for (const std::optional<QStringList>& paths : parkedPaths)
+        for (const QString& path : paths.value_or(QStringList()))
+            questions.push_back({path, FolderQuestion::Ask::Answers});
     for (const QString& folder : saved.history)
         questions.push_back({folder, FolderQuestion::Ask::Folder});
     for (const QUrl& url : saved.sidebar)
@@ -166,9 +194,11 @@ CheckedFolders CheckFolders(const QStringList& startFolders, const QtFileDialogF
     std::size_t next = 2 * starts;
     if (checked.start.isEmpty())
         checked.start = QDir::homePath();
-    std::erase_if(ParkedDialogs(), [&](const ParkedDialog& parked) {
-        bool all = true;
-        for (std::size_t i = 0; i < parked.touched.size(); ++i)
+    std::size_t parkedAt = 0;
+    std::erase_if(ParkedDialogs(), [&](const ParkedDialog&) {
+        const std::optional<QStringList>& paths = parkedPaths[parkedAt++];
+        bool all = paths.has_value();
+        for (qsizetype i = 0; paths && i < paths->size(); ++i)
             all = answered[next++] && all;
         return all; // its model no longer waits: destroyed now
     });
@@ -218,10 +248,9 @@ const QUrl kNoFolder(QStringLiteral("about:blank"));
 // dialog and take the next click.
 void CloseCompletion(QFileDialog& dialog)
 {
-    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-        if (QCompleter* completer = name->completer())
-            if (QWidget* list = completer->popup())
-                list->hide();
+    for (QCompleter* completer : dialog.findChildren<QCompleter*>())
+        if (QWidget* list = completer->popup())
+            list->hide();
 }
 
 } // namespace
@@ -256,8 +285,8 @@ CFileDialog::~CFileDialog()
     // What Qt keeps of the dialog, saved here: a parked dialog saves nothing itself.
     const QString shown = m_dialog->directory().absolutePath();
     const QtFileDialogFolders state {m_dialog->history(), m_dialog->sidebarUrls(), shown};
-    std::vector<FolderQuestion> touched = TouchedFolders(*m_dialog);
-    touched.push_back({shown, FolderQuestion::Ask::Answers});
+    ParkedDialog parked {nullptr, {}, {shown}, m_dialog->parentWidget()};
+    NoteTouchedFolders(*m_dialog, parked);
     // The process's last folder is cleared (see kNoFolder): the next dialog takes its own, and
     // this one lists nothing more.
     {
@@ -265,10 +294,10 @@ CFileDialog::~CFileDialog()
         m_dialog->setDirectoryUrl(kNoFolder);
     }
     CloseCompletion(*m_dialog);
-    const QPointer<QWidget> owner = m_dialog->parentWidget();
     m_dialog->hide();
     m_dialog->setParent(nullptr);
-    ParkedDialogs().push_back({std::move(m_dialog), std::move(touched), owner});
+    parked.dialog = std::move(m_dialog);
+    ParkedDialogs().push_back(std::move(parked));
     WriteQtFileDialogFolders(state);
 }
 

@@ -60,7 +60,55 @@ bool FirstEntryAnswers(const std::string& path)
     return answered;
 }
 
+// The entries of folder that are symbolic links, by their full paths.
+std::vector<std::string> LinksOf(const std::string& folder)
+{
+    std::vector<std::string> links;
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing)
+        return links;
+    const std::string prefix = folder == "/" ? folder : folder + '/';
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat attributes {};
+        const bool link = entry->d_type == DT_LNK
+            || (entry->d_type == DT_UNKNOWN && ::lstat((prefix + name).c_str(), &attributes) == 0 && S_ISLNK(attributes.st_mode));
+        if (link)
+            links.push_back(prefix + name);
+    }
+    ::closedir(listing);
+    return links;
+}
+
 } // namespace
+
+std::vector<std::optional<QStringList>> LinksIn(const QStringList& folders, std::chrono::milliseconds within)
+{
+    std::vector<std::shared_ptr<std::vector<std::string>>> found;
+    std::vector<CAbandonableWorker::CardCall> calls;
+    for (const QString& folder : folders) {
+        auto links = std::make_shared<std::vector<std::string>>();
+        found.push_back(links);
+        const std::string path = QFile::encodeName(QDir::cleanPath(folder)).toStdString();
+        CAbandonableWorker::Call call = [links, path] { *links = LinksOf(path); };
+        calls.push_back({call, {path, [path] { LinksOf(path); }}});
+    }
+    const std::vector<bool> answered = CAbandonableWorker::RunEachWithin(within, std::move(calls));
+    std::vector<std::optional<QStringList>> result;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (!answered[i]) {
+            result.emplace_back();
+            continue;
+        }
+        QStringList links;
+        for (const std::string& link : *found[i])
+            links << QFile::decodeName(QByteArray::fromStdString(link));
+        result.emplace_back(links);
+    }
+    return result;
+}
 
 std::vector<bool> FoldersThatAnswer(const std::vector<FolderQuestion>& questions, std::chrono::milliseconds within)
 {

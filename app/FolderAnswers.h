@@ -9,8 +9,10 @@
 #include <sys/stat.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
+#include <optional>
 #include <vector>
 
 struct FolderQuestion {
@@ -30,6 +32,11 @@ struct FolderQuestion {
 // and it is what was asked; false when it is gone, is something else (which Answers does not
 // ask), or did not answer.
 std::vector<bool> FoldersThatAnswer(const std::vector<FolderQuestion>& questions, std::chrono::milliseconds within);
+
+// For each folder, the names in it that are symbolic links, as full paths, each looked at
+// without following it (on the folder's own file system, never the one it leads to); all
+// folders asked at once within the limit. Empty for a folder that did not answer in time.
+std::vector<std::optional<QStringList>> LinksIn(const QStringList& folders, std::chrono::milliseconds within);
 
 // The call that asks the file system for a path's attributes: ::stat unless a test puts in
 // one that keeps its answer back (null restores ::stat). Any thread.
