@@ -3,8 +3,9 @@
 // for as long as it likes, and a call made on the UI thread holds the window with it; so a
 // folder the UI thread is about to look at is asked here first. Each folder is asked on an
 // abandonable worker of its own, all at the same time and within one limit, so several silent
-// folders cost no more than one. A folder on a card that is silent (CCardState) does not answer,
-// at once.
+// folders cost no more than one. A folder on a card that is silent (CCardState), or that still
+// holds a question asked here and given up on (the card answers in turn: a new one would wait
+// behind it), does not answer, at once.
 
 #include <sys/stat.h>
 

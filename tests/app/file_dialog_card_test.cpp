@@ -490,8 +490,8 @@ TEST_F(FileDialogCardTest, ACardFolderReachedThroughALinkIsAskedAsTheCards)
 // Qt's dialog looks on the UI thread at a path typed in its name field, and its completion at
 // each folder on the way: a path into a card that does not answer, by its mount point or through
 // a link in home (~/dashcam), is kept as typed, letter for letter, and not completed, and the
-// dialog says the card does not answer; Choose stays usable, and takes the path once the card
-// answers. A card that answers (asked all the same) completes the path as it is typed.
+// dialog says the card does not answer, after the limit at one key only; Choose stays usable,
+// and takes the path once the card answers. A card that answers (asked all the same) completes the path as it is typed.
 TEST_F(FileDialogCardTest, APathTypedIntoASilentCardIsKeptAsTypedAndSaidNotToAnswer)
 {
     const QString dcim = m_folders.NewFolder(QStringLiteral("media/card/DCIM"));
@@ -517,9 +517,14 @@ TEST_F(FileDialogCardTest, APathTypedIntoASilentCardIsKeptAsTypedAndSaidNotToAns
         std::optional<CFileDialog> dialog;
         MakeFolderDialog(dialog, m_folders.Home());
         (*dialog)->show();
+        const int heldBefore = silent ? silent->Held() : 0; // what dialogs kept before asked
         EXPECT_LT(MillisecondsOf([&] { Type(**dialog, c.typed); }), kDialogShowsWithinMs);
         EXPECT_EQ(NameField(**dialog)->text().toStdString(), c.typed.toStdString());
         EXPECT_EQ(SaysCardDoesNotAnswer(**dialog), c.silent);
+        // The card answers in turn: once it held a question for the limit, the keys after it
+        // are refused without asking it again (each would wait the limit).
+        if (c.silent)
+            EXPECT_LE(silent->Held() - heldBefore, 1);
         const auto* completer = (*dialog)->findChild<QCompleter*>();
         ASSERT_NE(completer, nullptr);
         EXPECT_EQ(completer->completionPrefix() == c.typed, !c.silent) << "completed: " << completer->completionPrefix().toStdString();

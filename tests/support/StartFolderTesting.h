@@ -111,6 +111,7 @@ public:
         const std::lock_guard lock(State().mutex);
         State().prefix = QFile::encodeName(QDir::cleanPath(folder)).toStdString();
         State().released = false;
+        State().held = 0;
         SetFolderStatCall(&HeldStat);
     }
     ~SilentFolder()
@@ -123,12 +124,20 @@ public:
     SilentFolder(const SilentFolder&) = delete;
     SilentFolder& operator=(const SilentFolder&) = delete;
 
+    // How many questions the card held so far.
+    int Held() const
+    {
+        const std::lock_guard lock(State().mutex);
+        return State().held;
+    }
+
 private:
     struct Shared {
         std::mutex mutex;
         std::condition_variable changed;
         std::string prefix;
         bool released = true;
+        int held = 0;
     };
     static Shared& State()
     {
@@ -140,8 +149,10 @@ private:
         {
             std::unique_lock lock(State().mutex);
             const std::string& prefix = State().prefix;
-            if (Under(path, prefix) || Under(Physical(path), prefix))
+            if (Under(path, prefix) || Under(Physical(path), prefix)) {
+                ++State().held;
                 State().changed.wait_for(lock, std::chrono::seconds(30), [] { return State().released; });
+            }
         }
         return ::stat(path, attributes);
     }
