@@ -15,9 +15,12 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHash>
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QSet>
+
+#include <optional>
 
 namespace {
 
@@ -86,29 +89,54 @@ void NoteTouchedFolders(const QFileDialog& dialog, ParkedDialog& parked)
             parked.touched << point;
 }
 
-// What each parked dialog's listing thread may still wait on, asked as Answers: what it touched,
-// and for each folder it listed, the folder and its links that may lead to a card (the thread
-// looks up where each entry leads: a link in home to a card that stopped holds it, though home
-// answers). Nothing for a dialog whose folders did not tell their links: it stays.
-std::vector<std::optional<QStringList>> ParkedDialogsQuestions()
-{
-    QStringList listed;
-    for (const ParkedDialog& parked : ParkedDialogs())
-        listed << parked.listed;
-    const std::vector<std::optional<QStringList>> links = LinksIn(listed, kFileDialogCheckLimit);
-    std::vector<std::optional<QStringList>> questions;
-    std::size_t next = 0;
-    for (const ParkedDialog& parked : ParkedDialogs()) {
-        QStringList paths = parked.touched + parked.listed;
-        bool told = true;
-        for (qsizetype i = 0; i < parked.listed.size(); ++i, ++next) {
-            told = told && links[next];
-            if (links[next])
-                for (const QString& link : *links[next])
+// The links in each folder that may lead to a card (a listing thread looks up where each entry
+// leads: a link in home to a card that stopped holds it, though home answers), the folders
+// listed all at once first; empty for a folder that did not tell them. A folder on a card is
+// not listed for them (the cards' file systems hold none): its own question tells whether it
+// answers.
+class CCardLinks {
+public:
+    explicit CCardLinks(const QStringList& folders)
+    {
+        QStringList local;
+        for (const QString& folder : folders)
+            if (!MayWaitOnACard(QDir::cleanPath(folder)))
+                local << folder;
+        const std::vector<std::optional<QStringList>> found = LinksIn(local, kFileDialogCheckLimit);
+        for (qsizetype i = 0; i < local.size(); ++i) {
+            std::optional<QStringList> onCards;
+            if (found[std::size_t(i)]) {
+                onCards.emplace();
+                for (const QString& link : *found[std::size_t(i)])
                     if (MayWaitOnACard(link))
-                        paths << link;
+                        *onCards << link;
+            }
+            m_links.insert(local[i], onCards);
         }
-        questions.push_back(told ? std::optional(paths) : std::nullopt);
+    }
+    // Those of a folder given: none for one on a card, empty when it did not tell them.
+    std::optional<QStringList> Of(const QString& folder) const { return m_links.value(folder, QStringList()); }
+
+private:
+    QHash<QString, std::optional<QStringList>> m_links;
+};
+
+// What each parked dialog's listing thread may still wait on, asked as Answers: what it touched,
+// each folder it listed and the links in them that may lead to a card. Nothing for a dialog
+// whose folders did not tell their links: it stays.
+std::vector<std::optional<QStringList>> ParkedDialogsQuestions(const CCardLinks& links)
+{
+    std::vector<std::optional<QStringList>> questions;
+    for (const ParkedDialog& parked : ParkedDialogs()) {
+        std::optional<QStringList> paths = parked.touched + parked.listed;
+        for (const QString& folder : parked.listed) {
+            const std::optional<QStringList> in = links.Of(folder);
+            if (!in)
+                paths.reset();
+            else if (paths)
+                *paths << *in;
+        }
+        questions.push_back(paths);
     }
     return questions;
 }
@@ -158,7 +186,9 @@ bool IsSidebarFolder(const QUrl& url)
 // The start folder, and Qt's saved folders cleared of those that did not answer.
 struct CheckedFolders {
     QString start;
-    bool gaveUpSilentFolder = false; // a start folder before it did not answer in time
+    // A start folder before it did not answer in time, or a link in it leads to a card that
+    // does not answer (its listing waits there, showing nothing meanwhile).
+    bool cardDoesNotAnswer = false;
     QtFileDialogFolders kept;
 };
 
@@ -172,7 +202,13 @@ CheckedFolders CheckFolders(const QStringList& startFolders, const QtFileDialogF
         questions.push_back({folder, FolderQuestion::Ask::ListedFolder});
     for (const QString& folder : startFolders)
         questions.push_back({folder, FolderQuestion::Ask::Answers});
-    const std::vector<std::optional<QStringList>> parkedPaths = ParkedDialogsQuestions();
+    // The folders the dialog may show and list: a start folder, else home.
+    const QStringList mayShow = startFolders + QStringList {QDir::homePath()};
+    QStringList listed = mayShow;
+    for (const ParkedDialog& parked : ParkedDialogs())
+        listed << parked.listed;
+    const CCardLinks links(listed);
+    const std::vector<std::optional<QStringList>> parkedPaths = ParkedDialogsQuestions(links);
     for (const std::optional<QStringList>& paths : parkedPaths)
         for (const QString& path : paths.value_or(QStringList()))
             questions.push_back({path, FolderQuestion::Ask::Answers});
@@ -181,19 +217,28 @@ CheckedFolders CheckFolders(const QStringList& startFolders, const QtFileDialogF
     for (const QUrl& url : saved.sidebar)
         if (IsSidebarFolder(url))
             questions.push_back({url.toLocalFile(), FolderQuestion::Ask::Folder});
+    std::vector<std::size_t> linksFrom; // where the links of each folder of mayShow are asked
+    for (const QString& folder : mayShow) {
+        linksFrom.push_back(questions.size());
+        for (const QString& link : links.Of(folder).value_or(QStringList()))
+            questions.push_back({link, FolderQuestion::Ask::Answers});
+    }
+    linksFrom.push_back(questions.size());
     const std::vector<bool> answered = FoldersThatAnswer(questions, kFileDialogCheckLimit);
 
     CheckedFolders checked;
     const std::size_t starts = startFolders.size();
-    for (std::size_t i = 0; i < starts && checked.start.isEmpty(); ++i) {
+    std::size_t shown = starts; // home, unless a start folder answers
+    for (std::size_t i = 0; i < starts && shown == starts; ++i) {
         if (answered[i])
-            checked.start = QDir::cleanPath(startFolders[qsizetype(i)]);
+            shown = i;
         else if (!answered[starts + i])
-            checked.gaveUpSilentFolder = true;
+            checked.cardDoesNotAnswer = true;
     }
+    checked.start = QDir::cleanPath(mayShow[qsizetype(shown)]);
+    for (std::size_t i = linksFrom[shown]; i < linksFrom[shown + 1]; ++i)
+        checked.cardDoesNotAnswer = checked.cardDoesNotAnswer || !answered[i];
     std::size_t next = 2 * starts;
-    if (checked.start.isEmpty())
-        checked.start = QDir::homePath();
     std::size_t parkedAt = 0;
     std::erase_if(ParkedDialogs(), [&](const ParkedDialog&) {
         const std::optional<QStringList>& paths = parkedPaths[parkedAt++];
@@ -276,7 +321,7 @@ CFileDialog::CFileDialog(QWidget* owner, const QStringList& startFolders, const 
     new CFolderEditGuard(m_dialog.get());
     QObject::connect(m_dialog.get(), &QDialog::finished, m_dialog.get(), [dialog = m_dialog.get()] { CloseCompletion(*dialog); });
     // A user who takes the home folder for the card's would save there: the dialog says why.
-    if (checked.gaveUpSilentFolder)
+    if (checked.cardDoesNotAnswer)
         ShowCardNotAnswering(*m_dialog);
 }
 

@@ -9,9 +9,10 @@
 // made, those folders are asked on abandonable workers, all at the same time within
 // kFileDialogCheckLimit: the first start folder that answers is taken, else the home folder,
 // and the dialog says so when a folder before it did not answer (a user taking the home folder
-// for the card's would save there); history and sidebar entries that do not answer are dropped
-// from Qt's state before the dialog reads it, and the last folder becomes the start folder. As
-// it goes, a dialog clears the process's last folder without listing anything more and is
+// for the card's would save there), or when a link in the folder it shows leads to a card that
+// does not answer (its listing waits there: ~/dashcam leaves home empty meanwhile); history
+// and sidebar entries that do not answer are dropped from Qt's state before the dialog reads
+// it, and the last folder becomes the start folder. As it goes, a dialog clears the process's last folder without listing anything more and is
 // kept, hidden, instead of destroyed: Qt's model would wait for its listing thread, which may
 // wait for a card. It is destroyed with a later dialog's check, once every folder its model
 // listed, the folder it showed, the mount points it looked at, and each link in a folder it

@@ -441,6 +441,26 @@ TEST_F(FileDialogCardTest, ADialogThatListedALinkToASilentCardIsKeptUntilTheCard
     EXPECT_TRUE(kept.isNull());
 }
 
+// A dialog that shows home lists it on its listing thread, which waits on a link in home to a
+// card that does not answer (~/dashcam), showing home empty meanwhile: the dialog says the card
+// does not answer, and says nothing while the card answers.
+TEST_F(FileDialogCardTest, ADialogShowingALinkToASilentCardSaysTheCardDoesNotAnswer)
+{
+    ASSERT_TRUE(QFile::link(m_card, m_folders.Home() + QStringLiteral("/dashcam")));
+    for (const bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "the card does not answer" : "the card answers");
+        std::optional<CardMountPoint> card;
+        std::optional<SilentFolder> stopped;
+        if (silent)
+            stopped.emplace(m_card);
+        else
+            card.emplace(m_card);
+        const CFileDialog dialog(nullptr, {m_folders.Home()});
+        EXPECT_EQ(dialog.StartFolder().toStdString(), m_folders.Home().toStdString());
+        EXPECT_EQ(SaysCardDoesNotAnswer(*dialog), silent);
+    }
+}
+
 // A card's folder reached through a link in home (~/dashcam -> the card) is the card's: every
 // route onto it is asked as a route onto the card, and refused while the card does not answer,
 // instead of being looked up by Qt's dialog on the UI thread.
