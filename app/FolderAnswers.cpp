@@ -80,12 +80,15 @@ class CHeldQuestions {
 public:
     // Whether the card of the path, or of a folder above it, holds one (a name the system does
     // not know yet below a card's folder is a card of its own until looked up: its folder's is
-    // the card it waits on).
+    // the card it waits on). The root's file system is never taken for such a card: a question
+    // it kept long (a busy disk) would refuse every path for as long.
     static bool HoldsAny(const std::vector<std::string>& pathAndAncestors)
     {
+        const CCardState::Card root = CCardState::CardOf("/");
         std::vector<CCardState::Card> cards;
         for (const std::string& path : pathAndAncestors)
-            cards.push_back(CCardState::CardOf(path));
+            if (const CCardState::Card card = CCardState::CardOf(path); !(card == root))
+                cards.push_back(card);
         const std::lock_guard lock(Mutex());
         return std::any_of(cards.begin(), cards.end(), [](const CCardState::Card& card) { return Cards().count(card.device) > 0; });
     }
