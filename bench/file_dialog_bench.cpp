@@ -2,7 +2,7 @@
 // (slow_card_fs, 0.5 ms a request), reached by its mount point or through a link in home
 // (~/dashcam), as a user drives the dialog:
 //  reopen    the card stops; a dialog opens in home (its listing thread waits on ~/dashcam) and
-//            goes; then the next dialog is made: the time its making takes;
+//            goes; then the next dialog is made: the time each one's making and going takes;
 //  rename    F2 on a card folder (the card's root answers, below it waits), a new name, Enter;
 //  link key  a click on a folder in the list of a card folder shown through ~/dashcam (folders
 //            below the root wait);
@@ -141,7 +141,7 @@ void Reopen(const QString& home)
     Pump(3000); // the kernel's names and attributes of the card expire (1 s)
     CRescue rescue(*setup.card);
     std::optional<CFileDialog> first;
-    first.emplace(nullptr, QStringList {home});
+    Report("reopen: the first dialog is made", MsOf([&] { first.emplace(nullptr, QStringList {home}); }));
     (*first)->show();
     Pump(300); // its listing thread now waits on ~/dashcam
     const QPointer<QFileDialog> went = &**first;
