@@ -5,6 +5,7 @@
 #include "app/FolderEditGuard.h"
 #include "app/FolderNavigationGuard.h"
 #include "app/MountPoints.h"
+#include "app/QtDialogRoutes.h"
 #include "app/QtSettingsFolder.h"
 #include "app/TypedPathGuard.h"
 
@@ -14,10 +15,12 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QLineEdit>
+#include <QHash>
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QSet>
+
+#include <optional>
 
 namespace {
 
@@ -29,7 +32,8 @@ namespace {
 // folders), and it is never destroyed otherwise, not even when the program ends.
 struct ParkedDialog {
     std::unique_ptr<QFileDialog> dialog;
-    std::vector<FolderQuestion> touched;
+    QStringList listed;  // each folder its model listed
+    QStringList touched; // the folder it showed, the mount points its model knew or listed
     QPointer<QWidget> owner; // the one it had
 };
 
@@ -55,14 +59,14 @@ QWidget* OwnerThatStays(QWidget* owner)
     return owner;
 }
 
-// What a dialog's listing thread may still be at: each folder its model listed, and each mount
-// point its model knows or whose folder it listed. Only the model's memory is looked at.
-std::vector<FolderQuestion> TouchedFolders(const QFileDialog& dialog)
+// What a dialog's listing thread may still be at: each folder its model listed (in ParkedDialog's
+// listed), and each mount point its model knows or whose folder it listed (touched). Only the
+// model's memory is looked at.
+void NoteTouchedFolders(const QFileDialog& dialog, ParkedDialog& parked)
 {
-    std::vector<FolderQuestion> touched;
     const auto* model = dialog.findChild<QFileSystemModel*>();
     if (!model)
-        return touched;
+        return;
     QSet<QString> known;
     QSet<QString> listed;
     std::vector<QModelIndex> pending {QModelIndex()};
@@ -79,12 +83,62 @@ std::vector<FolderQuestion> TouchedFolders(const QFileDialog& dialog)
                 pending.push_back(child);
         }
     }
-    for (const QString& folder : std::as_const(listed))
-        touched.push_back({folder, FolderQuestion::Ask::Answers});
+    parked.listed = QStringList(listed.begin(), listed.end());
     for (const QString& point : MountPoints())
         if (known.contains(point) || listed.contains(QFileInfo(point).path()))
-            touched.push_back({point, FolderQuestion::Ask::Answers});
-    return touched;
+            parked.touched << point;
+}
+
+// The links in each folder that may lead to a card (a listing thread looks up where each entry
+// leads: a link in home to a card that stopped holds it, though home answers), the folders
+// listed all at once first; empty for a folder that did not tell them. A folder on a card is
+// not listed for them (the cards' file systems hold none): its own question tells whether it
+// answers.
+class CCardLinks {
+public:
+    explicit CCardLinks(const QStringList& folders)
+    {
+        QStringList local;
+        for (const QString& folder : folders)
+            if (!MayWaitOnACard(QDir::cleanPath(folder)))
+                local << folder;
+        const std::vector<std::optional<QStringList>> found = LinksIn(local, kFileDialogCheckLimit);
+        for (qsizetype i = 0; i < local.size(); ++i) {
+            std::optional<QStringList> onCards;
+            if (found[std::size_t(i)]) {
+                onCards.emplace();
+                for (const QString& link : *found[std::size_t(i)])
+                    if (MayWaitOnACard(link))
+                        *onCards << link;
+            }
+            m_links.insert(local[i], onCards);
+        }
+    }
+    // Those of a folder given: none for one on a card, empty when it did not tell them.
+    std::optional<QStringList> Of(const QString& folder) const { return m_links.value(folder, QStringList()); }
+
+private:
+    QHash<QString, std::optional<QStringList>> m_links;
+};
+
+// What each parked dialog's listing thread may still wait on, asked as Answers: what it touched,
+// each folder it listed and the links in them that may lead to a card. Nothing for a dialog
+// whose folders did not tell their links: it stays.
+std::vector<std::optional<QStringList>> ParkedDialogsQuestions(const CCardLinks& links)
+{
+    std::vector<std::optional<QStringList>> questions;
+    for (const ParkedDialog& parked : ParkedDialogs()) {
+        std::optional<QStringList> paths = parked.touched + parked.listed;
+        for (const QString& folder : parked.listed) {
+            const std::optional<QStringList> in = links.Of(folder);
+            if (!in)
+                paths.reset();
+            else if (paths)
+                *paths << *in;
+        }
+        questions.push_back(paths);
+    }
+    return questions;
 }
 
 // Tells a file's kind and icon by its name alone. Qt's own provider opens and reads, on the UI
@@ -132,7 +186,9 @@ bool IsSidebarFolder(const QUrl& url)
 // The start folder, and Qt's saved folders cleared of those that did not answer.
 struct CheckedFolders {
     QString start;
-    bool gaveUpSilentFolder = false; // a start folder before it did not answer in time
+    // A start folder before it did not answer in time, or a link in it leads to a card that
+    // does not answer (its listing waits there, showing nothing meanwhile).
+    bool cardDoesNotAnswer = false;
     QtFileDialogFolders kept;
 };
 
@@ -146,29 +202,48 @@ CheckedFolders CheckFolders(const QStringList& startFolders, const QtFileDialogF
         questions.push_back({folder, FolderQuestion::Ask::ListedFolder});
     for (const QString& folder : startFolders)
         questions.push_back({folder, FolderQuestion::Ask::Answers});
+    // The folders the dialog may show and list: a start folder, else home.
+    const QStringList mayShow = startFolders + QStringList {QDir::homePath()};
+    QStringList listed = mayShow;
     for (const ParkedDialog& parked : ParkedDialogs())
-        questions.insert(questions.end(), parked.touched.begin(), parked.touched.end());
+        listed << parked.listed;
+    const CCardLinks links(listed);
+    const std::vector<std::optional<QStringList>> parkedPaths = ParkedDialogsQuestions(links);
+    for (const std::optional<QStringList>& paths : parkedPaths)
+        for (const QString& path : paths.value_or(QStringList()))
+            questions.push_back({path, FolderQuestion::Ask::Answers});
     for (const QString& folder : saved.history)
         questions.push_back({folder, FolderQuestion::Ask::Folder});
     for (const QUrl& url : saved.sidebar)
         if (IsSidebarFolder(url))
             questions.push_back({url.toLocalFile(), FolderQuestion::Ask::Folder});
+    std::vector<std::size_t> linksFrom; // where the links of each folder of mayShow are asked
+    for (const QString& folder : mayShow) {
+        linksFrom.push_back(questions.size());
+        for (const QString& link : links.Of(folder).value_or(QStringList()))
+            questions.push_back({link, FolderQuestion::Ask::Answers});
+    }
+    linksFrom.push_back(questions.size());
     const std::vector<bool> answered = FoldersThatAnswer(questions, kFileDialogCheckLimit);
 
     CheckedFolders checked;
     const std::size_t starts = startFolders.size();
-    for (std::size_t i = 0; i < starts && checked.start.isEmpty(); ++i) {
+    std::size_t shown = starts; // home, unless a start folder answers
+    for (std::size_t i = 0; i < starts && shown == starts; ++i) {
         if (answered[i])
-            checked.start = QDir::cleanPath(startFolders[qsizetype(i)]);
+            shown = i;
         else if (!answered[starts + i])
-            checked.gaveUpSilentFolder = true;
+            checked.cardDoesNotAnswer = true;
     }
+    checked.start = QDir::cleanPath(mayShow[qsizetype(shown)]);
+    for (std::size_t i = linksFrom[shown]; i < linksFrom[shown + 1]; ++i)
+        checked.cardDoesNotAnswer = checked.cardDoesNotAnswer || !answered[i];
     std::size_t next = 2 * starts;
-    if (checked.start.isEmpty())
-        checked.start = QDir::homePath();
-    std::erase_if(ParkedDialogs(), [&](const ParkedDialog& parked) {
-        bool all = true;
-        for (std::size_t i = 0; i < parked.touched.size(); ++i)
+    std::size_t parkedAt = 0;
+    std::erase_if(ParkedDialogs(), [&](const ParkedDialog&) {
+        const std::optional<QStringList>& paths = parkedPaths[parkedAt++];
+        bool all = paths.has_value();
+        for (qsizetype i = 0; paths && i < paths->size(); ++i)
             all = answered[next++] && all;
         return all; // its model no longer waits: destroyed now
     });
@@ -218,10 +293,9 @@ const QUrl kNoFolder(QStringLiteral("about:blank"));
 // dialog and take the next click.
 void CloseCompletion(QFileDialog& dialog)
 {
-    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-        if (QCompleter* completer = name->completer())
-            if (QWidget* list = completer->popup())
-                list->hide();
+    for (QCompleter* completer : dialog.findChildren<QCompleter*>())
+        if (QWidget* list = completer->popup())
+            list->hide();
 }
 
 } // namespace
@@ -247,7 +321,7 @@ CFileDialog::CFileDialog(QWidget* owner, const QStringList& startFolders, const 
     new CFolderEditGuard(m_dialog.get());
     QObject::connect(m_dialog.get(), &QDialog::finished, m_dialog.get(), [dialog = m_dialog.get()] { CloseCompletion(*dialog); });
     // A user who takes the home folder for the card's would save there: the dialog says why.
-    if (checked.gaveUpSilentFolder)
+    if (checked.cardDoesNotAnswer)
         ShowCardNotAnswering(*m_dialog);
 }
 
@@ -256,8 +330,8 @@ CFileDialog::~CFileDialog()
     // What Qt keeps of the dialog, saved here: a parked dialog saves nothing itself.
     const QString shown = m_dialog->directory().absolutePath();
     const QtFileDialogFolders state {m_dialog->history(), m_dialog->sidebarUrls(), shown};
-    std::vector<FolderQuestion> touched = TouchedFolders(*m_dialog);
-    touched.push_back({shown, FolderQuestion::Ask::Answers});
+    ParkedDialog parked {nullptr, {}, {shown}, m_dialog->parentWidget()};
+    NoteTouchedFolders(*m_dialog, parked);
     // The process's last folder is cleared (see kNoFolder): the next dialog takes its own, and
     // this one lists nothing more.
     {
@@ -265,10 +339,10 @@ CFileDialog::~CFileDialog()
         m_dialog->setDirectoryUrl(kNoFolder);
     }
     CloseCompletion(*m_dialog);
-    const QPointer<QWidget> owner = m_dialog->parentWidget();
     m_dialog->hide();
     m_dialog->setParent(nullptr);
-    ParkedDialogs().push_back({std::move(m_dialog), std::move(touched), owner});
+    parked.dialog = std::move(m_dialog);
+    ParkedDialogs().push_back(std::move(parked));
     WriteQtFileDialogFolders(state);
 }
 

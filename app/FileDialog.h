@@ -9,19 +9,23 @@
 // made, those folders are asked on abandonable workers, all at the same time within
 // kFileDialogCheckLimit: the first start folder that answers is taken, else the home folder,
 // and the dialog says so when a folder before it did not answer (a user taking the home folder
-// for the card's would save there); history and sidebar entries that do not answer are dropped
-// from Qt's state before the dialog reads it, and the last folder becomes the start folder. As
-// it goes, a dialog clears the process's last folder without listing anything more and is
+// for the card's would save there), or when a link in the folder it shows leads to a card that
+// does not answer (its listing waits there: ~/dashcam leaves home empty meanwhile); history
+// and sidebar entries that do not answer are dropped from Qt's state before the dialog reads
+// it, and the last folder becomes the start folder. As it goes, a dialog clears the process's last folder without listing anything more and is
 // kept, hidden, instead of destroyed: Qt's model would wait for its listing thread, which may
 // wait for a card. It is destroyed with a later dialog's check, once every folder its model
-// listed, the folder it showed, and the mount points it looked at, answer.
+// listed, the folder it showed, the mount points it looked at, and each link in a folder it
+// listed that may lead to a card (its listing thread looks up where each entry leads:
+// ~/dashcam), answer; never while one of them does not.
 //
 // Qt's dialog also looks on the UI thread at each folder it goes into, at each name typed in its
 // name field or selected in its list, at the names it accepts, and at the folder it makes a new
 // folder in or renames or deletes in, each from a private slot its widgets' signals reach:
 // CFolderNavigationGuard, CTypedPathGuard and CFolderEditGuard take every such route over
 // (QtDialogRoutes.h), ask the paths first and refuse, with the card notice, one that does not
-// answer. The name field's completion list goes with the dialog.
+// answer. The name field's completion follows only a text that answered, and its list goes
+// with the dialog. Nothing dropped onto the dialog is taken (CFolderEditGuard).
 // And it tells listed files' kinds by their names only.
 //
 // It is always Qt's own dialog: a desktop's dialog would keep folders of its own, unasked.

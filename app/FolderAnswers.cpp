@@ -10,10 +10,15 @@
 
 #include <cerrno>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -60,13 +65,126 @@ bool FirstEntryAnswers(const std::string& path)
     return answered;
 }
 
+// A question on a card, as it goes on its worker.
+struct HeldQuestion {
+    CCardState::Card card;
+    bool started = false;  // its look-up began
+    bool returned = false; // and came back
+    bool counted = false;  // given up on while the card held it, and not back yet
+};
+
+// The cards that hold a question given up on: a card answers its calls in turn, so a new
+// question would wait behind it past the limit (a user typing a path into a card that stopped
+// would wait the limit at every key). A card counts until the question comes back. Any thread.
+class CHeldQuestions {
+public:
+    // Whether the card of the path, or of a folder above it, holds one (a name the system does
+    // not know yet below a card's folder is a card of its own until looked up: its folder's is
+    // the card it waits on). The root's file system is never taken for such a card: a question
+    // it kept long (a busy disk) would refuse every path for as long.
+    static bool HoldsAny(const std::vector<std::string>& pathAndAncestors)
+    {
+        const CCardState::Card root = CCardState::CardOf("/");
+        std::vector<CCardState::Card> cards;
+        for (const std::string& path : pathAndAncestors)
+            if (const CCardState::Card card = CCardState::CardOf(path); !(card == root))
+                cards.push_back(card);
+        const std::lock_guard lock(Mutex());
+        return std::any_of(cards.begin(), cards.end(), [](const CCardState::Card& card) { return Cards().count(card.device) > 0; });
+    }
+    static void Started(HeldQuestion& question)
+    {
+        const std::lock_guard lock(Mutex());
+        question.started = true;
+    }
+    static void Returned(HeldQuestion& question)
+    {
+        const std::lock_guard lock(Mutex());
+        question.returned = true;
+        if (std::exchange(question.counted, false))
+            Cards().erase(Cards().find(question.card.device));
+    }
+    // Its caller gave up on it: it counts while its look-up is under way (one that never began,
+    // the card being silent, holds nothing).
+    static void GivenUp(HeldQuestion& question)
+    {
+        const std::lock_guard lock(Mutex());
+        if (question.started && !question.returned && !question.counted) {
+            question.counted = true;
+            Cards().insert(question.card.device);
+        }
+    }
+
+private:
+    // Never destroyed: a question may come back as the process ends.
+    static std::mutex& Mutex()
+    {
+        static auto* mutex = new std::mutex;
+        return *mutex;
+    }
+    static std::multiset<std::uint64_t>& Cards()
+    {
+        static auto* cards = new std::multiset<std::uint64_t>;
+        return *cards;
+    }
+};
+
+// The entries of folder that are symbolic links, by their full paths.
+std::vector<std::string> LinksOf(const std::string& folder)
+{
+    std::vector<std::string> links;
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing)
+        return links;
+    const std::string prefix = folder == "/" ? folder : folder + '/';
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat attributes {};
+        const bool link = entry->d_type == DT_LNK
+            || (entry->d_type == DT_UNKNOWN && ::lstat((prefix + name).c_str(), &attributes) == 0 && S_ISLNK(attributes.st_mode));
+        if (link)
+            links.push_back(prefix + name);
+    }
+    ::closedir(listing);
+    return links;
+}
+
 } // namespace
+
+std::vector<std::optional<QStringList>> LinksIn(const QStringList& folders, std::chrono::milliseconds within)
+{
+    std::vector<std::shared_ptr<std::vector<std::string>>> found;
+    std::vector<CAbandonableWorker::CardCall> calls;
+    for (const QString& folder : folders) {
+        auto links = std::make_shared<std::vector<std::string>>();
+        found.push_back(links);
+        const std::string path = QFile::encodeName(QDir::cleanPath(folder)).toStdString();
+        CAbandonableWorker::Call call = [links, path] { *links = LinksOf(path); };
+        calls.push_back({call, {path, [path] { LinksOf(path); }}});
+    }
+    const std::vector<bool> answered = CAbandonableWorker::RunEachWithin(within, std::move(calls));
+    std::vector<std::optional<QStringList>> result;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (!answered[i]) {
+            result.emplace_back();
+            continue;
+        }
+        QStringList links;
+        for (const std::string& link : *found[i])
+            links << QFile::decodeName(QByteArray::fromStdString(link));
+        result.emplace_back(links);
+    }
+    return result;
+}
 
 std::vector<bool> FoldersThatAnswer(const std::vector<FolderQuestion>& questions, std::chrono::milliseconds within)
 {
     std::vector<std::shared_ptr<std::atomic<bool>>> isFolder;
     std::vector<CAbandonableWorker::CardCall> calls;
     std::vector<std::optional<std::size_t>> callOf; // for each question, its call
+    std::vector<std::shared_ptr<HeldQuestion>> asked; // for each call, its question
     for (const FolderQuestion& question : questions) {
         auto answer = std::make_shared<std::atomic<bool>>(false);
         isFolder.push_back(answer);
@@ -75,7 +193,12 @@ std::vector<bool> FoldersThatAnswer(const std::vector<FolderQuestion>& questions
             continue; // relative to wherever the program was started: never a dialog's folder
         }
         const std::vector<std::string> chain = PathAndAncestors(question.path);
-        CAbandonableWorker::Call call = [answer, chain, ask = question.ask] {
+        auto held = std::make_shared<HeldQuestion>(HeldQuestion {CCardState::CardOf(chain.back())});
+        if (CHeldQuestions::HoldsAny(chain)) {
+            callOf.emplace_back();
+            continue;
+        }
+        CAbandonableWorker::Call lookUp = [answer, chain, ask = question.ask] {
             using Ask = FolderQuestion::Ask;
             for (std::size_t i = 0; i + 1 < chain.size(); ++i)
                 if (KindOf(chain[i]) != S_IFDIR) {
@@ -100,11 +223,20 @@ std::vector<bool> FoldersThatAnswer(const std::vector<FolderQuestion>& questions
                 break;
             }
         };
+        CAbandonableWorker::Call call = [held, lookUp] {
+            CHeldQuestions::Started(*held);
+            lookUp();
+            CHeldQuestions::Returned(*held);
+        };
         // The same look-up asked again is the card's check: it only writes its own answer.
         callOf.emplace_back(calls.size());
-        calls.push_back({call, {chain.back(), call}});
+        asked.push_back(held);
+        calls.push_back({call, {chain.back(), lookUp}});
     }
     const std::vector<bool> answered = CAbandonableWorker::RunEachWithin(within, std::move(calls));
+    for (std::size_t i = 0; i < asked.size(); ++i)
+        if (!answered[i])
+            CHeldQuestions::GivenUp(*asked[i]);
     std::vector<bool> result;
     for (std::size_t i = 0; i < questions.size(); ++i)
         result.push_back(callOf[i] && answered[*callOf[i]] && isFolder[i]->load());

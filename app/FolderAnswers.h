@@ -3,14 +3,17 @@
 // for as long as it likes, and a call made on the UI thread holds the window with it; so a
 // folder the UI thread is about to look at is asked here first. Each folder is asked on an
 // abandonable worker of its own, all at the same time and within one limit, so several silent
-// folders cost no more than one. A folder on a card that is silent (CCardState) does not answer,
-// at once.
+// folders cost no more than one. A folder on a card that is silent (CCardState), or that still
+// holds a question asked here and given up on (the card answers in turn: a new one would wait
+// behind it), does not answer, at once.
 
 #include <sys/stat.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
+#include <optional>
 #include <vector>
 
 struct FolderQuestion {
@@ -30,6 +33,11 @@ struct FolderQuestion {
 // and it is what was asked; false when it is gone, is something else (which Answers does not
 // ask), or did not answer.
 std::vector<bool> FoldersThatAnswer(const std::vector<FolderQuestion>& questions, std::chrono::milliseconds within);
+
+// For each folder, the names in it that are symbolic links, as full paths, each looked at
+// without following it (on the folder's own file system, never the one it leads to); all
+// folders asked at once within the limit. Empty for a folder that did not answer in time.
+std::vector<std::optional<QStringList>> LinksIn(const QStringList& folders, std::chrono::milliseconds within);
 
 // The call that asks the file system for a path's attributes: ::stat unless a test puts in
 // one that keeps its answer back (null restores ::stat). Any thread.

@@ -81,10 +81,17 @@ void CFolderNavigationGuard::GoToUrl(const QUrl& url)
 
 void CFolderNavigationGuard::GoToLookIn(const QString& text)
 {
-    const auto* lookIn = qobject_cast<QComboBox*>(sender());
+    auto* lookIn = qobject_cast<QComboBox*>(sender());
     const QUrl url = lookIn ? lookIn->currentData(kLookInUrlRole).toUrl() : QUrl();
-    if (MayGoTo(url.isLocalFile() ? url.toLocalFile() : text))
+    if (MayGoTo(url.isLocalFile() ? url.toLocalFile() : text)) {
         QMetaObject::invokeMethod(m_dialog, "_q_goToDirectory", Q_ARG(QString, text));
+        return;
+    }
+    // The box names the folder chosen already: it names the one the list shows again.
+    if (lookIn && m_at >= 0) {
+        const int shown = lookIn->findData(QUrl::fromLocalFile(m_shown[m_at]), kLookInUrlRole);
+        lookIn->setCurrentIndex(shown >= 0 ? shown : 0);
+    }
 }
 
 void CFolderNavigationGuard::Back()

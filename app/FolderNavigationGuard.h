@@ -7,7 +7,8 @@
 // Ctrl+Up, Ctrl+Shift+H) is taken from Qt's dialog (QtDialogRoutes.h) and passed on only once the
 // folder answered; one that does not is refused with the dialog's card notice. "Look in" also
 // lists the folders of the dialog's history, each looked up on the UI thread as the list opens:
-// those that do not answer are dropped from the history first. (Typed and selected names:
+// those that do not answer are dropped from the history first, and one refused leaves the box
+// naming the folder the list shows. (Typed and selected names:
 // CTypedPathGuard; New Folder, Rename, Delete: CFolderEditGuard.)
 
 #include <QObject>

@@ -3,10 +3,11 @@
 #include "app/CardNoticeLine.h"
 #include "app/FileDialog.h"
 #include "app/FolderAnswers.h"
-#include "app/MountPoints.h"
+#include "platform/CardState.h"
 
 #include <QAbstractItemView>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QItemSelectionModel>
@@ -18,15 +19,19 @@ bool TakeQtRoute(QObject* sender, QFileDialog* dialog, const char* qtSlot)
     return sender && QObject::disconnect(sender, nullptr, dialog, qtSlot);
 }
 
+bool MayWaitOnACard(const QString& path)
+{
+    return !(CCardState::CardOf(QFile::encodeName(path).toStdString()) == CCardState::CardOf("/"));
+}
+
 std::vector<bool> AskPaths(QFileDialog& dialog, const QStringList& paths)
 {
-    const QStringList mountPoints = MountPoints();
     std::vector<bool> answered(std::size_t(paths.size()), true);
     std::vector<FolderQuestion> questions;
     std::vector<std::size_t> asked; // which path each question is
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const QString path = QDir::cleanPath(paths[i]);
-        if (!paths[i].isEmpty() && LiesOnMountPoint(path, mountPoints)) {
+        if (!paths[i].isEmpty() && MayWaitOnACard(path)) {
             questions.push_back({path, FolderQuestion::Ask::Answers});
             asked.push_back(std::size_t(i));
         }

@@ -26,8 +26,13 @@ void TakeQtRoutes(QFileDialog* dialog, Signal signal, const char* qtSlot, Guard*
             QObject::connect(sender, signal, guard, go);
 }
 
-// For each path, whether it answered: those on a card (a mounted file system's, not the
-// root's) are asked all at once within kFileDialogCheckLimit, the others answer at once. The
+// Whether a clean absolute path may wait on a card: its card (CCardState::CardOf, which follows
+// links as the kernel's cache knows them: ~/dashcam -> /media/card) is not the root's file
+// system's. A path whose card is not known counts as one.
+bool MayWaitOnACard(const QString& path);
+
+// For each path, whether it answered: those that may wait on a card (MayWaitOnACard) are asked
+// all at once within kFileDialogCheckLimit, the others answer at once. The
 // dialog's card notice shows when one did not answer, and goes when the card's paths all did.
 std::vector<bool> AskPaths(QFileDialog& dialog, const QStringList& paths);
 

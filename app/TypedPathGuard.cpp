@@ -2,11 +2,15 @@
 
 #include "app/QtDialogRoutes.h"
 
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPushButton>
+
+#include <utility>
 
 QStringList TypedPaths(const QString& text, const QString& folder)
 {
@@ -44,6 +48,15 @@ CTypedPathGuard::CTypedPathGuard(QFileDialog* dialog) : QObject(dialog), m_dialo
         TakeQtRoute(name, dialog, SLOT(_q_autoCompleteFileName(QString)));
         TakeQtRoute(name, dialog, SLOT(_q_updateOkButton()));
         connect(name, &QLineEdit::textChanged, this, &CTypedPathGuard::TextChanged);
+        // The field completes each edit on its own, looking the text's folders up as it goes:
+        // its completer is driven from here instead, once the text answered.
+        if (QCompleter* completer = name->completer()) {
+            name->setCompleter(nullptr);
+            completer->setWidget(name);
+            m_completer = completer;
+            connect(completer, qOverload<const QString&>(&QCompleter::activated), name, &QLineEdit::setText);
+            connect(name, &QLineEdit::textEdited, this, &CTypedPathGuard::TextEdited);
+        }
     }
     // The list and the details view share one selection.
     TakeQtRoutes<QItemSelectionModel>(dialog, &QItemSelectionModel::selectionChanged, SLOT(_q_selectionChanged()), this,
@@ -71,10 +84,56 @@ bool CTypedPathGuard::MayLookAt(QStringList paths) const
 
 void CTypedPathGuard::TextChanged(const QString& text)
 {
+    m_answeredText.reset();
+    const std::optional<QString> edited = std::exchange(m_editedText, std::nullopt);
     if (MayLookAt({})) {
+        m_answeredText = text;
         QMetaObject::invokeMethod(m_dialog, "_q_autoCompleteFileName", Q_ARG(QString, text));
         QMetaObject::invokeMethod(m_dialog, "_q_updateOkButton");
+        if (edited == text)
+            Complete(text);
+        return;
     }
+    if (QPushButton* button = AcceptButton()) {
+        // Qt's dialog did not look at the text, so the button tells nothing of it: it stays
+        // usable, and asks the card again when pressed (Accept).
+        button->setEnabled(true);
+    }
+    Complete(QString()); // the list of the text before goes
+}
+
+void CTypedPathGuard::TextEdited(const QString& text)
+{
+    // The field tells an edit and the change it made in either order: the text is completed
+    // once both came, and its paths answered.
+    if (m_answeredText == text)
+        Complete(text);
+    else
+        m_editedText = text;
+}
+
+void CTypedPathGuard::Complete(const QString& text)
+{
+    if (!m_completer)
+        return;
+    if (text.isEmpty()) {
+        if (QWidget* list = m_completer->popup())
+            list->hide();
+        return;
+    }
+    m_completer->setCompletionPrefix(text);
+    m_completer->complete();
+}
+
+QPushButton* CTypedPathGuard::AcceptButton() const
+{
+    const auto* buttons = m_dialog ? m_dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")) : nullptr;
+    if (!buttons)
+        return nullptr;
+    for (QAbstractButton* button : buttons->buttons())
+        if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+            return qobject_cast<QPushButton*>(button);
+    return nullptr;
 }
 
 void CTypedPathGuard::SelectionChanged()

@@ -7,14 +7,21 @@
 // Save with a name in it, would hold the window until the card answers. Those routes are taken
 // from Qt's dialog (QtDialogRoutes.h) and passed on only once the paths Qt will look at
 // answered. One that does not is refused with the dialog's card notice, and only that: the text
-// stays as the user typed it, and the dialog is not accepted. (A link on the root's file system
-// into a card is taken as typed.)
+// stays as the user typed it, the dialog is not accepted, and Open/Save/Choose stays usable, to
+// ask again once the card answers. The name field's completion (a list of the names that the
+// typed text may go on with, which Qt finds by looking up each folder of the text on the UI
+// thread) follows an edit only once its paths answered.
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QStringList>
 
+#include <optional>
+
+class QCompleter;
 class QFileDialog;
+class QPushButton;
 class QModelIndex;
 
 class CTypedPathGuard : public QObject {
@@ -25,6 +32,7 @@ public:
 
 private slots:
     void TextChanged(const QString& text);
+    void TextEdited(const QString& text);
     void SelectionChanged();
     void CurrentChanged(const QModelIndex& index);
     void Accept();
@@ -34,8 +42,15 @@ private:
     QStringList PathsOfText() const;
     // Whether paths, and those of the name field's text, answer (the notice says when not).
     bool MayLookAt(QStringList paths) const;
+    // Completes the name field's text (its paths answered); an empty text closes the list.
+    void Complete(const QString& text);
+    // Open, Save or Choose.
+    QPushButton* AcceptButton() const;
 
     QPointer<QFileDialog> m_dialog;
+    QPointer<QCompleter> m_completer; // the name field's, driven by TextEdited
+    std::optional<QString> m_answeredText; // the name field's text, once its paths answered
+    std::optional<QString> m_editedText;   // a text the user made, told before its change
 };
 
 // The paths Qt's dialog looks at for a text typed in its name field while it shows folder: each

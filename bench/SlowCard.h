@@ -52,12 +52,16 @@ public:
     static constexpr double kMegabytesPerSecond = 25;
     using Served = SlowCardServed;
 
-    CSlowCard(const QString& folder, int delayUs, double megabytesPerSecond = kMegabytesPerSecond)
+    // options: more of slow_card_fs's (--stop-mode folders, --writable...).
+    CSlowCard(const QString& folder, int delayUs, double megabytesPerSecond = kMegabytesPerSecond,
+              const QStringList& options = {})
     {
         m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_server.start(QCoreApplication::applicationDirPath() + "/slow_card_fs",
-                       {"--delay-us", QString::number(delayUs), "--mb-per-s", QString::number(megabytesPerSecond),
-                        folder, m_mountPoint.path()});
+                       QStringList {"--delay-us", QString::number(delayUs), "--mb-per-s", QString::number(megabytesPerSecond)}
+                           + options + QStringList {folder, m_mountPoint.path()});
+        // Until then its state stays Starting, and a signal to stop or answer again would be lost.
+        m_server.waitForStarted(5000);
         QElapsedTimer waited;
         waited.start();
         while (m_server.state() != QProcess::NotRunning && !QFile::exists(StatsPath()) && waited.elapsed() < 5000)

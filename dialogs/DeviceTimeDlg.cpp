@@ -10,12 +10,14 @@
 #include "card/RemovableDrives.h"
 #include "card/TimeSetFile.h"
 #include "dialogs/TimeSetSave.h"
+#include "platform/CardState.h"
 #include "platform/CardTimeLimits.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -46,6 +48,27 @@ QString FirstAnsweringTimeSetFile(const QStringList& roots)
             return questions[i].path;
     return QString();
 }
+
+// The root, among the drives' roots, of the card that folder lies on: the one holding it by its
+// path, else the one on the same card (a folder reached through a link, ~/dashcam/DCIM); empty
+// when it lies on none of them.
+QString CardRootOf(const QString& folder, const QStringList& roots)
+{
+    QString holding;
+    for (const QString& root : roots) {
+        const QString clean = QDir::cleanPath(root);
+        if ((folder == clean || folder.startsWith(clean == QLatin1String("/") ? clean : clean + QLatin1Char('/')))
+            && clean.size() > holding.size())
+            holding = clean;
+    }
+    if (!holding.isEmpty())
+        return holding;
+    const CCardState::Card card = CCardState::CardOf(QFile::encodeName(folder).toStdString());
+    for (const QString& root : roots)
+        if (CCardState::CardOf(QFile::encodeName(QDir::cleanPath(root)).toStdString()) == card)
+            return QDir::cleanPath(root);
+    return QString();
+}
 } // namespace
 
 CDeviceTimeDlg::CDeviceTimeDlg()
@@ -56,7 +79,7 @@ CDeviceTimeDlg::CDeviceTimeDlg()
         GetRemovableDriveRoots(roots);
         return roots;
     };
-    chooseSaveFile = &CDeviceTimeDlg::RunSaveFileDialog;
+    chooseSaveFile = [this](QWidget* owner) { return RunSaveFileDialog(owner, driveRoots ? driveRoots() : QStringList()); };
     writeTimeSet = &TimeSetFile::ReplaceFile;
 }
 
@@ -128,9 +151,15 @@ bool CDeviceTimeDlg::OnCommand(int id, int notifyCode)
     return TemplateDialog::OnCommand(id, notifyCode);
 }
 
-QString CDeviceTimeDlg::RunSaveFileDialog(QWidget* owner)
+QString CDeviceTimeDlg::RunSaveFileDialog(QWidget* owner, const QStringList& roots)
 {
-    CFileDialog dialog(owner, {DialogStartFolder()});
+    // The recorder reads the clock file from its card's root only: the file is proposed there,
+    // not in the folder last opened (DCIM, say), which stays the next choice.
+    const QString opened = DialogStartFolder();
+    QStringList starts {opened};
+    if (const QString root = CardRootOf(opened, roots); !root.isEmpty())
+        starts.prepend(root);
+    CFileDialog dialog(owner, starts);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setNameFilters({QStringLiteral("Config Files (*.cfg)"), QStringLiteral("All Files (*.*)")});
     dialog->setDefaultSuffix(QStringLiteral("cfg"));

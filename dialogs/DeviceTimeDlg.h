@@ -27,7 +27,8 @@ public:
     const QString& TimeSetPath() const { return m_timeSetPath; }
 
     // Where the search for the card starts (default: the removable drives) and how the user
-    // names a file when no card holds one (default: a save-file dialog; empty = cancelled), and
+    // names a file when no card holds one (default: a save-file dialog at the root of the card last
+    // opened; empty = cancelled), and
     // how the file is written (default: TimeSetFile::ReplaceFile) and the card asked again after
     // a save it held (default: CardFileCall's look at the file). Tests replace them.
     std::function<QStringList()> driveRoots;
@@ -45,7 +46,9 @@ protected:
     void OnCancel();
 
 private:
-    static QString RunSaveFileDialog(QWidget* owner);
+    // Save As, proposing the clock file at the root of the card the folder last opened lies
+    // on, when it lies on one of roots.
+    static QString RunSaveFileDialog(QWidget* owner, const QStringList& roots);
 
     QString m_timeSetPath;
     CardVolume m_timeSetCard; // the volume of m_timeSetPath's folder when it was found

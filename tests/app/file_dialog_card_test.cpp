@@ -17,12 +17,15 @@
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMetaMethod>
+#include <QMimeData>
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QPushButton>
@@ -70,6 +73,20 @@ protected:
         ASSERT_TRUE(button->isEnabled()) << name;
         QTest::mouseClick(button, Qt::LeftButton);
     }
+
+    // A new empty file; false when it could not be made.
+    static bool MakeFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly);
+    }
+
+    static QComboBox* LookIn(QFileDialog& dialog)
+    {
+        return dialog.findChild<QComboBox*>(QStringLiteral("lookInCombo"));
+    }
+    // The role under which "Look in" keeps each entry's folder.
+    static constexpr int kLookInUrlRole = Qt::UserRole + 1;
 
     static QLineEdit* NameField(QFileDialog& dialog)
     {
@@ -137,8 +154,8 @@ QStringList ConnectionsInto(const QObject& object)
 }
 
 // Every route of Qt's dialog into a slot that looks at the file system is taken over: no
-// signal reaches such a slot but through a guard, which asks the card first. A route Qt adds,
-// or one the guards miss, is listed here.
+// signal reaches such a slot, nor a list's commit of an edited name, but through a guard, which
+// asks the card first. A route Qt adds, or one the guards miss, is listed here.
 TEST_F(FileDialogCardTest, NoSignalReachesAQtSlotThatLooksAtTheFileSystem)
 {
     const struct Case {
@@ -167,6 +184,11 @@ TEST_F(FileDialogCardTest, NoSignalReachesAQtSlotThatLooksAtTheFileSystem)
             for (const char* slot : kQtSlotsThatLook)
                 if (connection.contains(QLatin1Char(' ') + QLatin1String(slot) + QLatin1Char('(')))
                     reaching << connection;
+        // A name edited in a list reaches the model (which renames) through its view's slot.
+        for (const QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>())
+            for (const QString& connection : ConnectionsInto(*view))
+                if (connection.contains(QLatin1String(" commitData(")))
+                    reaching << view->objectName() + QLatin1Char(' ') + connection;
         EXPECT_TRUE(reaching.isEmpty()) << reaching.join(QStringLiteral(", ")).toStdString();
         EXPECT_TRUE(ConnectionsInto(*dialog).size() > 0) << "Qt told no connection at all";
     }
@@ -197,10 +219,7 @@ TEST_F(FileDialogCardTest, EveryRouteOntoACardThatStoppedIsRefusedAndSaidToBe)
     const QString dcim = m_folders.NewFolder(QStringLiteral("media/card/DCIM"));
     const QString clips = m_folders.NewFolder(QStringLiteral("media/card/DCIM/100MEDIA"));
     const QString clip = dcim + QStringLiteral("/clip.avi");
-    {
-        QFile file(clip);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
+    ASSERT_TRUE(MakeFile(clip));
     using Act = std::function<void(QFileDialog&)>;
     using Check = std::function<void(QFileDialog&)>;
     const auto activate = [](QFileDialog& dialog) {
@@ -212,6 +231,11 @@ TEST_F(FileDialogCardTest, EveryRouteOntoACardThatStoppedIsRefusedAndSaidToBe)
         ASSERT_NE(action, nullptr) << name;
         action->setEnabled(true); // as the context menu enables it over an entry
         action->trigger();
+    };
+    const auto selectClip = [&](QFileDialog& dialog) {
+        const QRect row = RowOf(dialog, clip);
+        ASSERT_FALSE(row.isEmpty());
+        QTest::mouseClick(ListView(dialog)->viewport(), Qt::LeftButton, {}, row.center());
     };
     const auto noNewFolder = [&](QFileDialog&) {
         EXPECT_EQ(QDir(dcim).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList {QStringLiteral("100MEDIA")});
@@ -256,11 +280,7 @@ TEST_F(FileDialogCardTest, EveryRouteOntoACardThatStoppedIsRefusedAndSaidToBe)
         {"New Folder of the context menu", dcim, QFileDialog::Directory, {}, [&](QFileDialog& dialog) {
              trigger(dialog, "qt_new_folder_action");
          }, noNewFolder},
-        {"Rename", dcim, QFileDialog::ExistingFile, [&](QFileDialog& dialog) {
-             const QRect row = RowOf(dialog, clip);
-             ASSERT_FALSE(row.isEmpty());
-             QTest::mouseClick(ListView(dialog)->viewport(), Qt::LeftButton, {}, row.center());
-         }, [&](QFileDialog& dialog) { trigger(dialog, "qt_rename_action"); }, [](QFileDialog& dialog) {
+        {"Rename", dcim, QFileDialog::ExistingFile, selectClip, [&](QFileDialog& dialog) { trigger(dialog, "qt_rename_action"); }, [](QFileDialog& dialog) {
              const QList<QLineEdit*> editors = ListView(dialog)->viewport()->findChildren<QLineEdit*>();
              EXPECT_TRUE(std::none_of(editors.begin(), editors.end(), [](QLineEdit* e) { return e->isVisible(); }))
                  << "the name is open for editing";
@@ -286,6 +306,44 @@ TEST_F(FileDialogCardTest, EveryRouteOntoACardThatStoppedIsRefusedAndSaidToBe)
              QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
          }, stillOpen, QStringLiteral("drive.csv")},
         {"Choose a typed card folder", m_card, QFileDialog::Directory, {}, typeAndEnter("DCIM"), openWithText("DCIM")},
+        {"F2 and a new name", dcim, QFileDialog::ExistingFile, [&](QFileDialog& dialog) {
+             dialog.setViewMode(QFileDialog::List); // the list shows, and takes the keys
+             selectClip(dialog);
+         }, [&](QFileDialog& dialog) {
+             activate(dialog);
+             ListView(dialog)->setFocus();
+             QTest::keyClick(ListView(dialog), Qt::Key_F2);
+             QLineEdit* editor = nullptr;
+             ASSERT_TRUE(QTest::qWaitFor([&] {
+                 const QList<QLineEdit*> editors = ListView(dialog)->viewport()->findChildren<QLineEdit*>();
+                 const auto open = std::find_if(editors.begin(), editors.end(), [](QLineEdit* e) { return e->isVisible(); });
+                 editor = open == editors.end() ? nullptr : *open;
+                 return editor != nullptr;
+             })) << "F2 opened no editor";
+             editor->selectAll();
+             QTest::keyClicks(editor, QStringLiteral("renamed.avi"));
+             QTest::keyClick(editor, Qt::Key_Return);
+             // The list commits the name, and closes its editor, as it next handles its events.
+             const QPointer<QLineEdit> edited = editor;
+             EXPECT_TRUE(QTest::qWaitFor([&] { return !edited || !edited->isVisible(); })) << "the editor stays";
+         }, [&](QFileDialog&) {
+             EXPECT_TRUE(QFile::exists(clip));
+             EXPECT_FALSE(QFile::exists(dcim + QStringLiteral("/renamed.avi")));
+         }},
+        {"Look in's list, the card folder chosen", m_folders.Home(), QFileDialog::Directory, [&](QFileDialog& dialog) {
+             dialog.setHistory({m_folders.Home(), clips});
+             QTest::mouseClick(LookIn(dialog), Qt::LeftButton); // the list opens while the card answers
+             ASSERT_TRUE(QTest::qWaitFor([&] { return LookIn(dialog)->view()->isVisible(); }));
+         }, [&](QFileDialog& dialog) {
+             QComboBox* lookIn = LookIn(dialog);
+             const int row = lookIn->findData(QUrl::fromLocalFile(clips), kLookInUrlRole);
+             ASSERT_GE(row, 0) << "not listed";
+             lookIn->view()->setCurrentIndex(lookIn->model()->index(row, 0));
+             QTest::keyClick(lookIn->view(), Qt::Key_Return);
+         }, [&](QFileDialog& dialog) {
+             EXPECT_EQ(LookIn(dialog)->currentData(kLookInUrlRole).toUrl().toLocalFile().toStdString(),
+                       m_folders.Home().toStdString()) << "the box names the folder refused";
+         }},
     };
     // Qt's own messages (a modal box) would stop the test: each is counted and closed.
     int qtMessages = 0;
@@ -359,32 +417,149 @@ TEST_F(FileDialogCardTest, ADialogThatListedBesideASilentCardIsKeptUntilTheCardA
     EXPECT_TRUE(kept.isNull());
 }
 
-// Qt's dialog looks on the UI thread at a path typed in its name field: a path into a card that
-// does not answer is kept as typed, letter for letter, and the dialog says the card does not
-// answer; a card that answers (asked all the same) takes it.
-TEST_F(FileDialogCardTest, APathTypedIntoASilentCardIsKeptAsTypedAndSaidNotToAnswer)
+// Qt's listing thread looks up where each entry of a folder leads: a link in home to the card
+// (~/dashcam) holds it while the card does not answer, though home itself answers. A dialog that
+// listed home is kept while the card behind the link does not answer, and goes once it does.
+TEST_F(FileDialogCardTest, ADialogThatListedALinkToASilentCardIsKeptUntilTheCardAnswers)
 {
-    const QString typed = m_card + QStringLiteral("/DCIM");
-    const struct Case {
-        const char* what;
-        bool silent;
-    } cases[] = {
-        {"the card answers", false},
-        {"the card does not answer", true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        CardMountPoint card(m_card);
-        std::optional<SilentFolder> silent;
-        if (c.silent)
-            silent.emplace(m_card);
+    const QString link = m_folders.Home() + QStringLiteral("/dashcam");
+    ASSERT_TRUE(QFile::link(m_card, link));
+    QPointer<QFileDialog> kept;
+    {
         std::optional<CFileDialog> dialog;
         MakeFolderDialog(dialog, m_folders.Home());
         (*dialog)->show();
-        EXPECT_LT(MillisecondsOf([&] { Type(**dialog, typed); }), kDialogShowsWithinMs);
-        EXPECT_EQ(NameField(**dialog)->text().toStdString(), typed.toStdString());
+        ASSERT_FALSE(RowOf(**dialog, link).isEmpty()); // listed
+        kept = &**dialog;
+    }
+    {
+        SilentFolder silent(m_card);
+        CFileDialog meanwhile(nullptr, {m_folders.Home()});
+        EXPECT_FALSE(kept.isNull()) << "let go while the card behind a link it listed does not answer";
+    } // the card answers again
+    CFileDialog next(nullptr, {m_folders.Home()});
+    EXPECT_TRUE(kept.isNull());
+}
+
+// A dialog that shows home lists it on its listing thread, which waits on a link in home to a
+// card that does not answer (~/dashcam), showing home empty meanwhile: the dialog says the card
+// does not answer, and says nothing while the card answers.
+TEST_F(FileDialogCardTest, ADialogShowingALinkToASilentCardSaysTheCardDoesNotAnswer)
+{
+    ASSERT_TRUE(QFile::link(m_card, m_folders.Home() + QStringLiteral("/dashcam")));
+    for (const bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "the card does not answer" : "the card answers");
+        std::optional<CardMountPoint> card;
+        std::optional<SilentFolder> stopped;
+        if (silent)
+            stopped.emplace(m_card);
+        else
+            card.emplace(m_card);
+        const CFileDialog dialog(nullptr, {m_folders.Home()});
+        EXPECT_EQ(dialog.StartFolder().toStdString(), m_folders.Home().toStdString());
+        EXPECT_EQ(SaysCardDoesNotAnswer(*dialog), silent);
+    }
+}
+
+// A card's folder reached through a link in home (~/dashcam -> the card) is the card's: every
+// route onto it is asked as a route onto the card, and refused while the card does not answer,
+// instead of being looked up by Qt's dialog on the UI thread.
+TEST_F(FileDialogCardTest, ACardFolderReachedThroughALinkIsAskedAsTheCards)
+{
+    m_folders.NewFolder(QStringLiteral("media/card/DCIM/100MEDIA"));
+    const QString link = m_folders.Home() + QStringLiteral("/dashcam");
+    ASSERT_TRUE(QFile::link(m_card, link));
+    const QString dcim = link + QStringLiteral("/DCIM");
+    using Act = std::function<void(QFileDialog&)>;
+    const struct Case {
+        const char* what;
+        Act act;
+    } cases[] = {
+        {"New Folder", [](QFileDialog& dialog) { ClickButton(dialog, "newFolderButton"); }},
+        {"Parent", [](QFileDialog& dialog) { ClickButton(dialog, "toParentButton"); }},
+        {"Enter on a folder", [&](QFileDialog& dialog) {
+             const QRect row = RowOf(dialog, dcim + QStringLiteral("/100MEDIA"));
+             ASSERT_FALSE(row.isEmpty());
+             QTest::mouseClick(ListView(dialog)->viewport(), Qt::LeftButton, {}, row.center());
+             QTest::keyClick(ListView(dialog), Qt::Key_Return);
+         }},
+        {"a typed folder", [](QFileDialog& dialog) {
+             Type(dialog, QStringLiteral("100MEDIA"));
+             QTest::keyClick(NameField(dialog), Qt::Key_Return);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<CFileDialog> dialog;
+        MakeFolderDialog(dialog, dcim);
+        ASSERT_EQ(dialog->StartFolder(), dcim);
+        (*dialog)->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&**dialog));
+        {
+            SilentFolder silent(m_card);
+            c.act(**dialog);
+            EXPECT_TRUE(SaysCardDoesNotAnswer(**dialog));
+            EXPECT_EQ((*dialog)->directory().absolutePath().toStdString(), dcim.toStdString());
+            EXPECT_TRUE((*dialog)->isVisible());
+            EXPECT_EQ(QDir(dcim).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList {QStringLiteral("100MEDIA")});
+            (*dialog)->reject();
+        }
+    }
+}
+
+// Qt's dialog looks on the UI thread at a path typed in its name field, and its completion at
+// each folder on the way: a path into a card that does not answer, by its mount point or through
+// a link in home (~/dashcam), is kept as typed, letter for letter, and not completed, and the
+// dialog says the card does not answer, after the limit at one key only; Choose stays usable,
+// and takes the path once the card answers. A card that answers (asked all the same) completes the path as it is typed.
+TEST_F(FileDialogCardTest, APathTypedIntoASilentCardIsKeptAsTypedAndSaidNotToAnswer)
+{
+    const QString dcim = m_folders.NewFolder(QStringLiteral("media/card/DCIM"));
+    ASSERT_TRUE(QFile::link(m_card, m_folders.Home() + QStringLiteral("/dashcam")));
+    const struct Case {
+        const char* what;
+        QString typed;
+        bool silent;
+    } cases[] = {
+        {"the card answers", dcim, false},
+        {"the card does not answer", dcim, true},
+        {"through a link, the card answers", QStringLiteral("~/dashcam/DCIM"), false},
+        {"through a link, the card does not answer", QStringLiteral("~/dashcam/DCIM"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<CardMountPoint> card;
+        std::optional<SilentFolder> silent;
+        if (c.silent)
+            silent.emplace(m_card);
+        else
+            card.emplace(m_card);
+        std::optional<CFileDialog> dialog;
+        MakeFolderDialog(dialog, m_folders.Home());
+        (*dialog)->show();
+        const int heldBefore = silent ? silent->Held() : 0; // what dialogs kept before asked
+        EXPECT_LT(MillisecondsOf([&] { Type(**dialog, c.typed); }), kDialogShowsWithinMs);
+        EXPECT_EQ(NameField(**dialog)->text().toStdString(), c.typed.toStdString());
         EXPECT_EQ(SaysCardDoesNotAnswer(**dialog), c.silent);
-        (*dialog)->reject();
+        // The card answers in turn: once it held a question for the limit, the keys after it
+        // are refused without asking it again (each would wait the limit).
+        if (c.silent)
+            EXPECT_LE(silent->Held() - heldBefore, 1);
+        const auto* completer = (*dialog)->findChild<QCompleter*>();
+        ASSERT_NE(completer, nullptr);
+        EXPECT_EQ(completer->completionPrefix() == c.typed, !c.silent) << "completed: " << completer->completionPrefix().toStdString();
+
+        silent.reset(); // the card answers
+        auto* buttons = (*dialog)->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        ASSERT_NE(buttons, nullptr);
+        QPushButton* choose = buttons->button(QDialogButtonBox::Open);
+        ASSERT_NE(choose, nullptr);
+        ASSERT_TRUE(choose->isEnabled());
+        QTest::mouseClick(choose, Qt::LeftButton);
+        EXPECT_EQ((*dialog)->result(), int(QDialog::Accepted));
+        ASSERT_EQ((*dialog)->selectedFiles().size(), 1);
+        EXPECT_EQ(QFileInfo((*dialog)->selectedFiles().constFirst()).canonicalFilePath().toStdString(),
+                  QFileInfo(dcim).canonicalFilePath().toStdString());
     }
 }
 
@@ -493,6 +668,51 @@ TEST_F(FileDialogCardTest, AKeptDialogListsNothingMoreAndWaitsForTheFolderItShow
     EXPECT_TRUE(kept.isNull());
 }
 
+// Nothing dragged onto the dialog is taken, whatever the card does: Qt's model would move a file
+// dropped onto a folder of the list on the UI thread (reading a whole recording from a card to
+// another disk), and the sidebar looks up a folder dragged over it, and keeps it.
+TEST_F(FileDialogCardTest, NothingDroppedOntoTheDialogIsTaken)
+{
+    const QString folder = m_folders.NewFolder(QStringLiteral("media/local/trip"));
+    const QString dcim = m_folders.NewFolder(QStringLiteral("media/card/DCIM"));
+    const QString clip = dcim + QStringLiteral("/clip.avi");
+    ASSERT_TRUE(MakeFile(clip));
+    std::optional<CFileDialog> dialog;
+    dialog.emplace(nullptr, QStringList {m_local});
+    (*dialog)->setFileMode(QFileDialog::ExistingFile);
+    (*dialog)->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&**dialog));
+    auto* sidebar = (*dialog)->findChild<QAbstractItemView*>(QStringLiteral("sidebar"));
+    ASSERT_NE(sidebar, nullptr);
+    const QList<QUrl> places = (*dialog)->sidebarUrls();
+    const struct Case {
+        const char* what;
+        QString dragged;
+        QWidget* target;
+        QPoint at;
+    } cases[] = {
+        {"a card file onto a folder of the list", clip, ListView(**dialog)->viewport(), RowOf(**dialog, folder).center()},
+        {"a card folder onto the sidebar", dcim, sidebar->viewport(), QPoint(2, 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QMimeData dragged;
+        dragged.setUrls({QUrl::fromLocalFile(c.dragged)});
+        const Qt::DropActions actions = Qt::MoveAction | Qt::CopyAction | Qt::LinkAction;
+        QDragEnterEvent enter(c.at, actions, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(c.target, &enter);
+        EXPECT_FALSE(enter.isAccepted());
+        QDragMoveEvent move(c.at, actions, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(c.target, &move);
+        QDropEvent drop(c.at, actions, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(c.target, &drop);
+        EXPECT_TRUE(QFile::exists(clip)) << "moved";
+        EXPECT_TRUE(QDir(folder).isEmpty());
+        EXPECT_EQ((*dialog)->sidebarUrls(), places);
+    }
+    (*dialog)->reject();
+}
+
 // The name field's completion list is a window of its own: it goes with the dialog, however the
 // dialog ends (Escape while the list shows closes the list, as in any field), instead of staying
 // on screen and taking the next click.
@@ -508,7 +728,7 @@ TEST_F(FileDialogCardTest, TheCompletionListGoesWithTheDialog)
         (*dialog)->show();
         ASSERT_FALSE(RowOf(**dialog, m_folders.Home() + QStringLiteral("/alps")).isEmpty()); // listed
         Type(**dialog, QStringLiteral("al"));
-        QCompleter* completer = NameField(**dialog)->completer();
+        auto* completer = (*dialog)->findChild<QCompleter*>();
         ASSERT_NE(completer, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return completer->popup()->isVisible(); }, 10000));
         switch (ending) {

@@ -7,6 +7,7 @@
 #include "app/MountPoints.h"
 #include "app/ResourceManager.h"
 #include "app/Settings.h"
+#include "platform/CardState.h"
 #include "platform/CardTimeLimits.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 
@@ -66,16 +68,22 @@ inline bool RecordOpenedFolder(const QString& folder)
     return folder.isEmpty() || WriteIniString(kOpenFolderKey, folder) == 1;
 }
 
-// While it lives, the folder is a card's mount point, the only one the dialogs know: what they
-// ask on it goes through the card's checks. (The folder stays an ordinary one.)
+// While it lives, the folder is a card's mount point, the only one the dialogs know, and a card
+// of its own (CCardState::AddCardFolder): what they ask on it, by its path or through a link,
+// goes through the card's checks. (The folder stays an ordinary one.)
 class CardMountPoint {
 public:
-    explicit CardMountPoint(const QString& mountPoint)
+    explicit CardMountPoint(const QString& mountPoint) : m_card(QFile::encodeName(QDir::cleanPath(mountPoint)).toStdString())
     {
         Point() = QDir::cleanPath(mountPoint);
         SetMountPointsCall(&Points);
+        CCardState::AddCardFolder(m_card);
     }
-    ~CardMountPoint() { SetMountPointsCall(nullptr); }
+    ~CardMountPoint()
+    {
+        CCardState::RemoveCardFolder(m_card);
+        SetMountPointsCall(nullptr);
+    }
     CardMountPoint(const CardMountPoint&) = delete;
     CardMountPoint& operator=(const CardMountPoint&) = delete;
 
@@ -86,13 +94,15 @@ private:
         return point;
     }
     static QStringList Points() { return {Point()}; }
+
+    const std::string m_card;
 };
 
 // While it lives, the folder (and everything in it) lies on a card, mounted at card (the folder
-// itself unless given), that has stopped answering about it: the dialogs' question about it is
-// held until the object goes, 30 s at most, while the rest of the card answers, as a card's root
-// does from the system's cache. (Only that question: the folder itself stays an ordinary one,
-// which Qt's own calls find answering.)
+// itself unless given), that has stopped answering about it: the dialogs' question about it, by
+// its path or through a link that leads there, is held until the object goes, 30 s at most,
+// while the rest of the card answers, as a card's root does from the system's cache. (Only that
+// question: the folder itself stays an ordinary one, which Qt's own calls find answering.)
 class SilentFolder {
 public:
     explicit SilentFolder(const QString& folder, const QString& card = QString())
@@ -101,6 +111,7 @@ public:
         const std::lock_guard lock(State().mutex);
         State().prefix = QFile::encodeName(QDir::cleanPath(folder)).toStdString();
         State().released = false;
+        State().held = 0;
         SetFolderStatCall(&HeldStat);
     }
     ~SilentFolder()
@@ -113,12 +124,20 @@ public:
     SilentFolder(const SilentFolder&) = delete;
     SilentFolder& operator=(const SilentFolder&) = delete;
 
+    // How many questions the card held so far.
+    int Held() const
+    {
+        const std::lock_guard lock(State().mutex);
+        return State().held;
+    }
+
 private:
     struct Shared {
         std::mutex mutex;
         std::condition_variable changed;
         std::string prefix;
         bool released = true;
+        int held = 0;
     };
     static Shared& State()
     {
@@ -130,12 +149,25 @@ private:
         {
             std::unique_lock lock(State().mutex);
             const std::string& prefix = State().prefix;
-            const std::string asked(path);
-            if (asked.compare(0, prefix.size(), prefix) == 0
-                && (asked.size() == prefix.size() || asked[prefix.size()] == '/'))
+            if (Under(path, prefix) || Under(Physical(path), prefix)) {
+                ++State().held;
                 State().changed.wait_for(lock, std::chrono::seconds(30), [] { return State().released; });
+            }
         }
         return ::stat(path, attributes);
+    }
+
+    static bool Under(const std::string& path, const std::string& folder)
+    {
+        return path.compare(0, folder.size(), folder) == 0 && (path.size() == folder.size() || path[folder.size()] == '/');
+    }
+    // Where path leads, its links followed; the path itself when it leads nowhere.
+    static std::string Physical(const char* path)
+    {
+        char* real = ::realpath(path, nullptr);
+        const std::string physical = real ? real : path;
+        std::free(real);
+        return physical;
     }
 
     CardMountPoint m_card;
