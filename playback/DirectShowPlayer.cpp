@@ -136,7 +136,14 @@ HRESULT CDirectShowPlayer::BuildGraph(bool)
         g_signal_connect(videoQueue, "running", G_CALLBACK(&CDirectShowPlayer::OnPicturesFlow), this);
     }
     m_videoBranch->Complete({videoQueue, MakeElement("h264parse"), m_videoDecoder, renderer->Element()});
-    m_audioBranch->Complete({MakeElement("queue"), MakeElement("aacparse"), m_audioDecoder, MakeElement("audioconvert"),
+    // The sound of a recording of one picture a second runs seconds ahead of the picture the
+    // video decoder needs before its first (it holds a few pictures back): a queue limited to a
+    // second of sound stops the splitter there, and the first picture never comes. Its sound
+    // is held by size only (the queue's 10 MB, minutes of a recorder's AAC).
+    GstElement* soundQueue = MakeElement("queue");
+    if (soundQueue)
+        g_object_set(soundQueue, "max-size-time", guint64(0), "max-size-buffers", 0u, nullptr);
+    m_audioBranch->Complete({soundQueue, MakeElement("aacparse"), m_audioDecoder, MakeElement("audioconvert"),
                              MakeElement("audioresample"), m_basicAudio->Element(), m_audioRenderer});
     if (!m_videoBranch->complete || !m_audioBranch->complete)
         return REGDB_E_CLASSNOTREG; // a parser or converter of the platform is missing

@@ -117,6 +117,7 @@ const FootageCase kFootage[] = {
     {&kOlder, clips::Footage::Still, "older_still"},
     {&kOlder, clips::Footage::BlackAfterMoving, "older_black_after_moving"},
     {&kOlder, clips::Footage::ChangedCorner, "older_changed_corner"},
+    {&kOlder, clips::Footage::OneASecond, "older_one_a_second"},
     {&kNewer, clips::Footage::Still, "newer_still"},
     {&kNewer, clips::Footage::BlackAfterMoving, "newer_black_after_moving"},
     {&kNewer, clips::Footage::ChangedCorner, "newer_changed_corner"},
