@@ -391,8 +391,14 @@ void PairPlayback::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == m_openAnswerTimer.timerId()) {
         m_openAnswerTimer.stop();
-        if (m_phase == PairPhase::Opening && m_frontPlayer)
+        if (m_phase != PairPhase::Opening || !m_frontPlayer)
+            return;
+        // Only the card's answer says that it does not answer: an open that takes long on a card
+        // that answers (a busy machine, a recording the engine is slow to start) goes on.
+        if (m_frontPlayer->UnansweredReadMs() >= m_noAnswerMs)
             Act(PairPhaseWatch::OnCardSilent(Reading()));
+        else
+            m_openAnswerTimer.start(kPositionTimerInterval, this);
         return;
     }
     if (event->timerId() != m_positionTimer.timerId()) {

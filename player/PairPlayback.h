@@ -52,10 +52,10 @@ public:
 
     // Where Open learns whether a partner exists (without one no partner is ever taken).
     void SetRecordingLookup(RecordingLookup listed) { m_isListed = std::move(listed); }
-    // A card stops answering when the front player neither opens nor refuses the recording
-    // handed to it within ms, or when, while its engine says it plays, its position (which
-    // moved since the open) has not moved for ms, or the card has held its read for ms: then
-    // both players are closed and notAnswering is told.
+    // A card stops answering when it has held a read of the pair's for ms (as the card's own
+    // clock tells, while the front player opens or plays), or a player tells that it is silent:
+    // then both players are closed and notAnswering is told. A position that stands still, or
+    // an open that takes long, tells nothing of the card.
     void SetNoAnswerTimeout(int ms);
 
     // The two players, for the window's life (until Release).

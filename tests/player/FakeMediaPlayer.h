@@ -38,7 +38,8 @@ public:
     std::int64_t Position() override { return position; }
     bool Seek(std::int64_t ms) override { position = ms; shown.reset(); return true; }
     std::int64_t ShownTime() override { return shown.value_or(position); }
-    std::int64_t UnansweredReadMs() override { return unansweredMs; }
+    // A player whose card keeps its open waiting tells that the card holds its read.
+    std::int64_t UnansweredReadMs() override { return answers ? unansweredMs : std::int64_t(1) << 40; }
     bool SetRate(double value) override { rate = value; return true; }
     bool SetVolume(int level) override { volume = level; return true; }
     bool SetMute(bool value) override { muted = value; return true; }
