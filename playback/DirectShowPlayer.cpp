@@ -269,6 +269,7 @@ HRESULT CDirectShowPlayer::RenderSourcePins(REFERENCE_TIME from)
     }
     ++m_openSerial;
     m_starvation.Reset();
+    m_stoodForCard = false;
     // The pipeline prerolls at the recording's start before it can move; a recording opened
     // further on shows nothing until its picture there.
     ShowFrom(m_renderer, from);
@@ -423,6 +424,7 @@ HRESULT CDirectShowPlayer::RemoveSource()
     m_duration = -1;
     m_jumpedTo = -1;
     m_starvation.Reset();
+    m_stoodForCard = false;
     return S_OK;
 }
 
@@ -533,6 +535,7 @@ HRESULT CDirectShowPlayer::Play()
         return VFW_E_WRONG_STATE;
     if (m_starvation.Starved()) {
         m_state = PLAYER_WAITING_FOR_CARD; // the clock starts with the pictures
+        m_stoodForCard = true;
         return S_OK;
     }
     return Run();
@@ -540,13 +543,15 @@ HRESULT CDirectShowPlayer::Play()
 
 HRESULT CDirectShowPlayer::Run()
 {
-    // A pipeline held still runs on from where it was held, though its picture may stand
-    // further back: the pictures it had ran out before it was held. Its running time goes back
-    // to the picture's, so that the next picture is not late and dropped.
+    // A pipeline held still for the card runs on from where it was held, though its picture may
+    // stand further back: the pictures it had ran out before it was held. Its running time goes
+    // back to the picture's, so that the next picture is not late and dropped. One the user
+    // paused had its pictures: it runs on where it was paused.
     const GstClockTime picture = LastShown(m_renderer).runningTime;
     const GstClockTime held = gst_element_get_start_time(m_graph);
-    if (GST_CLOCK_TIME_IS_VALID(picture) && GST_CLOCK_TIME_IS_VALID(held) && picture < held)
+    if (m_stoodForCard && GST_CLOCK_TIME_IS_VALID(picture) && GST_CLOCK_TIME_IS_VALID(held) && picture < held)
         gst_element_set_start_time(m_graph, picture);
+    m_stoodForCard = false;
     const HRESULT hr = ChangeState(GST_STATE_PLAYING);
     if (SUCCEEDED(hr))
         m_state = PLAYER_RUNNING;
@@ -557,8 +562,10 @@ void CDirectShowPlayer::FollowTheCard()
 {
     const bool starved = m_starvation.Starved();
     if (m_state == PLAYER_RUNNING && starved) {
-        if (SUCCEEDED(ChangeState(GST_STATE_PAUSED)))
+        if (SUCCEEDED(ChangeState(GST_STATE_PAUSED))) {
             m_state = PLAYER_WAITING_FOR_CARD;
+            m_stoodForCard = true;
+        }
     } else if (m_state == PLAYER_WAITING_FOR_CARD && !starved) {
         Run();
     }

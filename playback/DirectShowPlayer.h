@@ -187,6 +187,7 @@ private:
     std::atomic<LONGLONG> m_jumpedTo {-1}; // where the last jump went, until the pipeline tells its position
     std::atomic<std::uint64_t> m_shownAtJump {0}; // the pictures shown before it; the next one is from there
     CPictureStarvation m_starvation;
+    bool m_stoodForCard = false; // held still for the card since it last ran
     bool m_endPosted = false; // the end message went out for the open recording
     std::atomic<long> m_openSerial {0}; // tells completions of one opened recording from another's
 
