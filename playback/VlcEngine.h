@@ -16,8 +16,9 @@
 // answering (CVlcFileSource::AbandonReads), so no call, the destructor included, waits for
 // the card.
 //
-// The time is that of the pictures shown (see CVlcPlaybackClock): it stands still with them
-// when the card stops answering, which the library does not report. A recording whose file
+// The time is that of the pictures shown (see CVlcPlaybackClock): it goes with every picture,
+// and stands still with the last one while the card holds the reads, which the library does
+// not report. A recording whose file
 // could not be read (the card failed or was pulled, the file shrank, or the card did not
 // answer) is told to the attached callback as libvlc_MediaPlayerEncounteredError, as the
 // library's own errors are (the library itself takes such a stream for one that ended);

@@ -15,9 +15,10 @@ constexpr int kRowAlignment = 32;
 // The largest picture taken: 8K UHD, well above any recorder's; the header of a damaged or
 // hostile file may claim anything.
 constexpr QSize kLargestPicture(7680, 4320);
-// The rows of the luma plane a picture's fingerprint reads: every sixteenth tells one picture
-// from the next (a camera's noise alone sets them apart, and a 720p picture still gives 45
-// rows) for a sixteenth of the reading, on the video thread of every picture shown.
+// The rows of the luma plane a picture's fingerprint reads: every sixteenth tells the library's
+// last picture shown again from a new one, for a sixteenth of the reading, on the video thread
+// of every picture shown. What it tells counts only while the card holds the reads (the clock's
+// SetCardHeld): a new picture may equal the last one, as on footage that does not move.
 constexpr int kFingerprintRowStep = 16;
 
 int AlignUp(int value)

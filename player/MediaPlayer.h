@@ -52,10 +52,9 @@ public:
     // stays that of the last picture after the player stopped for a card that did not answer.
     virtual std::int64_t ShownTime() { return Position(); }
     virtual bool Seek(std::int64_t ms) = 0;
-    // How long the card has held a read of the open recording without answering: 0 while it
-    // holds none, and for an engine that cannot tell (its position stands still with its
-    // pictures instead). Followed while the recording plays, an engine that has read far
-    // ahead asks the card itself now and then, so that a card that stopped is found out.
+    // How long the card has held a read of the open recording without answering (the card's own
+    // clock): 0 while it holds none. Followed while the recording plays, an engine that has read
+    // far ahead asks the card itself now and then, so that a card that stopped is found out.
     virtual std::int64_t UnansweredReadMs() { return 0; }
     // Whoever drives the pair tells the player to wait for the card (true: it stands at its
     // picture, whatever its recording's reads do meanwhile) and to play on (false: from the
