@@ -88,7 +88,7 @@ bool PairPlayback::OpenAgain(const BeforeOpening& beforeOpening)
         return OpenAt(m_chosenPath, m_chosenIsFront, beforeOpening, m_stoppedAt);
     // The front recording had ended early: the rear one plays on alone again, from where it
     // stood, and the front player stays idle.
-    Halt(true);
+    Halt(true, m_stoppedAt);
     m_beforeOpening = beforeOpening;
     m_lead = m_rearPlayer.get();
     return OpenChosen(m_stoppedAt);
@@ -96,7 +96,7 @@ bool PairPlayback::OpenAgain(const BeforeOpening& beforeOpening)
 
 bool PairPlayback::OpenAt(const QString& requestedPath, bool isFront, const BeforeOpening& beforeOpening, std::int64_t at)
 {
-    Halt(!requestedPath.isEmpty());
+    Halt(!requestedPath.isEmpty(), at);
     m_brokenFront.clear();
     m_beforeOpening = beforeOpening;
     m_chosenPath = requestedPath;
@@ -204,7 +204,7 @@ void PairPlayback::OnOpenFailed(const CMediaPlayer* player)
         OnRearCannotPlay();
 }
 
-void PairPlayback::Halt(bool reopening)
+void PairPlayback::Halt(bool reopening, std::int64_t standsAt)
 {
     m_doubleRate = false;
     HaltPlayers(reopening);
@@ -212,7 +212,7 @@ void PairPlayback::Halt(bool reopening)
     // halted one first would make it seek, and wait for a card that may have stopped answering.
     if (!reopening)
         ApplyRate();
-    SetSeekable(false);
+    SetSeekable(false, standsAt);
 }
 
 void PairPlayback::HaltPlayers(bool reopening)
@@ -267,14 +267,14 @@ void PairPlayback::Start()
     emit started();
 }
 
-void PairPlayback::SetSeekable(bool seekable)
+void PairPlayback::SetSeekable(bool seekable, std::int64_t standsAt)
 {
     if (seekable && m_frontPlayer) {
         StartPositionTimer(kPositionTimerInterval); // a time-reporting engine: watches for its stop
         emit seekableChanged(true, Duration());
     } else {
         StopPositionTimer();
-        emit seekableChanged(false, 0);
+        emit seekableChanged(false, standsAt);
     }
 }
 
@@ -554,7 +554,7 @@ void PairPlayback::CloseBoth(PairPhase closedAs)
     m_frontPlayer->Close();
     m_rearPlayer->Close();
     DropEventsOnTheirWay();
-    SetSeekable(false);
+    SetSeekable(false, closedAs == PairPhase::NotAnswering ? m_stoppedAt : 0);
 }
 
 bool PairPlayback::PlayRearInPlaceOfFront()

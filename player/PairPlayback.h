@@ -141,8 +141,9 @@ public:
 
 signals:
     void rateChanged(bool doubleRate);
-    // The front recording can be sought (to a length of duration) or not.
-    void seekableChanged(bool seekable, std::int64_t duration);
+    // The front recording can be sought (value: its length) or not (value: where the pair
+    // stands meanwhile: 0, or where a pair opened again after a stall is shown from).
+    void seekableChanged(bool seekable, std::int64_t value);
     // The play position of the leading recording while it plays, that of the picture shown
     // (the length may still be unknown: <= 0).
     void positionChanged(std::int64_t position, std::int64_t duration);
@@ -191,12 +192,14 @@ private:
     bool OpenAt(const QString& path, bool isFront, const BeforeOpening& beforeOpening, std::int64_t at);
     // Opens the files chosen (the rear one alone while it plays on), shown from at on.
     bool OpenChosen(std::int64_t at);
-    void Halt(bool reopening);
+    // standsAt: where the pair about to open is shown from.
+    void Halt(bool reopening, std::int64_t standsAt = 0);
     void HaltPlayers(bool reopening);
     void DropEventsOnTheirWay();
     void Start();
     void ApplyRate();
-    void SetSeekable(bool seekable);
+    // Not seekable, the pair stands at standsAt (where it opens next).
+    void SetSeekable(bool seekable, std::int64_t standsAt = 0);
     void SeekTo(std::int64_t ms);
     void OnOpened(const CMediaPlayer* player);
     void OnOpenFailed(const CMediaPlayer* player);

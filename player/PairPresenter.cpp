@@ -144,14 +144,18 @@ void PairPresenter::ShowCardNotAnswering()
 
 // --- Position bar and rate ---------------------------------------------------------------
 
-void PairPresenter::ShowSeekable(bool seekable, std::int64_t duration)
+void PairPresenter::ShowSeekable(bool seekable, std::int64_t value)
 {
     CxTrackBarCtrl* bar = m_controls.SeekBar();
     if (seekable) {
+        // The pair starts where the bar stands: 0, or where it opened again after a stall.
+        std::int64_t standsAt = 0;
+        bar->GetPos(&standsAt);
         bar->setEnabled(true);
-        bar->SetRange(0, duration, 0);
+        bar->SetRange(0, value, standsAt);
     } else {
-        bar->SetPos(0, -1);
+        // A pair opened again where it stood keeps the bar there while it opens.
+        bar->SetPos(value, -1);
         bar->setEnabled(false);
     }
 }

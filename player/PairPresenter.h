@@ -58,7 +58,7 @@ private:
     void ShowIdleWith(int textId);
     // Both views idle and say that the card does not answer; the bar stays where the pair stood.
     void ShowCardNotAnswering();
-    void ShowSeekable(bool seekable, std::int64_t duration);
+    void ShowSeekable(bool seekable, std::int64_t value);
     void ShowRate(bool doubleRate);
     void FollowPosition(std::int64_t position, std::int64_t duration);
     void ShowSought(std::int64_t position);

@@ -97,6 +97,9 @@ protected:
         m_players.front->opened.clear();
         m_players.rear->opened.clear();
         PlayBy(way);
+        // The bar stays where the pair stood while it opens again and starts: it never goes
+        // back to the recording's start meanwhile.
+        EXPECT_EQ(BarPosition(), ms);
         EXPECT_EQ(m_players.front->opened, QStringList {Path(front)});
         EXPECT_EQ(m_players.rear->opened, QStringList {Path(rear)});
         for (const FakeMediaPlayer* player : {m_players.front, m_players.rear}) {
