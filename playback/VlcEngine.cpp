@@ -19,10 +19,13 @@ constexpr libvlc_event_e kEvents[] = {libvlc_MediaPlayerTimeChanged, libvlc_Medi
                                       libvlc_MediaPlayerOpening,     libvlc_MediaPlayerPlaying,
                                       libvlc_MediaPlayerVout,        libvlc_MediaPlayerPaused,
                                       libvlc_MediaPlayerEncounteredError, libvlc_MediaPlayerPausableChanged};
-// The events that start and stop the play time.
+// The events that start and stop the play time, and the library's own time.
 constexpr libvlc_event_e kClockEvents[] = {libvlc_MediaPlayerPlaying, libvlc_MediaPlayerPaused,
                                            libvlc_MediaPlayerStopped, libvlc_MediaPlayerEndReached,
-                                           libvlc_MediaPlayerEncounteredError};
+                                           libvlc_MediaPlayerEncounteredError, libvlc_MediaPlayerTimeChanged};
+// A media shown from a position: the library's time, once it moved there, lies at most this far
+// before it (it moves to the key picture before the position, a recorder's second or less).
+constexpr std::int64_t kStartReachedWithinMs = 2000;
 
 // A card answers each read request in 0.5-2 ms, one at a time, and the library's file access
 // asks for every sample on its own (about a hundred requests to a recording's first picture).
@@ -215,16 +218,24 @@ bool CVlcEngine::SetMedia(const char* utf8Path, std::int64_t fromMs)
     m_clock.Reset();
     if (fromMs > 0)
         m_clock.Restart(fromMs);
-    m_holdFirstPicture = fromMs > 0;
+    m_libraryTime = -1;
+    m_holdBeforeMs = fromMs > 0 ? std::max<std::int64_t>(1, fromMs - kStartReachedWithinMs) : -1;
     return true;
 }
 
 bool CVlcEngine::ShowsPicture()
 {
-    // The library decodes and shows the picture it reads first before it applies the media's
-    // start time, and its time reads 0 until well after it moved (so it cannot tell where a
-    // picture stands): a media opened to be shown from a position holds back just that one.
-    return !m_holdFirstPicture.exchange(false);
+    // The library decodes and shows what it reads first before it applies the media's start
+    // time, which it does as a seek once it has read some (on a slow card, seconds later): a
+    // media opened to be shown from a position holds its pictures back until the library's
+    // time tells that it moved there.
+    const std::int64_t holdBefore = m_holdBeforeMs.load();
+    if (holdBefore < 0)
+        return true;
+    if (m_libraryTime.load() < holdBefore)
+        return false;
+    m_holdBeforeMs = -1;
+    return true;
 }
 
 void CVlcEngine::SetMediaFailed()
@@ -251,11 +262,16 @@ void CVlcEngine::SetMediaFailed()
 
 void CVlcEngine::OnPlayerEvent(const libvlc_event_t* event, void* engine)
 {
-    CVlcPlaybackClock& clock = static_cast<CVlcEngine*>(engine)->m_clock;
-    if (event->type == libvlc_MediaPlayerPlaying)
-        clock.Resume();
-    else
-        clock.Pause();
+    auto* self = static_cast<CVlcEngine*>(engine);
+    if (event->type == libvlc_MediaPlayerTimeChanged) {
+        // Only the media shown now moves where its pictures are held back to.
+        if (self->m_haltsDone.load() == self->m_haltsAsked.load())
+            self->m_libraryTime = event->u.media_player_time_changed.new_time;
+    } else if (event->type == libvlc_MediaPlayerPlaying) {
+        self->m_clock.Resume();
+    } else {
+        self->m_clock.Pause();
+    }
 }
 
 void CVlcEngine::ReportReadError()
@@ -385,7 +401,7 @@ void CVlcEngine::SetTime(std::int64_t ms)
     if (!m_player)
         return;
     m_clock.Restart(std::max<std::int64_t>(0, ms));
-    m_holdFirstPicture = false; // a jump shows where it lands
+    m_holdBeforeMs = -1; // a jump shows where it lands
     Run([player = m_player, ms] {
         libvlc_media_player_set_time(player, ms);
         return 0;

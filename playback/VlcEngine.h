@@ -74,7 +74,7 @@ public:
     // False when the library could not make a media of the path (nothing plays then). The
     // library reads the file through a CVlcFileSource, whose read requests Reads() tells.
     // The library starts it at fromMs, and no picture before that is shown: the library shows
-    // its first picture before it has moved there.
+    // what it reads first before it has moved there.
     bool SetMedia(const char* utf8Path, std::int64_t fromMs = 0);
     // Drops the media after a failed open: nothing plays and the state reads libvlc_Error.
     void SetMediaFailed();
@@ -161,8 +161,10 @@ private:
     bool m_stopAsked = false; // Stop was the last word on playing
     std::atomic<unsigned> m_haltsAsked {0};
     std::atomic<unsigned> m_haltsDone {0};
-    // The media is shown from a position: the picture the library shows first is not.
-    std::atomic<bool> m_holdFirstPicture {false};
+    // The media is shown from a position: its pictures are held back until the library's time
+    // reached this (-1: none are); the library's time as it last told it.
+    std::atomic<std::int64_t> m_holdBeforeMs {-1};
+    std::atomic<std::int64_t> m_libraryTime {-1};
     std::atomic<int> m_waiting {0}; // calls posted and not finished
     QThreadPool m_calls;          // one thread: the calls, in order
 };

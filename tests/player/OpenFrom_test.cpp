@@ -10,12 +10,15 @@
 
 #include "playback/VideoPanel.h"
 #include "playback/VlcEngine.h"
+#include "platform/CardFile.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -26,16 +29,34 @@ namespace {
 
 constexpr int kOpenWait = 30000; // a busy two-core machine opens slowly
 
+// A slow card: every read of the recordings the players make waits a while first, so that the
+// engine's move to where it opens comes late (as on an SD card in a slow reader).
+class SlowReads {
+public:
+    SlowReads() { CCardFile::SetReadCall(&Read); }
+    ~SlowReads() { CCardFile::SetReadCall(nullptr); }
+    SlowReads(const SlowReads&) = delete;
+    SlowReads& operator=(const SlowReads&) = delete;
+
+private:
+    static ssize_t Read(int fd, void* buffer, std::size_t length, off_t offset)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        return ::pread(fd, buffer, length, offset);
+    }
+};
+
 struct Family {
     const char* name;
+    const char* extension;
     std::function<QString()> recording; // 12 s, 30 pictures a second
     std::function<std::unique_ptr<CMediaPlayer>(CVideoPanel*)> makePlayer;
 };
 
 const Family kFamilies[] = {
-    {"older", &clips::LongAviWithAudio,
+    {"older", "avi", &clips::LongAviWithAudio,
      [](CVideoPanel* panel) -> std::unique_ptr<CMediaPlayer> { return std::make_unique<CDirectShowMediaPlayer>(panel, true); }},
-    {"newer", &clips::LongMp4WithAudio,
+    {"newer", "mp4", &clips::LongMp4WithAudio,
      [](CVideoPanel* panel) -> std::unique_ptr<CMediaPlayer> { return std::make_unique<CVlcMediaPlayer>(panel); }},
 };
 
@@ -82,6 +103,28 @@ TEST_P(OpenFrom, NoPictureBeforeThePositionReachesTheView)
     for (std::size_t i = 0; i < pictures.size(); ++i)
         EXPECT_FALSE(pictures[i] == first) << "picture " << i << " shown is the recording's first";
     EXPECT_TRUE(clips::WaitUntil([&] { return player->Position() >= 6000; }, kOpenWait)) << player->Position();
+}
+
+// On a slow card the engine moves to where it opens seconds after it read the recording's
+// start: nothing of that start reaches the view meanwhile, whatever it decoded of it.
+TEST_P(OpenFrom, NoEarlierPictureReachesTheViewFromASlowCard)
+{
+    const Family& family = GetParam();
+    const QString recording = clips::Counted(family.extension);
+    ASSERT_FALSE(recording.isEmpty()) << "ffmpeg could not make the clip";
+    std::unique_ptr<CMediaPlayer> player = family.makePlayer(&panel);
+    const SlowReads slowCard;
+    PicturesShown shown(panel);
+    ASSERT_TRUE(player->OpenFrom(recording, true, 20000));
+    ASSERT_TRUE(player->Play());
+    ASSERT_TRUE(clips::WaitUntil([&] { return shown.Count() >= 10; }, kOpenWait));
+    player->Stop();
+    const std::vector<QImage> pictures = shown.Pictures();
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const std::optional<int> number = clips::CountedPictureNumber(pictures[i]);
+        ASSERT_TRUE(number.has_value());
+        EXPECT_GE(*number, 20 * 30 - 2) << "picture " << i << " shown is from before the position";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFamilies, OpenFrom, ::testing::ValuesIn(kFamilies),
