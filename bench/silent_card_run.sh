@@ -100,6 +100,13 @@
 #                 after it, and how many were skipped between them (the views are recorded at 20
 #                 frames a second, the recordings hold 30: one or two are skipped between
 #                 recorded frames as the pair plays); whether the notice showed.
+#  footage        no card involved: a local folder whose first pair holds 12 s of footage that does
+#                 not move (still: one picture throughout; black: moving for 3 s, then black;
+#                 corner: a small light blinking in one corner; one_a_second: one picture a
+#                 second; all dark, with sound, made by ffmpeg under the model's names), its second
+#                 the card's first pair: play the first, and for each kind whether "The SD card
+#                 does not answer." showed, and when the next pair's pictures came (from the
+#                 double-click; the footage lasts 12 s).
 #  late_rear      play the first pair and, once the large view shows its first picture, stop the
 #                 card for --late-seconds: the front plays on from what it read ahead while the
 #                 rear's opening (or first reads) wait, so the intact pair's rear runs that far
@@ -131,7 +138,7 @@ stop_modes=reads,all
 stderr_seconds=360
 stall_seconds=2,5,10,30
 late_seconds=3
-runs=open_stopped,local_stopped,notice_local,linked_local,link_unlisted,page_burst,stop_playing,stall_answer,stall_space,stall_frames,late_rear,copy_sigterm,copy_stopped,copy_stall,stderr,next_pair,dialog_folder,open_root,dialog_routes
+runs=footage,open_stopped,local_stopped,notice_local,linked_local,link_unlisted,page_burst,stop_playing,stall_answer,stall_space,stall_frames,late_rear,copy_sigterm,copy_stopped,copy_stall,stderr,next_pair,dialog_folder,open_root,dialog_routes
 only=$runs
 . "$(dirname "$0")/real_card_lib.sh"
 while [ $# -gt 0 ]; do
@@ -742,6 +749,55 @@ run_stall_frames() { # the stall's seconds
   end_run
 }
 
+# A local folder (no card involved) whose first pair, named as the model's, holds 12 s of
+# footage that does not move (all of it dark, with sound), and whose second is the card's first.
+footage_folder=
+make_footage_folder() { # kind: still, black, corner or one_a_second
+  local video front extension
+  footage_folder=$work/footage/DCIM
+  rm -rf "$work/footage"
+  mkdir -p "$footage_folder"
+  for front in "$card"/DCIM/*_093000_F.*; do :; done
+  extension=${front##*.}
+  case "$1" in
+    still) video='color=c=0x203040:size=640x360:rate=30:duration=12' ;;
+    black) video='testsrc2=size=640x360:rate=30:duration=3,eq=brightness=-0.5,tpad=stop_mode=add:stop_duration=9:color=black' ;;
+    corner) video="color=c=0x202020:size=640x360:rate=30:duration=12,drawbox=x=630:y=1:w=4:h=2:color=white:t=fill:enable='lt(mod(n,30),15)'" ;;
+    one_a_second) video='testsrc2=size=640x360:rate=1:duration=12,eq=brightness=-0.5' ;;
+  esac
+  for camera in F R; do
+    ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "$video" -f lavfi -i 'sine=frequency=440:sample_rate=48000:duration=12' \
+      -c:v libx264 -preset ultrafast -bf 0 -g 15 -pix_fmt yuv420p -c:a aac -b:a 64k -shortest \
+      "$footage_folder/$(basename "${front%_F.*}")_$camera.$extension"
+  done
+  for camera in F R; do cp "$card"/DCIM/*_093100_"$camera".* "$footage_folder/"; done
+}
+
+run_footage() { # kind
+  local label="footage $1, 12 s" from
+  make_footage_folder "$1"
+  open_folder=$footage_folder
+  begin_run "$card" "$1"
+  open_folder=
+  open_card_folder "$name"
+  watch_start 4 || { put "$label: notice" "no frames"; end_run; return; }
+  from=$(now_ms)
+  double_click 760 "$(list_row_y 1)"
+  if watch_until notice_shown "$from" 14; then
+    put "$label: \"The SD card does not answer.\"" "shown after $found_ms ms"
+  else
+    put "$label: \"The SD card does not answer.\"" "not shown"
+  fi
+  skip_frames_before $((from + 4000))
+  if watch_until front_shown $((from + 4000)) 26; then
+    put "$label: the next pair's pictures after (ms)" "$((found_ms + 4000))"
+  else
+    put "$label: the next pair's pictures after (ms)" "not in 30 s"
+  fi
+  shot "$name"
+  end_run
+}
+
 run_late_rear() {
   begin_run "$card"
   local label="rear $late_seconds s late: notice as the intact pair ends (ms after the double-click)"
@@ -1198,6 +1254,9 @@ for model in ${models//,/ }; do
         stop_playing | stderr)
           "run_$run" "$card" "with sound" || true
           "run_$run" "$(sample_card "$model" 12 --no-sound)" "no sound" || true
+          ;;
+        footage)
+          for kind in still black corner one_a_second; do run_footage "$kind" || true; done
           ;;
         copy_stall | stall_space | stall_frames)
           for stall in ${stall_seconds//,/ }; do "run_$run" "$stall" || true; done
