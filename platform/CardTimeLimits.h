@@ -14,8 +14,9 @@ namespace CardTimeLimits {
 
 using std::chrono::milliseconds;
 
-// The players: a card that holds the playing pair's reads this long does not answer: both
-// views idle with "The SD card does not answer.". Only the reads tell it, never the pictures.
+// The players: a card that holds a recording's read this long does not answer: the pair, held,
+// says "The SD card does not answer." over both views until it answers. Only the card's answers
+// tell it, never the pictures.
 inline constexpr milliseconds kNoAnswer {4000};
 
 // A card that has held a call abandoned (by its caller, or its time limit) this long, counted
@@ -46,16 +47,14 @@ inline constexpr milliseconds kCardFileWrite {5000};
 inline constexpr milliseconds kStreamsFound {10000};
 inline constexpr milliseconds kFirstPicture {10000};
 
-// The newer family's file source asks the card itself once the media library has asked nothing
-// for kLibraryQuiet, while somebody followed the card within kFollowed; it looks kLibraryQuiet/4
-// apart.
-inline constexpr milliseconds kLibraryQuiet {500};
-inline constexpr milliseconds kFollowed {1000};
-// A card that has held a read of a playing recording this long holds it (CardWait::Held): the
-// pair waits for the card, both views standing at their pictures, and plays on from there once
-// it answers. Many times a healthy card's answer, and a few pictures' worth of what the players
-// read ahead, so that a card that answers never makes the pair wait.
+// A recording's read-ahead (playback/RecordingReadAhead.h) whose card call has waited this long
+// while what it read ahead runs low holds the pair (CardWait::Held): both views stand at their
+// pictures, and play on from there once it read ahead again. Many times a healthy card's answer,
+// so that a card that answers, however slowly, holds nothing while enough is read ahead.
 inline constexpr milliseconds kReadHeld {200};
+// A read-ahead whose card is silent (its calls fail at once, CCardState) asks it again this often;
+// the pair plays on within this of the card's answer.
+inline constexpr milliseconds kSilentCardAsked {50};
 
 // A copy of recordings that waits for a card (or its destination) that does not answer asks the
 // card's state this often whether the card's check found it answering; the copy goes on within

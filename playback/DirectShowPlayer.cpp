@@ -129,13 +129,7 @@ HRESULT CDirectShowPlayer::BuildGraph(bool)
     auto* renderer = static_cast<CAppSinkRenderer*>(m_renderer);
     CAvcDecoderFilter* pictures = m_avcDecoder.get();
     renderer->SetPictureListener([pictures](GstSample* sample) { pictures->PictureShown(sample); });
-    // The pictures run out when the queue behind the splitter does.
-    GstElement* videoQueue = MakeElement("queue");
-    if (videoQueue) {
-        g_signal_connect(videoQueue, "underrun", G_CALLBACK(&CDirectShowPlayer::OnPicturesRanOut), this);
-        g_signal_connect(videoQueue, "running", G_CALLBACK(&CDirectShowPlayer::OnPicturesFlow), this);
-    }
-    m_videoBranch->Complete({videoQueue, MakeElement("h264parse"), m_videoDecoder, renderer->Element()});
+    m_videoBranch->Complete({MakeElement("queue"), MakeElement("h264parse"), m_videoDecoder, renderer->Element()});
     // The sound of a recording of one picture a second runs seconds ahead of the picture the
     // video decoder needs before its first (it holds a few pictures back): a queue limited to a
     // second of sound stops the splitter there, and the first picture never comes. Its sound
@@ -212,6 +206,9 @@ HRESULT CDirectShowPlayer::ChooseVideoRenderer()
 HRESULT CDirectShowPlayer::OpenFile(const QString& path, bool withAudio, REFERENCE_TIME from)
 {
     RemoveSource();
+    // What the new recording's source tells from its making on is this recording's.
+    ++m_openSerial;
+    m_sourceMissing = false;
     HRESULT hr = S_OK;
     // Whether the file is there the source finds out as it opens it, on a thread that a silent
     // card does not keep: even asking for the file's kind could wait on the card for good.
@@ -240,10 +237,8 @@ HRESULT CDirectShowPlayer::OpenFile(const QString& path, bool withAudio, REFEREN
     if (FAILED(hr) && m_source) {
         // The source's threads stop before it is asked why the recording did not open.
         gst_element_set_state(m_graph, GST_STATE_NULL);
-        if (CReadAheadSource::FoundNoFile(m_source))
+        if (m_sourceMissing)
             hr = HRESULT_FILE_NOT_FOUND;
-        else if (CReadAheadSource::LastAnswer(m_source) == CardAnswer::NotAnswering)
-            hr = HRESULT_DEVICE_NOT_READY;
     }
     if (!withAudio) {
         const HRESULT muted = SetMute(true); // also after a failure; the result stays the open's
@@ -267,9 +262,6 @@ HRESULT CDirectShowPlayer::RenderSourcePins(REFERENCE_TIME from)
         m_padsDone = false;
         m_streamError = false;
     }
-    ++m_openSerial;
-    m_starvation.Reset();
-    m_stoodForCard = false;
     // The pipeline prerolls at the recording's start before it can move; a recording opened
     // further on shows nothing until its picture there.
     ShowFrom(m_renderer, from);
@@ -293,6 +285,8 @@ HRESULT CDirectShowPlayer::RenderSourcePins(REFERENCE_TIME from)
         return E_FAIL;
     gint64 duration = -1;
     m_duration = gst_element_query_duration(m_graph, GST_FORMAT_TIME, &duration) && duration >= 0 ? duration / 100 : -1;
+    if (m_duration > 0)
+        CReadAheadSource::SetLength(m_source, m_duration / 10000); // reads ahead by its byte rate
     return S_OK;
 }
 
@@ -347,24 +341,6 @@ void CDirectShowPlayer::OnNoMorePads(GstElement*, gpointer data)
     self->m_openChanged.notify_all();
 }
 
-void CDirectShowPlayer::OnPicturesRanOut(GstElement*, gpointer data)
-{
-    auto* self = static_cast<CDirectShowPlayer*>(data);
-    self->StarvationChanged(self->m_starvation.QueueEmpty(true));
-}
-
-void CDirectShowPlayer::OnPicturesFlow(GstElement*, gpointer data)
-{
-    auto* self = static_cast<CDirectShowPlayer*>(data);
-    self->StarvationChanged(self->m_starvation.QueueEmpty(false));
-}
-
-void CDirectShowPlayer::StarvationChanged(bool changed)
-{
-    if (changed && m_mediaEvent)
-        m_mediaEvent->Notify(EC_BUFFERING_DATA, m_starvation.Starved(), m_openSerial.load());
-}
-
 GstBusSyncReply CDirectShowPlayer::OnBusMessage(GstBus*, GstMessage* message, gpointer data)
 {
     // Runs on whichever thread posts; it only records the event and posts the notification.
@@ -374,24 +350,31 @@ GstBusSyncReply CDirectShowPlayer::OnBusMessage(GstBus*, GstMessage* message, gp
         if (self->m_mediaEvent)
             self->m_mediaEvent->Notify(EC_COMPLETE, S_OK, self->m_openSerial.load());
         break;
-    case GST_MESSAGE_BUFFERING: {
-        // Only the file source buffers: the card holds its read below 100 %. The driving thread
-        // hears of each change, starving or not: the pair waits for the card with it.
-        gint percent = 100;
-        gst_message_parse_buffering(message, &percent);
-        self->m_starvation.SourceWaits(percent < 100);
-        self->StarvationChanged(true);
+    case GST_MESSAGE_ELEMENT:
+        // How the card stands with the recording, as its read-ahead tells it: the driving thread
+        // hears each change, in order.
+        if (const std::optional<CardWait> wait = CReadAheadSource::CardWaitOf(message); wait && self->m_mediaEvent) {
+            {
+                const std::lock_guard lock(self->m_cardWaitsMutex);
+                self->m_cardWaits.push_back({*wait, self->m_openSerial.load()});
+            }
+            self->m_mediaEvent->Notify(EC_CARD_WAIT, LONG_PTR(*wait), self->m_openSerial.load());
+        }
         break;
-    }
     case GST_MESSAGE_ERROR: {
         {
             std::lock_guard lock(self->m_openMutex);
             self->m_streamError = true;
             self->m_openChanged.notify_all();
         }
-        const HRESULT why = CReadAheadSource::TellsCardNotAnswering(message) ? HRESULT_DEVICE_NOT_READY : E_FAIL;
+        GError* reason = nullptr;
+        gst_message_parse_error(message, &reason, nullptr);
+        if (reason && g_error_matches(reason, GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_NOT_FOUND))
+            self->m_sourceMissing = true;
+        if (reason)
+            g_error_free(reason);
         if (self->m_mediaEvent)
-            self->m_mediaEvent->Notify(EC_ERRORABORT, why, self->m_openSerial.load());
+            self->m_mediaEvent->Notify(EC_ERRORABORT, E_FAIL, self->m_openSerial.load());
         break;
     }
     default:
@@ -423,8 +406,6 @@ HRESULT CDirectShowPlayer::RemoveSource()
     }
     m_duration = -1;
     m_jumpedTo = -1;
-    m_starvation.Reset();
-    m_stoodForCard = false;
     return S_OK;
 }
 
@@ -529,61 +510,18 @@ HRESULT CDirectShowPlayer::ChangeState(GstState state)
 
 HRESULT CDirectShowPlayer::Play()
 {
-    if (m_state == PLAYER_WAITING_FOR_CARD)
-        return S_OK; // it plays on by itself once the card answers
     if (m_state != PLAYER_PAUSED && m_state != PLAYER_STOPPED)
         return VFW_E_WRONG_STATE;
-    if (m_starvation.Starved()) {
-        m_state = PLAYER_WAITING_FOR_CARD; // the clock starts with the pictures
-        m_stoodForCard = true;
-        return S_OK;
-    }
-    return Run();
-}
-
-HRESULT CDirectShowPlayer::Run()
-{
-    // A pipeline held still for the card runs on from where it was held, though its picture may
-    // stand further back: the pictures it had ran out before it was held. Its running time goes
-    // back to the picture's, so that the next picture is not late and dropped. One the user
-    // paused had its pictures: it runs on where it was paused.
-    const GstClockTime picture = LastShown(m_renderer).runningTime;
-    const GstClockTime held = gst_element_get_start_time(m_graph);
-    if (m_stoodForCard && GST_CLOCK_TIME_IS_VALID(picture) && GST_CLOCK_TIME_IS_VALID(held) && picture < held)
-        gst_element_set_start_time(m_graph, picture);
-    m_stoodForCard = false;
+    // From paused the pipeline's clock goes on where it stood: the picture shown is followed by
+    // the next, whatever time passed meanwhile.
     const HRESULT hr = ChangeState(GST_STATE_PLAYING);
     if (SUCCEEDED(hr))
         m_state = PLAYER_RUNNING;
     return hr;
 }
 
-void CDirectShowPlayer::FollowTheCard()
-{
-    const bool starved = m_starvation.Starved();
-    if (m_state == PLAYER_RUNNING && starved) {
-        if (SUCCEEDED(ChangeState(GST_STATE_PAUSED))) {
-            m_state = PLAYER_WAITING_FOR_CARD;
-            m_stoodForCard = true;
-        }
-    } else if (m_state == PLAYER_WAITING_FOR_CARD && !starved) {
-        Run();
-    }
-}
-
-void CDirectShowPlayer::HoldForCard(bool hold)
-{
-    m_starvation.PairHolds(hold);
-    if (m_source)
-        FollowTheCard();
-}
-
 HRESULT CDirectShowPlayer::Pause()
 {
-    if (m_state == PLAYER_WAITING_FOR_CARD) {
-        m_state = PLAYER_PAUSED; // held still already; it stays so when the card answers
-        return S_OK;
-    }
     if (m_state != PLAYER_RUNNING)
         return VFW_E_WRONG_STATE;
     const HRESULT hr = ChangeState(GST_STATE_PAUSED);
@@ -594,7 +532,7 @@ HRESULT CDirectShowPlayer::Pause()
 
 HRESULT CDirectShowPlayer::Stop()
 {
-    if (m_state != PLAYER_RUNNING && m_state != PLAYER_PAUSED && m_state != PLAYER_WAITING_FOR_CARD)
+    if (m_state != PLAYER_RUNNING && m_state != PLAYER_PAUSED)
         return VFW_E_WRONG_STATE;
     // A stopped graph keeps its position, duration and picture size, and shows the picture
     // at a new position when asked: the pipeline stays prerolled.
@@ -725,6 +663,17 @@ HRESULT CDirectShowPlayer::ApplyVolume()
     return m_basicAudio->put_Volume(m_muted ? CBasicAudio::kSilence : m_volume);
 }
 
+std::vector<CardWait> CDirectShowPlayer::TakeCardWaits()
+{
+    std::vector<CardWait> waits;
+    const std::lock_guard lock(m_cardWaitsMutex);
+    for (const auto& [wait, serial] : m_cardWaits)
+        if (serial == m_openSerial.load())
+            waits.push_back(wait);
+    m_cardWaits.clear();
+    return waits;
+}
+
 HRESULT CDirectShowPlayer::ProcessGraphEvents()
 {
     if (!m_mediaEvent)
@@ -742,15 +691,12 @@ HRESULT CDirectShowPlayer::ProcessGraphEvents()
         }
         // The elements behind a source that stopped report their own errors after it: a card
         // that did not answer is told whichever came first.
-        if (code == EC_ERRORABORT && param2 == m_openSerial.load() && m_source
-            && (SUCCEEDED(streamError) || static_cast<HRESULT>(param1) == HRESULT_DEVICE_NOT_READY))
+        if (code == EC_ERRORABORT && param2 == m_openSerial.load() && m_source && SUCCEEDED(streamError))
             streamError = FAILED(static_cast<HRESULT>(param1)) ? static_cast<HRESULT>(param1) : E_FAIL;
         hr = m_mediaEvent->FreeEventParams(code, param1, param2);
         if (FAILED(hr))
             break;
     }
-    if (m_source && SUCCEEDED(streamError))
-        FollowTheCard();
     return FAILED(hr) ? hr : streamError;
 }
 

@@ -4,19 +4,18 @@
 // and AAC decoders, the audio renderer and the video renderer join it once in BuildGraph;
 // opening a recording adds a file source that reads ahead in large blocks, with the AVI
 // splitter, and links the splitter's streams to them.
-// A card that holds a read longer than the pictures read ahead last starves the pictures: the
-// player then waits with the card, as an application waits with a pipeline that buffers (it
-// pauses the pipeline itself, and plays it again once the pictures flow), so that the clock
-// does not run on without them and no picture is left out once the card answers. Meanwhile
-// it stands where its picture stands.
+// The file source reads the recording ahead of the splitter (CReadAheadSource): how the card
+// stands with it is drained with the graph's events, and the player decides nothing of it: the
+// pair holds the player (Pause) and lets it play on (Play), its clock going on from the picture
+// that stood.
 // Times are 100-nanosecond units. One thread at a time drives the player: its holder's (the
 // window's player opens and closes recordings on a thread of its own, and drives the rest on
 // the UI thread); the pipeline's threads reach the program only through the notification
 // message posted to the event window.
 
+#include "platform/CardAnswer.h"
 #include "platform/Win32Types.h"
 #include "platform/WindowMessages.h"
-#include "playback/PictureStarvation.h"
 #include "playback/VideoPanel.h"
 
 #include <gst/gst.h>
@@ -29,6 +28,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 class CAvcDecoderFilter;
 class CBasicAudio;
@@ -42,10 +43,6 @@ enum PlayerState : std::int32_t {
     PLAYER_PAUSED = 1,
     PLAYER_STOPPED = 2,
     PLAYER_NO_GRAPH = 3,
-    // Playing as asked, but held still by the player itself: the pictures ran out while the
-    // card holds the source's read. It plays on from the picture it stands at once the card
-    // answers.
-    PLAYER_WAITING_FOR_CARD = 4,
 };
 
 using REFERENCE_TIME = std::int64_t;
@@ -84,13 +81,6 @@ public:
     void AbandonReads();
     void ReadAgain();
 
-    // Play while the pictures starve for the card waits for the card (PLAYER_WAITING_FOR_CARD);
-    // Pause and Stop while waiting for it stay so once the card answers. HoldForCard makes the
-    // player wait so (true) while the card holds the reads of the pair's other recording, and
-    // lets it play on (false) from its picture; CardHeld tells whether the card holds this
-    // recording's own read (CardWait::Held, as its source tells it).
-    void HoldForCard(bool hold);
-    bool CardHeld() const { return m_starvation.SourceWaits(); }
     HRESULT Play();
     HRESULT Pause();
     HRESULT Stop();
@@ -106,11 +96,13 @@ public:
     HRESULT SetVolume(long volume);
     HRESULT SetMute(bool mute);
 
-    // Drains the graph's events: posts the end message once per opened recording, waits for
-    // the card or plays on as the pictures starve for it or flow again, and returns the error
-    // that stopped the open recording's streams when one is among them: a read error of the
-    // card, or HRESULT_DEVICE_NOT_READY when the card did not answer.
+    // Drains the graph's events: posts the end message once per opened recording, and returns
+    // the error that stopped the open recording's streams when one is among them.
     HRESULT ProcessGraphEvents();
+    // Each change of how the card stands with the recording opening or open since the last
+    // call, in order (an event announces them). Any thread: the opening thread may hold the
+    // engine meanwhile.
+    std::vector<CardWait> TakeCardWaits();
 
     HRESULT GetNativeVideoSize(std::int32_t* width, std::int32_t* height);
     HRESULT SetVideoPosition(const RECT* source, const RECT* destination);
@@ -142,10 +134,6 @@ private:
     void DisconnectDownstream();
     void ReleaseGraph();
     HRESULT ChangeState(GstState state);
-    // Sets the pipeline playing, its clock going on from the picture shown.
-    HRESULT Run();
-    // Waits for the card while the pictures starve for it, and plays on once they flow.
-    void FollowTheCard();
     HRESULT Seek(double rate, REFERENCE_TIME position);
     bool WaitForPreroll();
     // The recording's source from now on (null: none); our reference is handed over.
@@ -154,10 +142,6 @@ private:
     static void OnPadAdded(GstElement* splitter, GstPad* pad, gpointer self);
     static void OnNoMorePads(GstElement* splitter, gpointer self);
     static GstBusSyncReply OnBusMessage(GstBus* bus, GstMessage* message, gpointer self);
-    static void OnPicturesRanOut(GstElement* queue, gpointer self);
-    static void OnPicturesFlow(GstElement* queue, gpointer self);
-    // Streaming threads: tells the driving thread when the starvation changed.
-    void StarvationChanged(bool changed);
 
     PlayerState m_state = PLAYER_NO_GRAPH;
     QPointer<CVideoPanel> m_videoWindow; // a panel gone before the player is not drawn into
@@ -186,8 +170,9 @@ private:
     LONGLONG m_duration = -1;
     std::atomic<LONGLONG> m_jumpedTo {-1}; // where the last jump went, until the pipeline tells its position
     std::atomic<std::uint64_t> m_shownAtJump {0}; // the pictures shown before it; the next one is from there
-    CPictureStarvation m_starvation;
-    bool m_stoodForCard = false; // held still for the card since it last ran
+    std::atomic<bool> m_sourceMissing {false}; // the recording's source found no file
+    std::mutex m_cardWaitsMutex;
+    std::vector<std::pair<CardWait, long>> m_cardWaits; // told, with the serial of their recording
     bool m_endPosted = false; // the end message went out for the open recording
     std::atomic<long> m_openSerial {0}; // tells completions of one opened recording from another's
 

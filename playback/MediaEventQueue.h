@@ -18,7 +18,8 @@ constexpr long EC_COMPLETE = 0x01;
 constexpr long EC_USERABORT = 0x02;
 constexpr long EC_ERRORABORT = 0x03;
 constexpr long EC_VIDEO_SIZE_CHANGED = 0x0A;
-constexpr long EC_BUFFERING_DATA = 0x11; // param1: the pictures starve (TRUE) or flow again (FALSE)
+// param1: how the card stands with the open recording (CardWait), as its read-ahead tells it.
+constexpr long EC_CARD_WAIT = 0x8001;
 
 class CMediaEventQueue {
 public:

@@ -1,7 +1,6 @@
 #include "playback/ReadAheadSource.h"
 
-#include "playback/BlockReader.h"
-#include "playback/CardWaitWatch.h"
+#include "playback/RecordingReadAhead.h"
 
 #include <gst/base/gstbasesrc.h>
 
@@ -9,38 +8,15 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
-#include <optional>
+#include <memory>
 
 namespace {
-
-// Tells the pipeline while the card holds the source's calls (CCardWaitWatch), as a source
-// that buffers does: 0 % once a call is held, 100 % once the card answered it.
-class CardWaitMessages : public CCardBlockFile::CallWatch {
-public:
-    GstElement* source = nullptr; // the element holding this
-
-    void Asked() override { m_watch.Asked(); }
-    void Answered() override { m_watch.Answered(); }
-    void ReadServed(std::uint64_t, std::size_t, std::int64_t) override {}
-
-private:
-    void Post(gint percent) { gst_element_post_message(source, gst_message_new_buffering(GST_OBJECT(source), percent)); }
-
-    CCardWaitWatch m_watch {CCardWaitWatch::PlayerLimits(),
-                            [this](CardWait wait) { Post(wait == CardWait::Answering ? 100 : 0); }};
-};
 
 // What the element holds besides its GStreamer parts; made and freed with the element.
 struct SourceState {
     QByteArray path; // in the file system's encoding
-    CardWaitMessages cardWait;
-    std::optional<CCardBlockFile> file; // made with the element, opened while started
+    std::unique_ptr<CRecordingReadAhead> readAhead; // made with the element, for the recording's life
     std::uint64_t size = 0;
-    // Orders the player's abandoning with the base class's starts and flushes: a file abandoned
-    // stays so, whatever the pipeline does next.
-    std::mutex mutex;
-    bool playerAbandoned = false;
 };
 
 } // namespace
@@ -63,21 +39,7 @@ SourceState& State(GstBaseSrc* src)
     return *reinterpret_cast<TavoReadAheadSource*>(src)->state;
 }
 
-// The error domain of a card that does not answer: no GStreamer domain says "wait for the
-// device", and a resource error (an audio sink's busy device) must not be taken for it.
-GQuark CardErrorDomain()
-{
-    return g_quark_from_static_string("tavo-card-not-answering-quark");
-}
-constexpr gint kCardNotAnswering = 1;
-
-void PostCardNotAnswering(GstBaseSrc* src, const char* what)
-{
-    const SourceState& state = State(src);
-    gst_element_message_full(GST_ELEMENT(src), GST_MESSAGE_ERROR, CardErrorDomain(), kCardNotAnswering,
-                             g_strdup("The card does not answer."),
-                             g_strdup_printf("%s: %s", state.path.constData(), what), __FILE__, GST_FUNCTION, __LINE__);
-}
+constexpr const char* kCardWaitMessage = "tavo-card-wait";
 
 std::uint32_t Le32(const std::uint8_t* p)
 {
@@ -120,45 +82,40 @@ void HideDataStreams(std::uint8_t* data, std::uint64_t size)
 gboolean Start(GstBaseSrc* src)
 {
     SourceState& state = State(src);
-    {
-        // A flush left over from a stop before does not hold the new start; a file the player abandoned does.
-        const std::lock_guard lock(state.mutex);
-        if (state.playerAbandoned)
-            return FALSE;
-        state.file->ReadAgain();
+    switch (state.readAhead->WaitOpened(&state.size)) {
+    case CRecordingReadAhead::Outcome::Done:
+        return TRUE;
+    case CRecordingReadAhead::Outcome::NoFile:
+        GST_ELEMENT_ERROR(src, RESOURCE, NOT_FOUND, (nullptr), ("%s: no such file", state.path.constData()));
+        break;
+    case CRecordingReadAhead::Outcome::Failed:
+        GST_ELEMENT_ERROR(src, RESOURCE, OPEN_READ, (nullptr), ("%s: cannot be opened", state.path.constData()));
+        break;
+    case CRecordingReadAhead::Outcome::Stopped:
+    case CRecordingReadAhead::Outcome::Interrupted:
+        // Let go by the player (or the pipeline stopping): whatever waits for the recording's
+        // streams stops waiting.
+        GST_ELEMENT_ERROR(src, RESOURCE, OPEN_READ, (nullptr), ("%s: let go", state.path.constData()));
+        break;
     }
-    // Opened on the file's own thread: letting the file go ends a wait for a silent card here too.
-    if (!state.file->Open(&state.size)) {
-        if (state.file->FoundNoFile())
-            GST_ELEMENT_ERROR(src, RESOURCE, NOT_FOUND, (nullptr), ("%s: no such file", state.path.constData()));
-        else if (state.file->LastAnswer() == CardAnswer::NotAnswering && !state.file->Abandoned())
-            PostCardNotAnswering(src, "not opened");
-        else
-            GST_ELEMENT_ERROR(src, RESOURCE, OPEN_READ, (nullptr), ("%s: cannot be opened", state.path.constData()));
-        return FALSE;
-    }
-    return TRUE;
+    return FALSE;
 }
 
-gboolean Stop(GstBaseSrc* src)
+gboolean Stop(GstBaseSrc*)
 {
-    State(src).file->Close();
-    return TRUE;
+    return TRUE; // the recording's reading lasts as long as the element; the player stops it
 }
 
 // The pipeline stops or flushes: the streaming thread must not wait for the card meanwhile.
 gboolean Unlock(GstBaseSrc* src)
 {
-    State(src).file->Abandon();
+    State(src).readAhead->Interrupt(true);
     return TRUE;
 }
 
 gboolean UnlockStop(GstBaseSrc* src)
 {
-    SourceState& state = State(src);
-    const std::lock_guard lock(state.mutex);
-    if (!state.playerAbandoned)
-        state.file->ReadAgain();
+    State(src).readAhead->Interrupt(false);
     return TRUE;
 }
 
@@ -183,32 +140,30 @@ GstFlowReturn Create(GstBaseSrc* src, guint64 offset, guint length, GstBuffer** 
             gst_buffer_unref(buffer);
         return GST_FLOW_ERROR;
     }
-    const std::int64_t got = state.file->Read(offset, map.data, length);
+    const CRecordingReadAhead::Result got = state.readAhead->Read(offset, map.data, length);
     gst_buffer_unmap(buffer, &map);
-    if (got <= 0) {
-        gst_buffer_unref(buffer);
-        if (got == 0)
-            return GST_FLOW_EOS; // at or past the end, or the file shrank since it was opened
-        bool playerAbandoned = false;
-        {
-            const std::lock_guard lock(state.mutex);
-            playerAbandoned = state.playerAbandoned;
-        }
-        // A read cut off by a flush or a stop is no error; the file the player abandoned is one, so that
-        // whatever waits for the recording's streams or pictures stops waiting.
-        if (state.file->Abandoned() && !playerAbandoned)
-            return GST_FLOW_FLUSHING;
-        if (!playerAbandoned && state.file->LastAnswer() == CardAnswer::NotAnswering) {
-            PostCardNotAnswering(src, "not read");
-            return GST_FLOW_ERROR;
-        }
-        GST_ELEMENT_ERROR(src, RESOURCE, READ, (nullptr),
-                          ("%s: %s", state.path.constData(), playerAbandoned ? "abandoned by the player" : "read error"));
-        return GST_FLOW_ERROR;
+    if (got.outcome == CRecordingReadAhead::Outcome::Done && got.count > 0) {
+        gst_buffer_resize(buffer, 0, gssize(got.count));
+        *out = buffer;
+        return GST_FLOW_OK;
     }
-    gst_buffer_resize(buffer, 0, gssize(got));
-    *out = buffer;
-    return GST_FLOW_OK;
+    gst_buffer_unref(buffer);
+    switch (got.outcome) {
+    case CRecordingReadAhead::Outcome::Done:
+        return GST_FLOW_EOS; // at or past the end, or the file shrank since it was opened
+    case CRecordingReadAhead::Outcome::Interrupted:
+        return GST_FLOW_FLUSHING; // a flush or a stop: no error
+    case CRecordingReadAhead::Outcome::Stopped:
+        // The player let the recording go: an error, so that whatever waits for its streams or
+        // pictures stops waiting.
+        GST_ELEMENT_ERROR(src, RESOURCE, READ, (nullptr), ("%s: let go", state.path.constData()));
+        return GST_FLOW_ERROR;
+    case CRecordingReadAhead::Outcome::NoFile:
+    case CRecordingReadAhead::Outcome::Failed:
+        break;
+    }
+    GST_ELEMENT_ERROR(src, RESOURCE, READ, (nullptr), ("%s: read error", state.path.constData()));
+    return GST_FLOW_ERROR;
 }
 
 void Finalize(GObject* object)
@@ -250,42 +205,45 @@ GstElement* CReadAheadSource::Make(const QString& path)
     auto* self = static_cast<TavoReadAheadSource*>(g_object_new(tavo_read_ahead_source_get_type(), nullptr));
     if (!self)
         return nullptr;
-    self->state->path = QFile::encodeName(path);
-    self->state->cardWait.source = GST_ELEMENT(self);
-    self->state->file.emplace(
-        self->state->path.toStdString(),
+    SourceState& state = *self->state;
+    state.path = QFile::encodeName(path);
+    GstElement* element = GST_ELEMENT(self);
+    // How the card stands with the recording reaches the player as a message of the source's:
+    // the pair holds both engines while the card holds what this one needs next.
+    auto told = [element](CardWait wait) {
+        GstStructure* fields = gst_structure_new(kCardWaitMessage, "wait", G_TYPE_INT, gint(wait), nullptr);
+        gst_element_post_message(element, gst_message_new_element(GST_OBJECT(element), fields));
+    };
+    state.readAhead = std::make_unique<CRecordingReadAhead>(
+        CRecordingReadAhead::OnCard(state.path.toStdString()), told,
         [](std::uint64_t start, unsigned char* bytes, std::size_t size) {
             if (start == 0)
                 HideDataStreams(bytes, size);
-        },
-        &self->state->cardWait);
-    return GST_ELEMENT(self);
+        });
+    return element;
 }
 
 void CReadAheadSource::AbandonReads(GstElement* source)
 {
-    SourceState& state = State(GST_BASE_SRC(source));
-    const std::lock_guard lock(state.mutex);
-    state.playerAbandoned = true;
-    state.file->Abandon();
+    State(GST_BASE_SRC(source)).readAhead->Stop();
 }
 
-bool CReadAheadSource::FoundNoFile(GstElement* source)
+void CReadAheadSource::SetLength(GstElement* source, std::int64_t ms)
 {
-    return State(GST_BASE_SRC(source)).file->FoundNoFile();
+    State(GST_BASE_SRC(source)).readAhead->SetLength(std::chrono::milliseconds(ms));
 }
 
-CardAnswer CReadAheadSource::LastAnswer(GstElement* source)
+CRecordingReadAhead::Served CReadAheadSource::Reads(GstElement* source)
 {
-    return State(GST_BASE_SRC(source)).file->LastAnswer();
+    return State(GST_BASE_SRC(source)).readAhead->Reads();
 }
 
-bool CReadAheadSource::TellsCardNotAnswering(GstMessage* error)
+std::optional<CardWait> CReadAheadSource::CardWaitOf(GstMessage* message)
 {
-    GError* reason = nullptr;
-    gst_message_parse_error(error, &reason, nullptr);
-    const bool notAnswering = reason && g_error_matches(reason, CardErrorDomain(), kCardNotAnswering);
-    if (reason)
-        g_error_free(reason);
-    return notAnswering;
+    const GstStructure* fields = gst_message_get_structure(message);
+    gint wait = 0;
+    if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_ELEMENT || !fields || !gst_structure_has_name(fields, kCardWaitMessage)
+        || !gst_structure_get_int(fields, "wait", &wait))
+        return std::nullopt;
+    return CardWait(wait);
 }

@@ -151,13 +151,13 @@ void CVlcEngine::SetHwnd(CVideoPanel* window)
             libvlc_media_tracks_release(tracks, count);
         libvlc_media_release(media);
         return size;
-    }, [this](bool repeated) {
+    }, [this] {
         // Called on the video thread for each picture: the pictures of a halted recording
         // are not shown, nor those before where it is shown from, and the play time follows
         // those that are.
         const bool showing = m_haltsDone.load() == m_haltsAsked.load() && ShowsPicture();
         if (showing)
-            m_clock.PictureShown(repeated);
+            m_clock.PictureShown();
         return showing;
     });
     output->Install(m_player);
@@ -215,6 +215,7 @@ bool CVlcEngine::SetMedia(const char* utf8Path, std::int64_t fromMs)
     m_source = std::move(source);
     m_mediaFailed = false;
     m_stopAsked = false;
+    m_lengthTold = false;
     m_clock.Reset();
     if (fromMs > 0)
         m_clock.Restart(fromMs);
@@ -281,9 +282,6 @@ void CVlcEngine::ReportReadError()
 
 void CVlcEngine::ReportCardWait(CardWait wait)
 {
-    // The clock hears it at once, on the source's thread: the library may show its last picture
-    // again from now on.
-    m_clock.SetCardHeld(wait != CardWait::Answering);
     Report(kCardWaitEvent, int(wait));
 }
 
@@ -380,7 +378,12 @@ void CVlcEngine::Stop()
 
 std::int64_t CVlcEngine::GetLength()
 {
-    return m_player && Idle() ? libvlc_media_player_get_length(m_player) : -1;
+    const std::int64_t length = m_player && Idle() ? libvlc_media_player_get_length(m_player) : -1;
+    if (length > 0 && m_source && !m_lengthTold) {
+        m_lengthTold = true;
+        m_source->SetLength(std::chrono::milliseconds(length)); // reads ahead by its byte rate
+    }
+    return length;
 }
 
 std::int64_t CVlcEngine::GetTime()
@@ -498,11 +501,6 @@ int CVlcEngine::SetAudioTrack(int track)
 CVlcFileSource::Served CVlcEngine::Reads() const
 {
     return m_source ? m_source->Reads() : CVlcFileSource::Served {};
-}
-
-std::int64_t CVlcEngine::UnansweredReadMs()
-{
-    return m_source ? m_source->Unanswered().count() : 0;
 }
 
 CVlcFileSource::ReadState CVlcEngine::SourceState() const

@@ -16,20 +16,15 @@
 // answering (CVlcFileSource::AbandonReads), so no call, the destructor included, waits for
 // the card.
 //
-// The time is that of the pictures shown (see CVlcPlaybackClock): it goes with every picture,
-// and stands still with the last one while the card holds the reads, which the library does
-// not report. A recording whose file
-// could not be read (the card failed or was pulled, the file shrank, or the card did not
-// answer) is told to the attached callback as libvlc_MediaPlayerEncounteredError, as the
-// library's own errors are (the library itself takes such a stream for one that ended);
-// SourceState tells which it was.
+// The time is that of the pictures shown (see CVlcPlaybackClock). A recording whose file could
+// not be read (the card failed or was pulled, the file shrank) is told to the attached callback
+// as libvlc_MediaPlayerEncounteredError, as the library's own errors are (the library itself
+// takes such a stream for one that ended); SourceState tells which it was.
 //
-// How the card stands with the recording's reads (CardWait, as its file source's reads tell
-// it) is told to the attached callback as an event of its own (kCardWaitEvent, CardWaitOf),
-// as a read error is. The engine decides nothing of it: the library's clock does not wait for
-// its reads, so whoever drives the player pauses it while the card holds them and moves it to
-// its last picture shown (ShownTime) when the card answers, else the pictures it decodes then
-// are late and dropped with all it had read ahead.
+// How the card stands with the recording's reads (CardWait, as its file source's read-ahead
+// tells it) is told to the attached callback as an event of its own (kCardWaitEvent,
+// CardWaitOf), as a read error is. The engine decides nothing of it: whoever drives the player
+// pauses it while the card holds what it needs next, and plays it on once enough is read ahead.
 
 #include "playback/VlcFileSource.h"
 #include "playback/VlcPlaybackClock.h"
@@ -110,12 +105,8 @@ public:
     bool GetPictureStatistics(int* displayed, int* lost);
     // Read requests made on the current media's file so far (none without media).
     CVlcFileSource::Served Reads() const;
-    // How long the card of the current media's file has held a call without answering
-    // (CVlcFileSource::Unanswered, which keeps the card asked while this is followed); 0
-    // without media.
-    std::int64_t UnansweredReadMs();
-    // How the current media's reads stand: after an error, whether its file was damaged or
-    // its card did not answer (Reading without media, or for an error of the library's own).
+    // How the current media's reads stand: after an error, whether its file was damaged
+    // (Reading without media, or for an error of the library's own).
     CVlcFileSource::ReadState SourceState() const;
 
     // Stops and media changes asked for, and those the library has carried out (from any
@@ -159,6 +150,7 @@ private:
     std::vector<std::unique_ptr<CVlcVideoOutput>> m_retiredOutputs;
 
     bool m_stopAsked = false; // Stop was the last word on playing
+    bool m_lengthTold = false; // the media's source knows its length
     std::atomic<unsigned> m_haltsAsked {0};
     std::atomic<unsigned> m_haltsDone {0};
     // The media is shown from a position: its pictures are held back until the library's time

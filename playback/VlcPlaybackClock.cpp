@@ -2,12 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-// Longer than the time between two pictures of a recording that the library plays on from
-// what it read ahead.
-constexpr auto kPicturesStopped = std::chrono::seconds(1);
-} // namespace
-
 void CVlcPlaybackClock::Reset()
 {
     std::lock_guard lock(m_mutex);
@@ -50,25 +44,16 @@ void CVlcPlaybackClock::SetRate(double rate)
     m_rate = rate > 0 ? rate : 1.0;
 }
 
-void CVlcPlaybackClock::PictureShown(bool repeated)
+void CVlcPlaybackClock::PictureShown()
 {
-    PictureShownAt(Clock::now(), repeated);
+    PictureShownAt(Clock::now());
 }
 
-void CVlcPlaybackClock::SetCardHeld(bool held)
+void CVlcPlaybackClock::PictureShownAt(Clock::time_point now)
 {
     std::lock_guard lock(m_mutex);
-    m_cardHeld = held;
-    if (held)
-        m_heldSincePicture = true;
-}
-
-void CVlcPlaybackClock::PictureShownAt(Clock::time_point now, bool repeated)
-{
-    std::lock_guard lock(m_mutex);
-    // A picture shown while paused is the one a seek landed on: the time stays. The library
-    // shows its last picture again while the card holds its reads: that is no time going on.
-    if (m_paused || (repeated && m_cardHeld))
+    // A picture shown while paused is the one a seek landed on: the time stays.
+    if (m_paused)
         return;
     if (m_waiting) {
         m_waiting = false;
@@ -77,14 +62,6 @@ void CVlcPlaybackClock::PictureShownAt(Clock::time_point now, bool repeated)
     }
     if (!m_running)
         return;
-    // After the card held the library's reads for a while without a picture, the pictures go
-    // on where they stopped, and so does the time. The pictures the library still had while the
-    // card held its reads come at their own pace, and count as ever.
-    if (m_heldSincePicture && now - m_lastPicture > kPicturesStopped) {
-        m_at = TimeAt(m_lastPicture);
-        m_since = now;
-    }
-    m_heldSincePicture = m_cardHeld;
     m_lastPicture = std::max(m_lastPicture, now);
 }
 

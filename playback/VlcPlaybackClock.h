@@ -6,11 +6,9 @@
 // a short recording, the last 15 s of a longer one). So the player keeps the time itself:
 // from where playing started or a seek landed, it goes with the wall clock at the play rate
 // once the first picture from there is on the screen, up to the moment of the last picture
-// shown, and it stands still while paused. Every picture the library shows is a picture of the
-// recording, whatever it looks like (a parked car at night is the same picture for minutes):
-// only while the card holds the library's reads (SetCardHeld, as the reads tell it) does the
-// last picture shown again count for nothing, and the first new picture after such a hold goes
-// on from the time of the last one.
+// shown, and it stands still while paused (the pair pauses the library while the card holds what
+// it needs next). Every picture the library shows is a picture of the recording, whatever it
+// looks like: a parked car at night is the same picture for minutes.
 //
 // Every operation may be called from any thread (the caller's, the library's event and
 // video threads); none waits for anything but the clock's own short lock.
@@ -33,16 +31,13 @@ public:
     // The library plays again: the time runs from the next picture shown.
     void Resume();
     void SetRate(double rate);
-    // The library's video output put a picture on the screen: the time goes on to it. repeated:
-    // it is the picture shown last, shown again.
-    void PictureShown(bool repeated = false);
-    // The card holds the library's reads, or answers again.
-    void SetCardHeld(bool held);
+    // The library's video output put a picture on the screen: the time goes on to it.
+    void PictureShown();
     // The time now, or none before the recording's first picture.
     std::optional<std::int64_t> Now() const { return NowAt(Clock::now()); }
     std::optional<std::int64_t> NowAt(Clock::time_point now) const;
     // Same, for a picture shown at a given moment (tests drive the clock with these).
-    void PictureShownAt(Clock::time_point now, bool repeated = false);
+    void PictureShownAt(Clock::time_point now);
 
 private:
     std::int64_t TimeAt(Clock::time_point now) const; // with the lock held
@@ -52,8 +47,6 @@ private:
     bool m_running = false;    // the time runs from m_since
     bool m_waiting = true;     // the next picture shown starts it running
     bool m_paused = false;
-    bool m_cardHeld = false;
-    bool m_heldSincePicture = false; // the card held the reads since the last new picture
     std::int64_t m_at = 0;     // the time at m_since, or while it stands still
     Clock::time_point m_since;
     Clock::time_point m_lastPicture; // shown while running: the time goes no further

@@ -99,11 +99,6 @@ std::int64_t CVlcPlayer::GetCurrentPosition()
     return m_engine->GetTime();
 }
 
-std::int64_t CVlcPlayer::GetUnansweredReadMs()
-{
-    return m_engine->UnansweredReadMs();
-}
-
 int CVlcPlayer::SetPosition(std::int64_t ms)
 {
     m_engine->SetTime(ms);

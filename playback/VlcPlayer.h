@@ -48,8 +48,6 @@ public:
     std::int64_t GetDuration();
     std::int64_t GetTime();
     std::int64_t GetCurrentPosition();
-    // How long the card has held a read of the recording without answering; 0 while it holds none.
-    std::int64_t GetUnansweredReadMs();
     int SetPosition(std::int64_t ms);
     int IsSeekable();
     int SetRate(float rate);

@@ -15,12 +15,6 @@ constexpr int kRowAlignment = 32;
 // The largest picture taken: 8K UHD, well above any recorder's; the header of a damaged or
 // hostile file may claim anything.
 constexpr QSize kLargestPicture(7680, 4320);
-// The rows of the luma plane a picture's fingerprint reads: every sixteenth tells the library's
-// last picture shown again from a new one, for a sixteenth of the reading, on the video thread
-// of every picture shown. What it tells counts only while the card holds the reads (the clock's
-// SetCardHeld): a new picture may equal the last one, as on footage that does not move.
-constexpr int kFingerprintRowStep = 16;
-
 int AlignUp(int value)
 {
     return (value + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
@@ -32,7 +26,6 @@ struct CVlcVideoOutput::Slot {
     GstBuffer* buffer = nullptr;    // the same memory, for the converter
     QImage image;                   // converted for the panel
     QRect covers;
-    std::size_t fingerprint = 0; // of the picture written into it
     bool locked = false;
 
     explicit Slot(std::size_t size)
@@ -51,7 +44,7 @@ struct CVlcVideoOutput::Slot {
 };
 
 CVlcVideoOutput::CVlcVideoOutput(std::shared_ptr<CVideoFrameSink> sink, std::function<QSize()> nativeSize,
-                                 std::function<bool(bool repeated)> showing)
+                                 std::function<bool()> showing)
     : m_sink(std::move(sink)), m_nativeSize(std::move(nativeSize)), m_showing(std::move(showing)),
       m_images(kConvertedPictures)
 {
@@ -117,7 +110,6 @@ unsigned CVlcVideoOutput::Format(void** opaque, char* chroma, unsigned* width, u
     self->m_slots = std::move(buffers);
     self->m_layout = layout;
     self->m_videoSize = native;
-    self->m_shownFingerprint.reset();
     return 1;
 }
 
@@ -153,7 +145,6 @@ void CVlcVideoOutput::Unlock(void* opaque, void* picture, void* const*)
     auto* self = static_cast<CVlcVideoOutput*>(opaque);
     auto* slot = static_cast<Slot*>(picture);
     std::lock_guard lock(self->m_mutex);
-    slot->fingerprint = self->Fingerprint(*slot);
     const CVideoFrameSink::Placement placement = self->m_sink->PlacementFor(self->m_videoSize);
     slot->image = QImage();
     if (placement.picture.isEmpty() || !slot->buffer)
@@ -172,7 +163,6 @@ void CVlcVideoOutput::Display(void* opaque, void* picture)
 {
     auto* self = static_cast<CVlcVideoOutput*>(opaque);
     CVideoFrameSink::Frame frame;
-    bool repeated = false;
     {
         std::lock_guard lock(self->m_mutex);
         auto* slot = static_cast<Slot*>(picture);
@@ -180,21 +170,7 @@ void CVlcVideoOutput::Display(void* opaque, void* picture)
         frame.image = std::move(slot->image);
         frame.covers = slot->covers;
         frame.videoSize = self->m_videoSize;
-        // While no new picture comes (the card holds the library's reads) the library shows
-        // its last one again, copied anew, several times a second.
-        repeated = self->m_shownFingerprint == slot->fingerprint;
-        self->m_shownFingerprint = slot->fingerprint;
     }
-    if (!frame.isNull() && (!self->m_showing || self->m_showing(repeated)))
+    if (!frame.isNull() && (!self->m_showing || self->m_showing()))
         self->m_sink->Present(std::move(frame));
-}
-
-std::size_t CVlcVideoOutput::Fingerprint(const Slot& slot) const
-{
-    const int stride = GST_VIDEO_INFO_PLANE_STRIDE(&m_layout, 0);
-    std::size_t fingerprint = 0;
-    for (int row = 0; row < m_videoSize.height(); row += kFingerprintRowStep)
-        fingerprint = qHashBits(slot.pixels + std::size_t(row) * std::size_t(stride), std::size_t(m_videoSize.width()),
-                                fingerprint);
-    return fingerprint;
 }

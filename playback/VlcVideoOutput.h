@@ -25,11 +25,10 @@ class CVlcVideoOutput {
 public:
     // nativeSize tells the picture's own size, as the container gives it (the decoder's
     // buffers may be taller, rounded up to whole macroblocks). showing (when given) is asked
-    // before each picture goes to the sink, and told whether it is the picture shown last,
-    // shown again (as the library does while no new one comes); while it answers false, the
-    // pictures are dropped: they belong to a recording already halted.
+    // before each picture goes to the sink; while it answers false, the pictures are dropped:
+    // they belong to a recording already halted.
     CVlcVideoOutput(std::shared_ptr<CVideoFrameSink> sink, std::function<QSize()> nativeSize,
-                    std::function<bool(bool repeated)> showing = {});
+                    std::function<bool()> showing = {});
     ~CVlcVideoOutput();
     CVlcVideoOutput(const CVlcVideoOutput&) = delete;
     CVlcVideoOutput& operator=(const CVlcVideoOutput&) = delete;
@@ -52,17 +51,14 @@ public:
 
 private:
     struct Slot;
-    // Of the luma written into slot (m_mutex held).
-    std::size_t Fingerprint(const Slot& slot) const;
 
     std::shared_ptr<CVideoFrameSink> m_sink;
     std::function<QSize()> m_nativeSize;
-    std::function<bool(bool repeated)> m_showing;
+    std::function<bool()> m_showing;
     std::mutex m_mutex; // the library's video threads only; never held by the UI thread
     std::vector<std::unique_ptr<Slot>> m_slots;
     GstVideoInfo m_layout {};
     QSize m_videoSize;         // native picture size
-    std::optional<std::size_t> m_shownFingerprint; // of the last picture shown
     CFrameConverter m_converter; // the video thread's
     CImagePool m_images;         // the pictures converted, the video thread's
 };

@@ -1,9 +1,6 @@
 #include "DirectShowMediaPlayer.h"
 
 #include "playback/VideoPanel.h"
-#include "platform/CardState.h"
-
-#include <QFile>
 
 #include <QFileInfo>
 #include <QtConcurrent>
@@ -49,9 +46,6 @@ bool CDirectShowMediaPlayer::OpenFrom(const QString& path, bool withAudio, std::
     request.position = request.from;
     request.withAudio = withAudio;
     m_readable = false;
-    m_cardHeldTold = false;
-    m_shownWhenCardStopped.reset();
-    m_path = QFile::encodeName(path).toStdString();
     if (m_opening) {
         // The one on its way is dropped when it arrives; only the last one handed over opens.
         // What the opening thread does meanwhile is of no use any more: it stops waiting for
@@ -94,8 +88,6 @@ void CDirectShowMediaPlayer::FinishOpening()
             Close(); // open after all: it goes now
     } else if (done.jumpTo) {
         FinishJump(done);
-    } else if (result == HRESULT_DEVICE_NOT_READY) {
-        emit CardNotAnswering();
     } else if (FAILED(result)) {
         emit OpenFailed();
     } else {
@@ -182,20 +174,9 @@ void CDirectShowMediaPlayer::DrainGraphEvents()
     // streams (the card failed under it) means it cannot be read any further, unless the card
     // did not answer; an error of a recording that never opened was told when it failed.
     const HRESULT stopped = m_player.ProcessGraphEvents();
-    if (SUCCEEDED(stopped) && m_readable && m_player.CardHeld() != m_cardHeldTold) {
-        m_cardHeldTold = !m_cardHeldTold;
-        emit CardWaitChanged(m_cardHeldTold ? CardWait::Held : CardWait::Answering);
-    }
     if (FAILED(stopped) && m_readable) {
-        // Closed, the engine knows no position: where its picture stood is kept.
-        const std::int64_t shown = Position();
         Close();
-        if (stopped == HRESULT_DEVICE_NOT_READY) {
-            m_shownWhenCardStopped = shown;
-            emit CardNotAnswering();
-        } else {
-            emit ReadFailed();
-        }
+        emit ReadFailed();
     }
 }
 
@@ -210,8 +191,6 @@ void CDirectShowMediaPlayer::ApplyAskedSettings(const Opening& asked)
 void CDirectShowMediaPlayer::Close()
 {
     m_readable = false;
-    m_cardHeldTold = false;
-    m_path.clear();
     m_next.reset();
     if (m_opening) {
         m_opening->closed = true; // closed as soon as it is open, which it need not wait for
@@ -269,8 +248,7 @@ MediaState CDirectShowMediaPlayer::State()
     if (const Opening* asked = Asked())
         return asked->closed ? MediaState::Stopped : asked->wanted;
     switch (m_player.GetState()) {
-    case PLAYER_RUNNING:
-    case PLAYER_WAITING_FOR_CARD: return MediaState::Playing; // the user's Play holds: the wait is the card's
+    case PLAYER_RUNNING: return MediaState::Playing;
     case PLAYER_PAUSED: return MediaState::Paused;
     case PLAYER_STOPPED: return MediaState::Stopped;
     case PLAYER_NO_GRAPH: break;
@@ -294,11 +272,6 @@ std::int64_t CDirectShowMediaPlayer::Position()
     return SUCCEEDED(m_player.GetCurrentPosition(&position)) ? position / kUnitsPerMs : -1;
 }
 
-std::int64_t CDirectShowMediaPlayer::ShownTime()
-{
-    return m_shownWhenCardStopped.value_or(Position());
-}
-
 bool CDirectShowMediaPlayer::Seek(std::int64_t ms)
 {
     if (Opening* asked = Asked()) {
@@ -310,18 +283,6 @@ bool CDirectShowMediaPlayer::Seek(std::int64_t ms)
     // The jump waits for the thread that reads the card.
     StartJump(ms, State(), std::nullopt);
     return true;
-}
-
-void CDirectShowMediaPlayer::WaitForCard(bool wait)
-{
-    // While it opens or jumps the engine is its thread's; it waits for its own reads there.
-    if (m_readable && !m_opening)
-        m_player.HoldForCard(wait);
-}
-
-std::int64_t CDirectShowMediaPlayer::UnansweredReadMs()
-{
-    return m_path.empty() ? 0 : CCardState::HeldFor(m_path).count();
 }
 
 bool CDirectShowMediaPlayer::SetRate(double rate)
@@ -417,6 +378,9 @@ bool CDirectShowMediaPlayer::event(QEvent* event)
 {
     switch (static_cast<int>(event->type())) {
     case WM_USER_MEDIA_EVENT:
+        // Told also while a recording opens: a card that holds its opening holds the pair's.
+        for (const CardWait wait : m_player.TakeCardWaits())
+            emit CardWaitChanged(wait);
         if (m_opening)
             m_graphEventsWaiting = true; // the engine is the opening thread's until it is open
         else

@@ -2,9 +2,8 @@
 // The older family's player behind the common player interface: a CDirectShowPlayer drawing
 // into one video view. The player's graph events are drained here, on the UI thread, as soon
 // as they are announced, so a player whose end nobody acts on (the rear view's) never lets
-// them pile up; an error that stops the open recording's streams is told as ReadFailed, or as
-// CardNotAnswering when the card did not answer (so is an opening the card did not answer).
-// How long the card has held a call is the card's own clock (CCardState::HeldFor).
+// them pile up; an error that stops the open recording's streams is told as ReadFailed. How the
+// card stands with the recording's reads (its file source's read-ahead) is told as it changes.
 //
 // Opening a recording waits for the file's streams and its first picture, which on an SD card
 // takes a good part of a second; so the player opens on a thread of its own, and the window
@@ -29,7 +28,6 @@
 #include <QThreadPool>
 
 #include <optional>
-#include <string>
 
 class CDirectShowMediaPlayer : public CMediaPlayer {
     Q_OBJECT
@@ -47,10 +45,7 @@ public:
     MediaState State() override;
     std::int64_t Duration() override;
     std::int64_t Position() override;
-    std::int64_t ShownTime() override;
     bool Seek(std::int64_t ms) override;
-    std::int64_t UnansweredReadMs() override;
-    void WaitForCard(bool wait) override;
     bool SetRate(double rate) override;
     bool SetVolume(int level) override;
     bool SetMute(bool mute) override;
@@ -110,8 +105,4 @@ private:
     std::optional<Opening> m_next;       // handed over while another was still opening
     bool m_graphEventsWaiting = false;   // announced while opening; drained once open
     bool m_readable = false;             // a recording is open and has not failed
-    std::string m_path;                  // the recording handed over last, until Close
-    bool m_cardHeldTold = false;         // CardWaitChanged told Held last, for the open recording
-    // Where the picture stood when the card stopped the recording, until the next open.
-    std::optional<std::int64_t> m_shownWhenCardStopped;
 };

@@ -117,7 +117,6 @@ void CMainDlgBase::CreateViewsAndPlayers()
     m_rearView->show();
     // Which files exist the last folder scan knows: opening a pair asks the card nothing.
     m_playback.SetRecordingLookup([this](const QString& path) { return RecordingList()->Rows().IsListed(path); });
-    m_playback.SetNoAnswerTimeout(m_options.cardAnswerMs);
     const MediaPlayerFactory& create = m_options.createPlayer;
     std::unique_ptr<CMediaPlayer> front = create ? create(m_frontView, true) : CreateFamilyPlayer(m_frontView, true);
     std::unique_ptr<CMediaPlayer> rear = create ? create(m_rearView, false) : CreateFamilyPlayer(m_rearView, false);

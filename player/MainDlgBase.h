@@ -36,6 +36,7 @@
 #include "app/DialogStartFolder.h"
 #include "app/MainRoutine.h"
 #include "app/ResourceManager.h"
+#include "platform/CardTimeLimits.h"
 #include "platform/ui/DialogItems.h"
 
 #include <QRect>
@@ -66,7 +67,7 @@ struct MainDlgOptions {
     std::function<MapPageOptions()> mapPage;        // empty: the user's map options
     SnapshotTargetChooser snapshotTarget;           // empty: the file or folder dialog
     CFramePrinter::PrinterSetup printerSetup;       // empty: the print dialog
-    int cardAnswerMs = PairPlayback::kDefaultNoAnswerMs; // a card silent this long does not answer
+    int cardAnswerMs = int(CardTimeLimits::kNoAnswer.count()); // a copy's card silent this long does not answer
 };
 
 class CMainDlgBase : public QWidget, public DialogItems {

@@ -47,21 +47,10 @@ public:
     virtual std::int64_t Duration() = 0;
     virtual std::int64_t Position() = 0;
     // The time of the last picture handed to the view; -1 before the first. An engine that
-    // reads ahead of its pictures, or keeps its time by a clock, may tell a position past it
-    // while the card holds its reads: where the pair stood is the picture the user saw. It
-    // stays that of the last picture after the player stopped for a card that did not answer.
+    // keeps its time by a clock may tell a position past it: where the pair stands is the
+    // picture the user sees.
     virtual std::int64_t ShownTime() { return Position(); }
     virtual bool Seek(std::int64_t ms) = 0;
-    // How long the card has held a read of the open recording without answering (the card's own
-    // clock): 0 while it holds none. Followed while the recording plays, an engine that has read
-    // far ahead asks the card itself now and then, so that a card that stopped is found out.
-    virtual std::int64_t UnansweredReadMs() { return 0; }
-    // Whoever drives the pair tells the player to wait for the card (true: it stands at its
-    // picture, whatever its recording's reads do meanwhile) and to play on (false: from the
-    // picture it shows, as the user last asked: a Play or Pause during the wait holds). A player
-    // whose engine waits for its own reads by itself (the older family's pipeline, which
-    // pauses while its pictures starve for the card) waits here only for the other one's.
-    virtual void WaitForCard(bool wait) = 0;
     virtual bool SetRate(double rate) = 0;
     // Volume as the volume bar holds it: 0 (silent) to 99 (loudest).
     virtual bool SetVolume(int level) = 0;
@@ -94,10 +83,8 @@ signals:
     // The open recording could not be read any further (the card failed or was pulled while
     // it played, or the engine reported an error after Opened); the player has stopped.
     void ReadFailed();
-    // The card holds the open recording's reads, or stopped answering: a stall, not damage (the
-    // recording may play again once the card answers). The player has stopped reading.
-    void CardNotAnswering();
-    // How the card stands with the open recording's reads changed (as the reads tell it).
+    // How the card stands with the recording opening or open changed (as its read-ahead tells
+    // it): whoever drives the pair holds the player (Pause) and lets it play on (Play).
     void CardWaitChanged(CardWait wait);
     // The engine reports the play position (the newer family's engine does, several times a
     // second while playing; the older family's player is polled with Position()).

@@ -16,7 +16,19 @@ void PairPhaseWatch::Restart()
 {
     m_selfPausedTicks = 0;
     m_reached = -1;
-    m_heldLead = m_heldRear = false;
+    m_lead = m_rear = CardWait::Answering;
+}
+
+void PairPhaseWatch::RearLeads()
+{
+    const CardWait rear = m_rear;
+    Restart();
+    m_lead = rear;
+}
+
+void PairPhaseWatch::RearLeaves()
+{
+    m_rear = CardWait::Answering;
 }
 
 void PairPhaseWatch::Reach(const PairReading& pair, std::int64_t position)
@@ -35,11 +47,7 @@ PairStep PairPhaseWatch::OnTick(const PairReading& pair)
         Reach(pair, pair.lead.position);
     // A polled engine tells its end itself; one that reports its time is watched for stopping
     // at the end.
-    if (m_reportsTime) {
-        if (const PairStep step = WatchEngineStop(pair); step != PairStep::Nothing)
-            return step;
-    }
-    return WatchProgress(pair);
+    return m_reportsTime ? WatchEngineStop(pair) : PairStep::Nothing;
 }
 
 PairStep PairPhaseWatch::WatchEngineStop(const PairReading& pair)
@@ -52,8 +60,8 @@ PairStep PairPhaseWatch::WatchEngineStop(const PairReading& pair)
     // A recording cut short (the card pulled while it was written, a file copied in part)
     // holds less than its header's length: the engine pauses for good where its pictures end,
     // far from that length. A pause of its own that lasts is that end; a pause for a moment
-    // (around a step's jump) is not.
-    if (pair.userPaused || WaitsForCard()) {
+    // (around a step's jump) is not; nor is one the pair holds for the card.
+    if (pair.userPaused || Stance(pair) != CardStance::Plays) {
         m_selfPausedTicks = 0;
         return PairStep::Nothing;
     }
@@ -67,35 +75,25 @@ PairStep PairPhaseWatch::WatchEngineStop(const PairReading& pair)
     return PairStep::Nothing;
 }
 
-PairStep PairPhaseWatch::WatchProgress(const PairReading& pair)
-{
-    // A card that stops answering under a playing recording gives no error: the engine waits
-    // in its read and says it plays. The card's own clock tells how long it has held the read
-    // (an engine that read far ahead asks the card itself while this is followed).
-    const PlayerReading& lead = pair.lead;
-    if (pair.phase == PairPhase::Opening || pair.userPaused || lead.state != MediaState::Playing)
-        return PairStep::Nothing;
-    return lead.heldMs >= m_noAnswerMs ? PairStep::GiveUpOnCard : PairStep::Nothing;
-}
-
 PairStep PairPhaseWatch::OnCardWait(const PairReading& pair, PairSide side, CardWait wait)
 {
     if (!Follows(pair.phase)) {
-        m_heldLead = m_heldRear = false;
+        m_lead = m_rear = CardWait::Answering;
         return PairStep::Nothing;
     }
-    if (wait == CardWait::Silent)
+    (side == PairSide::Lead ? m_lead : m_rear) = wait;
+    // An opening has nothing to stand at: one the card does not answer is given up on, and
+    // opened again as it stood once the card answers.
+    if (pair.phase == PairPhase::Opening && side == PairSide::Lead && wait == CardWait::Silent)
         return PairStep::GiveUpOnCard;
-    const bool waited = WaitsForCard();
-    (side == PairSide::Lead ? m_heldLead : m_heldRear) = wait == CardWait::Held;
-    // A pair still opening has nothing to stand at: its opening has a limit of its own.
-    if (pair.phase == PairPhase::Opening)
-        return PairStep::Nothing;
-    if (!waited && WaitsForCard())
-        return PairStep::WaitForCard;
-    if (waited && !WaitsForCard())
-        return PairStep::PlayOnFromShown;
     return PairStep::Nothing;
+}
+
+CardStance PairPhaseWatch::Stance(const PairReading& pair) const
+{
+    if (!Follows(pair.phase) || pair.phase == PairPhase::Opening || !WaitsForCard())
+        return CardStance::Plays;
+    return m_lead == CardWait::Silent || m_rear == CardWait::Silent ? CardStance::HoldsSilent : CardStance::Holds;
 }
 
 PairStep PairPhaseWatch::OnLeadTime(const PairReading& pair, std::int64_t ms)

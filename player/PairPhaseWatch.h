@@ -1,12 +1,17 @@
 #pragma once
 // Where the open recording pair stands, and what its players' reports make of it: the end of
 // the pair, a front recording that ended early (its rear plays on alone), a recording that
-// cannot be played, a card that holds the reads or stopped answering. Fed what the players
-// tell (their state, position, length, how the card stands with their reads) and what the user
-// asked (a pause), at each tick of the position timer and at each event; it answers what the
-// pair does next and does nothing itself: no players, no widgets.
+// cannot be played, a card that holds what a recording needs next or does not answer. Fed what
+// the players tell (their state, position, length, how the card stands with their read-ahead)
+// and what the user asked (a pause), at each tick of the position timer and at each event; it
+// answers what the pair does next and does nothing itself: no players, no widgets.
 // Only the card's answer to a read says that the card waits: a position that stands still (a
 // picture that does not change, one picture a second) is footage, never a card.
+//
+// The card's wait is one decision, taken from the set of the pair's recordings the card holds
+// (CardStance): both engines hold their pictures while any is held, and play on (as the user
+// last asked) once none is. It is taken again whenever the set or the pair changes: a wait told,
+// a recording that ends, fails or leaves, a new lead, a halt.
 
 #include "MediaPlayer.h"
 
@@ -20,7 +25,7 @@ enum class PairPhase {
     RearPlaysOn,  // the front recording ended early: the rear one plays on alone and leads
     Ended,        // the pair's end was told (once per recording)
     Failed,       // the leading recording cannot be played: both players are closed
-    NotAnswering, // the card stopped answering: both players are closed until the pair opens again
+    NotAnswering, // the card did not answer the pair's opening: both players are closed until it opens again
 };
 
 // What the pair does next.
@@ -30,9 +35,14 @@ enum class PairStep {
     LetRearPlayOn,  // the front recording ended early: the rear one plays on alone
     PlayRearInstead,// the front file cannot be played: its rear partner takes its place
     Fail,           // the leading recording cannot be played
-    GiveUpOnCard,   // the card stopped answering
-    WaitForCard,    // the card holds a read: both players stand at their pictures
-    PlayOnFromShown,// the card answers again: both play on from the pictures they show
+    GiveUpOnCard,   // the card did not answer the pair's opening
+};
+
+// How the open pair stands with the card.
+enum class CardStance {
+    Plays,       // the card holds nothing the pair needs: the engines play as the user last asked
+    Holds,       // the card holds what a recording needs next: both engines hold their pictures
+    HoldsSilent, // and has not answered past its no-answer limit: the views say so meanwhile
 };
 
 // Which player of the pair told something.
@@ -43,7 +53,6 @@ struct PlayerReading {
     MediaState state = MediaState::NoMedia;
     std::int64_t position = -1;
     std::int64_t length = -1;
-    std::int64_t heldMs = 0; // how long the card has held its read
 };
 
 // The pair as a watch sees it.
@@ -74,15 +83,17 @@ public:
     static constexpr int kSelfPausedAtAnEndMs = 1000;
 
     // engineReportsTime: the engine reports its time and end itself (and is only watched
-    // for stopping); tickMs: the interval of the ticks; noAnswerMs: how long the card may
-    // keep a playing recording without an answer.
-    PairPhaseWatch(bool engineReportsTime, int tickMs, int noAnswerMs)
-        : m_reportsTime(engineReportsTime), m_tickMs(tickMs), m_noAnswerMs(noAnswerMs) {}
-    void SetNoAnswerMs(int ms) { m_noAnswerMs = ms; }
+    // for stopping); tickMs: the interval of the ticks.
+    PairPhaseWatch(bool engineReportsTime, int tickMs) : m_reportsTime(engineReportsTime), m_tickMs(tickMs) {}
 
-    // A recording starts to lead (a new pair, or the rear one after an early front end):
-    // nothing seen so far counts.
+    // A new pair (or none): nothing seen so far counts.
     void Restart();
+    // The rear recording plays on alone after an early front end and leads: what the card
+    // holds of it still counts, the front's no more.
+    void RearLeads();
+    // The rear recording left the pair (it cannot be played): what the card holds of it no
+    // longer counts.
+    void RearLeaves();
 
     // A tick of the position timer.
     PairStep OnTick(const PairReading& pair);
@@ -95,33 +106,33 @@ public:
     static PairStep OnLeadCannotOpen(const PairReading& pair);
     // The leading recording could not be read any further.
     static PairStep OnLeadUnreadable(const PairReading& pair);
-    // The front player had no answer to its open within the no-answer time, or a player
-    // told that the card holds its reads.
+    // The card of the pair is silent before it opens (it holds a call given up on).
     static PairStep OnCardSilent(const PairReading& pair);
 
-    // A player told how the card stands with its reads. The pair waits while either player's
-    // reads are held, and plays on once both are answered; a silent card is given up on.
+    // A player told how the card stands with its recording. An opening the card does not
+    // answer past its limit is given up on; the rest is the stance's.
     PairStep OnCardWait(const PairReading& pair, PairSide side, CardWait wait);
-    // The pair waits for the card.
-    bool WaitsForCard() const { return m_heldLead || m_heldRear; }
+    // How the pair stands with the card now: a pair that opens, or is not followed, plays (its
+    // opening has the rule above).
+    CardStance Stance(const PairReading& pair) const;
+
+    // The phases whose players are watched for an end, a failure or a card's wait.
+    static bool Follows(PairPhase phase);
 
     // The furthest the front recording got while it led.
     std::int64_t FrontReached() const { return m_reached; }
 
 private:
-    // The phases whose players are watched for an end, a failure or a silent card.
-    static bool Follows(PairPhase phase);
+    bool WaitsForCard() const { return m_lead != CardWait::Answering || m_rear != CardWait::Answering; }
     // The pair's end was told, or it was closed for good: nothing more is told.
     static bool Done(PairPhase phase);
     PairStep WatchEngineStop(const PairReading& pair);
-    PairStep WatchProgress(const PairReading& pair);
     void Reach(const PairReading& pair, std::int64_t position);
 
     bool m_reportsTime;
     int m_tickMs;
-    int m_noAnswerMs;
     int m_selfPausedTicks = 0;       // ticks in a row that found the engine paused by itself
     std::int64_t m_reached = -1;     // the furthest position of the front recording seen
-    bool m_heldLead = false;         // the card holds the leading player's reads
-    bool m_heldRear = false;         // and the rear one's beside it
+    CardWait m_lead = CardWait::Answering; // how the card stands with the leading recording
+    CardWait m_rear = CardWait::Answering; // and with the rear one beside it
 };

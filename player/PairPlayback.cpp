@@ -16,13 +16,10 @@ namespace {
 constexpr int kPositionTimerInterval = 200; // the older family's engine is polled for the position
 constexpr std::int64_t kJumpMs = 10000;       // Rewind and FastForward
 constexpr std::int64_t kStepMs = 3000;        // Left and Right
-// Views this close after a wait for the card are in step: a few pictures of a recorder's 30 a
-// second, well within how far the two cameras' recordings start apart.
-constexpr std::int64_t kInStepMs = 100;
 
 PlayerReading ReadingOf(CMediaPlayer& player)
 {
-    return {player.State(), player.Position(), player.Duration(), player.UnansweredReadMs()};
+    return {player.State(), player.Position(), player.Duration()};
 }
 } // namespace
 
@@ -30,14 +27,8 @@ const EngineTiming EngineTiming::kPolled {false, false, 1000, true, -1};
 const EngineTiming EngineTiming::kTimeEvents {true, true, 0, false, 50};
 
 PairPlayback::PairPlayback(const EngineTiming& timing)
-    : m_timing(timing), m_watch(timing.reportsTime, kPositionTimerInterval, kDefaultNoAnswerMs)
+    : m_timing(timing), m_watch(timing.reportsTime, kPositionTimerInterval)
 {
-}
-
-void PairPlayback::SetNoAnswerTimeout(int ms)
-{
-    m_noAnswerMs = ms;
-    m_watch.SetNoAnswerMs(ms);
 }
 
 PairPlayback::~PairPlayback()
@@ -55,10 +46,6 @@ void PairPlayback::SetPlayers(std::unique_ptr<CMediaPlayer> front, std::unique_p
         connect(player, &CMediaPlayer::Ended, this, [this, player] { OnEnded(player); });
         connect(player, &CMediaPlayer::TimeChanged, this, [this, player](std::int64_t ms) { OnTimeChanged(player, ms); });
         connect(player, &CMediaPlayer::ReadFailed, this, [this, player] { OnReadFailed(player); });
-        // A card that holds the reads of either recording holds the other's too: a stall, not
-        // damage, whichever player finds it first.
-        connect(player, &CMediaPlayer::CardNotAnswering, this,
-                [this] { Act(PairPhaseWatch::OnCardSilent(Reading())); });
         connect(player, &CMediaPlayer::CardWaitChanged, this,
                 [this, player](CardWait wait) { OnCardWait(player, wait); });
     }
@@ -154,7 +141,6 @@ bool PairPlayback::HandOver()
         m_beforeOpening(m_frontPath);
     // Awaited before it is handed over: an engine may tell Opened within Open.
     m_phase = PairPhase::Opening;
-    m_openAnswerTimer.start(m_noAnswerMs, this);
     bool opened = false;
     if (RearPlaysOn()) {
         // Its front recording ended early: the front view idles and says so.
@@ -192,8 +178,8 @@ void PairPlayback::OnOpened(const CMediaPlayer* player)
     if (player != Lead() || m_phase != PairPhase::Opening)
         return; // a recording halted before it was in
     m_phase = RearPlaysOn() ? PairPhase::RearPlaysOn : PairPhase::Playing;
-    m_openAnswerTimer.stop();
     SetSeekable(true);
+    ApplyStance(); // what the card held of the opening recordings holds the pair now
 }
 
 void PairPlayback::OnOpenFailed(const CMediaPlayer* player)
@@ -220,8 +206,7 @@ void PairPlayback::HaltPlayers(bool reopening)
     m_phase = PairPhase::Idle;
     m_rearPart = RearPart::None;
     m_lead = nullptr;
-    m_ahead.reset();
-    m_openAnswerTimer.stop();
+    ForgetStance();
     for (CMediaPlayer* player : {m_frontPlayer.get(), m_rearPlayer.get()}) {
         if (!player)
             continue;
@@ -238,7 +223,6 @@ void PairPlayback::HaltPlayers(bool reopening)
     // What the halted recording still had on its way (its time, its end) is not this
     // recording's: the next one would otherwise end as soon as it starts.
     DropEventsOnTheirWay();
-    m_watch.Restart();
 }
 
 void PairPlayback::DropEventsOnTheirWay()
@@ -300,6 +284,10 @@ bool PairPlayback::SetPlaying(bool play)
     if (!m_frontPlayer)
         return false;
     m_userPaused = !play;
+    // While the pair holds for the card the wish waits: the engines play on, or stay paused,
+    // once the card answers.
+    if (m_stance != CardStance::Plays)
+        return true;
     // The rear player follows the front one while both play; alone it leads.
     const bool rearBeside = !RearPlaysOn() && (m_rearPart == RearPart::Opening || m_rearPart == RearPart::Open);
     for (CMediaPlayer* player : {Lead(), rearBeside ? m_rearPlayer.get() : nullptr}) {
@@ -389,18 +377,6 @@ void PairPlayback::StopPositionTimer()
 
 void PairPlayback::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() == m_openAnswerTimer.timerId()) {
-        m_openAnswerTimer.stop();
-        if (m_phase != PairPhase::Opening || !m_frontPlayer)
-            return;
-        // Only the card's answer says that it does not answer: an open that takes long on a card
-        // that answers (a busy machine, a recording the engine is slow to start) goes on.
-        if (m_frontPlayer->UnansweredReadMs() >= m_noAnswerMs)
-            Act(PairPhaseWatch::OnCardSilent(Reading()));
-        else
-            m_openAnswerTimer.start(kPositionTimerInterval, this);
-        return;
-    }
     if (event->timerId() != m_positionTimer.timerId()) {
         QObject::timerEvent(event);
         return;
@@ -411,7 +387,6 @@ void PairPlayback::timerEvent(QTimerEvent* event)
     // still while the pictures it read ahead still play.
     if (Lead()->State() == MediaState::Playing)
         emit positionChanged(Lead()->ShownTime(), Lead()->Duration());
-    FollowTheViewBehind();
     Act(m_watch.OnTick(Reading()));
 }
 
@@ -450,14 +425,6 @@ bool PairPlayback::Act(PairStep step)
     case PairStep::GiveUpOnCard:
         GiveUpOnTheCard();
         break;
-    case PairStep::WaitForCard:
-        m_ahead.reset();
-        for (CMediaPlayer* player : Playing())
-            player->WaitForCard(true);
-        break;
-    case PairStep::PlayOnFromShown:
-        PlayOnInStep();
-        break;
     }
     return false;
 }
@@ -465,7 +432,7 @@ bool PairPlayback::Act(PairStep step)
 std::vector<CMediaPlayer*> PairPlayback::Playing() const
 {
     std::vector<CMediaPlayer*> players {Lead()};
-    if (!RearPlaysOn() && m_rearPart == RearPart::Open)
+    if (!RearPlaysOn() && (m_rearPart == RearPart::Opening || m_rearPart == RearPart::Open))
         players.push_back(m_rearPlayer.get());
     return players;
 }
@@ -475,42 +442,41 @@ void PairPlayback::OnCardWait(const CMediaPlayer* player, CardWait wait)
     const std::vector<CMediaPlayer*> playing = Playing();
     const auto at = std::find(playing.begin(), playing.end(), player);
     if (at == playing.end())
-        return; // a rear recording closed beside its front, or not open yet: the front's reads tell
+        return; // a rear recording closed beside its front: it no longer counts
     Act(m_watch.OnCardWait(Reading(), at == playing.begin() ? PairSide::Lead : PairSide::Rear, wait));
+    ApplyStance();
 }
 
-void PairPlayback::PlayOnInStep()
+void PairPlayback::ApplyStance()
 {
-    // Each view plays on from the picture it shows, so that none shows an earlier one again or
-    // leaves one out. The views stood apart by what each had read ahead when the card held its
-    // reads: the one ahead stands on until the other reaches its picture.
-    const std::vector<CMediaPlayer*> playing = Playing();
-    m_ahead.reset();
-    if (playing.size() == 2) {
-        const std::int64_t leadAt = playing[0]->ShownTime();
-        const std::int64_t rearAt = playing[1]->ShownTime();
-        if (leadAt >= 0 && rearAt > leadAt + kInStepMs)
-            m_ahead = Ahead {playing[1], playing[0], rearAt};
-        else if (rearAt >= 0 && leadAt > rearAt + kInStepMs)
-            m_ahead = Ahead {playing[0], playing[1], leadAt};
-    }
-    for (CMediaPlayer* player : playing)
-        if (!m_ahead || player != m_ahead->standing)
-            player->WaitForCard(false);
+    const CardStance stance = m_watch.Stance(Reading());
+    if (stance == m_stance)
+        return;
+    const bool held = m_stance != CardStance::Plays;
+    const bool holds = stance != CardStance::Plays;
+    const bool wasSilent = m_stance == CardStance::HoldsSilent;
+    m_stance = stance;
+    // Holding is each engine's own pause, its decoders and pictures kept: playing on needs no
+    // jump, and both views go on from the pictures that stood, in step.
+    if (holds != held)
+        for (CMediaPlayer* player : Playing()) {
+            if (holds)
+                player->Pause();
+            else if (!m_userPaused)
+                player->Play();
+        }
+    if (wasSilent != (stance == CardStance::HoldsSilent))
+        emit cardSilent(!wasSilent);
 }
 
-void PairPlayback::FollowTheViewBehind()
+void PairPlayback::ForgetStance()
 {
-    if (!m_ahead)
-        return;
-    const std::vector<CMediaPlayer*> playing = Playing();
-    const bool bothThere = std::find(playing.begin(), playing.end(), m_ahead->standing) != playing.end()
-        && std::find(playing.begin(), playing.end(), m_ahead->moving) != playing.end();
-    if (bothThere && m_ahead->moving->ShownTime() < m_ahead->at)
-        return;
-    CMediaPlayer* standing = m_ahead->standing;
-    m_ahead.reset();
-    standing->WaitForCard(false);
+    // The pair halts or closes: its engines hold for nothing any more.
+    const bool wasSilent = m_stance == CardStance::HoldsSilent;
+    m_stance = CardStance::Plays;
+    m_watch.Restart();
+    if (wasSilent)
+        emit cardSilent(false);
 }
 
 void PairPlayback::OnTimeChanged(const CMediaPlayer* player, std::int64_t ms)
@@ -549,8 +515,7 @@ void PairPlayback::CloseBoth(PairPhase closedAs)
     // on its way (its opening, its end) makes the closed recording seekable again or moves
     // the list on. The players close on their own threads where that waits for the card.
     m_phase = closedAs;
-    m_ahead.reset();
-    m_openAnswerTimer.stop();
+    ForgetStance();
     m_frontPlayer->Close();
     m_rearPlayer->Close();
     DropEventsOnTheirWay();
@@ -605,6 +570,8 @@ void PairPlayback::OnRearCannotPlay()
         return;
     m_rearPart = RearPart::Broken;
     m_rearPlayer->Close();
+    m_watch.RearLeaves();
+    ApplyStance();
     emit rearCannotPlay(m_rearPath);
 }
 
@@ -613,7 +580,8 @@ void PairPlayback::LetRearPlayOn()
     m_phase = PairPhase::RearPlaysOn;
     m_lead = m_rearPlayer.get();
     m_frontPlayer->Close(); // its view idles
-    m_watch.Restart();
+    m_watch.RearLeads();
+    ApplyStance();
     emit frontEndedEarly(m_frontPath);
 }
 
@@ -634,7 +602,6 @@ bool PairPlayback::event(QEvent* event)
 void PairPlayback::Release()
 {
     StopPositionTimer();
-    m_openAnswerTimer.stop();
     for (CMediaPlayer* player : {m_frontPlayer.get(), m_rearPlayer.get()})
         if (player) {
             player->DetachEvents();

@@ -6,9 +6,13 @@
 // does a rear file whose front partner cannot be played. It follows the time of the leading
 // recording's picture shown (polled by timer 257, and from the engine's time events) and
 // signals the end of the front recording once per recording, and a recording that cannot be
-// played, or a card that stopped answering, as soon as it is known. A front recording that
-// ends well before its rear one (cut short by a power loss) lets the rear play on alone to
-// its own end, which is then the pair's: the rear leads from there.
+// played as soon as it is known. A front recording that ends well before its rear one (cut
+// short by a power loss) lets the rear play on alone to its own end, which is then the pair's:
+// the rear leads from there.
+// While the card holds what either recording needs next (as the players' read-ahead tells it)
+// both engines hold their pictures, and play on by themselves once it is read ahead again,
+// unless the user paused meanwhile; past the card's no-answer limit the views say so
+// meanwhile (cardSilent). An opening the card does not answer is given up on (notAnswering).
 // No widgets: the window shows what the signals tell.
 //
 // Which thread owns what (the UI thread this core and both players' objects; the engines' and
@@ -19,8 +23,6 @@
 #include "EngineTiming.h"
 #include "MediaPlayer.h"
 #include "PairPhaseWatch.h"
-
-#include "platform/CardTimeLimits.h"
 
 #include <QBasicTimer>
 #include <QObject>
@@ -44,19 +46,12 @@ class PairPlayback : public QObject {
 public:
     // Whether a recording file exists, as the folder's scan found it.
     using RecordingLookup = std::function<bool(const QString& path)>;
-    // How long the card may keep the players without an answer (below) by default.
-    static constexpr int kDefaultNoAnswerMs = int(CardTimeLimits::kNoAnswer.count());
 
     explicit PairPlayback(const EngineTiming& timing);
     ~PairPlayback() override;
 
     // Where Open learns whether a partner exists (without one no partner is ever taken).
     void SetRecordingLookup(RecordingLookup listed) { m_isListed = std::move(listed); }
-    // A card stops answering when it has held a read of the pair's for ms (as the card's own
-    // clock tells, while the front player opens or plays), or a player tells that it is silent:
-    // then both players are closed and notAnswering is told. A position that stands still, or
-    // an open that takes long, tells nothing of the card.
-    void SetNoAnswerTimeout(int ms);
 
     // The two players, for the window's life (until Release).
     void SetPlayers(std::unique_ptr<CMediaPlayer> front, std::unique_ptr<CMediaPlayer> rear);
@@ -70,8 +65,9 @@ public:
     // after its front recording ended early.
     CMediaPlayer* Lead() const { return m_lead ? m_lead : Front(); }
     PairPhase Phase() const { return m_phase; }
-    // The pair waits for the card, which holds a read of one of its recordings.
-    bool WaitsForCard() const { return m_watch.WaitsForCard(); }
+    // How the pair stands with the card: both engines hold while it holds what a recording needs.
+    CardStance Stance() const { return m_stance; }
+    bool WaitsForCard() const { return m_stance != CardStance::Plays; }
     // The leading recording's length; 0 when unknown or nothing is open.
     std::int64_t Duration() const;
     // The engine's state follows each command at once (the buttons can be read off it).
@@ -92,12 +88,12 @@ public:
     // front player refused its file at once and no rear took its place; a player that opens
     // on a thread of its own and fails there makes the pair signal failed later.
     bool Open(const QString& path, bool isFront, const BeforeOpening& beforeOpening = {});
-    // After the card stopped answering: opens the same pair again as it stood (a rear
+    // After the card did not answer the pair's opening: opens the same pair again as it stood (a rear
     // recording that played on alone after its front one ended early plays on alone again,
     // frontEndedEarly told again) and moves it to its last picture shown; the card still
     // silent, notAnswering is told at once again.
     bool OpenAgain(const BeforeOpening& beforeOpening = {});
-    // Where the pair stood when the card stopped answering: the time of the last picture the
+    // Where the pair stood when the card did not answer: the time of the last picture the
     // leading player showed (where OpenAgain goes).
     std::int64_t StoodAt() const { return m_stoppedAt; }
     // The front file of the open pair that could not be played, its rear partner playing in
@@ -112,7 +108,8 @@ public:
     bool IsOpening() const { return m_phase == PairPhase::Opening; }
 
     // Play (true) or Pause of both players (the rear only with a pair); true when the pair is
-    // now in that state, or will be in a moment (an engine that follows later).
+    // now in that state, or will be in a moment (an engine that follows later, or the pair
+    // holding for the card, which follows the wish once the card answers).
     bool SetPlaying(bool play);
     // Rewind and FastForward: 10 s from the position the bar shows; FastForward past the end
     // stops at the engine's margin before it.
@@ -172,9 +169,12 @@ signals:
     // the rear recording that took a broken front's place cannot be played either. Both
     // players are closed then, and no end follows.
     void failed();
-    // The card stopped answering (see SetNoAnswerTimeout), or a player told that it holds
-    // its reads. Both players are closed then, and no end follows, until OpenAgain.
+    // The card did not answer the pair's opening, or was silent before it. Both players are
+    // closed then, and no end follows, until OpenAgain.
     void notAnswering();
+    // The card has not answered what the held pair needs past its no-answer limit (true), or
+    // answers again or the pair went (false). The pair stays held meanwhile.
+    void cardSilent(bool silent);
 
 protected:
     bool event(QEvent* event) override;
@@ -210,10 +210,9 @@ private:
     void OnCardWait(const CMediaPlayer* player, CardWait wait);
     // The players of the open pair that play now: the leading one, and the rear one beside it.
     std::vector<CMediaPlayer*> Playing() const;
-    // After a wait for the card: both views play on from their pictures, in step.
-    void PlayOnInStep();
-    // The view that stood ahead plays on once the other reached its picture.
-    void FollowTheViewBehind();
+    // Holds both engines, or lets them play on, as the watch's stance says now.
+    void ApplyStance();
+    void ForgetStance();
     // What the watch sees of the pair now.
     PairReading Reading() const;
     // Does what the watch found; true when the pair plays on (a rear file took a broken
@@ -247,17 +246,9 @@ private:
     bool m_chosenIsFront = true;
     std::int64_t m_stoppedAt = 0;   // where the pair stood when the card stopped answering
     PairPhase m_stoppedIn = PairPhase::Playing; // and how: Playing, or RearPlaysOn alone
+    CardStance m_stance = CardStance::Plays; // as the engines were told
     std::int64_t m_openFrom = 0;    // where the files handed over are shown from (a rear taking a broken front's place too)
     QString m_frontPath;            // the file handed to the front player
     QString m_rearPath;             // the partner handed to the rear player; empty without one
     QString m_brokenFront;          // the pair's front file that could not be played
-    int m_noAnswerMs = kDefaultNoAnswerMs;
-    QBasicTimer m_openAnswerTimer;  // runs while the front player has not answered an open
-    // After a wait for the card, the view ahead stands until the other reaches its picture.
-    struct Ahead {
-        CMediaPlayer* standing;
-        CMediaPlayer* moving;
-        std::int64_t at; // the standing one's picture
-    };
-    std::optional<Ahead> m_ahead;
 };

@@ -53,6 +53,7 @@ void PairPresenter::Connect()
     });
     connect(&m_playback, &PairPlayback::failed, this, [this] { ShowIdleWith(kCannotPlayText); });
     connect(&m_playback, &PairPlayback::notAnswering, this, &PairPresenter::ShowCardNotAnswering);
+    connect(&m_playback, &PairPlayback::cardSilent, this, &PairPresenter::ShowCardSilent);
 }
 
 // --- Opening a pair ----------------------------------------------------------------------
@@ -140,6 +141,22 @@ void PairPresenter::ShowCardNotAnswering()
         m_rearViewNotice.Show(GetText(kCardNotAnsweringText));
     // Play goes on from the picture that stood still: the bar says where that is.
     m_controls.SeekBar()->SetPos(m_playback.StoodAt(), -1);
+}
+
+void PairPresenter::ShowCardSilent(bool silent)
+{
+    // The held views keep their pictures under the notice, and the bar stands with them; once
+    // the card answers, the notice goes and the pair plays on by itself.
+    const QString text = GetText(kCardNotAnsweringText);
+    const bool rearBeside = m_playback.GetPairState() == PAIR_BOTH && !m_playback.RearPlaysOn();
+    for (ViewNotice* notice : {&m_cannotPlayNotice, rearBeside ? &m_rearViewNotice : nullptr}) {
+        if (!notice)
+            continue;
+        if (silent)
+            notice->Show(text);
+        else if (notice->IsShown() && notice->Text() == text)
+            notice->Hide();
+    }
 }
 
 // --- Position bar and rate ---------------------------------------------------------------

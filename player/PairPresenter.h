@@ -58,6 +58,8 @@ private:
     void ShowIdleWith(int textId);
     // Both views idle and say that the card does not answer; the bar stays where the pair stood.
     void ShowCardNotAnswering();
+    // The held views say that the card does not answer (true) until it does (false).
+    void ShowCardSilent(bool silent);
     void ShowSeekable(bool seekable, std::int64_t value);
     void ShowRate(bool doubleRate);
     void FollowPosition(std::int64_t position, std::int64_t duration);

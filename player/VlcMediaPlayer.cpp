@@ -20,9 +20,6 @@ CVlcMediaPlayer::~CVlcMediaPlayer()
 }
 
 namespace {
-// See WaitForCard: three pictures of a recorder's 30 a second.
-constexpr std::int64_t kPlayOnAfterShownMs = 100;
-
 // An event's message carries its type and the count of halts the library had carried out
 // when it came: one from before the last halt asked for is of a recording already halted.
 constexpr int kHaltsShift = 32;
@@ -80,7 +77,7 @@ bool CVlcMediaPlayer::event(QEvent* event)
         ApplyPendingPause();
         break;
     case libvlc_MediaPlayerPaused: {
-        const bool asked = m_pause == PauseRequest::Sent || m_cardHold != CardHold::None;
+        const bool asked = m_pause == PauseRequest::Sent;
         m_pause = PauseRequest::None; // the library holds the pause now
         // Paused by itself, the library found the end of the stream: before any picture,
         // there was nothing it could play.
@@ -125,7 +122,6 @@ bool CVlcMediaPlayer::event(QEvent* event)
 void CVlcMediaPlayer::Fail()
 {
     m_failed = true;
-    m_cardHold = CardHold::None;
     m_pause = PauseRequest::None;
     m_starting = m_canPause = false;
     m_shownWhenFailed = m_player.Engine()->ShownTime(); // stopped, the engine's time is back at 0
@@ -133,10 +129,7 @@ void CVlcMediaPlayer::Fail()
     // No picture of this recording, or of the one before it, stays as if it played on.
     if (m_view)
         m_view->ClearPicture();
-    // A card that did not answer has not damaged the recording, opened or not.
-    if (m_player.Engine()->SourceState() == CVlcFileSource::ReadState::NotAnswering)
-        emit CardNotAnswering();
-    else if (m_opened)
+    if (m_opened)
         emit ReadFailed();
     else
         emit OpenFailed();
@@ -145,7 +138,6 @@ void CVlcMediaPlayer::Fail()
 bool CVlcMediaPlayer::OpenFrom(const QString& path, bool withAudio, std::int64_t fromMs)
 {
     m_pause = PauseRequest::None;
-    m_cardHold = CardHold::None;
     m_starting = m_canPause = m_opened = m_failed = false;
     if (m_player.OpenFile(path, withAudio, fromMs) != 0)
         return false;
@@ -156,7 +148,6 @@ bool CVlcMediaPlayer::OpenFrom(const QString& path, bool withAudio, std::int64_t
 void CVlcMediaPlayer::Close()
 {
     m_pause = PauseRequest::None;
-    m_cardHold = CardHold::None;
     m_starting = m_canPause = false;
     m_player.Stop();
     m_player.StopMedia();
@@ -168,10 +159,6 @@ void CVlcMediaPlayer::Close()
 bool CVlcMediaPlayer::Play()
 {
     m_pause = PauseRequest::None;
-    if (m_cardHold != CardHold::None) {
-        m_cardHold = CardHold::ThenPlay; // it plays on once the card answers
-        return true;
-    }
     const bool started = m_player.Play() == 0;
     m_starting = started && m_player.GetState() != libvlc_Playing;
     return started;
@@ -179,10 +166,6 @@ bool CVlcMediaPlayer::Play()
 
 bool CVlcMediaPlayer::Pause()
 {
-    if (m_cardHold != CardHold::None) {
-        m_cardHold = CardHold::ThenStayPaused; // paused for the card already
-        return true;
-    }
     // The library can pause a recording only once it plays and has found that it can: before,
     // its pause is ignored or stops the recording. So a pause waits until the library can take
     // it, and the player reads paused from the moment it was asked for.
@@ -207,7 +190,6 @@ void CVlcMediaPlayer::ApplyPendingPause()
 bool CVlcMediaPlayer::Stop()
 {
     m_pause = PauseRequest::None;
-    m_cardHold = CardHold::None;
     m_starting = false;
     m_player.Stop();
     return true;
@@ -219,8 +201,6 @@ MediaState CVlcMediaPlayer::State()
         m_pause = PauseRequest::None; // it will not start
         m_starting = false;
     }
-    if (m_cardHold != CardHold::None)
-        return m_cardHold == CardHold::ThenPlay ? MediaState::Playing : MediaState::Paused;
     if (m_pause != PauseRequest::None)
         return MediaState::Paused;
     if (m_starting)
@@ -258,45 +238,6 @@ std::int64_t CVlcMediaPlayer::ShownTime()
 bool CVlcMediaPlayer::Seek(std::int64_t ms)
 {
     return m_player.SetPosition(ms) == 0;
-}
-
-std::int64_t CVlcMediaPlayer::UnansweredReadMs()
-{
-    return m_player.GetUnansweredReadMs();
-}
-
-void CVlcMediaPlayer::WaitForCard(bool wait)
-{
-    CVlcEngine& engine = *m_player.Engine();
-    if (wait) {
-        // Before its first picture a recording has nothing to stand at; the pair's opening has
-        // a limit of its own.
-        if (m_cardHold != CardHold::None || !m_opened || m_failed)
-            return;
-        const MediaState asked = State();
-        if (asked != MediaState::Playing && asked != MediaState::Paused)
-            return;
-        m_cardHold = asked == MediaState::Playing ? CardHold::ThenPlay : CardHold::ThenStayPaused;
-        m_pause = PauseRequest::None;
-        m_starting = false;
-        // The library takes the pause once the read it waits in comes back, before it shows
-        // what it reads then.
-        engine.PauseIfPausable();
-        return;
-    }
-    if (m_cardHold == CardHold::None)
-        return;
-    const bool play = m_cardHold == CardHold::ThenPlay;
-    m_cardHold = CardHold::None;
-    // Its clock ran on while the read waited: from the picture shown, the pictures come in
-    // time again, none dropped as late. The time of the picture shown is the wall clock's, not
-    // the picture's own, and may run a few pictures behind it: the player goes on just after
-    // it, where a picture or two may be left out, rather than before it, where pictures already
-    // shown would come again.
-    if (const std::int64_t shown = engine.ShownTime(); shown >= 0)
-        engine.SetTime(shown + kPlayOnAfterShownMs);
-    if (play)
-        Play();
 }
 
 bool CVlcMediaPlayer::SetRate(double rate)

@@ -6,9 +6,9 @@
 // The library opens a recording on its own threads. Opened comes with the recording's first
 // decoded picture; before that, an error, or the end of the stream, is OpenFailed (an empty
 // file, one cut short before its first picture, one that is no media or cannot be read).
-// Afterwards an error (the card failed or was pulled) is ReadFailed, never Ended. A card that
-// does not answer is neither, opened or not: CardNotAnswering. Each stops the player and
-// clears its view, once per recording.
+// Afterwards an error (the card failed or was pulled) is ReadFailed, never Ended. Each stops the
+// player and clears its view, once per recording. A card that holds the reads is no failure:
+// how it stands with them is told as it changes (CardWaitChanged).
 
 #include "MediaPlayer.h"
 
@@ -30,8 +30,6 @@ public:
     std::int64_t Position() override;
     std::int64_t ShownTime() override;
     bool Seek(std::int64_t ms) override;
-    std::int64_t UnansweredReadMs() override;
-    void WaitForCard(bool wait) override;
     bool SetRate(double rate) override;
     bool SetVolume(int level) override;
     bool SetMute(bool mute) override;
@@ -67,10 +65,6 @@ private:
     PauseRequest m_pause = PauseRequest::None;
     bool m_canPause = false;     // the library said the playing recording can pause
     bool m_opened = false;       // the recording's first picture was decoded
-    // Waiting for the card: the library is paused for it, and plays on afterwards when the
-    // user's last word was Play.
-    enum class CardHold { None, ThenPlay, ThenStayPaused };
-    CardHold m_cardHold = CardHold::None;
     bool m_failed = false;       // its failure was told
     std::int64_t m_shownWhenFailed = -1; // the time of its last picture then (the engine is stopped)
 };

@@ -1,0 +1,425 @@
+#include "playback/RecordingReadAhead.h"
+
+#include "platform/CardFile.h"
+#include "platform/CardTimeLimits.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <system_error>
+
+namespace {
+
+class FileOnCard : public CRecordingReadAhead::CardFile {
+public:
+    explicit FileOnCard(std::string path) : m_path(std::move(path)) {}
+    bool Open(std::uint64_t* size) override { return m_file.Open(m_path, size); }
+    std::int64_t Read(std::uint64_t offset, unsigned char* buffer, std::size_t length) override
+    {
+        return m_file.Read(offset, buffer, length);
+    }
+    CardAnswer LastAnswer() const override { return m_file.LastAnswer(); }
+    bool FoundNoFile() const override { return m_file.FoundNoFile(); }
+    void Abandon() override { m_file.Abandon(); }
+
+private:
+    const std::string m_path;
+    CCardFile m_file;
+};
+
+std::uint64_t Seconds(double seconds, std::uint64_t byteRate)
+{
+    return std::uint64_t(seconds * double(byteRate));
+}
+
+} // namespace
+
+std::unique_ptr<CRecordingReadAhead::CardFile> CRecordingReadAhead::OnCard(std::string path)
+{
+    return std::make_unique<FileOnCard>(std::move(path));
+}
+
+CRecordingReadAhead::Limits CRecordingReadAhead::PlayerLimits()
+{
+    return {CardTimeLimits::kReadHeld, CardTimeLimits::kNoAnswer, CardTimeLimits::kSilentCardAsked};
+}
+
+CRecordingReadAhead::CRecordingReadAhead(std::unique_ptr<CardFile> file, Told told, Filter filter, Limits limits)
+    : m_file(std::move(file)), m_told(std::move(told)), m_filter(std::move(filter)), m_limits(limits)
+{
+    m_abandonOnStop.emplace(m_stop.get_token(), std::function<void()>([this] { m_file->Abandon(); }));
+    try {
+        m_filler = std::thread([this, stop = m_stop.get_token()] { Fill(stop); });
+        m_watcher = std::thread([this, stop = m_stop.get_token()] { Watch(stop); });
+    } catch (const std::system_error&) {
+        // Without its threads the recording cannot be read: the engine hears a failure, not a wait.
+        const std::lock_guard lock(m_mutex);
+        if (m_fileState == FileState::Opening)
+            m_fileState = FileState::Failed;
+        Changed();
+    }
+}
+
+CRecordingReadAhead::~CRecordingReadAhead()
+{
+    Stop();
+    for (std::thread* thread : {&m_filler, &m_watcher})
+        if (thread->joinable())
+            thread->join();
+}
+
+void CRecordingReadAhead::Stop()
+{
+    m_stop.request_stop(); // abandons the card call under way; every wait ends
+    const std::lock_guard tell(m_tellMutex);
+    m_tellingStopped = true;
+}
+
+void CRecordingReadAhead::Changed()
+{
+    ++m_generation;
+    m_changed.notify_all();
+}
+
+// --- The card's side ---------------------------------------------------------------------
+
+void CRecordingReadAhead::Fill(std::stop_token stop)
+{
+    std::unique_lock lock(m_mutex);
+    if (!OpenFile(stop, lock))
+        return;
+    while (!stop.stop_requested()) {
+        std::optional<std::uint64_t> at;
+        m_changed.wait(lock, stop, [&] {
+            at = NextRead();
+            return at.has_value() || m_fileState != FileState::Open;
+        });
+        if (!at)
+            return; // stopped, or the file failed
+        // Up to a block, short of the file's end and of the next block kept.
+        std::uint64_t end = std::min<std::uint64_t>(*at + kBlockSize, m_size);
+        if (const auto next = m_blocks.upper_bound(*at); next != m_blocks.end())
+            end = std::min(end, next->first);
+        const std::size_t length = std::size_t(end - *at);
+        CallAsked();
+        lock.unlock();
+        std::vector<unsigned char> bytes;
+        std::int64_t got = -1;
+        CardAnswer answer = CardAnswer::Failed;
+        try {
+            bytes.resize(length);
+            got = m_file->Read(*at, bytes.data(), length);
+            answer = m_file->LastAnswer();
+            if (got > 0) {
+                bytes.resize(std::size_t(got));
+                if (m_filter)
+                    m_filter(*at, bytes.data(), bytes.size());
+            }
+        } catch (const std::bad_alloc&) {
+            got = -1; // no room for the block: read as a failure, never thrown into an engine
+        }
+        lock.lock();
+        if (stop.stop_requested())
+            return;
+        if (got < 0 && answer == CardAnswer::NotAnswering) {
+            WaitForSilentCard(stop, lock);
+            continue;
+        }
+        ++m_served.reads;
+        m_served.largest = std::max(m_served.largest, length);
+        CallAnswered();
+        if (got > 0) {
+            m_served.bytes += got;
+            m_kept += bytes.size();
+            m_blocks[*at] = Block {std::move(bytes), ++m_uses};
+        } else if (got == 0) {
+            m_size = *at; // the file ends here, short of the size it had when it was opened
+        } else {
+            m_fileState = FileState::Failed;
+        }
+        Changed();
+    }
+}
+
+bool CRecordingReadAhead::OpenFile(std::stop_token stop, std::unique_lock<std::mutex>& lock)
+{
+    while (!stop.stop_requested()) {
+        CallAsked();
+        lock.unlock();
+        std::uint64_t size = 0;
+        const bool opened = m_file->Open(&size);
+        const CardAnswer answer = m_file->LastAnswer();
+        const bool noFile = !opened && m_file->FoundNoFile();
+        lock.lock();
+        if (stop.stop_requested())
+            return false;
+        if (!opened && !noFile && answer == CardAnswer::NotAnswering) {
+            WaitForSilentCard(stop, lock);
+            continue;
+        }
+        CallAnswered();
+        m_size = size;
+        m_fileState = opened ? FileState::Open : noFile ? FileState::NoFile : FileState::Failed;
+        Changed();
+        return opened;
+    }
+    return false;
+}
+
+void CRecordingReadAhead::WaitForSilentCard(std::stop_token stop, std::unique_lock<std::mutex>& lock)
+{
+    // The card is silent: its calls fail at once until its check finds it answering. It has held
+    // a call past the silent limit already, so the wait counts as that long.
+    const Clock::time_point heldLong = Clock::now() - m_limits.silent;
+    if (!m_unansweredSince || *m_unansweredSince > heldLong)
+        m_unansweredSince = heldLong;
+    Changed();
+    m_changed.wait_for(lock, stop, m_limits.silentCardAsked, [] { return false; });
+}
+
+void CRecordingReadAhead::CallAsked()
+{
+    if (!m_unansweredSince)
+        m_unansweredSince = Clock::now();
+    Changed();
+}
+
+void CRecordingReadAhead::CallAnswered()
+{
+    m_unansweredSince.reset();
+}
+
+std::optional<std::uint64_t> CRecordingReadAhead::NextRead()
+{
+    if (m_fileState != FileState::Open)
+        return std::nullopt;
+    const std::uint64_t from = RunEnd(m_wanted);
+    if (from >= m_size || from - m_wanted >= MarksNow().ahead)
+        return std::nullopt;
+    if (m_kept + kBlockSize > kCap && !MakeRoom())
+        return std::nullopt;
+    return from;
+}
+
+bool CRecordingReadAhead::MakeRoom()
+{
+    // What the engine reads on from, and a block behind it (engines step back a little), stay.
+    const std::uint64_t keepFrom = m_wanted > kBlockSize ? m_wanted - kBlockSize : 0;
+    const std::uint64_t keepTo = RunEnd(m_wanted);
+    while (m_kept + kBlockSize > kCap) {
+        auto victim = m_blocks.end();
+        for (auto block = m_blocks.begin(); block != m_blocks.end(); ++block) {
+            const std::uint64_t end = block->first + block->second.bytes.size();
+            const bool kept = end > keepFrom && block->first < keepTo;
+            if (!kept && (victim == m_blocks.end() || block->second.lastUse < victim->second.lastUse))
+                victim = block;
+        }
+        if (victim == m_blocks.end())
+            return false;
+        m_kept -= victim->second.bytes.size();
+        m_blocks.erase(victim);
+    }
+    return true;
+}
+
+// --- The engine's side -------------------------------------------------------------------
+
+CRecordingReadAhead::Outcome CRecordingReadAhead::WaitOpened(std::uint64_t* size)
+{
+    std::unique_lock lock(m_mutex);
+    const std::stop_token stop = m_stop.get_token();
+    m_changed.wait(lock, stop, [this] { return m_fileState != FileState::Opening || m_interrupted; });
+    if (stop.stop_requested())
+        return Outcome::Stopped;
+    switch (m_fileState) {
+    case FileState::Open:
+        *size = m_size;
+        return Outcome::Done;
+    case FileState::NoFile: return Outcome::NoFile;
+    case FileState::Failed: return Outcome::Failed;
+    case FileState::Opening: break;
+    }
+    return Outcome::Interrupted;
+}
+
+CRecordingReadAhead::Result CRecordingReadAhead::Read(std::uint64_t offset, unsigned char* buffer, std::size_t length)
+{
+    std::unique_lock lock(m_mutex);
+    const std::stop_token stop = m_stop.get_token();
+    for (;;) {
+        if (stop.stop_requested())
+            return {Outcome::Stopped};
+        if (m_interrupted)
+            return {Outcome::Interrupted};
+        if (m_fileState == FileState::NoFile || (m_fileState == FileState::Failed && m_blocks.empty()))
+            return {Outcome::Failed};
+        if (m_fileState != FileState::Opening) {
+            if (offset >= m_size)
+                return {Outcome::Done, 0};
+            const std::size_t wanted = std::size_t(std::min<std::uint64_t>(length, m_size - offset));
+            const std::size_t copied = CopyKept(offset, buffer, wanted);
+            if (m_wanted != offset + copied) {
+                m_wanted = offset + copied;
+                Changed(); // the filler reads on from here, and the level moved
+            }
+            if (copied == wanted)
+                return {Outcome::Done, copied};
+            if (m_fileState == FileState::Failed)
+                return copied > 0 ? Result {Outcome::Done, copied} : Result {Outcome::Failed};
+        }
+        const std::uint64_t seen = m_generation;
+        m_changed.wait(lock, stop, [&] { return m_generation != seen; });
+    }
+}
+
+std::size_t CRecordingReadAhead::CopyKept(std::uint64_t offset, unsigned char* buffer, std::size_t length)
+{
+    std::size_t copied = 0;
+    while (copied < length) {
+        const std::uint64_t at = offset + copied;
+        auto block = m_blocks.upper_bound(at);
+        if (block == m_blocks.begin())
+            break;
+        --block;
+        const std::vector<unsigned char>& bytes = block->second.bytes;
+        if (at >= block->first + bytes.size())
+            break;
+        const std::size_t from = std::size_t(at - block->first);
+        const std::size_t n = std::min(length - copied, bytes.size() - from);
+        std::memcpy(buffer + copied, bytes.data() + from, n);
+        block->second.lastUse = ++m_uses;
+        copied += n;
+    }
+    return copied;
+}
+
+void CRecordingReadAhead::Interrupt(bool on)
+{
+    const std::lock_guard lock(m_mutex);
+    m_interrupted = on;
+    Changed();
+}
+
+void CRecordingReadAhead::SetLength(std::chrono::milliseconds length)
+{
+    const std::lock_guard lock(m_mutex);
+    if (length.count() > 0 && m_size > 0)
+        m_byteRate = std::max<std::uint64_t>(1, m_size * 1000 / std::uint64_t(length.count()));
+    Changed();
+}
+
+// --- The level and the card's wait -------------------------------------------------------
+
+std::uint64_t CRecordingReadAhead::RunEnd(std::uint64_t offset) const
+{
+    std::uint64_t end = offset;
+    auto block = m_blocks.upper_bound(offset);
+    if (block != m_blocks.begin())
+        --block;
+    for (; block != m_blocks.end() && block->first <= end; ++block)
+        end = std::max<std::uint64_t>(end, block->first + block->second.bytes.size());
+    return end;
+}
+
+std::uint64_t CRecordingReadAhead::LevelLocked() const
+{
+    return RunEnd(m_wanted) - m_wanted;
+}
+
+bool CRecordingReadAhead::ReachesTheEnd() const
+{
+    return m_fileState == FileState::Open && RunEnd(m_wanted) >= m_size;
+}
+
+CRecordingReadAhead::Marks CRecordingReadAhead::MarksNow() const
+{
+    Marks marks;
+    marks.low = std::max<std::uint64_t>(kBlockSize, Seconds(kLowSeconds, m_byteRate));
+    marks.high = std::max<std::uint64_t>(2 * kBlockSize, Seconds(kHighSeconds, m_byteRate));
+    marks.ahead = std::max<std::uint64_t>(marks.high + 2 * kBlockSize, Seconds(kAheadSeconds, m_byteRate));
+    // Room for a block behind the engine and one on its way.
+    marks.ahead = std::min<std::uint64_t>(marks.ahead, kCap - 2 * kBlockSize);
+    marks.high = std::min(marks.high, marks.ahead);
+    marks.low = std::min(marks.low, marks.high);
+    return marks;
+}
+
+CardWait CRecordingReadAhead::Due(Clock::time_point now, std::optional<Clock::time_point>* reconsiderAt) const
+{
+    if (m_fileState == FileState::NoFile || m_fileState == FileState::Failed)
+        return CardWait::Answering; // nothing more to wait for: the engine hears the failure
+    const Marks marks = MarksNow();
+    const std::uint64_t level = LevelLocked();
+    const bool end = ReachesTheEnd();
+    const bool low = level < marks.low && !end;
+    const bool refilled = level >= marks.high || end;
+    const Clock::duration heldFor = m_unansweredSince ? now - *m_unansweredSince : Clock::duration::zero();
+    switch (m_wait) {
+    case CardWait::Answering:
+        if (!low || !m_unansweredSince)
+            return CardWait::Answering;
+        if (heldFor >= m_limits.silent)
+            return CardWait::Silent;
+        if (heldFor >= m_limits.held)
+            return CardWait::Held;
+        *reconsiderAt = *m_unansweredSince + m_limits.held;
+        return CardWait::Answering;
+    case CardWait::Held:
+        if (refilled)
+            return CardWait::Answering;
+        if (m_unansweredSince && heldFor >= m_limits.silent)
+            return CardWait::Silent;
+        if (m_unansweredSince)
+            *reconsiderAt = *m_unansweredSince + m_limits.silent;
+        return CardWait::Held;
+    case CardWait::Silent:
+        return refilled ? CardWait::Answering : CardWait::Silent;
+    }
+    return m_wait;
+}
+
+void CRecordingReadAhead::Watch(std::stop_token stop)
+{
+    std::unique_lock lock(m_mutex);
+    while (!stop.stop_requested()) {
+        std::optional<Clock::time_point> reconsiderAt;
+        const CardWait due = Due(Clock::now(), &reconsiderAt);
+        if (due != m_wait) {
+            // Told in order: a wait that went past the silent limit at once was held first.
+            m_wait = m_wait == CardWait::Answering && due == CardWait::Silent ? CardWait::Held : due;
+            const CardWait tell = m_wait;
+            lock.unlock();
+            {
+                const std::lock_guard telling(m_tellMutex);
+                if (!m_tellingStopped && m_told)
+                    m_told(tell);
+            }
+            lock.lock();
+            continue;
+        }
+        const std::uint64_t seen = m_generation;
+        const auto changed = [&] { return m_generation != seen; };
+        if (reconsiderAt)
+            m_changed.wait_until(lock, stop, *reconsiderAt, changed);
+        else
+            m_changed.wait(lock, stop, changed);
+    }
+}
+
+std::uint64_t CRecordingReadAhead::Level() const
+{
+    const std::lock_guard lock(m_mutex);
+    return LevelLocked();
+}
+
+CardWait CRecordingReadAhead::Wait() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_wait;
+}
+
+CRecordingReadAhead::Served CRecordingReadAhead::Reads() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_served;
+}
