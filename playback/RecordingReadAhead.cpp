@@ -159,6 +159,8 @@ bool CRecordingReadAhead::OpenFile(std::stop_token stop, std::unique_lock<std::m
         }
         CallAnswered();
         m_size = size;
+        if (opened)
+            m_opened = size;
         m_fileState = opened ? FileState::Open : noFile ? FileState::NoFile : FileState::Failed;
         Changed();
         return opened;
@@ -231,13 +233,16 @@ CRecordingReadAhead::Outcome CRecordingReadAhead::WaitOpened(std::uint64_t* size
     m_changed.wait(lock, stop, [this] { return m_fileState != FileState::Opening || m_interrupted; });
     if (stop.stop_requested())
         return Outcome::Stopped;
-    switch (m_fileState) {
-    case FileState::Open:
-        *size = m_size;
+    // Opened, whatever a read found since.
+    if (m_opened) {
+        *size = *m_opened;
         return Outcome::Done;
+    }
+    switch (m_fileState) {
     case FileState::NoFile: return Outcome::NoFile;
     case FileState::Failed: return Outcome::Failed;
-    case FileState::Opening: break;
+    case FileState::Opening:
+    case FileState::Open: break;
     }
     return Outcome::Interrupted;
 }

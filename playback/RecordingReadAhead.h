@@ -164,6 +164,7 @@ private:
     std::condition_variable_any m_changed; // bytes, the engine's place, the call, the stop
     enum class FileState { Opening, Open, NoFile, Failed };
     FileState m_fileState = FileState::Opening;
+    std::optional<std::uint64_t> m_opened; // the size the file had when it was opened
     std::uint64_t m_size = 0;    // as opened; where the file turned out to end, if before
     struct Block {
         std::vector<unsigned char> bytes;

@@ -15,7 +15,6 @@ CVlcFileSource::CVlcFileSource(std::string utf8Path, std::function<void()> onSto
                                std::function<void(CardWait)> onCardWait)
     : m_path(std::move(utf8Path)), m_onStopped(std::move(onStopped)), m_onCardWait(std::move(onCardWait))
 {
-    m_reading = NewReading();
 }
 
 CVlcFileSource::~CVlcFileSource()
@@ -31,9 +30,12 @@ std::shared_ptr<CRecordingReadAhead> CVlcFileSource::NewReading()
     return reading;
 }
 
-std::shared_ptr<CRecordingReadAhead> CVlcFileSource::Reading() const
+std::shared_ptr<CRecordingReadAhead> CVlcFileSource::Reading()
 {
+    // Read from the library's first opening on: a media handed over is not read before it plays.
     const std::lock_guard lock(m_mutex);
+    if (!m_reading && !m_abandoned)
+        m_reading = NewReading();
     return m_reading;
 }
 
@@ -42,6 +44,7 @@ void CVlcFileSource::AbandonReads()
     std::shared_ptr<CRecordingReadAhead> reading;
     {
         const std::lock_guard lock(m_mutex);
+        m_abandoned = true;
         reading = std::move(m_reading);
         m_reading.reset();
         if (reading) {
@@ -60,8 +63,7 @@ void CVlcFileSource::AbandonReads()
 void CVlcFileSource::ReadAgain()
 {
     const std::lock_guard lock(m_mutex);
-    if (!m_reading)
-        m_reading = NewReading();
+    m_abandoned = false;
 }
 
 void CVlcFileSource::SetLength(std::chrono::milliseconds length)

@@ -70,8 +70,8 @@ private:
     static void Close(void* stream);
     // A read stopped the recording (the first reason holds).
     void StopReading(ReadState why);
-    // The reading now; null while abandoned.
-    std::shared_ptr<CRecordingReadAhead> Reading() const;
+    // The reading now, begun at the first call; null while abandoned.
+    std::shared_ptr<CRecordingReadAhead> Reading();
     std::shared_ptr<CRecordingReadAhead> NewReading();
 
     const std::string m_path;
@@ -80,6 +80,7 @@ private:
     std::atomic<ReadState> m_state {ReadState::Reading};
     mutable std::mutex m_mutex; // guards what follows
     std::shared_ptr<CRecordingReadAhead> m_reading;
+    bool m_abandoned = false;
     std::chrono::milliseconds m_length {0};
     Served m_servedBefore; // by the readings abandoned
 };

@@ -147,8 +147,3 @@ PairStep PairPhaseWatch::OnLeadUnreadable(const PairReading& pair)
 {
     return Follows(pair.phase) ? PairStep::Fail : PairStep::Nothing;
 }
-
-PairStep PairPhaseWatch::OnCardSilent(const PairReading& pair)
-{
-    return Follows(pair.phase) ? PairStep::GiveUpOnCard : PairStep::Nothing;
-}

@@ -106,9 +106,6 @@ public:
     static PairStep OnLeadCannotOpen(const PairReading& pair);
     // The leading recording could not be read any further.
     static PairStep OnLeadUnreadable(const PairReading& pair);
-    // The card of the pair is silent before it opens (it holds a call given up on).
-    static PairStep OnCardSilent(const PairReading& pair);
-
     // A player told how the card stands with its recording. An opening the card does not
     // answer past its limit is given up on; the rest is the stance's.
     PairStep OnCardWait(const PairReading& pair, PairSide side, CardWait wait);

@@ -103,6 +103,13 @@ public:
     const QString& RearPath() const { return m_rearPath; }
     // The front recording ended early and the rear one plays on alone.
     bool RearPlaysOn() const { return m_lead && m_lead == Rear(); }
+    // The views that show a recording of the pair now: the front view its leading one (unless
+    // the rear plays on alone), the rear view the rear one beside it or playing on alone.
+    bool FrontViewPlays() const { return !RearPlaysOn(); }
+    bool RearViewPlays() const
+    {
+        return m_pairState == PAIR_BOTH && (RearPlaysOn() || m_rearPart == RearPart::Opening || m_rearPart == RearPart::Open);
+    }
     // The front player has the pair's front recording but has not told that it is open: its
     // picture is still the last recording's.
     bool IsOpening() const { return m_phase == PairPhase::Opening; }

@@ -147,9 +147,11 @@ void PairPresenter::ShowCardSilent(bool silent)
 {
     // The held views keep their pictures under the notice, and the bar stands with them; once
     // the card answers, the notice goes and the pair plays on by itself.
+    // Over the views that play: another view's notice (a front that ended early, a rear that
+    // cannot be played) stays as it is.
     const QString text = GetText(kCardNotAnsweringText);
-    const bool rearBeside = m_playback.GetPairState() == PAIR_BOTH && !m_playback.RearPlaysOn();
-    for (ViewNotice* notice : {&m_cannotPlayNotice, rearBeside ? &m_rearViewNotice : nullptr}) {
+    for (ViewNotice* notice : {m_playback.FrontViewPlays() ? &m_cannotPlayNotice : nullptr,
+                               m_playback.RearViewPlays() ? &m_rearViewNotice : nullptr}) {
         if (!notice)
             continue;
         if (silent)

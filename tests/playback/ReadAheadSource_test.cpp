@@ -1,15 +1,14 @@
 // The older family's file source: every range the splitter asks for comes back as the file
 // holds it (inside a block, across blocks, larger than a block, at and past the end), the
 // telemetry stream is hidden from the splitter so that it never reads the telemetry chunks,
-// and a read the card holds back lets go when the pipeline flushes or stops.
+// a read the card holds back lets go when the pipeline flushes or stops, and how the card
+// stands with the recording is told on the bus.
 
 #include "tests/support/CardHoldingAFile.h"
 
 #include "playback/ReadAheadSource.h"
 
 #include "MediaClips.h"
-
-#include "playback/BlockReader.h"
 
 #include "tools/recordings/AviRecordingWriter.h"
 #include "tools/recordings/TelemetryPayloads.h"
@@ -29,7 +28,10 @@
 
 namespace {
 
-constexpr qint64 kBlock = qint64(CBlockReader::kBlockSize);
+constexpr qint64 kBlock = qint64(CRecordingReadAhead::kBlockSize);
+// Larger than what is read ahead of a reader at the start, so that a pull near its end asks the
+// card.
+constexpr qint64 kBeyondReadAhead = 12 * kBlock;
 
 QByteArray Pattern(qint64 size)
 {
@@ -125,7 +127,7 @@ TEST(ReadAheadSource, AReadTheCardHoldsBackLetsGo)
 {
     gst_init(nullptr, nullptr);
     QTemporaryDir dir;
-    const QByteArray file = Pattern(3 * kBlock);
+    const QByteArray file = Pattern(kBeyondReadAhead + kBlock);
     const QString path = WriteFile(dir, file);
     ASSERT_FALSE(path.isEmpty());
     const struct {
@@ -148,7 +150,7 @@ TEST(ReadAheadSource, AReadTheCardHoldsBackLetsGo)
         CardHoldingAFile card(path);
         auto held = std::async(std::launch::async, [&] {
             GstFlowReturn flow = GST_FLOW_OK;
-            source.Pull(2 * kBlock, 100, &flow); // not in the block read
+            source.Pull(kBeyondReadAhead, 100, &flow); // not read ahead
             return flow;
         });
         ASSERT_TRUE(clips::WaitUntil([] { return CardHoldingAFile::Waiting() > 0; }, 10000));
@@ -157,33 +159,39 @@ TEST(ReadAheadSource, AReadTheCardHoldsBackLetsGo)
         EXPECT_EQ(held.get(), c.flow);
         EXPECT_EQ(CardHoldingAFile::Waiting(), 1); // the card still holds the read
 
-        card.StopHolding();
+        // The read-ahead's call to the card was left waiting by a flush: it comes back once the
+        // card answers, and the reads go on from it.
+        if (c.readsGoOn)
+            card.Answer();
+        else
+            card.StopHolding();
         if (c.readsGoOn) {
             gst_pad_send_event(source.pad, gst_event_new_flush_stop(TRUE));
-            EXPECT_EQ(source.Pull(2 * kBlock, 100), file.mid(2 * kBlock, 100));
+            EXPECT_EQ(source.Pull(kBeyondReadAhead, 100), file.mid(kBeyondReadAhead, 100));
         }
     }
 }
 
-// The percent of the last buffering message on the bus, -1 without one.
-int LastBufferingPercent(GstBus* bus)
+// How the card stood with the recording in the last message on the bus that told it; none
+// without one.
+std::optional<CardWait> LastCardWait(GstBus* bus)
 {
-    int last = -1;
-    while (GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_BUFFERING)) {
-        gst_message_parse_buffering(message, &last);
+    std::optional<CardWait> last;
+    while (GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ELEMENT)) {
+        if (const std::optional<CardWait> wait = CReadAheadSource::CardWaitOf(message))
+            last = wait;
         gst_message_unref(message);
     }
     return last;
 }
 
-// While the card holds a read past a picture's worth, the source says it waits, as a source
-// that buffers does (the player waits with it when its pictures run out); once the read comes
-// back, that it is done. A card that answers says nothing.
-TEST(ReadAheadSource, SaysWhileItWaitsForTheCard)
+// While the card holds a read the splitter waits for, the source says the card holds it; once
+// the read came back, that it answers. A card that answers says nothing.
+TEST(ReadAheadSource, SaysWhileTheCardHoldsWhatTheSplitterNeeds)
 {
     gst_init(nullptr, nullptr);
     QTemporaryDir dir;
-    const QByteArray file = Pattern(3 * kBlock);
+    const QByteArray file = Pattern(kBeyondReadAhead + kBlock);
     const QString path = WriteFile(dir, file);
     ASSERT_FALSE(path.isEmpty());
     const PulledSource source(path);
@@ -191,18 +199,24 @@ TEST(ReadAheadSource, SaysWhileItWaitsForTheCard)
     gst_element_set_bus(source.element, bus);
     ASSERT_EQ(source.Pull(0, 100), file.left(100));
     EXPECT_EQ(source.Pull(200, 100), file.mid(200, 100));
+    EXPECT_EQ(LastCardWait(bus), std::nullopt);
 
     std::optional<CardHoldingAFile> card(std::in_place, path);
-    auto held = std::async(std::launch::async, [&] { return source.Pull(2 * kBlock, 100); });
-    int percent = -1;
+    auto held = std::async(std::launch::async, [&] { return source.Pull(kBeyondReadAhead, 100); });
+    std::optional<CardWait> wait;
     ASSERT_TRUE(clips::WaitUntil([&] {
-        if (const int last = LastBufferingPercent(bus); last >= 0)
-            percent = last;
-        return percent == 0;
+        if (const std::optional<CardWait> last = LastCardWait(bus))
+            wait = last;
+        return wait == CardWait::Held;
     }, 10000));
-    card.reset(); // the card answers the held read, with an error
-    held.wait();
-    EXPECT_TRUE(clips::WaitUntil([&] { return LastBufferingPercent(bus) == 100; }, 10000));
+    card->StopHolding();
+    EXPECT_EQ(held.get(), file.mid(kBeyondReadAhead, 100));
+    EXPECT_TRUE(clips::WaitUntil([&] {
+        if (const std::optional<CardWait> last = LastCardWait(bus))
+            wait = last;
+        return wait == CardWait::Answering;
+    }, 10000));
+    card.reset();
     gst_element_set_bus(source.element, nullptr);
     gst_object_unref(bus);
 }

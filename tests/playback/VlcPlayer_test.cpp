@@ -3,7 +3,7 @@
 
 #include "MediaClips.h"
 
-#include "playback/BlockReader.h"
+#include "playback/RecordingReadAhead.h"
 #include "playback/VideoPanel.h"
 #include "playback/VlcEngine.h"
 #include "playback/VlcPlaybackClock.h"
@@ -27,6 +27,7 @@
 #include <array>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <vector>
 #include <atomic>
 #include <cstdlib>
@@ -37,11 +38,14 @@ namespace {
 // thread without waiting for anyone.
 struct EventCounter {
     std::array<std::atomic<int>, 512> counts {};
+    std::atomic<int> lastCardWait {-1}; // how the card stood when the engine last told it
     static void Callback(const libvlc_event_t* event, void* self)
     {
         auto* counter = static_cast<EventCounter*>(self);
         if (event->type >= 0 && event->type < 512)
             ++counter->counts[std::size_t(event->type)];
+        if (event->type == CVlcEngine::kCardWaitEvent)
+            counter->lastCardWait = int(CVlcEngine::CardWaitOf(event));
     }
     int Count(libvlc_event_e type) const { return counts[std::size_t(type)].load(); }
 };
@@ -206,46 +210,38 @@ TEST(VlcPlaybackClock, FootageThatDoesNotMoveKeepsTheTime)
     struct Footage {
         const char* name;
         std::chrono::milliseconds apart; // between two pictures
-        bool repeated;                   // each the same as the one before
     };
-    for (const Footage& footage : {Footage {"still", 33ms, true}, Footage {"one a second", 1000ms, false},
-                                   Footage {"one a second, still", 1000ms, true}}) {
+    for (const Footage& footage : {Footage {"thirty a second", 33ms}, Footage {"one a second", 1000ms}}) {
         SCOPED_TRACE(footage.name);
         CVlcPlaybackClock clock;
         const auto t0 = CVlcPlaybackClock::Clock::now();
         clock.Resume();
         clock.PictureShownAt(t0);
         for (auto at = footage.apart; at <= 20s; at += footage.apart)
-            clock.PictureShownAt(t0 + at, footage.repeated);
+            clock.PictureShownAt(t0 + at);
         EXPECT_NEAR(double(*clock.NowAt(t0 + 20s)), 20000.0, double(footage.apart.count()));
     }
 }
 
-// A card that holds the library's reads: the library shows its last picture again, and says
-// nothing of it (it still plays). The time stands still at the last new picture while the card
-// holds the reads, and goes on from there when the pictures come again.
-TEST(VlcPlaybackClock, StandsStillAtTheLastPictureWhileTheCardHoldsTheReads)
+// The pair holds the library (its pause) while the card holds what it needs next: the time
+// stands at the last picture shown, however long the hold, and goes on from there with the
+// next picture, none left out.
+TEST(VlcPlaybackClock, AfterAHoldTheTimeGoesOnFromTheLastPicture)
 {
     using namespace std::chrono_literals;
     CVlcPlaybackClock clock;
-    const auto t0 = CVlcPlaybackClock::Clock::now();
+    const auto t0 = CVlcPlaybackClock::Clock::now() - 2s; // the pictures were shown before the pause
     clock.Resume();
     for (int picture = 0; picture <= 30; ++picture)
         clock.PictureShownAt(t0 + picture * 33ms);
     EXPECT_EQ(clock.NowAt(t0 + 1000ms), 990); // no picture since: up to the last one
-    clock.SetCardHeld(true);
-    for (auto at = 1100ms; at < 8s; at += 80ms)
-        clock.PictureShownAt(t0 + at, true); // shown again, as the library does
+    clock.Pause();
     EXPECT_EQ(clock.NowAt(t0 + 8s), 990);
-    clock.SetCardHeld(false);
-    clock.PictureShownAt(t0 + 8s); // the card answers: the next picture
+    clock.Resume();
+    clock.PictureShownAt(t0 + 8s); // the next picture, once the pair plays on
     EXPECT_EQ(clock.NowAt(t0 + 8s), 990);
     clock.PictureShownAt(t0 + 8s + 33ms);
     EXPECT_EQ(clock.NowAt(t0 + 8s + 40ms), 1023);
-    // While the card holds a read, the pictures the library still had count as ever.
-    clock.SetCardHeld(true);
-    clock.PictureShownAt(t0 + 8s + 66ms);
-    EXPECT_EQ(clock.NowAt(t0 + 8s + 66ms), 1056);
 }
 
 TEST(VlcPlaybackClock, PauseSeekAndRate)
@@ -334,7 +330,7 @@ TEST_F(VlcPlayerTest, SnapshotIsNamedAfterTheFileAndGoesOnlyIntoAFolder)
 }
 
 // The library reads the recording through our file source, which asks the card for a block
-// at a time (CBlockReader): on a card each request costs 0.5-2 ms. Read sample by sample they
+// at a time (CRecordingReadAhead): on a card each request costs 0.5-2 ms. Read sample by sample they
 // would ask for a few KB each; with the read-ahead's own defaults it would ask for the whole
 // file at once.
 TEST_F(VlcPlayerTest, ReadsTheRecordingInLargeRequestsAndPlaysItAgainAfterAStop)
@@ -347,7 +343,7 @@ TEST_F(VlcPlayerTest, ReadsTheRecordingInLargeRequestsAndPlaysItAgainAfterAStop)
     const int reads = served.reads;
     ASSERT_GE(reads, 1);
     EXPECT_GT(served.bytes, 128 * 1024);
-    EXPECT_EQ(served.largest, CBlockReader::kBlockSize);
+    EXPECT_EQ(served.largest, CRecordingReadAhead::kBlockSize);
     EXPECT_TRUE(clips::WaitUntil([&] { return std::abs(player->GetLength() - 12000) < 200; })) << player->GetLength();
     EXPECT_EQ(player->IsSeekable(), 1);
 
@@ -436,29 +432,29 @@ TEST_F(VlcPlayerTest, NothingWaitsForACardThatHoldsARead)
     EXPECT_GT(CardHoldingAFile::Waiting(), 0); // gone while the reads still wait
 }
 
-// A card that stops answering under a playing recording raises nothing in the library: it
-// waits in its read and says it plays, and it may have read 15 s ahead, with or without
-// sound, and ask the card nothing for a while. The player tells how long the card has held a
-// read, asking the card itself while it is followed.
-TEST_F(VlcPlayerTest, ACardThatStopsAnsweringIsToldWhileThePicturesStillCome)
+// A card that stops answering under a playing recording raises nothing in the library: its
+// read waits for what is not read ahead yet. The engine tells how the card stands with the
+// recording: held once little is read ahead, silent past the no-answer limit, answering once it
+// has read ahead again; a stopped recording tells nothing more.
+TEST_F(VlcPlayerTest, ACardThatStopsAnsweringIsToldFromWhatIsReadAhead)
 {
     for (const bool withAudio : {true, false}) {
         SCOPED_TRACE(withAudio ? "with sound" : "without sound");
         QTemporaryDir dir;
         const QString path = dir.filePath("stops.mp4");
         ASSERT_TRUE(QFile::copy(clips::LargeMp4(withAudio), path));
+        events.lastCardWait = -1;
         ASSERT_EQ(player->OpenFile(path, true), 0);
         ASSERT_EQ(player->Play(), 0);
         ASSERT_TRUE(clips::WaitUntil([&] { return player->GetTime() > 1500; }));
-        // A read of a healthy card may be under way: the card's clock counts it, for moments.
-        EXPECT_LT(player->GetUnansweredReadMs(), 1500);
 
-        CardHoldingAFile card(path);
-        // Followed as the window follows it while the recording plays.
-        EXPECT_TRUE(clips::WaitUntil([&] { return player->GetUnansweredReadMs() >= 1500; }, 20000));
-        EXPECT_EQ(player->GetState(), libvlc_Playing); // the library does not know
+        std::optional<CardHoldingAFile> card(std::in_place, path);
+        EXPECT_TRUE(clips::WaitUntil([&] { return events.lastCardWait == int(CardWait::Silent); }, 30000));
+        EXPECT_EQ(events.Count(libvlc_MediaPlayerEncounteredError), 0); // a wait, no damage
+        card->StopHolding();
+        EXPECT_TRUE(clips::WaitUntil([&] { return events.lastCardWait == int(CardWait::Answering); }, 30000));
         player->Stop();
-        EXPECT_TRUE(clips::WaitUntil([&] { return player->GetUnansweredReadMs() == 0; }));
+        card.reset();
     }
 }
 
@@ -533,18 +529,14 @@ TEST(VlcVideoOutput, PictureBuffersHaveAlignedRowsAndRoomForOddSizes)
 // The library hands over the picture size that the file's header claims. The buffers are
 // made when the format is agreed, and a picture that cannot be held is refused: no buffer is
 // ever handed out without memory behind it.
-// While no new picture comes (the card holds the library's reads) the library shows its last
-// picture again, copied anew into a buffer of ours: the output tells such a picture apart, so
-// that the play time does not take it for one more picture played.
-TEST(VlcVideoOutput, TellsThePictureShownLastShownAgain)
+// The output asks before each picture whether it is shown: those of a recording already halted
+// are not, whatever the library still decodes of it; each picture shown goes to the panel.
+TEST(VlcVideoOutput, ShowsOnlyThePicturesItIsToldTo)
 {
     auto sink = std::make_shared<CVideoFrameSink>();
     sink->SetClientSize(QSize(64, 48));
-    std::vector<bool> told; // repeated, for each picture shown
-    CVlcVideoOutput output(sink, {}, [&](bool repeated) {
-        told.push_back(repeated);
-        return true;
-    });
+    int asked = 0;
+    CVlcVideoOutput output(sink, {}, [&] { return ++asked > 2; }); // the first two are a halted recording's
     void* opaque = &output;
     char chroma[5] = "RV32";
     unsigned width = 64, height = 48, pitches[3] = {}, lines[3] = {};
@@ -564,8 +556,8 @@ TEST(VlcVideoOutput, TellsThePictureShownLastShownAgain)
     show(40, 12); // the next picture, a little changed
     show(90, 12);
     show(90, 12);
-    EXPECT_EQ(told, (std::vector<bool> {false, true, true, false, false, true}));
-    EXPECT_EQ(sink->Stats().presented, 6u) << "a picture shown again still goes to the panel";
+    EXPECT_EQ(asked, 6);
+    EXPECT_EQ(sink->Stats().presented, 4u);
 }
 
 TEST(VlcVideoOutput, PictureThatCannotBeHeldIsRefused)

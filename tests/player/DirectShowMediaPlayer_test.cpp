@@ -491,60 +491,38 @@ TEST_F(SilentCardPlayer, TheWindowsCallsReturnWhileTheFileSourceWaitsForTheCard)
     }
 }
 
-// The card stops answering for a while as the recording plays, for less than the pair takes
-// it for silent, then answers. The player waits with the card: the position stays where the
-// picture stands (what the pair reopens at, should the stall be taken for silence), and once
-// the card answers the pictures go on from the one shown, none left out; a pause of the user's
-// during the stall stays, and a Play during it starts nothing before the card answers.
-TEST_F(SilentCardPlayer, AStallLeavesNoPictureOut)
+// The card stops answering for a while as the recording plays. The player tells it (the card
+// holds what the recording needs next) and waits in its read; held by whoever drives it (a
+// Pause, as the pair holds it), its picture and position stand. Once the card answers it says
+// so, and played on, the pictures go on from the one that stood, none left out.
+TEST_F(SilentCardPlayer, AStallIsToldAndAHoldLeavesNoPictureOut)
 {
-    const struct {
-        const char* name;
-        std::function<void(CMediaPlayer&)> duringTheStall;
-        MediaState after; // once the card answers
-    } cases[] = {
-        {"left alone", [](CMediaPlayer&) {}, MediaState::Playing},
-        {"paused", [](CMediaPlayer& p) { p.Pause(); }, MediaState::Paused},
-        {"paused and played again", [](CMediaPlayer& p) { p.Pause(); p.Play(); }, MediaState::Playing},
+    QSignalSpy waits(player.get(), &CMediaPlayer::CardWaitChanged);
+    const auto told = [&](CardWait wait) {
+        return !waits.isEmpty() && waits.last().at(0).value<CardWait>() == wait;
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_NO_FATAL_FAILURE(PlayUntilTheCardHoldsARead());
-        // The pictures read ahead of the card run out: the player waits, on the last one shown.
-        ASSERT_TRUE(clips::WaitUntil([&] { return player->Engine().GetState() == PLAYER_WAITING_FOR_CARD; }, kOpenWait));
-        ASSERT_TRUE(PicturesStandStill());
-        c.duringTheStall(*player);
-        const Shown stood = ShownNow();
-        const std::int64_t position = player->Position();
-        EXPECT_NEAR(position, stood.ms, kFrameMs);
-        clips::WaitUntil([] { return false; }, 1000); // the stall goes on
-        EXPECT_EQ(player->Position(), position);
-        EXPECT_EQ(player->State(), c.after);
-        EXPECT_EQ(player->Engine().GetState(), c.after == MediaState::Paused ? PLAYER_PAUSED : PLAYER_WAITING_FOR_CARD);
+    ASSERT_NO_FATAL_FAILURE(PlayUntilTheCardHoldsARead());
+    ASSERT_TRUE(clips::WaitUntil([&] { return told(CardWait::Held); }, kOpenWait));
+    ASSERT_TRUE(player->Pause());
+    ASSERT_TRUE(PicturesStandStill());
+    const Shown stood = ShownNow();
+    const std::int64_t position = player->Position();
+    EXPECT_NEAR(position, stood.ms, kFrameMs);
 
-        ShutCard(false);
-        if (c.after == MediaState::Paused) {
-            ASSERT_TRUE(clips::WaitUntil([] { return !CardHoldsARead(); }));
-            clips::WaitUntil([] { return false; }, 1000); // what the card answered reaches the pictures
-            EXPECT_EQ(player->State(), MediaState::Paused);
-            EXPECT_NEAR(player->Position(), position, 2 * kFrameMs);
-            EXPECT_LE(ShownNow().count, stood.count + 1); // at most the picture the pause stops at
-            ASSERT_TRUE(player->Play());
-        }
-        // A second of pictures: as many as the time they span, from the one the stall stood at.
-        ASSERT_TRUE(clips::WaitUntil([&] { return ShownNow().count >= stood.count + 30; }, kOpenWait));
-        const Shown on = ShownNow();
-        const auto spanned = std::llround(double(on.ms - stood.ms) / kFrameMs);
-        EXPECT_LE(spanned, std::int64_t(on.count - stood.count) + 2) << "from " << stood.ms << " ms to " << on.ms << " ms";
-        EXPECT_TRUE(clips::WaitUntil([&] { return player->Position() > position + 500; }, kOpenWait));
-        player->Close();
-        ASSERT_TRUE(clips::WaitUntil([&] { return player->Engine().GetState() != PLAYER_RUNNING && player->Duration() < 0; }));
-    }
+    ShutCard(false);
+    ASSERT_TRUE(clips::WaitUntil([&] { return told(CardWait::Answering); }, kOpenWait));
+    EXPECT_EQ(player->State(), MediaState::Paused);
+    EXPECT_EQ(player->Position(), position);
+    ASSERT_TRUE(player->Play());
+    // A second of pictures: as many as the time they span, from the one the stall stood at.
+    ASSERT_TRUE(clips::WaitUntil([&] { return ShownNow().count >= stood.count + 30; }, kOpenWait));
+    const Shown on = ShownNow();
+    const auto spanned = std::llround(double(on.ms - stood.ms) / kFrameMs);
+    EXPECT_LE(spanned, std::int64_t(on.count - stood.count) + 2) << "from " << stood.ms << " ms to " << on.ms << " ms";
+    EXPECT_GE(on.ms, stood.ms) << "an earlier picture came again";
+    player->Close();
 }
 
-// The card holds a read of the recording the window lets go of, while it plays or while it
-// opens: the next recording, from elsewhere, opens and plays all the same while the card
-// still holds the read. Closing first or handing the next one over at once are the same to
 // the player.
 TEST_F(SilentCardPlayer, TheNextRecordingPlaysWhileTheCardHoldsTheOneLetGo)
 {

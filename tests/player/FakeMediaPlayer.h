@@ -38,8 +38,6 @@ public:
     std::int64_t Position() override { return position; }
     bool Seek(std::int64_t ms) override { position = ms; shown.reset(); return true; }
     std::int64_t ShownTime() override { return shown.value_or(position); }
-    // A player whose card keeps its open waiting tells that the card holds its read.
-    std::int64_t UnansweredReadMs() override { return answers ? unansweredMs : std::int64_t(1) << 40; }
     bool SetRate(double value) override { rate = value; return true; }
     bool SetVolume(int level) override { volume = level; return true; }
     bool SetMute(bool value) override { muted = value; return true; }
@@ -61,20 +59,24 @@ public:
         return file.open(QIODevice::WriteOnly) && file.write(snapshotBytes) == snapshotBytes.size();
     }
     void DetachEvents() override { detached = true; }
-    void WaitForCard(bool wait) override { waitsForCard = wait; }
 
     // Reports the end as an engine would.
     void ReachEnd() { state = MediaState::Ended; emit Ended(); }
     // The card failed under the open recording: the engine has stopped.
     void FailReading() { state = MediaState::Stopped; emit ReadFailed(); }
-    // The card holds the open recording's reads: the engine has stopped reading.
-    void StopAnswering() { state = MediaState::Stopped; emit CardNotAnswering(); }
+    // The card holds what the recording needs next past its no-answer limit (the engine waits
+    // in its read, and says what it was last told), then answers again.
+    void StopAnswering()
+    {
+        emit CardWaitChanged(CardWait::Held);
+        emit CardWaitChanged(CardWait::Silent);
+    }
+    void AnswerAgain() { emit CardWaitChanged(CardWait::Answering); }
 
     // The card holds the open recording's reads, or answers again.
     void TellCardWait(CardWait wait) { emit CardWaitChanged(wait); }
 
     MediaState state = MediaState::NoMedia;
-    bool waitsForCard = false; // the pair told it to wait for the card
     QStringList opened;
     bool openSucceeds = true;
     QStringList unplayable; // files it refuses at once, whatever openSucceeds says
@@ -84,7 +86,6 @@ public:
     std::int64_t position = 0;
     std::int64_t openedFrom = 0; // where the last recording was opened to be shown from
     std::optional<std::int64_t> shown; // the last picture's time, when it is not the position's
-    std::int64_t unansweredMs = 0; // how long the card has held a read
     double rate = 1.0;
     int volume = -1;
     bool muted = false;

@@ -176,22 +176,27 @@ TEST_P(PairStall, BothViewsGoOnFromTheirPicturesInStep)
 
     PicturesShown frontShown(pair.front);
     PicturesShown rearShown(pair.rear);
+    std::size_t frontAt = 0, rearAt = 0; // the pictures each view had shown when the card answered
     {
         CardHoldingAFile card(frontPath);
         ASSERT_TRUE(clips::WaitUntil([&] { return pair.playback.WaitsForCard(); }, kPlayWait));
         if (c.pausedDuringTheStall)
             pair.playback.SetPlaying(false);
         // Held well past a picture's worth, short of the card's no-answer limit.
-        ASSERT_TRUE(clips::WaitUntil([&] { return pair.playback.Lead()->UnansweredReadMs() >= 1500; }, kPlayWait));
+        clips::WaitUntil([] { return false; }, 1500);
+        EXPECT_TRUE(pair.playback.WaitsForCard());
+        frontAt = Numbers(frontShown).size();
+        rearAt = Numbers(rearShown).size();
         card.Answer();
         ASSERT_TRUE(clips::WaitUntil([&] { return !pair.playback.WaitsForCard(); }, kPlayWait));
     }
     EXPECT_EQ(pair.notAnswering.count(), 0);
-    const int frontStood = Numbers(frontShown).back();
+    ASSERT_GT(frontAt, 0u);
+    const int frontStood = Numbers(frontShown)[frontAt - 1];
     if (c.pausedDuringTheStall) {
         clips::WaitUntil([] { return false; }, 1000); // what the card answered reaches the views
-        // It stands, at most a few pictures on (where it goes on from, just after the one shown).
-        EXPECT_LE(NumberOn(pair.front).value_or(0), frontStood + 4);
+        // The user's pause holds: the picture stands where it stood.
+        EXPECT_EQ(NumberOn(pair.front).value_or(0), frontStood);
         pair.playback.SetPlaying(true);
     }
     ASSERT_TRUE(clips::WaitUntil([&] { return NumberOn(pair.front).value_or(0) > frontStood + 60; }, kPlayWait));
@@ -199,15 +204,21 @@ TEST_P(PairStall, BothViewsGoOnFromTheirPicturesInStep)
     for (PicturesShown* shown : {&frontShown, &rearShown}) {
         SCOPED_TRACE(shown == &frontShown ? "front" : "rear");
         const std::vector<int> numbers = Numbers(*shown);
-        ASSERT_GE(numbers.size(), 2u);
-        // How many go by unseen depends on the machine (the engines drop pictures they cannot
-        // decode in time, the watch looks away): bench/silent_card_run.sh stall_frames counts
-        // them on the real program. None may go back.
+        const std::size_t at = shown == &frontShown ? frontAt : rearAt;
+        ASSERT_GT(at, 0u);
+        ASSERT_GT(numbers.size(), at);
+        // None may go back. Across the stall the view goes on from the picture that stood:
+        // nothing left out (the next picture, or the one after on a view recorded at fewer
+        // pictures than the clip holds).
         for (std::size_t i = 1; i < numbers.size(); ++i)
             EXPECT_GE(numbers[i], numbers[i - 1]) << "picture " << i << " is an earlier one";
+        const auto next = std::find_if(numbers.begin() + std::ptrdiff_t(at), numbers.end(),
+                                       [&](int number) { return number != numbers[at - 1]; });
+        ASSERT_NE(next, numbers.end());
+        EXPECT_LE(*next - numbers[at - 1], 2) << "skipped after the stall, from picture " << numbers[at - 1];
     }
     const int apartAfter = std::abs(*NumberOn(pair.front) - *NumberOn(pair.rear));
-    EXPECT_LE(apartAfter, std::max(apartBefore, 3) + 6) << "apart by " << apartBefore << " before the stall";
+    EXPECT_LE(apartAfter, std::max(apartBefore, 3) + 2) << "apart by " << apartBefore << " before the stall";
 }
 
 const StallCase kStalls[] = {

@@ -12,9 +12,11 @@
 namespace {
 
 constexpr int kTickMs = 200;
-constexpr int kNoAnswerMs = 600;
+constexpr int kLongStill = 30; // ticks: six seconds, past any card's no-answer limit
 
-enum class Feed { Tick, Time, Ended, CannotOpen, Unreadable, CardSilent, CardWaits };
+// RearLeads: the front ended early and its rear plays on alone; RearLeaves: the rear cannot be
+// played; Halt: the pair halts (a new pair, a close).
+enum class Feed { Tick, Time, Ended, CannotOpen, Unreadable, CardWaits, RearLeads, RearLeaves, Halt };
 
 struct Given {
     Feed feed;
@@ -36,9 +38,9 @@ PairReading Pair(std::int64_t position, std::int64_t length = 60000, std::int64_
     pair.phase = phase;
     pair.rearBeside = rearPosition >= 0;
     pair.rearCanStandIn = true;
-    pair.lead = {MediaState::Playing, position, length, 0};
+    pair.lead = {MediaState::Playing, position, length};
     if (pair.rearBeside)
-        pair.rear = {MediaState::Playing, rearPosition, rearLength, 0};
+        pair.rear = {MediaState::Playing, rearPosition, rearLength};
     return pair;
 }
 
@@ -55,9 +57,9 @@ PairReading UserPaused(PairReading pair)
     return pair;
 }
 
-PairReading Held(PairReading pair, std::int64_t ms)
+PairReading In(PairReading pair, PairPhase phase)
 {
-    pair.lead.heldMs = ms;
+    pair.phase = phase;
     return pair;
 }
 
@@ -74,8 +76,13 @@ Given Card(CardWait wait, PairSide side = PairSide::Lead, PairStep then = PairSt
 {
     return {Feed::CardWaits, pair, 0, 1, side, wait, then};
 }
-// The card holds the lead's read: the pair waits for it.
-const Given kLeadHeld = Card(CardWait::Held, PairSide::Lead, PairStep::WaitForCard);
+// The card holds what a recording needs next.
+const Given kLeadHeld = Card(CardWait::Held);
+const Given kRearHeld = Card(CardWait::Held, PairSide::Rear);
+Given Told(Feed feed, PairReading pair = Pair(1000, 60000, 1000))
+{
+    return {feed, pair};
+}
 
 PairStep FeedOne(PairPhaseWatch& watch, const Given& given)
 {
@@ -85,8 +92,10 @@ PairStep FeedOne(PairPhaseWatch& watch, const Given& given)
     case Feed::Ended: return watch.OnLeadEnded(given.pair);
     case Feed::CannotOpen: return PairPhaseWatch::OnLeadCannotOpen(given.pair);
     case Feed::Unreadable: return PairPhaseWatch::OnLeadUnreadable(given.pair);
-    case Feed::CardSilent: return PairPhaseWatch::OnCardSilent(given.pair);
     case Feed::CardWaits: return watch.OnCardWait(given.pair, given.side, given.wait);
+    case Feed::RearLeads: watch.RearLeads(); break;
+    case Feed::RearLeaves: watch.RearLeaves(); break;
+    case Feed::Halt: watch.Restart(); break;
     }
     return PairStep::Nothing;
 }
@@ -96,6 +105,7 @@ struct Case {
     bool reportsTime;
     std::vector<Given> given; // every step but the last makes the pair do what its `then` says
     PairStep next;            // what the last one makes it do
+    CardStance stance = CardStance::Plays; // how the pair stands with the card then
 };
 
 const PairReading kPlaying = Pair(1000);
@@ -149,50 +159,67 @@ const Case kCases[] = {
     {"a read failure after the pair failed", false,
      {{Feed::Unreadable, Pair(1000, 60000, -1, 60000, PairPhase::Failed)}}, PairStep::Nothing},
 
-    // A card that stops answering.
-    {"a player tells that the card holds its reads", false, {{Feed::CardSilent, kPlaying}}, PairStep::GiveUpOnCard},
-    {"no answer to the open", false, {{Feed::CardSilent, Pair(0, -1, -1, 60000, PairPhase::Opening)}}, PairStep::GiveUpOnCard},
-    {"a player tells it once the pair closed for it", false,
-     {{Feed::CardSilent, Pair(0, -1, -1, 60000, PairPhase::NotAnswering)}}, PairStep::Nothing},
     // Footage that does not move (a parked car at night, a covered lens, one picture a second)
     // is no card that waits: only the card's answer to a read says that.
     {"the position stands still after moving", false,
-     {{Feed::Tick, kPlaying}, {Feed::Tick, kStill, 0, 10 * kNoAnswerMs / kTickMs}}, PairStep::Nothing},
+     {{Feed::Tick, kPlaying}, {Feed::Tick, kStill, 0, kLongStill}}, PairStep::Nothing},
     {"the time stands still after moving", true,
-     {{Feed::Tick, kPlaying}, {Feed::Tick, kStill, 0, 10 * kNoAnswerMs / kTickMs}}, PairStep::Nothing},
+     {{Feed::Tick, kPlaying}, {Feed::Tick, kStill, 0, kLongStill}}, PairStep::Nothing},
     {"the position never moved since the open", true, {{Feed::Tick, kPlaying, 0, 10}}, PairStep::Nothing},
     {"the user paused where it stood", true,
      {{Feed::Tick, kPlaying}, {Feed::Tick, kStill}, {Feed::Tick, UserPaused(kStill), 0, 10}}, PairStep::Nothing},
-    {"the card holds a read while the position moves", true,
-     {{Feed::Tick, kPlaying}, {Feed::Tick, Held(Pair(1100), kNoAnswerMs - 100)}, {Feed::Tick, Held(Pair(1200), kNoAnswerMs)}},
-     PairStep::GiveUpOnCard},
-    {"the user paused while the card holds a read", true,
-     {{Feed::Tick, Held(UserPaused(kPlaying), kNoAnswerMs * 3), 0, 5}}, PairStep::Nothing},
 
-    // The card holds a read, then answers: the pair waits with it, then plays on.
-    {"the card holds the front's read", true, {Card(CardWait::Held)}, PairStep::WaitForCard},
-    {"the card holds the rear's read", false, {Card(CardWait::Held, PairSide::Rear)}, PairStep::WaitForCard},
-    {"the card answers the read it held", true, {kLeadHeld, Card(CardWait::Answering)}, PairStep::PlayOnFromShown},
+    // The card holds what a recording needs next: both engines hold, whichever it is, and play
+    // on once neither is held.
+    {"the card holds the front's read", true, {kLeadHeld}, PairStep::Nothing, CardStance::Holds},
+    {"the card holds the rear's read", false, {kRearHeld}, PairStep::Nothing, CardStance::Holds},
+    {"the card answers the read it held", true, {kLeadHeld, Card(CardWait::Answering)}, PairStep::Nothing},
     {"the card answers the front while it holds the rear", false,
-     {kLeadHeld, Card(CardWait::Held, PairSide::Rear), Card(CardWait::Answering)}, PairStep::Nothing},
+     {kLeadHeld, kRearHeld, Card(CardWait::Answering)}, PairStep::Nothing, CardStance::Holds},
     {"the card answers both", false,
-     {kLeadHeld, Card(CardWait::Held, PairSide::Rear), Card(CardWait::Answering),
-      Card(CardWait::Answering, PairSide::Rear)},
-     PairStep::PlayOnFromShown},
+     {kLeadHeld, kRearHeld, Card(CardWait::Answering), Card(CardWait::Answering, PairSide::Rear)}, PairStep::Nothing},
     {"an answer without a held read", true, {Card(CardWait::Answering)}, PairStep::Nothing},
-    {"the card held a read past its limit", true, {kLeadHeld, Card(CardWait::Silent)}, PairStep::GiveUpOnCard},
-    {"the card holds a read while the pair opens", true,
-     {Card(CardWait::Held, PairSide::Lead, PairStep::Nothing, Pair(0, -1, -1, 60000, PairPhase::Opening))},
-     PairStep::Nothing},
-    {"the card holds a read after the pair closed for it", true,
-     {Card(CardWait::Held, PairSide::Lead, PairStep::Nothing, Pair(0, -1, -1, 60000, PairPhase::NotAnswering))},
-     PairStep::Nothing},
+    {"the card holds a read while the pictures read ahead still move", true,
+     {kLeadHeld, {Feed::Tick, Pair(1100, 60000, 1100)}, {Feed::Tick, Pair(1200, 60000, 1200)}}, PairStep::Nothing,
+     CardStance::Holds},
     {"the engine paused for the card, far before the length", true,
-     {kLeadHeld, {Feed::Tick, With(Pair(900), MediaState::Paused), 0, 10}}, PairStep::Nothing},
+     {kLeadHeld, {Feed::Tick, With(Pair(900), MediaState::Paused), 0, 10}}, PairStep::Nothing, CardStance::Holds},
+    {"the user paused while the card holds a read", true,
+     {kLeadHeld, {Feed::Tick, UserPaused(kPlaying), 0, kLongStill}}, PairStep::Nothing, CardStance::Holds},
+    {"a seek during a hold: the pair holds until the card answers", true,
+     {kLeadHeld, {Feed::Tick, Pair(30000, 60000, 30000)}}, PairStep::Nothing, CardStance::Holds},
+
+    // Past the no-answer limit the held pair says so, and plays on once the card answers; only
+    // an opening is given up on.
+    {"the card held a read past its limit", true, {kLeadHeld, Card(CardWait::Silent)}, PairStep::Nothing,
+     CardStance::HoldsSilent},
+    {"the rear's card silent while the front's is held", false, {kLeadHeld, kRearHeld, Card(CardWait::Silent, PairSide::Rear)},
+     PairStep::Nothing, CardStance::HoldsSilent},
+    {"the silent card answers", true, {kLeadHeld, Card(CardWait::Silent), Card(CardWait::Answering)}, PairStep::Nothing},
+    {"the card holds a read while the pair opens", true,
+     {Card(CardWait::Held, PairSide::Lead, PairStep::Nothing, In(kPlaying, PairPhase::Opening))}, PairStep::Nothing},
+    {"the card does not answer the pair's opening", true,
+     {Card(CardWait::Held, PairSide::Lead, PairStep::Nothing, In(kPlaying, PairPhase::Opening)),
+      Card(CardWait::Silent, PairSide::Lead, PairStep::Nothing, In(kPlaying, PairPhase::Opening))},
+     PairStep::GiveUpOnCard},
+    {"held during the opening, the pair opens", true,
+     {Card(CardWait::Held, PairSide::Lead, PairStep::Nothing, In(kPlaying, PairPhase::Opening)), Told(Feed::Tick)},
+     PairStep::Nothing, CardStance::Holds},
+    {"the card holds a read after the pair closed for it", true,
+     {Card(CardWait::Held, PairSide::Lead, PairStep::Nothing, In(kPlaying, PairPhase::NotAnswering))}, PairStep::Nothing},
     {"the card held the read of a recording that went", true,
-     {kLeadHeld, Card(CardWait::Answering, PairSide::Lead, PairStep::Nothing, Pair(0, -1, -1, 60000, PairPhase::Idle)),
-      Card(CardWait::Held)},
-     PairStep::WaitForCard},
+     {kLeadHeld, Card(CardWait::Answering, PairSide::Lead, PairStep::Nothing, In(kPlaying, PairPhase::Idle)), kRearHeld},
+     PairStep::Nothing, CardStance::Holds},
+
+    // What leaves the pair during a hold no longer holds it: nothing can leave a view standing.
+    {"a hold that ends in a halt", true, {kLeadHeld, Told(Feed::Halt)}, PairStep::Nothing},
+    {"the held rear cannot be played", false, {kRearHeld, Told(Feed::RearLeaves)}, PairStep::Nothing},
+    {"the held front ends early: its rear plays on alone", false,
+     {kLeadHeld, Told(Feed::RearLeads, In(kPlaying, PairPhase::RearPlaysOn))}, PairStep::Nothing},
+    {"the front ends early while the rear is held: the rear leads, still held", false,
+     {kRearHeld, Told(Feed::RearLeads, In(Pair(30000), PairPhase::RearPlaysOn))}, PairStep::Nothing, CardStance::Holds},
+    {"the held pair failed", false, {kLeadHeld, Told(Feed::Tick, In(kPlaying, PairPhase::Failed))}, PairStep::Nothing},
+    {"the held pair ended", false, {kLeadHeld, Told(Feed::Tick, In(kPlaying, PairPhase::Ended))}, PairStep::Nothing},
 };
 
 } // namespace
@@ -201,7 +228,7 @@ TEST(PairPhaseWatch, EachSequenceOfReportsMakesThePairDoWhatItsCaseSays)
 {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        PairPhaseWatch watch(c.reportsTime, kTickMs, kNoAnswerMs);
+        PairPhaseWatch watch(c.reportsTime, kTickMs);
         PairStep step = PairStep::Nothing;
         for (std::size_t i = 0; i < c.given.size(); ++i) {
             for (int n = 0; n < c.given[i].times; ++n) {
@@ -211,5 +238,6 @@ TEST(PairPhaseWatch, EachSequenceOfReportsMakesThePairDoWhatItsCaseSays)
             }
         }
         EXPECT_EQ(step, c.next);
+        EXPECT_EQ(watch.Stance(c.given.back().pair), c.stance);
     }
 }

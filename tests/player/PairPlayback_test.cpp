@@ -359,56 +359,47 @@ TEST_F(PairPlaybackCore, ARecordingTheCardCannotGiveAnyMoreIsToldForItselfAndNot
     }
 }
 
-TEST_F(PairPlaybackCore, ACardThatStopsAnsweringClosesThePlayersAfterTheTimeoutWhileEverythingElseRuns)
+// Only the card's own word stops the pair: an opening the card does not answer past its limit
+// is given up on (the pair opens again as it stood once it answers), a playing pair the card
+// holds is held with the notice; a position that stands still, an engine that keeps no time,
+// a pause or an end tell nothing of the card.
+TEST_F(PairPlaybackCore, OnlyTheCardsWordStopsThePairAndOnlyAnOpeningIsGivenUpOn)
 {
-    constexpr int kTimeoutMs = 600;
     struct Case {
         const char* name;
         const EngineTiming* timing;
         bool answers;                                        // the front player tells Opened
-        std::function<void(PairPlaybackCore&, int tick)> meanwhile; // every 100 ms while the card is silent
-        bool givenUp;
+        std::function<void(PairPlaybackCore&, int tick)> meanwhile; // every 100 ms
+        bool givenUp;  // the pair was closed for the card
+        bool noticed;  // the held pair said the card does not answer
     };
     // The position moves once, a moment after the open, then stands still.
     const auto movesOnce = [](PairPlaybackCore& t, int tick) {
         if (tick == 3)
             t.m_front->position += 200;
     };
+    const auto silentAt = [](int at) {
+        return [at](PairPlaybackCore& t, int tick) {
+            if (tick == at)
+                t.m_front->StopAnswering();
+        };
+    };
     const Case cases[] = {
-        {"no answer to the open, older engine", &EngineTiming::kPolled, false, {}, true},
-        {"no answer to the open, newer engine", &EngineTiming::kTimeEvents, false, {}, true},
-        // A position that stands still is footage that does not move, no silent card.
-        {"stands still after moving, older engine", &EngineTiming::kPolled, true, movesOnce, false},
-        {"stands still after moving, newer engine", &EngineTiming::kTimeEvents, true, movesOnce, false},
-        // An engine that keeps no time for this recording (its time stays 0) is no silent card.
-        {"never moved since the open", &EngineTiming::kTimeEvents, true, {}, false},
+        {"no answer to the open, older engine", &EngineTiming::kPolled, false, silentAt(2), true, false},
+        {"no answer to the open, newer engine", &EngineTiming::kTimeEvents, false, silentAt(2), true, false},
+        {"an open that takes long on a card that answers", &EngineTiming::kPolled, false, {}, false, false},
+        {"stands still after moving, older engine", &EngineTiming::kPolled, true, movesOnce, false, false},
+        {"stands still after moving, newer engine", &EngineTiming::kTimeEvents, true, movesOnce, false, false},
+        {"never moved since the open", &EngineTiming::kTimeEvents, true, {}, false, false},
         {"playing and moving", &EngineTiming::kPolled, true, [](PairPlaybackCore& t, int) { t.m_front->position += 100; },
-         false},
+         false, false},
         {"paused by the user after moving", &EngineTiming::kTimeEvents, true,
          [&](PairPlaybackCore& t, int tick) {
              movesOnce(t, tick);
              if (tick == 5)
                  t.m_playback->SetPlaying(false);
-         }, false},
-        // An engine that read far ahead still shows pictures while the card holds its read.
-        {"the card holds a read while the position moves", &EngineTiming::kTimeEvents, true,
-         [](PairPlaybackCore& t, int tick) {
-             t.m_front->position += 100;
-             if (tick >= 3)
-                 t.m_front->unansweredMs += 100;
-         }, true},
-        {"a slow card answers every read", &EngineTiming::kTimeEvents, true,
-         [](PairPlaybackCore& t, int tick) {
-             t.m_front->position += 100;
-             t.m_front->unansweredMs = tick % 3 * 100;
-         }, false},
-        {"paused by the user while the card holds a read", &EngineTiming::kTimeEvents, true,
-         [&](PairPlaybackCore& t, int tick) {
-             movesOnce(t, tick);
-             t.m_front->unansweredMs = tick * 100;
-             if (tick == 2)
-                 t.m_playback->SetPlaying(false);
-         }, false},
+         }, false, false},
+        {"the card holds the reads of a playing pair", &EngineTiming::kTimeEvents, true, silentAt(3), false, true},
         {"played to its end", &EngineTiming::kPolled, true,
          [&](PairPlaybackCore& t, int tick) {
              movesOnce(t, tick);
@@ -416,15 +407,15 @@ TEST_F(PairPlaybackCore, ACardThatStopsAnsweringClosesThePlayersAfterTheTimeoutW
                  t.m_front->ReachEnd();
              if (tick >= 5)
                  t.m_front->state = MediaState::Playing; // the older engine still says it runs
-         }, false},
+         }, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Make(*c.timing);
-        m_playback->SetNoAnswerTimeout(kTimeoutMs);
         m_front->answers = c.answers;
         m_front->position = 1000;
-        QSignalSpy silent(m_playback.get(), &PairPlayback::notAnswering);
+        QSignalSpy givenUp(m_playback.get(), &PairPlayback::notAnswering);
+        QSignalSpy noticed(m_playback.get(), &PairPlayback::cardSilent);
         QSignalSpy failed(m_playback.get(), &PairPlayback::failed);
         QSignalSpy ended(m_playback.get(), &PairPlayback::ended);
         ASSERT_TRUE(OpenPair());
@@ -438,9 +429,9 @@ TEST_F(PairPlaybackCore, ACardThatStopsAnsweringClosesThePlayersAfterTheTimeoutW
                 c.meanwhile(*this, ticks);
         });
         tick.start(100);
-        QTest::qWait(3 * kTimeoutMs);
-        EXPECT_GE(ticks, 10);
-        EXPECT_EQ(silent.count(), c.givenUp ? 1 : 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 20; }, 20000));
+        EXPECT_EQ(givenUp.count(), c.givenUp ? 1 : 0);
+        EXPECT_EQ(noticed.count(), c.noticed ? 1 : 0);
         EXPECT_EQ(failed.count(), 0);
         if (c.givenUp) {
             EXPECT_EQ(m_front->state, MediaState::NoMedia);
@@ -717,27 +708,33 @@ TEST_F(PairPlaybackCore, ARearThatFailsWhilePlayingOnAloneFailsThePairAndNothing
     }
 }
 
-TEST_F(PairPlaybackCore, APlayerWhoseCardHoldsItsReadsClosesThePairForTheCardAndOpenAgainGoesOnWhereItStood)
+// The card holds what either recording needs next, past its no-answer limit: both engines
+// hold where they stand (no jump, nothing closed), the pair says the card does not answer, and
+// once it answers the notice goes and both play on by themselves; a user's pause meanwhile
+// holds, and Play goes on from there.
+TEST_F(PairPlaybackCore, APlayerWhoseCardHoldsItsReadsHoldsThePairAndItPlaysOnByItselfOnceTheCardAnswers)
 {
     struct Case {
         const char* name;
         bool rearTells;   // the rear player tells it (else the front one)
         bool rearPlaysOn; // the front ended early before
+        bool userPauses;  // during the hold
     };
     const Case cases[] = {
-        {"the front player tells", false, false},
-        {"the rear player tells", true, false},
-        {"the rear that plays on alone tells", true, true},
+        {"the front player tells", false, false, false},
+        {"the rear player tells", true, false, false},
+        {"the rear that plays on alone tells", true, true, false},
+        {"the user pauses during the hold", false, false, true},
     };
     for (const Timing& t : kTimings) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(t.name) + ", " + c.name);
             Make(*t.timing);
             ASSERT_TRUE(OpenPair());
-            QSignalSpy silent(m_playback.get(), &PairPlayback::notAnswering);
+            QSignalSpy givenUp(m_playback.get(), &PairPlayback::notAnswering);
+            QSignalSpy notice(m_playback.get(), &PairPlayback::cardSilent);
             QSignalSpy failed(m_playback.get(), &PairPlayback::failed);
             QSignalSpy rearTold(m_playback.get(), &PairPlayback::rearCannotPlay);
-            QSignalSpy ended(m_playback.get(), &PairPlayback::ended);
             QSignalSpy sought(m_playback.get(), &PairPlayback::sought);
             m_front->position = m_rear->position = c.rearPlaysOn ? 30000 : 12000;
             if (c.rearPlaysOn) {
@@ -745,41 +742,64 @@ TEST_F(PairPlaybackCore, APlayerWhoseCardHoldsItsReadsClosesThePairForTheCardAnd
                 ASSERT_TRUE(m_playback->RearPlaysOn());
                 m_rear->position = 42000;
             }
-            const std::int64_t stoppedAt = c.rearPlaysOn ? 42000 : 12000;
-            (c.rearTells ? m_rear : m_front)->StopAnswering();
+            const std::vector<FakeMediaPlayer*> playing =
+                c.rearPlaysOn ? std::vector<FakeMediaPlayer*> {m_rear} : std::vector<FakeMediaPlayer*> {m_front, m_rear};
+            FakeMediaPlayer* telling = c.rearTells ? m_rear : m_front;
+            telling->StopAnswering();
 
-            // A stall, not damage: the card's notice, never a broken recording.
-            EXPECT_EQ(silent.size(), 1);
+            // A stall, not damage: held, with the card's notice; nothing closed, nothing moved.
+            EXPECT_TRUE(givenUp.isEmpty());
             EXPECT_TRUE(failed.isEmpty());
             EXPECT_TRUE(rearTold.isEmpty());
-            EXPECT_EQ(m_playback->Phase(), PairPhase::NotAnswering);
-            ExpectClosedForGood(ended);
+            ASSERT_EQ(notice.size(), 1);
+            EXPECT_TRUE(notice.last().first().toBool());
+            EXPECT_EQ(m_playback->Stance(), CardStance::HoldsSilent);
+            for (FakeMediaPlayer* player : playing)
+                EXPECT_EQ(player->state, MediaState::Paused);
+            if (c.userPauses)
+                EXPECT_TRUE(m_playback->SetPlaying(false));
 
-            // Opened again: the same recordings, where the pair stood and as it stood: a rear
-            // that played on alone plays on alone again, its front (cut short) left closed and
-            // told again as ended early.
-            QSignalSpy endedEarly(m_playback.get(), &PairPlayback::frontEndedEarly);
-            m_front->opened.clear();
-            m_rear->opened.clear();
-            ASSERT_TRUE(m_playback->OpenAgain());
-            EXPECT_EQ(m_rear->opened, QStringList {Path("alwa_20250301_081500_R.avi")});
-            EXPECT_EQ(m_rear->position, stoppedAt);
-            ASSERT_FALSE(sought.isEmpty());
-            EXPECT_EQ(sought.last().first().toLongLong(), stoppedAt);
-            EXPECT_EQ(m_rear->state, MediaState::Playing);
-            EXPECT_EQ(m_playback->RearPlaysOn(), c.rearPlaysOn);
-            EXPECT_EQ(endedEarly.size(), c.rearPlaysOn ? 1 : 0);
-            if (c.rearPlaysOn) {
-                EXPECT_TRUE(m_front->opened.isEmpty());
-                EXPECT_EQ(m_front->state, MediaState::NoMedia);
-                EXPECT_EQ(m_playback->Phase(), PairPhase::RearPlaysOn);
-            } else {
-                EXPECT_EQ(m_front->opened, QStringList {Path("alwa_20250301_081500_F.avi")});
-                EXPECT_EQ(m_front->position, stoppedAt);
-                EXPECT_EQ(m_front->state, MediaState::Playing);
+            telling->AnswerAgain();
+            ASSERT_EQ(notice.size(), 2);
+            EXPECT_FALSE(notice.last().first().toBool());
+            EXPECT_EQ(m_playback->Stance(), CardStance::Plays);
+            for (FakeMediaPlayer* player : playing)
+                EXPECT_EQ(player->state, c.userPauses ? MediaState::Paused : MediaState::Playing);
+            if (c.userPauses) {
+                EXPECT_TRUE(m_playback->SetPlaying(true));
+                for (FakeMediaPlayer* player : playing)
+                    EXPECT_EQ(player->state, MediaState::Playing);
             }
-            EXPECT_EQ(silent.size(), 1);
+            EXPECT_TRUE(sought.isEmpty());
+            EXPECT_EQ(m_playback->RearPlaysOn(), c.rearPlaysOn);
+            EXPECT_EQ(m_rear->position, c.rearPlaysOn ? 42000 : 12000);
         }
+    }
+}
+
+// What leaves the pair while the card holds it leaves nothing standing: a held rear that cannot
+// be played lets the front play on; a halt (the next pair) opens it playing.
+TEST_F(PairPlaybackCore, NothingLeftDuringAHoldLeavesAViewStanding)
+{
+    for (const Timing& t : kTimings) {
+        SCOPED_TRACE(t.name);
+        Make(*t.timing);
+        ASSERT_TRUE(OpenPair());
+        m_rear->StopAnswering();
+        ASSERT_EQ(m_front->state, MediaState::Paused);
+        m_rear->FailReading();
+        EXPECT_EQ(m_playback->Stance(), CardStance::Plays);
+        EXPECT_EQ(m_front->state, MediaState::Playing);
+
+        ASSERT_TRUE(OpenPair());
+        m_front->StopAnswering();
+        QSignalSpy notice(m_playback.get(), &PairPlayback::cardSilent);
+        ASSERT_TRUE(OpenPair());
+        EXPECT_EQ(m_playback->Stance(), CardStance::Plays);
+        ASSERT_FALSE(notice.isEmpty());
+        EXPECT_FALSE(notice.last().first().toBool());
+        EXPECT_EQ(m_front->state, MediaState::Playing);
+        EXPECT_EQ(m_rear->state, MediaState::Playing);
     }
 }
 

@@ -1,8 +1,8 @@
 // Both families' players tell a card that does not answer apart from a damaged recording: a
-// card that held a read until it was given up (it counts as silent then, CCardState) is
-// CardNotAnswering, whether the recording was opening or playing, never OpenFailed or
-// ReadFailed; a read the card answers with an error still is ReadFailed. While the card holds
-// a read, each player tells how long (the card's own clock).
+// card that holds what the recording needs next (or is silent, CCardState) is a wait, told as
+// the card's wait changes (held, silent, answering), whether the recording was opening or
+// playing, never OpenFailed or ReadFailed; a read the card answers with an error still is
+// ReadFailed.
 
 #include "../playback/MediaClips.h"
 
@@ -23,10 +23,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -65,7 +67,7 @@ struct PlayerOnACard {
         opened = std::make_unique<QSignalSpy>(player.get(), &CMediaPlayer::Opened);
         openFailed = std::make_unique<QSignalSpy>(player.get(), &CMediaPlayer::OpenFailed);
         readFailed = std::make_unique<QSignalSpy>(player.get(), &CMediaPlayer::ReadFailed);
-        notAnswering = std::make_unique<QSignalSpy>(player.get(), &CMediaPlayer::CardNotAnswering);
+        waits = std::make_unique<QSignalSpy>(player.get(), &CMediaPlayer::CardWaitChanged);
     }
     ~PlayerOnACard()
     {
@@ -79,13 +81,27 @@ struct PlayerOnACard {
         return player->Open(path, true) && player->Play()
             && clips::WaitUntil([&] { return opened->count() > 0 && player->Position() > 300; }, kWait);
     }
-    qsizetype Told() const { return openFailed->count() + readFailed->count() + notAnswering->count(); }
+    // What the player told of the card's wait, in order.
+    std::vector<CardWait> Waits() const
+    {
+        std::vector<CardWait> told;
+        for (const QList<QVariant>& wait : *waits)
+            told.push_back(wait.first().value<CardWait>());
+        return told;
+    }
+    bool ToldSilent() const
+    {
+        const std::vector<CardWait> told = Waits();
+        return std::find(told.begin(), told.end(), CardWait::Silent) != told.end();
+    }
+    bool LastTold(CardWait wait) const { return !waits->isEmpty() && waits->last().first().value<CardWait>() == wait; }
+    qsizetype Failures() const { return openFailed->count() + readFailed->count(); }
 
     QTemporaryDir dir; // the card
     QString path;
     CVideoPanel panel;
     std::unique_ptr<CMediaPlayer> player;
-    std::unique_ptr<QSignalSpy> opened, openFailed, readFailed, notAnswering;
+    std::unique_ptr<QSignalSpy> opened, openFailed, readFailed, waits;
 };
 
 class PlayersCardNotAnswering : public ::testing::TestWithParam<Family> {
@@ -94,14 +110,16 @@ protected:
     void SetUp() override { qputenv("GST_AUDIOSINK", "fakesink"); }
 };
 
-// What the player tells, by how the card answers and when.
+// What the player tells, by how the card answers and when: a card that does not answer is
+// waited for and told (held, then silent) and, once it answers, the recording opens or plays
+// on; a read error is damage.
 TEST_P(PlayersCardNotAnswering, TellsACardThatDoesNotAnswerApartFromDamage)
 {
     enum class Card { SilentBeforeTheOpen, SilentWhilePlaying, FailsAReadWhilePlaying };
     struct Case {
         const char* name;
         Card card;
-        bool tellsNotAnswering; // else ReadFailed
+        bool waits; // else ReadFailed
     };
     const Case cases[] = {
         {"silent before the open", Card::SilentBeforeTheOpen, true},
@@ -130,49 +148,57 @@ TEST_P(PlayersCardNotAnswering, TellsACardThatDoesNotAnswerApartFromDamage)
             // A jump far ahead: what is read there comes from the card.
             card.player->Seek(kFarMs);
         }
-        EXPECT_TRUE(clips::WaitUntil([&] { return card.Told() > 0; }, kWait));
-        clips::WaitUntil([] { return false; }, 300); // nothing else follows
-        EXPECT_EQ(card.notAnswering->count(), c.tellsNotAnswering ? 1 : 0);
-        EXPECT_EQ(card.readFailed->count(), c.tellsNotAnswering ? 0 : 1);
+        EXPECT_TRUE(clips::WaitUntil([&] { return card.Failures() > 0 || card.ToldSilent(); }, kWait));
+        if (c.waits) {
+            EXPECT_EQ(card.Waits(), (std::vector<CardWait> {CardWait::Held, CardWait::Silent}));
+            EXPECT_EQ(card.Failures(), 0);
+            ASSERT_TRUE(silent->Answer());
+            EXPECT_TRUE(clips::WaitUntil([&] { return card.LastTold(CardWait::Answering); }, kWait));
+            if (c.card == Card::SilentBeforeTheOpen)
+                EXPECT_TRUE(clips::WaitUntil([&] { return card.opened->count() == 1; }, kWait));
+            EXPECT_TRUE(clips::WaitUntil([&] { return card.player->Position() > (c.card == Card::SilentBeforeTheOpen ? 300 : kFarMs + 300); }, kWait));
+        } else {
+            clips::WaitUntil([] { return false; }, 300); // nothing else follows
+            EXPECT_EQ(card.readFailed->count(), 1);
+            EXPECT_FALSE(card.ToldSilent());
+        }
         EXPECT_EQ(card.openFailed->count(), 0);
-        // Stopped for the card, the player still tells where its picture stood: the pair goes
-        // on from there once the card answers, not from the start.
-        if (c.card == Card::SilentWhilePlaying)
-            EXPECT_GT(card.player->ShownTime(), 300);
         card.player->Close();
     }
 }
 
-// While the card holds a read of the playing recording, the player tells how long, and the
-// time grows; once the recording is closed, nothing of it waits for the card any more.
-TEST_P(PlayersCardNotAnswering, TellsHowLongTheCardHoldsARead)
+// The card holds the reads of the playing recording: the player tells the wait in order; once
+// the recording is closed, nothing more of it is told, however long the card holds the read.
+TEST_P(PlayersCardNotAnswering, TellsTheCardsWaitInOrderAndNothingOnceClosed)
 {
     PlayerOnACard card(GetParam());
     ASSERT_TRUE(card.Made()) << "ffmpeg could not make the recording";
     ASSERT_TRUE(card.Play());
-    EXPECT_EQ(card.player->UnansweredReadMs(), 0);
+    EXPECT_TRUE(card.Waits().empty()) << "a card that answers holds nothing";
     {
         CardHoldingAFile holding(card.path);
         card.player->Seek(kFarMs);
-        // Followed as the pair follows it while the recording plays.
-        EXPECT_TRUE(clips::WaitUntil([&] { return card.player->UnansweredReadMs() >= 1000; }, kWait));
-        const std::int64_t held = card.player->UnansweredReadMs();
-        EXPECT_TRUE(clips::WaitUntil([&] { return card.player->UnansweredReadMs() > held; }, kWait));
+        EXPECT_TRUE(clips::WaitUntil([&] { return card.ToldSilent(); }, kWait));
+        EXPECT_EQ(card.Waits(), (std::vector<CardWait> {CardWait::Held, CardWait::Silent}));
         card.player->Close();
-        EXPECT_TRUE(clips::WaitUntil([&] { return card.player->UnansweredReadMs() == 0; }));
+        const std::size_t told = card.Waits().size();
+        holding.StopHolding();
+        clips::WaitUntil([] { return false; }, 500);
+        EXPECT_EQ(card.Waits().size(), told);
     }
-    EXPECT_EQ(card.readFailed->count() + card.openFailed->count(), 0);
+    EXPECT_EQ(card.Failures(), 0);
 }
 
-// The card stops answering under the playing recording: once the pictures it read ahead have
-// played, the picture stands still, and so does the time of the picture shown, however often
-// the engine shows that picture again.
+// The card stops answering under the playing recording: held as the pair holds it, the
+// picture stands still, and so does the time of the picture shown.
 TEST_P(PlayersCardNotAnswering, TheTimeOfThePictureShownStandsStillWithThePicture)
 {
     PlayerOnACard card(GetParam());
     ASSERT_TRUE(card.Made()) << "ffmpeg could not make the recording";
     ASSERT_TRUE(card.Play());
     CardHoldingAFile holding(card.path);
+    ASSERT_TRUE(clips::WaitUntil([&] { return card.LastTold(CardWait::Held); }, kWait));
+    card.player->Pause();
     const auto picture = [&] { return card.panel.FrameSink()->CurrentFrame().image; };
     QImage before = picture();
     ASSERT_TRUE(clips::WaitUntil([&] {

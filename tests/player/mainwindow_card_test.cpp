@@ -189,47 +189,67 @@ TEST_F(CardWindow, APairIsTakenFromTheListedFilesNeverTheFileItselfAndWithoutAsk
     EXPECT_EQ(m_players.rear->opened, QStringList {Path(QStringLiteral("alwa_20250301_081500_R.mp4"))});
 }
 
-TEST_F(CardWindow, ACardThatStopsAnsweringIdlesTheViewsWithItsMessageAndTheListStays)
+// A card that does not answer a pair's opening idles the views with its message; one that
+// holds what a playing pair needs next holds the pair: its pictures stand under the message,
+// the bar with them, the list stays, and once the card answers the message goes and the pair
+// plays on by itself.
+TEST_F(CardWindow, ACardThatDoesNotAnswerIsSaidOverTheViewsAndThePairPlaysOnOnceItAnswers)
 {
+    const QString cardNotice = QStringLiteral("The SD card does not answer.");
     for (const Family& f : kFamilies) {
         SCOPED_TRACE(f.name);
         Make(f.model, TwoPairs(f.extension));
         const QString first = QStringLiteral("alwa_20250301_081500_F.") + QLatin1String(f.extension);
         const QString second = QStringLiteral("alwa_20250301_081600_F.") + QLatin1String(f.extension);
 
-        // The card keeps the open waiting.
+        // The card keeps the opening waiting past its limit.
         m_players.front->answers = false;
         OpenRow(first);
         const int row = List()->CurrentRow();
         EXPECT_FALSE(m_window->CannotPlayNotice().IsShown());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->CannotPlayNotice().IsShown(); }, 10 * kAnswerMs));
-        EXPECT_EQ(m_window->CannotPlayNotice().Text(), QStringLiteral("The SD card does not answer."));
+        m_players.front->StopAnswering();
+        EXPECT_TRUE(m_window->CannotPlayNotice().IsShown());
+        EXPECT_EQ(m_window->CannotPlayNotice().Text(), cardNotice);
         EXPECT_TRUE(Idle());
         EXPECT_TRUE(m_window->GetDlgItem(IDC_PLAY)->isVisible());
         EXPECT_EQ(List()->CurrentRow(), row);
 
-        // The card stops under a playing pair: it holds the read the player waits in (a position
-        // that stands still alone is footage, never the card).
+        // The card stops under a playing pair: it holds the read the player waits in (a
+        // position that stands still alone is footage, never the card).
         m_players.front->answers = true;
         OpenRow(second);
+        const int secondRow = List()->CurrentRow();
         EXPECT_FALSE(m_window->CannotPlayNotice().IsShown());
         ASSERT_EQ(m_players.front->State(), MediaState::Playing);
-        // It plays for a second (however late the watch comes on a loaded machine), then stops.
-        for (int step = 0; step < 10; ++step) {
-            QTest::qWait(100);
-            m_players.front->position += 100;
-        }
-        m_players.front->unansweredMs = 10 * kAnswerMs;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->CannotPlayNotice().IsShown(); }, 10 * kAnswerMs));
-        EXPECT_EQ(m_window->CannotPlayNotice().Text(), QStringLiteral("The SD card does not answer."));
-        EXPECT_TRUE(Idle());
-        EXPECT_EQ(List()->CurrentRow(), RowOf(second) + 1);
-        QTest::qWait(2 * kAnswerMs);
+        m_players.front->position = m_players.rear->position = 9000;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return BarPosition() == 9000; }));
+        m_players.front->StopAnswering();
+        EXPECT_TRUE(m_window->CannotPlayNotice().IsShown());
+        EXPECT_EQ(m_window->CannotPlayNotice().Text(), cardNotice);
+        EXPECT_EQ(m_window->RearViewNotice().Text(), cardNotice);
+        EXPECT_FALSE(Idle()) << "the held views keep their pictures";
+        for (const FakeMediaPlayer* player : {m_players.front, m_players.rear})
+            EXPECT_EQ(player->state, MediaState::Paused);
+        m_players.front->position = 9500; // what an engine's clock may still tell
+        QTest::qWait(500);
+        EXPECT_EQ(BarPosition(), 9000);
+        EXPECT_EQ(List()->CurrentRow(), secondRow);
         EXPECT_EQ(EndsSeen(), 0) << "nothing moved on";
+
+        m_players.front->opened.clear();
+        m_players.front->AnswerAgain();
+        EXPECT_FALSE(m_window->CannotPlayNotice().IsShown());
+        EXPECT_FALSE(m_window->RearViewNotice().IsShown());
+        for (const FakeMediaPlayer* player : {m_players.front, m_players.rear})
+            EXPECT_EQ(player->state, MediaState::Playing);
+        EXPECT_TRUE(m_players.front->opened.isEmpty()) << "played on, not opened again";
+        EXPECT_TRUE(m_window->GetDlgItem(IDC_PAUSE)->isVisible());
     }
 }
 
-TEST_F(CardWindow, OnceTheCardAnswersPlayOrSpaceOpensThePairAgainWhereItStoodAndAtOnceNotWhileItIsSilent)
+// An opening the card did not answer: Play or Space opens the pair again once the card answers,
+// and says at once, asking the card nothing, while it is still silent.
+TEST_F(CardWindow, OnceTheCardAnswersPlayOrSpaceOpensThePairAgainAndAtOnceNotWhileItIsSilent)
 {
     const char* wayNames[] = {"Space", "the Play button"};
     const QString cardNotice = QStringLiteral("The SD card does not answer.");
@@ -239,31 +259,26 @@ TEST_F(CardWindow, OnceTheCardAnswersPlayOrSpaceOpensThePairAgainWhereItStoodAnd
             Make(f.model, TwoPairs(f.extension));
             const QString front = QStringLiteral("alwa_20250301_081500_F.") + QLatin1String(f.extension);
             const QString rear = QStringLiteral("alwa_20250301_081500_R.") + QLatin1String(f.extension);
+            m_players.front->answers = false;
             OpenRow(front);
-            ASSERT_EQ(m_players.front->State(), MediaState::Playing);
-            m_players.front->position = m_players.rear->position = 12000;
-
-            // The card holds the rear recording's reads: a stall, said over both views.
-            m_players.rear->StopAnswering();
+            m_players.front->StopAnswering();
             EXPECT_EQ(m_window->CannotPlayNotice().Text(), cardNotice);
             EXPECT_TRUE(m_window->CannotPlayNotice().IsShown());
-            EXPECT_EQ(m_window->RearViewNotice().Text(), cardNotice);
-            EXPECT_TRUE(m_window->RearViewNotice().IsShown());
             EXPECT_TRUE(Idle());
             ASSERT_TRUE(m_window->GetDlgItem(IDC_PLAY)->isVisible());
 
-            // The card answers again: the same pair plays on from where it stood.
-            PlayAgainExpectingThePairAt(way, front, rear, 12000);
+            // The card answers again: the same pair opens and plays.
+            m_players.front->answers = true;
+            PlayAgainExpectingThePairAt(way, front, rear, 0);
             EXPECT_FALSE(m_window->CannotPlayNotice().IsShown());
             EXPECT_FALSE(m_window->RearViewNotice().IsShown());
             EXPECT_TRUE(m_window->GetDlgItem(IDC_PAUSE)->isVisible());
-            EXPECT_EQ(BarPosition(), 12000);
 
-            // The card silent again, and known to be so: the same notice at once, the card
-            // asked nothing.
-            m_players.front->StopAnswering();
+            // The card silent, and known to be so: Play says so at once, the card asked nothing.
             const SilentCard card(m_folder.Root());
             ASSERT_TRUE(card.Silent());
+            OpenRow(front);
+            EXPECT_TRUE(m_window->CannotPlayNotice().IsShown());
             m_players.front->opened.clear();
             PlayBy(way);
             EXPECT_TRUE(m_window->CannotPlayNotice().IsShown());
@@ -275,57 +290,55 @@ TEST_F(CardWindow, OnceTheCardAnswersPlayOrSpaceOpensThePairAgainWhereItStoodAnd
 
 // A card that stalls under a playing pair whose engine's time runs ahead of its pictures (it
 // read ahead, or keeps time by a clock): the position bar says where the picture stands, while
-// the pictures read ahead still play, while the picture is frozen, and under the notice; once
-// the card answers, Space or Play goes on from the last picture shown, and the user's swap
-// stays throughout.
+// the pictures read ahead still play, while the pair is held, and under the notice; once the
+// card answers, the pair plays on by itself from there, and the user's swap stays throughout.
 TEST_F(CardWindow, AfterAStallThePairGoesOnFromTheLastPictureShownAsTheUserLeftIt)
 {
     for (const Family& f : kFamilies) {
-        for (int way = 0; way < 2; ++way) {
-            SCOPED_TRACE(std::string(f.name) + (way == 0 ? ", Space" : ", Play"));
-            m_window.reset();
-            // The stall is told by the players here, not found by the window's patience.
-            Make(f.model, TwoPairs(f.extension), [](MainDlgOptions& options) { options.cardAnswerMs = 600000; });
-            const QString front = QStringLiteral("alwa_20250301_081500_F.") + QLatin1String(f.extension);
-            const QString rear = QStringLiteral("alwa_20250301_081500_R.") + QLatin1String(f.extension);
-            OpenRow(front);
-            ASSERT_EQ(m_players.front->State(), MediaState::Playing);
-            QTest::mouseClick(m_window->GetDlgItem(IDC_SWAP), Qt::LeftButton);
-            ASSERT_EQ(m_window->Swapped(), 1);
+        SCOPED_TRACE(f.name);
+        m_window.reset();
+        Make(f.model, TwoPairs(f.extension));
+        const QString front = QStringLiteral("alwa_20250301_081500_F.") + QLatin1String(f.extension);
+        OpenRow(front);
+        ASSERT_EQ(m_players.front->State(), MediaState::Playing);
+        QTest::mouseClick(m_window->GetDlgItem(IDC_SWAP), Qt::LeftButton);
+        ASSERT_EQ(m_window->Swapped(), 1);
 
-            // The card holds the reads: the engines' time runs on to 14 s, the pictures read
-            // ahead play on to 11.63 s and stand still there.
-            m_players.front->position = m_players.rear->position = 14000;
-            for (const std::int64_t shown : {11000, 11630}) {
-                m_players.front->shown = m_players.rear->shown = shown;
-                EXPECT_TRUE(QTest::qWaitFor([&] { return BarPosition() == shown; })) << BarPosition();
-            }
-            m_players.front->StopAnswering();
-            ASSERT_TRUE(m_window->CannotPlayNotice().IsShown());
-            EXPECT_EQ(BarPosition(), 11630);
-            EXPECT_EQ(m_window->Swapped(), 1);
-
-            // The card answers again: the pair goes on from the frozen picture, still swapped.
-            PlayAgainExpectingThePairAt(way, front, rear, 11630);
-            EXPECT_EQ(BarPosition(), 11630);
-            EXPECT_EQ(m_window->Swapped(), 1);
-            EXPECT_EQ(m_window->FrontView()->geometry(), CMainDlgBase::SmallViewRect());
-            EXPECT_EQ(m_window->RearView()->geometry(), CMainDlgBase::LargeViewRect());
+        // The card holds the reads: the engines' time runs on to 14 s, the pictures read
+        // ahead play on to 11.63 s and stand still there.
+        m_players.front->position = m_players.rear->position = 14000;
+        for (const std::int64_t shown : {11000, 11630}) {
+            m_players.front->shown = m_players.rear->shown = shown;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return BarPosition() == shown; })) << BarPosition();
         }
+        m_players.front->StopAnswering();
+        ASSERT_TRUE(m_window->CannotPlayNotice().IsShown());
+        QTest::qWait(500);
+        EXPECT_EQ(BarPosition(), 11630);
+        EXPECT_EQ(m_window->Swapped(), 1);
+
+        // The card answers again: the pair goes on from the frozen picture, still swapped.
+        m_players.front->opened.clear();
+        m_players.front->AnswerAgain();
+        EXPECT_TRUE(m_players.front->opened.isEmpty());
+        EXPECT_EQ(m_players.front->state, MediaState::Playing);
+        EXPECT_EQ(BarPosition(), 11630);
+        EXPECT_EQ(m_window->Swapped(), 1);
+        EXPECT_EQ(m_window->FrontView()->geometry(), CMainDlgBase::SmallViewRect());
+        EXPECT_EQ(m_window->RearView()->geometry(), CMainDlgBase::LargeViewRect());
     }
 }
 
-// The front recording ended early and its rear one played on alone when the card stalled: once
-// the card answers, the rear one plays on alone again from its last picture, and the front view
-// still says that its recording ended early.
+// The front recording ended early and its rear one played on alone when the card stalled: the
+// notice is said over the rear's view, the front view still says that its recording ended
+// early, and once the card answers the rear plays on alone.
 TEST_F(CardWindow, ARearThatPlayedOnAloneWhenTheCardStalledPlaysOnAloneAgain)
 {
     for (const Family& f : kFamilies) {
         SCOPED_TRACE(f.name);
         m_window.reset();
-        Make(f.model, TwoPairs(f.extension), [](MainDlgOptions& options) { options.cardAnswerMs = 600000; });
+        Make(f.model, TwoPairs(f.extension));
         const QString front = QStringLiteral("alwa_20250301_081500_F.") + QLatin1String(f.extension);
-        const QString rear = QStringLiteral("alwa_20250301_081500_R.") + QLatin1String(f.extension);
         OpenRow(front);
         const int row = List()->CurrentRow();
         // A power loss cut the front recording at 30 s of the rear's 60.
@@ -336,26 +349,23 @@ TEST_F(CardWindow, ARearThatPlayedOnAloneWhenTheCardStalledPlaysOnAloneAgain)
         ASSERT_EQ(m_window->LeadPlayer(), m_players.rear);
 
         m_players.rear->position = 42000;
-        m_players.rear->shown = 41500;
         m_players.rear->StopAnswering();
-        ASSERT_EQ(m_window->CannotPlayNotice().Text(), QStringLiteral("The SD card does not answer."));
+        EXPECT_EQ(m_window->RearViewNotice().Text(), QStringLiteral("The SD card does not answer."));
+        EXPECT_TRUE(m_window->RearViewNotice().IsShown());
+        EXPECT_EQ(m_window->CannotPlayNotice().Text(), endedEarly);
+        EXPECT_EQ(m_players.rear->State(), MediaState::Paused);
 
-        m_players.front->opened.clear();
         m_players.rear->opened.clear();
-        QTest::keyClick(List(), Qt::Key_Space);
-        EXPECT_TRUE(m_players.front->opened.isEmpty()) << "the front recording is not sought past its end";
+        m_players.rear->AnswerAgain();
+        EXPECT_TRUE(m_players.rear->opened.isEmpty());
         EXPECT_EQ(m_players.front->State(), MediaState::NoMedia);
-        EXPECT_EQ(m_players.rear->opened, QStringList {Path(rear)});
-        EXPECT_EQ(m_players.rear->openedFrom, 41500);
-        EXPECT_EQ(m_players.rear->position, 41500);
         EXPECT_EQ(m_players.rear->State(), MediaState::Playing);
+        EXPECT_EQ(m_players.rear->position, 42000);
         EXPECT_EQ(m_window->LeadPlayer(), m_players.rear);
-        EXPECT_EQ(m_window->GetPairState(), PAIR_BOTH);
         EXPECT_TRUE(m_window->CannotPlayNotice().IsShown());
         EXPECT_EQ(m_window->CannotPlayNotice().Text(), endedEarly);
         EXPECT_FALSE(m_window->RearViewNotice().IsShown());
         EXPECT_TRUE(m_window->FrontView()->ShowsIdlePicture());
-        EXPECT_TRUE(m_window->GetDlgItem(IDC_PAUSE)->isVisible());
         EXPECT_EQ(List()->CurrentRow(), row);
 
         // Its end is the pair's: the list moves on.

@@ -174,8 +174,8 @@ TEST_F(PictureLayoutWindow, SwapExchangesThePlacesAndFitsEachPictureByItsOwnSize
     EXPECT_EQ(window->FrontView()->geometry(), CMainDlgBase::LargeViewRect());
 }
 
-// Whatever place a view has (swapped or not, after a stall's notice, the pair opened again,
-// full screen and back), its idle picture and the notice on it are drawn for the view's size.
+// Whatever place a view has (swapped or not, under a stall's notice, full screen and back), its
+// idle picture and the notice on it are drawn for the view's size.
 TEST_F(PictureLayoutWindow, IdlePicturesAndTheirNoticesFillTheViewsTheyAreIn)
 {
     const auto expectIdleFill = [this](const char* when, bool notices) {
@@ -190,6 +190,13 @@ TEST_F(PictureLayoutWindow, IdlePicturesAndTheirNoticesFillTheViewsTheyAreIn)
                 EXPECT_TRUE(NoticeFitsItsView(view));
             }
         }
+    };
+    // A pair held for the card keeps its pictures: the notice over them fits its view.
+    const auto expectNoticesFit = [this](const char* when) {
+        SCOPED_TRACE(when);
+        for (CVideoViewBase* view : {window->FrontView(), window->RearView()})
+            if (view->isVisible())
+                EXPECT_TRUE(NoticeFitsItsView(view)) << view->ViewNumber();
     };
     const auto stopBoth = [this] {
         players.front->Stop();
@@ -216,15 +223,17 @@ TEST_F(PictureLayoutWindow, IdlePicturesAndTheirNoticesFillTheViewsTheyAreIn)
 
         players.rear->StopAnswering();
         ASSERT_TRUE(window->RearViewNotice().IsShown());
-        expectIdleFill("swapped, the card's notice", true);
+        expectNoticesFit("swapped, the card's notice");
 
-        Click(IDC_PLAY); // the card answers: the pair opens again
+        players.rear->AnswerAgain(); // the card answers: the notice goes
+        Click(IDC_PLAY);
         ASSERT_EQ(players.front->State(), MediaState::Playing);
-        if (window->Swapped() == 0) // whether the pair kept its swap is not what this looks at
-            Click(IDC_SWAP);
+        stopBoth();
         players.front->StopAnswering();
-        expectIdleFill("opened again, swapped, the card's notice", true);
+        ASSERT_TRUE(window->CannotPlayNotice().IsShown());
+        expectNoticesFit("played on, swapped, the card's notice");
 
+        players.front->AnswerAgain();
         Click(IDC_PLAY);
         Click(IDC_SWAP);
         Click(IDC_FULLSCREEN);

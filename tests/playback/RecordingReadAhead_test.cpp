@@ -1,0 +1,383 @@
+// A recording's read-ahead on a card in memory whose calls answer, hold, fail or find the card
+// silent as each test says: the engine gets the file's bytes from few large requests, waits only
+// for what is not read ahead, a stop or an interrupt ends that wait at once, and how the card
+// stands is told from the level read ahead: held only when the card holds a call while little
+// is read ahead, answering once enough is again.
+
+#include "playback/RecordingReadAhead.h"
+
+#include "tests/support/HeldCall.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Outcome = CRecordingReadAhead::Outcome;
+
+constexpr std::size_t kBlock = CRecordingReadAhead::kBlockSize;
+constexpr std::uint64_t kFileSize = 24 * kBlock + 1000;
+
+unsigned char ByteAt(std::uint64_t offset)
+{
+    return static_cast<unsigned char>((offset * 2654435761u) >> 13);
+}
+
+// The card as the test drives it, shared with the read-ahead's file.
+struct Card {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::uint64_t sizeOpened = kFileSize; // the size the file has when it is opened
+    std::uint64_t holds = kFileSize;      // the bytes it holds (fewer: cut short since)
+    bool noFile = false;
+    bool holding = false;                 // calls wait until it answers
+    bool silent = false;                  // calls fail at once as on a silent card
+    std::optional<std::uint64_t> failsAt; // a read of this byte fails
+    bool abandoned = false;
+    int waiting = 0;                      // calls held now
+    std::vector<std::uint64_t> reads;     // the offsets asked for
+
+    void Hold()
+    {
+        const std::lock_guard lock(mutex);
+        holding = true;
+    }
+    void Answer()
+    {
+        const std::lock_guard lock(mutex);
+        holding = false;
+        changed.notify_all();
+    }
+    void SetSilent(bool on)
+    {
+        const std::lock_guard lock(mutex);
+        silent = on;
+    }
+    int Waiting()
+    {
+        const std::lock_guard lock(mutex);
+        return waiting;
+    }
+    std::size_t Reads()
+    {
+        const std::lock_guard lock(mutex);
+        return reads.size();
+    }
+};
+
+class CardFile : public CRecordingReadAhead::CardFile {
+public:
+    explicit CardFile(std::shared_ptr<Card> card) : m_card(std::move(card)) {}
+
+    bool Open(std::uint64_t* size) override
+    {
+        std::unique_lock lock(m_card->mutex);
+        if (!Answered(lock))
+            return false;
+        m_foundNoFile = m_card->noFile;
+        *size = m_card->sizeOpened;
+        return !m_card->noFile;
+    }
+    std::int64_t Read(std::uint64_t offset, unsigned char* buffer, std::size_t length) override
+    {
+        std::unique_lock lock(m_card->mutex);
+        m_card->reads.push_back(offset);
+        if (!Answered(lock))
+            return -1;
+        if (m_card->failsAt && *m_card->failsAt >= offset && *m_card->failsAt < offset + length) {
+            m_answer = CardAnswer::Failed;
+            return -1;
+        }
+        const std::uint64_t n = offset >= m_card->holds ? 0 : std::min<std::uint64_t>(length, m_card->holds - offset);
+        for (std::uint64_t i = 0; i < n; ++i)
+            buffer[i] = ByteAt(offset + i);
+        return std::int64_t(n);
+    }
+    CardAnswer LastAnswer() const override { return m_answer; }
+    bool FoundNoFile() const override { return m_foundNoFile; }
+    void Abandon() override
+    {
+        const std::lock_guard lock(m_card->mutex);
+        m_card->abandoned = true;
+        m_card->changed.notify_all();
+    }
+
+private:
+    // Waits while the card holds its calls: false when the call is not answered.
+    bool Answered(std::unique_lock<std::mutex>& lock)
+    {
+        ++m_card->waiting;
+        m_card->changed.wait(lock, [this] { return !m_card->holding || m_card->abandoned; });
+        --m_card->waiting;
+        m_answer = m_card->abandoned || m_card->silent ? CardAnswer::NotAnswering : CardAnswer::Answered;
+        return m_answer == CardAnswer::Answered;
+    }
+
+    std::shared_ptr<Card> m_card;
+    CardAnswer m_answer = CardAnswer::Answered;
+    bool m_foundNoFile = false;
+};
+
+// What the read-ahead told, in order.
+class Told {
+public:
+    CRecordingReadAhead::Told Callback()
+    {
+        return [this](CardWait wait) {
+            const std::lock_guard lock(m_mutex);
+            m_waits.push_back(wait);
+        };
+    }
+    std::vector<CardWait> Waits()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_waits;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<CardWait> m_waits;
+};
+
+// Limits short enough for a test, far apart enough to tell the steps apart.
+const CRecordingReadAhead::Limits kLimits {5ms, 100ms, 5ms};
+// Limits no call reaches, however busy the machine.
+const CRecordingReadAhead::Limits kPatient {1h, 2h, 5ms};
+
+struct ReadAhead {
+    std::shared_ptr<Card> card = std::make_shared<Card>();
+    Told told;
+    std::unique_ptr<CRecordingReadAhead> readAhead;
+
+    void Start(CRecordingReadAhead::Filter filter = {}, CRecordingReadAhead::Limits limits = kLimits)
+    {
+        readAhead = std::make_unique<CRecordingReadAhead>(std::make_unique<CardFile>(card), told.Callback(),
+                                                          std::move(filter), limits);
+    }
+    // What was told since the first `since` waits.
+    std::vector<CardWait> ToldSince(std::size_t since)
+    {
+        const std::vector<CardWait> all = told.Waits();
+        return {all.begin() + std::ptrdiff_t(std::min(since, all.size())), all.end()};
+    }
+    // Reads length bytes at offset, and checks they are the file's.
+    CRecordingReadAhead::Result ReadChecked(std::uint64_t offset, std::size_t length)
+    {
+        std::vector<unsigned char> bytes(length);
+        const CRecordingReadAhead::Result got = readAhead->Read(offset, bytes.data(), length);
+        for (std::size_t i = 0; got.outcome == Outcome::Done && i < got.count; ++i)
+            if (bytes[i] != ByteAt(offset + i)) {
+                ADD_FAILURE() << "byte " << offset + i << " is not the file's";
+                break;
+            }
+        return got;
+    }
+    // Reads the file on from offset in the small pieces an engine asks for, up to end.
+    void ReadOn(std::uint64_t offset, std::uint64_t end)
+    {
+        for (std::uint64_t at = offset; at < end; at += 4096)
+            ASSERT_EQ(ReadChecked(at, std::size_t(std::min<std::uint64_t>(4096, end - at))).outcome, Outcome::Done);
+    }
+};
+
+// A whole recording read in small pieces: the file's bytes in a block-sized request each, and
+// the end of the file as a read of nothing.
+TEST(RecordingReadAhead, ServesTheFileFromFewLargeRequests)
+{
+    ReadAhead r;
+    r.Start({}, kPatient);
+    std::uint64_t size = 0;
+    ASSERT_EQ(r.readAhead->WaitOpened(&size), Outcome::Done);
+    EXPECT_EQ(size, kFileSize);
+    r.ReadOn(0, kFileSize);
+    const CRecordingReadAhead::Result end = r.ReadChecked(kFileSize, 4096);
+    EXPECT_EQ(end.outcome, Outcome::Done);
+    EXPECT_EQ(end.count, 0u);
+    const CRecordingReadAhead::Served served = r.readAhead->Reads();
+    EXPECT_EQ(served.reads, int((kFileSize + kBlock - 1) / kBlock));
+    EXPECT_EQ(served.bytes, std::int64_t(kFileSize));
+    EXPECT_EQ(served.largest, kBlock);
+    EXPECT_EQ(r.told.Waits(), std::vector<CardWait> {}); // a card that answers holds nothing
+}
+
+// The AVI splitter reads the header, the index at the end, then the recording from its start:
+// going back to what was read, the card is not asked again.
+TEST(RecordingReadAhead, AJumpAndBackIsServedFromWhatIsKept)
+{
+    ReadAhead r;
+    r.Start();
+    std::uint64_t size = 0;
+    ASSERT_EQ(r.readAhead->WaitOpened(&size), Outcome::Done);
+    r.ReadOn(0, 2 * 4096);
+    ASSERT_TRUE(Eventually([&] { return r.readAhead->Level() >= 4 * kBlock; })); // read ahead meanwhile
+    r.ReadOn(kFileSize - 20000, kFileSize); // the index
+    const std::size_t asked = r.card->Reads();
+    r.ReadOn(2 * 4096, 3 * kBlock);
+    // The read-ahead may read on beyond what it kept; what it kept is never asked for again.
+    const std::lock_guard lock(r.card->mutex);
+    for (std::size_t i = asked; i < r.card->reads.size(); ++i)
+        EXPECT_GE(r.card->reads[i], 4 * kBlock) << "the start was read again";
+}
+
+// A card that holds a read: the engine waits for bytes not read ahead; the recording's stop
+// ends that wait at once (the held call is let go), and nothing is told after it.
+TEST(RecordingReadAhead, AStopEndsAWaitOnTheCardAtOnce)
+{
+    ReadAhead r;
+    r.card->Hold();
+    r.Start();
+    ASSERT_TRUE(Eventually([&] { return r.card->Waiting() == 1; }));
+    std::optional<CRecordingReadAhead::Result> got;
+    std::thread engine([&] { got = r.ReadChecked(0, 4096); });
+    ASSERT_TRUE(Eventually([&] { return r.told.Waits().size() >= 1; })); // held while opening
+    EXPECT_FALSE(got.has_value());
+    r.readAhead->Stop();
+    engine.join();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->outcome, Outcome::Stopped);
+    const std::size_t toldBefore = r.told.Waits().size();
+    r.card->Answer();
+    r.readAhead.reset(); // joins its threads: none waits for the card
+    EXPECT_EQ(r.told.Waits().size(), toldBefore);
+}
+
+// The engine's own interrupt (a flush) ends its wait, and reading goes on after it.
+TEST(RecordingReadAhead, AnInterruptEndsTheWaitUntilItIsLifted)
+{
+    ReadAhead r;
+    r.Start();
+    std::uint64_t size = 0;
+    ASSERT_EQ(r.readAhead->WaitOpened(&size), Outcome::Done);
+    r.card->Hold();
+    std::optional<CRecordingReadAhead::Result> got;
+    std::thread engine([&] { got = r.ReadChecked(kFileSize - 5000, 4096); }); // far from what is read ahead
+    ASSERT_TRUE(Eventually([&] { return r.card->Waiting() == 1; }));
+    r.readAhead->Interrupt(true);
+    engine.join();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->outcome, Outcome::Interrupted);
+    r.readAhead->Interrupt(false);
+    r.card->Answer();
+    const CRecordingReadAhead::Result after = r.ReadChecked(kFileSize - 5000, 4096);
+    EXPECT_EQ(after.outcome, Outcome::Done);
+    EXPECT_EQ(after.count, 4096u);
+}
+
+// The card holds a call while plenty is read ahead: nothing is told. The engine reads on until
+// little is left: held, then (still no answer) silent; the card answers: answering once the
+// read-ahead is back over its high mark, and the bytes are the file's.
+TEST(RecordingReadAhead, TellsHeldOnlyWhenLittleIsReadAheadAndAnsweringOnceRefilled)
+{
+    ReadAhead r;
+    r.Start();
+    std::uint64_t size = 0;
+    ASSERT_EQ(r.readAhead->WaitOpened(&size), Outcome::Done);
+    r.ReadOn(0, 4096);
+    // A busy machine may have made the opening wait past the held limit: it has read ahead since.
+    ASSERT_TRUE(Eventually([&] {
+        return r.readAhead->Level() >= 3 * kBlock && r.readAhead->Wait() == CardWait::Answering;
+    }));
+    const std::size_t before = r.told.Waits().size();
+    r.card->Hold();
+    r.ReadOn(4096, 2 * kBlock); // the filler asks the card again, and waits
+    ASSERT_TRUE(Eventually([&] { return r.card->Waiting() == 1; }));
+    std::this_thread::sleep_for(3 * kLimits.held); // held past its limit, with enough ahead
+    EXPECT_EQ(r.ToldSince(before), std::vector<CardWait> {}) << "a slow call with enough read ahead is no wait";
+
+    const std::uint64_t upTo = 2 * kBlock + r.readAhead->Level();
+    std::thread engine([&] { r.ReadOn(2 * kBlock, upTo + 4096); }); // past what is read ahead
+    ASSERT_TRUE(Eventually([&] { return r.ToldSince(before).size() == 2; }));
+    EXPECT_EQ(r.ToldSince(before), (std::vector<CardWait> {CardWait::Held, CardWait::Silent}));
+    r.card->Answer();
+    engine.join();
+    ASSERT_TRUE(Eventually([&] { return r.ToldSince(before).size() == 3; }));
+    EXPECT_EQ(r.told.Waits().back(), CardWait::Answering);
+    EXPECT_GE(r.readAhead->Level(), 2 * kBlock) << "told answering before the high mark";
+}
+
+// A silent card fails every call at once: the recording waits (silent), asks again, and goes on
+// with the file's bytes once the card answers; nothing is taken for damage.
+TEST(RecordingReadAhead, ASilentCardIsWaitedForAndAskedAgain)
+{
+    ReadAhead r;
+    r.card->SetSilent(true);
+    r.Start();
+    std::optional<CRecordingReadAhead::Result> got;
+    std::thread engine([&] { got = r.ReadChecked(0, 4096); });
+    ASSERT_TRUE(Eventually([&] { return r.told.Waits().size() >= 2; }));
+    EXPECT_EQ(r.told.Waits(), (std::vector<CardWait> {CardWait::Held, CardWait::Silent}));
+    EXPECT_FALSE(got.has_value());
+    r.card->SetSilent(false);
+    engine.join();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->outcome, Outcome::Done);
+    EXPECT_EQ(got->count, 4096u);
+    ASSERT_TRUE(Eventually([&] { return r.told.Waits().size() == 3; }));
+    EXPECT_EQ(r.told.Waits().back(), CardWait::Answering);
+}
+
+struct EndCase {
+    const char* what;
+    std::optional<std::uint64_t> failsAt;
+    std::uint64_t holds;
+    bool noFile;
+    Outcome opened;
+    std::uint64_t readAt;
+    Outcome read;
+    std::size_t count;
+};
+
+// How a recording ends: its own end, a file cut short since it was opened (its reads end where
+// it ends), a read error (the bytes before it are served, the read of it fails), no file.
+TEST(RecordingReadAhead, EndsAsTheFileDoes)
+{
+    const EndCase cases[] = {
+        {"its end", std::nullopt, kFileSize, false, Outcome::Done, kFileSize - 100, Outcome::Done, 100},
+        {"cut short", std::nullopt, 3 * kBlock, false, Outcome::Done, 3 * kBlock, Outcome::Done, 0},
+        {"bytes before a read error", 5 * kBlock, kFileSize, false, Outcome::Done, 5 * kBlock - 4096, Outcome::Done, 4096},
+        {"a read error", 5 * kBlock, kFileSize, false, Outcome::Done, 5 * kBlock, Outcome::Failed, 0},
+        {"no file", std::nullopt, kFileSize, true, Outcome::NoFile, 0, Outcome::Failed, 0},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReadAhead r;
+        r.card->failsAt = c.failsAt;
+        r.card->holds = c.holds;
+        r.card->noFile = c.noFile;
+        r.Start({}, kPatient);
+        std::uint64_t size = 0;
+        ASSERT_EQ(r.readAhead->WaitOpened(&size), c.opened);
+        if (c.opened == Outcome::Done)
+            r.ReadOn(0, std::min(c.readAt, c.holds));
+        const CRecordingReadAhead::Result got = r.ReadChecked(c.readAt, 4096);
+        EXPECT_EQ(got.outcome, c.read);
+        if (got.outcome == Outcome::Done)
+            EXPECT_EQ(got.count, c.count);
+        EXPECT_EQ(r.told.Waits(), std::vector<CardWait> {}); // none is a wait for the card
+    }
+}
+
+// The AVI header is shown to the engine through the filter, which sees the first block.
+TEST(RecordingReadAhead, TheFilterSeesEachBlockBeforeItIsServed)
+{
+    ReadAhead r;
+    r.Start([](std::uint64_t start, unsigned char* bytes, std::size_t size) {
+        if (start == 0 && size > 0)
+            bytes[0] = 'J';
+    });
+    unsigned char first = 0;
+    const CRecordingReadAhead::Result got = r.readAhead->Read(0, &first, 1);
+    ASSERT_EQ(got.outcome, Outcome::Done);
+    EXPECT_EQ(first, 'J');
+}
+
+} // namespace
