@@ -9,14 +9,26 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace {
 
 // What the element holds besides its GStreamer parts; made and freed with the element.
 struct SourceState {
     QByteArray path; // in the file system's encoding
-    std::unique_ptr<CRecordingReadAhead> readAhead; // made with the element, for the recording's life
     std::uint64_t size = 0;
+    std::mutex mutex; // guards what follows against the player's calls
+    // Made when the source starts, in its pipeline (so that what it tells reaches the bus), for
+    // the recording's life.
+    std::shared_ptr<CRecordingReadAhead> readAhead;
+    bool abandoned = false;
+    std::int64_t lengthMs = 0;
+
+    std::shared_ptr<CRecordingReadAhead> Reading()
+    {
+        const std::lock_guard lock(mutex);
+        return readAhead;
+    }
 };
 
 } // namespace
@@ -79,10 +91,37 @@ void HideDataStreams(std::uint8_t* data, std::uint64_t size)
     }
 }
 
+std::shared_ptr<CRecordingReadAhead> StartReading(GstElement* element, SourceState& state)
+{
+    const std::lock_guard lock(state.mutex);
+    if (state.readAhead || state.abandoned)
+        return state.readAhead;
+    // How the card stands with the recording reaches the player as a message of the source's:
+    // the pair holds both engines while the card holds what this one needs next.
+    auto told = [element](CardWait wait) {
+        GstStructure* fields = gst_structure_new(kCardWaitMessage, "wait", G_TYPE_INT, gint(wait), nullptr);
+        gst_element_post_message(element, gst_message_new_element(GST_OBJECT(element), fields));
+    };
+    state.readAhead = std::make_shared<CRecordingReadAhead>(
+        CRecordingReadAhead::OnCard(state.path.toStdString()), told,
+        [](std::uint64_t start, unsigned char* bytes, std::size_t size) {
+            if (start == 0)
+                HideDataStreams(bytes, size);
+        });
+    if (state.lengthMs > 0)
+        state.readAhead->SetLength(std::chrono::milliseconds(state.lengthMs));
+    return state.readAhead;
+}
+
 gboolean Start(GstBaseSrc* src)
 {
     SourceState& state = State(src);
-    switch (state.readAhead->WaitOpened(&state.size)) {
+    const std::shared_ptr<CRecordingReadAhead> reading = StartReading(GST_ELEMENT(src), state);
+    if (!reading) {
+        GST_ELEMENT_ERROR(src, RESOURCE, OPEN_READ, (nullptr), ("%s: let go", state.path.constData()));
+        return FALSE;
+    }
+    switch (reading->WaitOpened(&state.size)) {
     case CRecordingReadAhead::Outcome::Done:
         return TRUE;
     case CRecordingReadAhead::Outcome::NoFile:
@@ -109,13 +148,15 @@ gboolean Stop(GstBaseSrc*)
 // The pipeline stops or flushes: the streaming thread must not wait for the card meanwhile.
 gboolean Unlock(GstBaseSrc* src)
 {
-    State(src).readAhead->Interrupt(true);
+    if (const std::shared_ptr<CRecordingReadAhead> reading = State(src).Reading())
+        reading->Interrupt(true);
     return TRUE;
 }
 
 gboolean UnlockStop(GstBaseSrc* src)
 {
-    State(src).readAhead->Interrupt(false);
+    if (const std::shared_ptr<CRecordingReadAhead> reading = State(src).Reading())
+        reading->Interrupt(false);
     return TRUE;
 }
 
@@ -140,7 +181,9 @@ GstFlowReturn Create(GstBaseSrc* src, guint64 offset, guint length, GstBuffer** 
             gst_buffer_unref(buffer);
         return GST_FLOW_ERROR;
     }
-    const CRecordingReadAhead::Result got = state.readAhead->Read(offset, map.data, length);
+    const std::shared_ptr<CRecordingReadAhead> reading = state.Reading();
+    const CRecordingReadAhead::Result got =
+        reading ? reading->Read(offset, map.data, length) : CRecordingReadAhead::Result {CRecordingReadAhead::Outcome::Stopped};
     gst_buffer_unmap(buffer, &map);
     if (got.outcome == CRecordingReadAhead::Outcome::Done && got.count > 0) {
         gst_buffer_resize(buffer, 0, gssize(got.count));
@@ -205,37 +248,40 @@ GstElement* CReadAheadSource::Make(const QString& path)
     auto* self = static_cast<TavoReadAheadSource*>(g_object_new(tavo_read_ahead_source_get_type(), nullptr));
     if (!self)
         return nullptr;
-    SourceState& state = *self->state;
-    state.path = QFile::encodeName(path);
-    GstElement* element = GST_ELEMENT(self);
-    // How the card stands with the recording reaches the player as a message of the source's:
-    // the pair holds both engines while the card holds what this one needs next.
-    auto told = [element](CardWait wait) {
-        GstStructure* fields = gst_structure_new(kCardWaitMessage, "wait", G_TYPE_INT, gint(wait), nullptr);
-        gst_element_post_message(element, gst_message_new_element(GST_OBJECT(element), fields));
-    };
-    state.readAhead = std::make_unique<CRecordingReadAhead>(
-        CRecordingReadAhead::OnCard(state.path.toStdString()), told,
-        [](std::uint64_t start, unsigned char* bytes, std::size_t size) {
-            if (start == 0)
-                HideDataStreams(bytes, size);
-        });
-    return element;
+    self->state->path = QFile::encodeName(path);
+    return GST_ELEMENT(self);
 }
 
 void CReadAheadSource::AbandonReads(GstElement* source)
 {
-    State(GST_BASE_SRC(source)).readAhead->Stop();
+    SourceState& state = State(GST_BASE_SRC(source));
+    std::shared_ptr<CRecordingReadAhead> reading;
+    {
+        const std::lock_guard lock(state.mutex);
+        state.abandoned = true;
+        reading = state.readAhead;
+    }
+    if (reading)
+        reading->Stop();
 }
 
 void CReadAheadSource::SetLength(GstElement* source, std::int64_t ms)
 {
-    State(GST_BASE_SRC(source)).readAhead->SetLength(std::chrono::milliseconds(ms));
+    SourceState& state = State(GST_BASE_SRC(source));
+    std::shared_ptr<CRecordingReadAhead> reading;
+    {
+        const std::lock_guard lock(state.mutex);
+        state.lengthMs = ms;
+        reading = state.readAhead;
+    }
+    if (reading)
+        reading->SetLength(std::chrono::milliseconds(ms));
 }
 
 CRecordingReadAhead::Served CReadAheadSource::Reads(GstElement* source)
 {
-    return State(GST_BASE_SRC(source)).readAhead->Reads();
+    const std::shared_ptr<CRecordingReadAhead> reading = State(GST_BASE_SRC(source)).Reading();
+    return reading ? reading->Reads() : CRecordingReadAhead::Served {};
 }
 
 std::optional<CardWait> CReadAheadSource::CardWaitOf(GstMessage* message)

@@ -579,7 +579,7 @@ bool ReturnsWhileTheCardHolds(std::optional<CardHoldingAFile>& card, const std::
 TEST_F(DirectShowPlayerTest, ACardHoldingAReadHoldsNeitherAJumpNorTheClose)
 {
     const QString path = dir.filePath("card.avi");
-    ASSERT_TRUE(QFile::copy(clips::LongAviWithAudio(), path));
+    ASSERT_TRUE(QFile::copy(clips::LargeAvi(), path)); // more than is read ahead of the pictures
     Open(path);
     ASSERT_TRUE(SUCCEEDED(player.Play()));
     std::optional<CardHoldingAFile> card(std::in_place, path);

@@ -209,7 +209,7 @@ TEST(ReadAheadSource, SaysWhileTheCardHoldsWhatTheSplitterNeeds)
             wait = last;
         return wait == CardWait::Held;
     }, 10000));
-    card->StopHolding();
+    card->Answer();
     EXPECT_EQ(held.get(), file.mid(kBeyondReadAhead, 100));
     EXPECT_TRUE(clips::WaitUntil([&] {
         if (const std::optional<CardWait> last = LastCardWait(bus))

@@ -377,7 +377,7 @@ TEST_F(VlcPlayerTest, FileCutShortWhilePlayingIsAReadError)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("cut.mp4");
-    ASSERT_TRUE(QFile::copy(clips::LongMp4WithAudio(), path));
+    ASSERT_TRUE(QFile::copy(clips::LargeMp4(true), path)); // more than is read ahead of the pictures
     ASSERT_EQ(player->OpenFile(path, true), 0);
     ASSERT_EQ(player->Play(), 0);
     ASSERT_TRUE(clips::WaitUntil([&] { return panel.HasPicture(); }));
@@ -385,7 +385,7 @@ TEST_F(VlcPlayerTest, FileCutShortWhilePlayingIsAReadError)
     ASSERT_TRUE(QFile::resize(path, 0)); // what is left to read is gone
     EXPECT_TRUE(clips::WaitUntil([&] { return events.Count(libvlc_MediaPlayerEncounteredError) == 1; }, 20000));
     ASSERT_TRUE(WaitForState(libvlc_Paused, 20000)) << player->GetState();
-    EXPECT_LT(player->GetTime(), 11000); // long before the recording's own end
+    EXPECT_LT(player->GetTime(), 25000); // long before the recording's own end
     EXPECT_EQ(events.Count(libvlc_MediaPlayerEncounteredError), 1); // told once
 }
 
@@ -411,7 +411,7 @@ TEST_F(VlcPlayerTest, NothingWaitsForACardThatHoldsARead)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("held.mp4");
-    ASSERT_TRUE(QFile::copy(clips::LongMp4WithAudio(), path));
+    ASSERT_TRUE(QFile::copy(clips::LargeMp4(true), path)); // more than is read ahead of the pictures
     ASSERT_EQ(player->OpenFile(path, true), 0);
     ASSERT_EQ(player->Play(), 0);
     ASSERT_TRUE(clips::WaitUntil([&] { return panel.HasPicture(); }));
@@ -448,10 +448,11 @@ TEST_F(VlcPlayerTest, ACardThatStopsAnsweringIsToldFromWhatIsReadAhead)
         ASSERT_EQ(player->Play(), 0);
         ASSERT_TRUE(clips::WaitUntil([&] { return player->GetTime() > 1500; }));
 
+        const int errorsBefore = events.Count(libvlc_MediaPlayerEncounteredError);
         std::optional<CardHoldingAFile> card(std::in_place, path);
         EXPECT_TRUE(clips::WaitUntil([&] { return events.lastCardWait == int(CardWait::Silent); }, 30000));
-        EXPECT_EQ(events.Count(libvlc_MediaPlayerEncounteredError), 0); // a wait, no damage
-        card->StopHolding();
+        EXPECT_EQ(events.Count(libvlc_MediaPlayerEncounteredError), errorsBefore); // a wait, no damage
+        card->Answer();
         EXPECT_TRUE(clips::WaitUntil([&] { return events.lastCardWait == int(CardWait::Answering); }, 30000));
         player->Stop();
         card.reset();

@@ -254,7 +254,7 @@ protected:
     void PlayUntilTheCardHoldsARead()
     {
         opened->clear();
-        ASSERT_TRUE(player->Open(clips::LongAviWithAudio(), true));
+        ASSERT_TRUE(player->Open(clips::LargeAvi(), true)); // more than is read ahead of the pictures
         ASSERT_TRUE(WaitForAnswer());
         ASSERT_EQ(opened->count(), 1);
         ASSERT_TRUE(player->Play());
@@ -502,7 +502,9 @@ TEST_F(SilentCardPlayer, AStallIsToldAndAHoldLeavesNoPictureOut)
         return !waits.isEmpty() && waits.last().at(0).value<CardWait>() == wait;
     };
     ASSERT_NO_FATAL_FAILURE(PlayUntilTheCardHoldsARead());
-    ASSERT_TRUE(clips::WaitUntil([&] { return told(CardWait::Held); }, kOpenWait));
+    // Held (and silent at once, when the card stopped while much was read ahead).
+    ASSERT_TRUE(clips::WaitUntil([&] { return !waits.isEmpty(); }, kOpenWait));
+    EXPECT_EQ(waits.first().at(0).value<CardWait>(), CardWait::Held);
     ASSERT_TRUE(player->Pause());
     ASSERT_TRUE(PicturesStandStill());
     const Shown stood = ShownNow();
@@ -528,7 +530,7 @@ TEST_F(SilentCardPlayer, TheNextRecordingPlaysWhileTheCardHoldsTheOneLetGo)
 {
     QTemporaryDir dir;
     const QString onCard = dir.filePath("card.avi");
-    ASSERT_TRUE(QFile::copy(clips::LongAviWithAudio(), onCard));
+    ASSERT_TRUE(QFile::copy(clips::LargeAvi(), onCard)); // more than is read ahead of the pictures
     const struct {
         const char* name;
         bool playing; // the card stops while it plays, or before it opens

@@ -197,7 +197,9 @@ TEST_P(PlayersCardNotAnswering, TheTimeOfThePictureShownStandsStillWithThePictur
     ASSERT_TRUE(card.Made()) << "ffmpeg could not make the recording";
     ASSERT_TRUE(card.Play());
     CardHoldingAFile holding(card.path);
-    ASSERT_TRUE(clips::WaitUntil([&] { return card.LastTold(CardWait::Held); }, kWait));
+    // Held, and silent at once when the card stopped while much was read ahead.
+    ASSERT_TRUE(clips::WaitUntil([&] { return !card.Waits().empty(); }, kWait));
+    EXPECT_EQ(card.Waits().front(), CardWait::Held);
     card.player->Pause();
     const auto picture = [&] { return card.panel.FrameSink()->CurrentFrame().image; };
     QImage before = picture();

@@ -254,7 +254,7 @@ TEST_F(VlcMediaPlayerTest, ReadErrorWhilePlayingIsReadFailedNotTheEnd)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("pulled.mp4");
-    ASSERT_TRUE(QFile::copy(clips::LongMp4WithAudio(), path));
+    ASSERT_TRUE(QFile::copy(clips::LargeMp4(true), path)); // more than is read ahead of the pictures
     CVlcMediaPlayer player(&panel);
     Heard heard;
     heard.Listen(player);
