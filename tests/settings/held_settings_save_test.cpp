@@ -153,9 +153,10 @@ TEST_F(HeldSettingsSaveAs, TheNextSaveAsOpensOnTheCardAndTheSaveIsKeptBack)
     SettingsTestCard settingsCard;
     const QString root = QDir::cleanPath(settingsCard.dir.path());
     const StandInCard standsForACard(root);
-    ASSERT_TRUE(RecordOpenedFolder(root));
     MessageBoxRecorder boxes;
     auto dialog = OpenSettingsDialog(13, 0, NoDrives());
+    // After the dialog, which puts the settings folder where tests keep it.
+    ASSERT_TRUE(RecordOpenedFolder(root));
     dialog->show();
     HeldWrites card(HeldWrites::HeldAt::Rename, HeldWrites::Then::Lands);
     dialog->Store().SetSaveWrite(card.Write(), card.Look());
@@ -168,13 +169,13 @@ TEST_F(HeldSettingsSaveAs, TheNextSaveAsOpensOnTheCardAndTheSaveIsKeptBack)
         return std::make_pair(probe.folder, probe.saidCardDoesNotAnswer);
     };
     const auto first = saveAs();
-    EXPECT_EQ(first.first, root);
+    EXPECT_EQ(first.first.toStdString(), root.toStdString());
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text, kHoldsSave);
 
     ChooseMph(*dialog);
     const auto second = saveAs();
-    EXPECT_EQ(second.first, root) << "opened where the first did";
+    EXPECT_EQ(second.first.toStdString(), root.toStdString()) << "opened where the first did";
     EXPECT_FALSE(second.second) << "the card answers: only its rename is held";
     ASSERT_EQ(boxes.Shown().size(), 2u);
     EXPECT_EQ(boxes.Shown()[1].text, kKeptBack);
