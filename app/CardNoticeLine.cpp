@@ -1,11 +1,16 @@
 #include "app/CardNoticeLine.h"
 
+#include "app/HeldSaveNotice.h"
 #include "app/ResourceManager.h"
 #include "card/CardFileCall.h"
+#include "platform/CardState.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,16 +33,31 @@ QLabel* NoticeOf(QFileDialog& dialog, bool make)
 
 } // namespace
 
-void ShowCardNotAnswering(QFileDialog& dialog)
+CardNotice NoticeFor(const QStringList& unanswered)
 {
-    if (QLabel* line = NoticeOf(dialog, true)) {
-        line->setText(GetText(kCardNotAnsweringText));
-        line->show();
-    }
+    if (unanswered.isEmpty())
+        return CardNotice::None;
+    const bool finishing = std::any_of(unanswered.begin(), unanswered.end(), [](const QString& path) {
+        return CCardState::FinishingSave(QFile::encodeName(path).toStdString());
+    });
+    return finishing ? CardNotice::FinishingSave : CardNotice::NotAnswering;
 }
 
-void HideCardNotAnswering(QFileDialog& dialog)
+void ShowCardNotice(QFileDialog& dialog, CardNotice notice)
 {
-    if (QLabel* line = NoticeOf(dialog, false))
+    QLabel* line = NoticeOf(dialog, notice != CardNotice::None);
+    if (!line)
+        return;
+    switch (notice) {
+    case CardNotice::None:
         line->hide();
+        return;
+    case CardNotice::NotAnswering:
+        line->setText(GetText(kCardNotAnsweringText));
+        break;
+    case CardNotice::FinishingSave:
+        line->setText(GetText(kCardHoldsSaveText));
+        break;
+    }
+    line->show();
 }

@@ -186,9 +186,9 @@ bool IsSidebarFolder(const QUrl& url)
 // The start folder, and Qt's saved folders cleared of those that did not answer.
 struct CheckedFolders {
     QString start;
-    // A start folder before it did not answer in time, or a link in it leads to a card that
-    // does not answer (its listing waits there, showing nothing meanwhile).
-    bool cardDoesNotAnswer = false;
+    // What the dialog says: a start folder before it did not answer in time, or a link in it
+    // leads to a card that does not answer (its listing waits there, showing nothing meanwhile).
+    CardNotice notice = CardNotice::None;
     QtFileDialogFolders kept;
 };
 
@@ -227,17 +227,20 @@ CheckedFolders CheckFolders(const QStringList& startFolders, const QtFileDialogF
     const std::vector<bool> answered = FoldersThatAnswer(questions, kFileDialogCheckLimit);
 
     CheckedFolders checked;
+    QStringList unanswered;
     const std::size_t starts = startFolders.size();
     std::size_t shown = starts; // home, unless a start folder answers
     for (std::size_t i = 0; i < starts && shown == starts; ++i) {
         if (answered[i])
             shown = i;
         else if (!answered[starts + i])
-            checked.cardDoesNotAnswer = true;
+            unanswered << startFolders[qsizetype(i)];
     }
     checked.start = QDir::cleanPath(mayShow[qsizetype(shown)]);
     for (std::size_t i = linksFrom[shown]; i < linksFrom[shown + 1]; ++i)
-        checked.cardDoesNotAnswer = checked.cardDoesNotAnswer || !answered[i];
+        if (!answered[i])
+            unanswered << questions[i].path;
+    checked.notice = NoticeFor(unanswered);
     std::size_t next = 2 * starts;
     std::size_t parkedAt = 0;
     std::erase_if(ParkedDialogs(), [&](const ParkedDialog&) {
@@ -321,8 +324,8 @@ CFileDialog::CFileDialog(QWidget* owner, const QStringList& startFolders, const 
     new CFolderEditGuard(m_dialog.get());
     QObject::connect(m_dialog.get(), &QDialog::finished, m_dialog.get(), [dialog = m_dialog.get()] { CloseCompletion(*dialog); });
     // A user who takes the home folder for the card's would save there: the dialog says why.
-    if (checked.cardDoesNotAnswer)
-        ShowCardNotAnswering(*m_dialog);
+    if (checked.notice != CardNotice::None)
+        ShowCardNotice(*m_dialog, checked.notice);
 }
 
 CFileDialog::~CFileDialog()

@@ -39,12 +39,13 @@ std::vector<bool> AskPaths(QFileDialog& dialog, const QStringList& paths)
     if (questions.empty())
         return answered; // most names and folders: no check, and the notice stands as it was
     const std::vector<bool> answers = FoldersThatAnswer(questions, kFileDialogCheckLimit);
-    for (std::size_t q = 0; q < asked.size(); ++q)
+    QStringList unanswered;
+    for (std::size_t q = 0; q < asked.size(); ++q) {
         answered[asked[q]] = answers[q];
-    if (std::all_of(answers.begin(), answers.end(), [](bool yes) { return yes; }))
-        HideCardNotAnswering(dialog);
-    else
-        ShowCardNotAnswering(dialog);
+        if (!answers[q])
+            unanswered << questions[q].path;
+    }
+    ShowCardNotice(dialog, NoticeFor(unanswered));
     return answered;
 }
 

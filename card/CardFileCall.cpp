@@ -190,9 +190,17 @@ Replaced Replace(const QString& path, const QByteArray& bytes, std::chrono::mill
     CAbandonableWorker::CardQuestion question = QuestionAbout(path);
     if (askAgain)
         question.again = std::move(askAgain);
+    // Let go in its rename, the save is the card's to finish: that alone makes no card silent,
+    // so that what is asked of the card meanwhile is told by its own answer (a dialog opening
+    // on the card, a second save kept back rather than refused as if nobody answered).
+    question.finishingSave = [state] {
+        Settle(state->fate, Fate::GivenUp);
+        return state->fate.load() == Fate::Replacing;
+    };
     if (CAbandonableWorker::RunWithin(within, call, std::move(question)))
         return {state->written.ok ? SaveOutcome::Saved : SaveOutcome::Failed, state->written, nullptr};
-    if (Settle(state->fate, Fate::GivenUp))
+    Settle(state->fate, Fate::GivenUp);
+    if (state->fate.load() != Fate::Replacing)
         return {SaveOutcome::NotAnswering, {}, nullptr};
     return {SaveOutcome::StillHeld, {}, state->held};
 }

@@ -40,6 +40,7 @@ struct CAbandonableWorker::Shared {
     CCardState::Card card;
     CCardState::CallId cardCall = 0;
     Call again;
+    std::function<bool()> finishingSave;
 
     void Serve()
     {
@@ -113,6 +114,7 @@ bool CAbandonableWorker::Start(Call call, CardQuestion question)
     shared.call = std::move(call);
     shared.card = card;
     shared.again = std::move(question.again);
+    shared.finishingSave = std::move(question.finishingSave);
     shared.cardCall = CCardState::CallStarted(card);
     shared.changed.notify_all();
     return true;
@@ -133,8 +135,12 @@ bool CAbandonableWorker::Finish(std::optional<Deadline> deadline)
     const CCardState::Card card = shared.card;
     const CCardState::CallId cardCall = shared.cardCall;
     Call again = std::move(shared.again);
+    const std::function<bool()> finishingSave = std::move(shared.finishingSave);
     lock.unlock();
-    CCardState::CallAbandoned(card, cardCall, std::move(again));
+    if (finishingSave && finishingSave())
+        CCardState::CallFinishingSave(card, cardCall);
+    else
+        CCardState::CallAbandoned(card, cardCall, std::move(again));
     return false;
 }
 

@@ -41,6 +41,11 @@ public:
         CardQuestion(std::string path, Call again = {}) : path(std::move(path)), again(std::move(again)) {}
         std::string path;
         Call again;
+        // Asked as the call is let go while the card holds it: true when the call is a save
+        // whose rename the card had begun (it settles, there and then, that the save can no
+        // longer be given up on), which the card's state then keeps apart from a card that
+        // does not answer (CCardState::CallFinishingSave). None: every call let go counts.
+        std::function<bool()> finishingSave;
     };
     // A call and the question it asks, for RunEachWithin.
     struct CardCall {

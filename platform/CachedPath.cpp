@@ -69,6 +69,12 @@ Descriptor CachedName(const Descriptor& folder, const std::string& name)
     return Descriptor(g_openCached.load()(folder.Get(), name.c_str()));
 }
 
+// The name in folder, not following it when it is a link, asked of its file system.
+Descriptor AskedName(const Descriptor& folder, const std::string& name)
+{
+    return Descriptor(::openat(folder.Get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+}
+
 // Whether the system refuses the call itself, whatever the name: a kernel without openat2
 // (ENOSYS) or without RESOLVE_CACHED (EINVAL, before 5.12), or a seccomp filter that refuses
 // it (EPERM or ENOSYS, as containers' filters answer calls they do not know).
@@ -115,18 +121,36 @@ CachedPath ResolveCached(const std::string& path, const FolderFacts& facts)
     std::deque<std::string> names = NamesOf(path.empty() || path.front() != '/' ? CleanPath(".") + "/" + path : path);
     Descriptor folder = Root();
     int linksFollowed = 0;
+    bool refused = false; // the system refused the walk from the cache: names are asked
     while (!names.empty()) {
         const std::string name = names.front();
         names.pop_front();
-        Descriptor next = CachedName(folder, name);
+        if (refused) {
+            // Without the cache, a name is looked up by asking its file system, and only one
+            // known to answer is asked (a name may be a link to a card: its text alone would
+            // take the card for the disk that holds the link). Below a folder whose file system
+            // holds no links (the cards'), the text leads on without asking; elsewhere a name
+            // that may not be asked is a card of its own.
+            const std::string holding = PhysicalPath(folder);
+            if (!facts.HoldsLinks(holding)) {
+                names.push_front(name);
+                return {Joined(holding, names)};
+            }
+            if (!facts.Answers(holding))
+                return {Joined(holding, {name}), false};
+        }
+        Descriptor next = refused ? AskedName(folder, name) : CachedName(folder, name);
         if (next.Get() < 0) {
             // A name its file system said is not there: nothing below it is a link or a mount.
             // Nor is anything in a file system that holds no links (whose names the cache may
-            // never answer for: FAT checks each name outside the cache's fast walk). Where the
-            // system refuses the walk itself, the path's text is all there is to go by: taken
-            // for unknown, every path below one folder would be one card.
+            // never answer for: FAT checks each name outside the cache's fast walk).
             const int error = errno;
-            const bool textLeadsOn = error == ENOENT || error == ENOTDIR || CallRefused(error);
+            if (!refused && CallRefused(error)) {
+                refused = true;
+                names.push_front(name);
+                continue;
+            }
+            const bool textLeadsOn = error == ENOENT || error == ENOTDIR;
             const std::string holding = PhysicalPath(folder);
             names.push_front(name);
             if (textLeadsOn || !facts.HoldsLinks(holding))

@@ -7,8 +7,10 @@
 // cannot hold links (FAT: the cards), the names need no cache: the path's text leads on.
 //
 // Where the system refuses the walk from the cache (a kernel before 5.12, a container whose
-// seccomp filter refuses openat2), the path is taken by its text from where the walk stood:
-// links are not followed then, and the caller has only the mount table to go by.
+// seccomp filter refuses openat2), each name from there on is asked of its file system, only
+// when the caller says it answers, and links are followed as above: a name on a file system not
+// known to answer is not known (a card of its own, never the disk that holds it), and below a
+// folder whose file system holds no links the path's text leads on.
 //
 // Any thread; cheap: a few calls per name that the kernel answers from memory.
 

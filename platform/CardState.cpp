@@ -34,8 +34,11 @@ constexpr Device kUnknownCards = Device(1) << 62;
 constexpr std::string_view kWithoutLinks[] = {"vfat", "msdos", "exfat"};
 
 struct HeldCall {
+    // What became of a call under way: its caller still waits for it, gave up on it, or let it
+    // go as a save the card is finishing (its rename had begun: only the card's answer ends it).
+    enum class Wait { Waited, Abandoned, FinishingSave };
     Clock::time_point start;
-    bool abandoned = false;
+    Wait wait = Wait::Waited;
 };
 
 struct CardRecord {
@@ -244,11 +247,13 @@ CachedPath Resolve(const std::string& path)
 }
 
 // The oldest call under way on the card that began after its check last found it answering
-// (and was abandoned, when only those count).
+// (and was abandoned, when only those count). A save the card is finishing never counts: the
+// card holds it in its rename, which tells nothing of whether it answers what is asked now.
 const HeldCall* OldestHeld(const CardRecord& card, bool abandonedOnly)
 {
     for (const auto& [id, call] : card.held)
-        if (call.start >= card.answeredAgain && (call.abandoned || !abandonedOnly))
+        if (call.start >= card.answeredAgain && call.wait != HeldCall::Wait::FinishingSave
+            && (call.wait == HeldCall::Wait::Abandoned || !abandonedOnly))
             return &call;
     return nullptr;
 }
@@ -328,7 +333,7 @@ void CCardState::CallAbandoned(const Card& card, CallId call, Check check)
     const auto abandoned = state.held.find(call);
     if (abandoned == state.held.end())
         return; // it came back meanwhile: the card answered it
-    abandoned->second.abandoned = true;
+    abandoned->second.wait = HeldCall::Wait::Abandoned;
     const HeldCall* oldest = OldestHeld(state, true);
     if (state.checking || !oldest || Clock::now() - oldest->start < CardTimeLimits::kHeldBySilentCard)
         return; // silent already, or the card may still be answering
@@ -354,6 +359,29 @@ void CCardState::CallAbandoned(const Card& card, CallId call, Check check)
     state.silent = true;
     state.checking = true;
     ++all.checksRunning;
+}
+
+void CCardState::CallFinishingSave(const Card& card, CallId call)
+{
+    States& all = All();
+    const std::lock_guard lock(all.mutex);
+    const auto record = all.cards.find(card.device);
+    if (record == all.cards.end())
+        return;
+    if (const auto held = record->second.held.find(call); held != record->second.held.end())
+        held->second.wait = HeldCall::Wait::FinishingSave;
+}
+
+bool CCardState::FinishingSave(const std::string& path)
+{
+    const std::string clean = CleanPath(path);
+    const CachedPath resolved = Resolve(path);
+    States& all = All();
+    const std::lock_guard lock(all.mutex);
+    const auto found = all.cards.find(all.CardOf(clean, resolved).device);
+    return found != all.cards.end() && std::ranges::any_of(found->second.held, [](const auto& held) {
+        return held.second.wait == HeldCall::Wait::FinishingSave;
+    });
 }
 
 void CCardState::AddCardFolder(const std::string& folder)

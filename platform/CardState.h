@@ -51,7 +51,8 @@ public:
     // cached where links may be, or a link on a file system not known to answer), the path is
     // a card of its own named by the part resolved and that name, unless the part resolved
     // lies on a silent card (every call on the path waits there first). Where the system refuses
-    // the walk from the cache, the path's text stands for where it leads. Cheap: a few calls per
+    // the walk from the cache, names are asked of file systems known to answer instead, so a
+    // path through a link is never the disk that holds the link. Cheap: a few calls per
     // name that the kernel answers from memory; the mount table is read again only when the
     // system says it changed.
     static Card CardOf(const std::string& path);
@@ -81,6 +82,14 @@ public:
     // touching only what it owns: it may come back long after everybody else is gone. A check
     // that cannot start leaves the card answering (its calls then wait as before).
     static void CallAbandoned(const Card& card, CallId call, Check check);
+    // The call was let go as a save whose rename the card had begun: nothing can call it back,
+    // and only the card's answer ends it. It tells nothing of whether the card answers (the card
+    // holds the rename, which a card finishing its writes may, and answers what is asked now, or
+    // not, by its own answers): it neither silences the card nor counts in HeldFor.
+    static void CallFinishingSave(const Card& card, CallId call);
+    // Whether the card that holds path still holds a save let go so (the reason, where a
+    // question on it does not answer, to tell the user).
+    static bool FinishingSave(const std::string& path);
 
     // A folder that counts as a card of its own, whatever device holds it: tests make a folder
     // stand for a card. Paths under it by their text are on it. Removing it forgets its state.

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <iterator>
 
-Q_LOGGING_CATEGORY(lcPlayback, "tavo.playback")
+// Its debug lines, off unless asked for (QT_LOGGING_RULES="tavo.playback.debug=true"), are the
+// debug log: what the library writes in ordinary use goes there, never to the terminal.
+Q_LOGGING_CATEGORY(lcPlayback, "tavo.playback", QtInfoMsg)
 
 namespace {
 
@@ -31,6 +33,10 @@ constexpr RoutineError kRoutineErrors[] = {
     // all is told by the error that follows this one ("Failed to adapt decoder format to
     // display"), which passes.
     {"main", "Failed to create video converter"},
+    // Stepping a paused pair asks the demuxer for the next picture while the input stands
+    // paused, and its read-ahead says so before it reads on (the picture shows): our step,
+    // not a fault of the library's.
+    {"prefetch", "reading while paused (buggy demux?)"},
 };
 
 bool IsRoutine(const std::string& module, const char* message)
@@ -76,7 +82,11 @@ bool CVlcLog::Report(int level, const char* module, const char* format, va_list 
     char message[1024];
     std::vsnprintf(message, sizeof message, format, args);
     const std::string moduleName = module ? module : "";
-    if (IsRoutine(moduleName, message) || !FirstOfItsKind(moduleName, format))
+    if (IsRoutine(moduleName, message)) {
+        qCDebug(lcPlayback, "%s: %s", module ? module : "libvlc", message);
+        return false;
+    }
+    if (!FirstOfItsKind(moduleName, format))
         return false;
     qCWarning(lcPlayback, "%s: %s", module ? module : "libvlc", message);
     return true;

@@ -2,6 +2,8 @@
 
 #include "MapScheme.h"
 
+#include "app/WebEngineLog.h"
+
 #include <QDesktopServices>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineSettings>
@@ -35,4 +37,10 @@ bool CMapWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
     // The engine reports a script's change of address as a link click too: neither replaces
     // the map, and neither is handed on, since a script may do it unasked.
     return type != NavigationTypeLinkClicked && url.adjusted(QUrl::RemoveFragment) == m_pageUrl;
+}
+
+void CMapWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int lineNumber,
+                                           const QString& sourceID)
+{
+    qCDebug(lcMap, "%s:%d: %s", qUtf8Printable(sourceID), lineNumber, qUtf8Printable(message));
 }

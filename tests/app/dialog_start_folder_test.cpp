@@ -7,7 +7,11 @@
 
 #include "app/DialogStartFolder.h"
 #include "app/FileDialog.h"
+#include "app/HeldSaveNotice.h"
+#include "app/QtDialogRoutes.h"
 #include "app/QtSettingsFolder.h"
+#include "platform/CardState.h"
+#include "tests/support/HeldWrites.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,6 +19,7 @@
 #include <QFileDialog>
 #include <QPointer>
 #include <QSettings>
+#include <QTest>
 #include <QToolButton>
 #include <QWidget>
 
@@ -152,6 +157,50 @@ TEST_F(DialogStartFolderTest, ADialogWhoseFolderStopsAnsweringIsKeptUntilItAnswe
     } // the card answers again
     CFileDialog next(nullptr, {m_folders.Home()});
     EXPECT_TRUE(kept.isNull());
+}
+
+// A card that holds a save in its rename may hold the folder the save renames in with it (the
+// system keeps a folder still while a name in it changes) and answer everything else. A dialog
+// whose folder on it does not answer says so: that the card is finishing a save, not that it
+// stopped answering; the card itself still answers, and a folder of it that answers is shown.
+TEST_F(DialogStartFolderTest, AFolderHeldWhileTheCardFinishesASaveIsSaidToBeSo)
+{
+    LoadCardNotAnsweringText();
+    const QString finishing = QStringLiteral("The SD card has not finished saving.");
+    GetResourceManager()->SetText(kCardHoldsSaveText, finishing);
+    const QString dcim = m_folders.NewFolder(QStringLiteral("card/DCIM"));
+    const QString config = m_card + QStringLiteral("/config.bin");
+    const auto notice = [](const QFileDialog& dialog) {
+        const auto* line = dialog.findChild<QLabel*>(QStringLiteral("cardNotAnswering"));
+        return line && line->isVisibleTo(&dialog) ? line->text() : QString();
+    };
+    HeldWrites card(HeldWrites::HeldAt::Rename);
+    {
+        SilentFolder held(m_card);
+        ASSERT_EQ(card.HoldASave(config, QByteArray(512, 'x')).outcome, CardFileCall::SaveOutcome::StillHeld);
+        EXPECT_TRUE(CCardState::Answers(QFile::encodeName(config).toStdString()));
+
+        std::optional<CFileDialog> dialog;
+        EXPECT_LT(MillisecondsOf([&] { dialog.emplace(nullptr, QStringList {m_card}); }), kDialogShowsWithinMs);
+        EXPECT_EQ(dialog->StartFolder(), m_folders.Home());
+        EXPECT_EQ(notice(**dialog), finishing);
+        // A path typed into that folder is refused for the same reason.
+        EXPECT_FALSE(PathsAnswer(**dialog, {config}));
+        EXPECT_EQ(notice(**dialog), finishing);
+    }
+    // The folder answers again while the save is still held (once the question it held came
+    // back): the dialog opens on the card.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return FoldersThatAnswer({{dcim, FolderQuestion::Ask::Folder}}, kFileDialogCheckLimit).front();
+    }, 10000));
+    {
+        CFileDialog dialog(nullptr, {dcim});
+        EXPECT_EQ(dialog.StartFolder(), dcim);
+        EXPECT_EQ(notice(*dialog), QString());
+    }
+    card.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card.Returned(); }, 10000));
+    EXPECT_FALSE(CCardState::FinishingSave(QFile::encodeName(config).toStdString()));
 }
 
 } // namespace

@@ -254,7 +254,8 @@ public:
 // Where the system refuses the walk from the cache (no openat2, no RESOLVE_CACHED, a filter
 // that refuses it), the mount table and the path's text tell the cards apart: two cards mounted
 // under one folder, and the disk beside them, are three, and a folder learned through a link
-// leads onto the card.
+// leads onto the card. A path through a link is never the disk that holds the link: the link
+// is followed where the disk answers, and is a card of its own where it is not known to.
 TEST(CardOf, WithoutTheCacheTheMountTableTellsTheCardsApart)
 {
     QTemporaryDir base;
@@ -275,6 +276,18 @@ TEST(CardOf, WithoutTheCacheTheMountTableTellsTheCardsApart)
         SCOPED_TRACE(std::strerror(refusal));
         g_refusal = refusal;
         ExpectCards(CardsSideBySide(top), kCard, {kDisk, kCard, kSecondCard});
+        ExpectCards({
+            {"a link to the card", top + "/home/dashcam", kCard},
+            {"a file through the link", top + "/home/dashcam/DCIM/a.mp4", kCard},
+            {"\"..\" out of the card through the link", top + "/home/dashcam/../notes.txt", kDisk},
+        }, kCard, {kDisk, kCard, kSecondCard});
+        {
+            // The disk that holds the link holds a call: its names are not asked.
+            const CCardState::CallId busy = CCardState::CallStarted(kDisk);
+            ExpectCards({{"a file through the link", top + "/home/dashcam/DCIM/a.mp4", std::nullopt}}, kCard,
+                {kDisk, kCard, kSecondCard});
+            CCardState::CallReturned(kDisk, busy);
+        }
     }
     // The folder scan's answer, learned by the path's text, takes the link onto the card.
     CCardState::Learned(top + "/home/dashcam/DCIM", kCard.device);

@@ -109,6 +109,7 @@ TEST(VlcLog, TheLibrarysRoutineErrorsDoNotPass)
     const Row rows[] = {
         {"the callbacks media's probe", "imem", "Invalid get/release function pointers", "", false},
         {"the converter chain's first try", "main", "Failed to create %s", "video converter", false},
+        {"a step while paused", "prefetch", "reading while paused %s", "(buggy demux?)", false},
         {"the same words from another module", "swscale", "Failed to create %s", "video converter", true},
         {"another thing not made", "main", "Failed to create %s", "video filter", true},
         {"a converter chain that cannot be built", "main", "Failed to adapt decoder format to display", "", true},
@@ -120,6 +121,31 @@ TEST(VlcLog, TheLibrarysRoutineErrorsDoNotPass)
     EXPECT_EQ(capture.Messages(), (QStringList {"tavo.playback | swscale: Failed to create video converter",
                                                 "tavo.playback | main: Failed to create video filter",
                                                 "tavo.playback | main: Failed to adapt decoder format to display"}));
+}
+
+// The routine errors are kept for the debug log: off in ordinary use, so nothing reaches the
+// terminal, and there as debug lines when it is asked for.
+TEST(VlcLog, RoutineErrorsGoToTheDebugLogOnly)
+{
+    const struct Case {
+        const char* what;
+        const char* rules; // QT_LOGGING_RULES as the user sets them; none: ordinary use
+        QStringList logged;
+    } cases[] = {
+        {"ordinary use", nullptr, {}},
+        {"the debug log asked for", "tavo.playback.debug=true",
+         {"tavo.playback | prefetch: reading while paused (buggy demux?)", "tavo.playback | imem: Invalid get/release function pointers"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QLoggingCategory::setFilterRules(c.rules ? QString::fromLatin1(c.rules) : QString());
+        CVlcLog log;
+        QtLogCapture capture;
+        EXPECT_FALSE(Report(log, LIBVLC_ERROR, "prefetch", "reading while paused (buggy demux?)"));
+        EXPECT_FALSE(Report(log, LIBVLC_ERROR, "imem", "Invalid get/release function pointers"));
+        EXPECT_EQ(capture.Messages(), c.logged);
+    }
+    QLoggingCategory::setFilterRules(QString());
 }
 
 TEST(VlcLog, MessageWithoutModuleOrFormat)

@@ -18,6 +18,7 @@
 #include "platform/ui/WinUser.h"
 #include "tests/support/HeldWrites.h"
 #include "tests/support/StandInCard.h"
+#include "tests/support/StartFolderTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,55 @@ TEST(HeldSettingsSave, TheDialogSaysTheCardHoldsTheSaveAndLaterHowItEnded)
 }
 
 class HeldSettingsSaveWindow : public TempConfigHome {};
+
+class HeldSettingsSaveAs : public TempConfigHome {};
+
+// Saves through Save As (no card found for the dialog) while the card holds the first save in its
+// rename and answers everything else: the second Save As opens on the card as the first did,
+// without a word of a card that does not answer, takes the card's path, and the save is kept
+// back behind the first with the user's edits kept.
+TEST_F(HeldSettingsSaveAs, TheNextSaveAsOpensOnTheCardAndTheSaveIsKeptBack)
+{
+    TellTheTexts();
+    LoadCardNotAnsweringText();
+    const HomeAndStartedFolders folders;
+    SettingsTestCard settingsCard;
+    const QString root = QDir::cleanPath(settingsCard.dir.path());
+    const StandInCard standsForACard(root);
+    MessageBoxRecorder boxes;
+    auto dialog = OpenSettingsDialog(13, 0, NoDrives());
+    // After the dialog, which puts the settings folder where tests keep it.
+    ASSERT_TRUE(RecordOpenedFolder(root));
+    dialog->show();
+    HeldWrites card(HeldWrites::HeldAt::Rename, HeldWrites::Then::Lands);
+    dialog->Store().SetSaveWrite(card.Write(), card.Look());
+
+    // Each Save As, as the user would: the card's folder, config.bin as the dialog names it.
+    const auto saveAs = [&] {
+        FileDialogProbe probe;
+        probe.choose = root;
+        Click(*dialog, IDOK);
+        return std::make_pair(probe.folder, probe.saidCardDoesNotAnswer);
+    };
+    const auto first = saveAs();
+    EXPECT_EQ(first.first.toStdString(), root.toStdString());
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, kHoldsSave);
+
+    ChooseMph(*dialog);
+    const auto second = saveAs();
+    EXPECT_EQ(second.first.toStdString(), root.toStdString()) << "opened where the first did";
+    EXPECT_FALSE(second.second) << "the card answers: only its rename is held";
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[1].text, kKeptBack);
+    EXPECT_EQ(card.Calls(), 1) << "no second write while the card holds the first";
+    EXPECT_TRUE(MphChosen(*dialog));
+    EXPECT_TRUE(dialog->isVisible());
+
+    card.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.Shown().size() == 3 && card.Returned(); }, 10000));
+    EXPECT_TRUE(boxes.Shown()[2].text.endsWith(QStringLiteral(" was saved."))) << boxes.Shown()[2].text.toStdString();
+}
 
 // The main window shows the card's speed unit: after Device Settings it follows the save that
 // landed on the card, not an edit kept back, and a save still held when the dialog closed once
