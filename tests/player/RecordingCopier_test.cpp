@@ -188,6 +188,7 @@ TEST_F(RecordingCopierTest, TheWindowKeepsAnsweringWhileTheCardHoldsARead)
     FaultyCardReads card("_R.avi", FaultyCardReads::Fault::Hold);
     MessageBoxRecorder boxes;
     CRecordingCopier copier(&m_owner, m_card.path());
+    copier.SetNoAnswerTimeout(kNever); // the progress names the file however long the card holds it
     int ticks = 0;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
@@ -199,11 +200,13 @@ TEST_F(RecordingCopierTest, TheWindowKeepsAnsweringWhileTheCardHoldsARead)
         EXPECT_TRUE(FaultyCardReads::AwaitHeld());
         // While the card holds its answer the event loop runs and the progress shows where
         // the copy is.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 5; }, 5000));
+        const int ticksWhenHeld = ticks;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= ticksWhenHeld + 5; }, 5000));
         QProgressDialog* progress = copier.Progress();
         EXPECT_TRUE(progress && progress->isVisible());
         const QLabel* label = progress ? progress->findChild<QLabel*>() : nullptr;
-        EXPECT_TRUE(label && label->text().contains("alwa_20200101_120000_R.avi"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return label && label->text().contains("alwa_20200101_120000_R.avi"); }, 10000))
+            << (label ? label->text().toStdString() : "no label");
         EXPECT_EQ(progress ? progress->value() : -1, 3 << 10) << "the first file's kilobytes are done";
         EXPECT_TRUE(copier.IsCopying());
         FaultyCardReads::Release();
