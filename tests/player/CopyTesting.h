@@ -5,6 +5,7 @@
 
 #include "app/ResourceManager.h"
 #include "platform/CardFile.h"
+#include "platform/CardThread.h"
 #include "platform/RecorderTypes.h"
 #include "player/RecordingCopier.h"
 #include "tests/support/StandInCard.h"
@@ -21,10 +22,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <vector>
 
+#include <pthread.h>
 #include <unistd.h>
 
 // A copy test: the messages come from the English catalog; what a copy left is read back.
@@ -92,6 +95,10 @@ private:
 // with an I/O error, EndEarly finds the end of the file after its first bytes (a file whose end
 // the card lost). Several may live at once, each for its own files. When it goes it lets its held
 // reads answer and waits until they have.
+// A held read that its caller lets go once the card has held it the silent-card time makes the
+// card's check ask the card again, on a thread of its own: that read is held as well (so the card
+// stays silent until the test lets it answer), and it is counted apart, since when it comes hangs
+// on how long the test took to let go.
 class FaultyCardReads {
 public:
     enum class Fault { Hold, Fail, EndEarly };
@@ -125,20 +132,21 @@ public:
         m_rule.holding = false;
         Shared().changed.notify_all();
     }
-    // This one's reads held back now.
+    // This one's reads held back now, the card's check's too.
     int HeldHere() const
     {
         const std::lock_guard lock(Shared().mutex);
         return m_rule.held;
     }
 
-    // Reads held back now, by all.
+    // Reads held back now, by all, that the program's callers made (a copy, a player): the
+    // card's check asking again is not one of them.
     static int Held()
     {
         const std::lock_guard lock(Shared().mutex);
         int held = 0;
         for (const Rule* rule : Shared().rules)
-            held += rule->held;
+            held += rule->held - rule->heldForCheck;
         return held;
     }
     // Runs the event loop until a read is held back; false after 10 s without one.
@@ -159,6 +167,7 @@ private:
         off_t from = 0;
         bool holding = false;
         int held = 0;
+        int heldForCheck = 0; // of held, the reads of the card's check
     };
     struct State {
         std::mutex mutex;
@@ -169,6 +178,13 @@ private:
     {
         static State state;
         return state;
+    }
+    // Whether the calling thread is the card's check, told by the name the program gives it.
+    static bool ByTheCardsCheck()
+    {
+        char name[16] = {};
+        return ::pthread_getname_np(::pthread_self(), name, sizeof name) == 0
+            && std::strcmp(name, CardThread::kCheckName) == 0;
     }
     static ssize_t Read(int fd, void* buffer, std::size_t length, off_t offset)
     {
@@ -187,10 +203,13 @@ private:
             }
             if (rule.fault == Fault::EndEarly)
                 return offset > 0 ? 0 : ::pread(fd, buffer, std::min<std::size_t>(length, 4096), offset);
-            ++rule.held;
+            const int check = ByTheCardsCheck() ? 1 : 0;
+            rule.held += 1;
+            rule.heldForCheck += check;
             Shared().changed.notify_all();
             Shared().changed.wait(lock, [&rule] { return !rule.holding; });
-            --rule.held;
+            rule.held -= 1;
+            rule.heldForCheck -= check;
             Shared().changed.notify_all();
         }
         lock.unlock();

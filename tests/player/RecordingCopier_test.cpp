@@ -7,9 +7,12 @@
 #include "CopyTesting.h"
 
 #include "app/ResourceManager.h"
+#include "platform/CardState.h"
+#include "platform/CardTimeLimits.h"
 #include "platform/RecorderTypes.h"
 #include "platform/ui/MessageBox.h"
 #include "player/RecordingCopier.h"
+#include "tests/support/StandInCard.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,10 +26,15 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
+#include <string>
 #include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
+
+// A no-answer time the test never reaches.
+constexpr int kNever = std::numeric_limits<int>::max();
 
 class RecordingCopierTest : public CopyTest {
 protected:
@@ -104,49 +112,73 @@ TEST_F(RecordingCopierTest, AsksOnceBeforeReplacingExistingFiles)
     }
 }
 
-// The card holds a read: after the no-answer time the progress says the card does not answer,
-// its figure staying where the card stopped; Cancel ends the copy at once.
+// The card holds a read: the progress names the file, its figure where the card stopped; once the
+// card has held the read the no-answer time the progress says the card does not answer, its figure
+// staying; Cancel ends the copy at once. Whether the card had held the read its silent-card time
+// when Cancel let it go (the card then counts as silent, and its check asks it again) changes
+// nothing of that.
 TEST_F(RecordingCopierTest, CancelWhileTheCardHoldsAReadEndsTheCopyAndNamesWhatWasCopied)
 {
     const QString small = Write("alwa_20200101_120000_F.avi", QByteArray(100 << 10, 'f'));
     const QString big = Write("alwa_20200101_120000_R.avi", QByteArray(8 << 20, 'r'));
     const QString after = Write("alwa_20200101_120100_F.avi", "after");
-    FaultyCardReads card("_R.avi", FaultyCardReads::Fault::Hold);
-    MessageBoxRecorder boxes;
-    CRecordingCopier copier(&m_owner, m_card.path());
-    copier.SetNoAnswerTimeout(1000);
-    const CRecordingCopier::Result result = AwaitCopy(copier, [&] {
-        if (!copier.Copy({small, big, after}, m_target.path()) || !FaultyCardReads::AwaitHeld())
-            return false;
-        // The card holds the read of the second file.
-        QProgressDialog* progress = copier.Progress();
-        EXPECT_TRUE(progress && progress->isVisible());
-        const QLabel* label = progress ? progress->findChild<QLabel*>() : nullptr;
-        EXPECT_TRUE(label && label->text().contains("alwa_20200101_120000_R.avi"));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return label && label->text() == GetText(12023); }, 10000))
-            << (label ? label->text().toStdString() : "no label");
-        EXPECT_EQ(progress ? progress->value() : -1, 100);
-        // The user clicks Cancel.
-        auto* cancel = progress ? progress->findChild<QPushButton*>() : nullptr;
-        EXPECT_NE(cancel, nullptr);
-        if (cancel)
-            QTest::mouseClick(cancel, Qt::LeftButton);
-        return true;
-    });
-    EXPECT_EQ(FaultyCardReads::Held(), 1) << "the copy ended without waiting for the card";
-    EXPECT_TRUE(result.cancelled);
-    EXPECT_EQ(result.copied, QStringList {small});
-    EXPECT_TRUE(result.failures.empty());
-    EXPECT_EQ(Listing(m_target.path()), QStringList {"alwa_20200101_120000_F.avi"}) << "whole files only, no temporary file";
-    EXPECT_EQ(Read(m_target.filePath("alwa_20200101_120000_F.avi")), QByteArray(100 << 10, 'f'));
-    EXPECT_FALSE(copier.IsCopying());
-    // Cancelling is no failure: a note that names what was copied.
-    ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].type & MB_ICONMASK, MB_ICONINFORMATION);
-    const QString& text = boxes.Shown()[0].text;
-    EXPECT_TRUE(text.startsWith(GetText(12015))) << text.toStdString();
-    EXPECT_TRUE(text.contains(GetText(12016).arg(1).arg(3).arg(m_target.path(), small))) << text.toStdString();
-    EXPECT_FALSE(text.contains(big));
+    const std::string held = QFile::encodeName(big).toStdString();
+    const struct {
+        const char* what;
+        bool afterTheSilentTime;
+    } cases[] = {
+        {"Cancel as soon as the progress says the card does not answer", false},
+        {"Cancel once the card held the read its silent-card time", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir target;
+        const StandInCard standIn(m_card.path()); // a card that falls silent leaves the tests' disk alone
+        FaultyCardReads card("_R.avi", FaultyCardReads::Fault::Hold);
+        MessageBoxRecorder boxes;
+        CRecordingCopier copier(&m_owner, m_card.path());
+        copier.SetNoAnswerTimeout(kNever); // until the progress was seen naming the file
+        const CRecordingCopier::Result result = AwaitCopy(copier, [&] {
+            if (!copier.Copy({small, big, after}, target.path()) || !FaultyCardReads::AwaitHeld())
+                return false;
+            // The card holds the read of the second file; the copy's thread told the progress so
+            // before it read, and the event loop brings that to it.
+            QProgressDialog* progress = copier.Progress();
+            EXPECT_TRUE(progress && progress->isVisible());
+            const QLabel* label = progress ? progress->findChild<QLabel*>() : nullptr;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return label && label->text().contains("alwa_20200101_120000_R.avi"); }, 10000))
+                << (label ? label->text().toStdString() : "no label");
+            EXPECT_EQ(progress ? progress->value() : -1, 100);
+            copier.SetNoAnswerTimeout(1000);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return label && label->text() == GetText(12023); }, 10000))
+                << (label ? label->text().toStdString() : "no label");
+            EXPECT_EQ(progress ? progress->value() : -1, 100);
+            if (c.afterTheSilentTime)
+                EXPECT_TRUE(QTest::qWaitFor([&] { return CCardState::HeldFor(held) >= CardTimeLimits::kHeldBySilentCard; }, 10000));
+            // The user clicks Cancel.
+            auto* cancel = progress ? progress->findChild<QPushButton*>() : nullptr;
+            EXPECT_NE(cancel, nullptr);
+            if (cancel)
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            return true;
+        });
+        EXPECT_EQ(FaultyCardReads::Held(), 1) << "the copy ended without waiting for the card";
+        if (c.afterTheSilentTime)
+            EXPECT_FALSE(CCardState::Answers(held)) << "the card counts as silent while its check is held";
+        EXPECT_TRUE(result.cancelled);
+        EXPECT_EQ(result.copied, QStringList {small});
+        EXPECT_TRUE(result.failures.empty());
+        EXPECT_EQ(Listing(target.path()), QStringList {"alwa_20200101_120000_F.avi"}) << "whole files only, no temporary file";
+        EXPECT_EQ(Read(target.filePath("alwa_20200101_120000_F.avi")), QByteArray(100 << 10, 'f'));
+        EXPECT_FALSE(copier.IsCopying());
+        // Cancelling is no failure: a note that names what was copied.
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].type & MB_ICONMASK, MB_ICONINFORMATION);
+        const QString& text = boxes.Shown()[0].text;
+        EXPECT_TRUE(text.startsWith(GetText(12015))) << text.toStdString();
+        EXPECT_TRUE(text.contains(GetText(12016).arg(1).arg(3).arg(target.path(), small))) << text.toStdString();
+        EXPECT_FALSE(text.contains(big));
+    }
 }
 
 TEST_F(RecordingCopierTest, TheWindowKeepsAnsweringWhileTheCardHoldsARead)
@@ -156,6 +188,7 @@ TEST_F(RecordingCopierTest, TheWindowKeepsAnsweringWhileTheCardHoldsARead)
     FaultyCardReads card("_R.avi", FaultyCardReads::Fault::Hold);
     MessageBoxRecorder boxes;
     CRecordingCopier copier(&m_owner, m_card.path());
+    copier.SetNoAnswerTimeout(kNever); // the progress names the file however long the card holds it
     int ticks = 0;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
@@ -167,11 +200,13 @@ TEST_F(RecordingCopierTest, TheWindowKeepsAnsweringWhileTheCardHoldsARead)
         EXPECT_TRUE(FaultyCardReads::AwaitHeld());
         // While the card holds its answer the event loop runs and the progress shows where
         // the copy is.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 5; }, 5000));
+        const int ticksWhenHeld = ticks;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= ticksWhenHeld + 5; }, 5000));
         QProgressDialog* progress = copier.Progress();
         EXPECT_TRUE(progress && progress->isVisible());
         const QLabel* label = progress ? progress->findChild<QLabel*>() : nullptr;
-        EXPECT_TRUE(label && label->text().contains("alwa_20200101_120000_R.avi"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return label && label->text().contains("alwa_20200101_120000_R.avi"); }, 10000))
+            << (label ? label->text().toStdString() : "no label");
         EXPECT_EQ(progress ? progress->value() : -1, 3 << 10) << "the first file's kilobytes are done";
         EXPECT_TRUE(copier.IsCopying());
         FaultyCardReads::Release();
