@@ -358,6 +358,15 @@ void CVlcEngine::PauseIfPausable()
         });
 }
 
+void CVlcEngine::NextFrame()
+{
+    if (m_player)
+        Run([player = m_player] {
+            libvlc_media_player_next_frame(player);
+            return 0;
+        });
+}
+
 bool CVlcEngine::CanPause()
 {
     return m_player && Idle() && libvlc_media_player_can_pause(m_player);

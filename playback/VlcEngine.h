@@ -80,6 +80,8 @@ public:
     void PauseIfPausable();
     // The library says the playing recording can pause.
     bool CanPause();
+    // Paused, the library shows its next picture.
+    void NextFrame();
     void Stop();
     std::int64_t GetLength();
     std::int64_t GetTime();

@@ -8,6 +8,12 @@
 CVlcMediaPlayer::CVlcMediaPlayer(CVideoPanel* view, QObject* parent)
     : CMediaPlayer(parent), m_view(view)
 {
+    m_endFinished.setSingleShot(true);
+    connect(&m_endFinished, &QTimer::timeout, this, [this] {
+        m_finishing.reset();
+        m_mediaLoaded = m_starting = false;
+        emit Ended();
+    });
     m_player.SetHwnd(view);
     m_player.AttachEvents(&CVlcMediaPlayer::OnLibraryEvent, this);
 }
@@ -20,6 +26,11 @@ CVlcMediaPlayer::~CVlcMediaPlayer()
 }
 
 namespace {
+// The library pauses at the end of its stream once its decoders are empty, its last picture
+// still waiting for its time in the video output: a picture's worth before the end, up to a
+// second of footage of one picture a second. A pause further from the end is not this one (a
+// recording cut short pauses for good where its pictures end).
+constexpr std::int64_t kLastPictureWithinMs = 1500;
 // An event's message carries its type and the count of halts the library had carried out
 // when it came: one from before the last halt asked for is of a recording already halted.
 constexpr int kHaltsShift = 32;
@@ -83,6 +94,8 @@ bool CVlcMediaPlayer::event(QEvent* event)
         // there was nothing it could play.
         if (!m_opened && !asked)
             Fail();
+        else if (m_opened && !asked)
+            StartFinishingTheEnd();
         // Paused as asked before the first picture came: the library may hold that picture
         // back until it plays again, but a recording whose length it read is open, and the
         // window must not wait for a picture the user stopped.
@@ -119,6 +132,24 @@ bool CVlcMediaPlayer::event(QEvent* event)
     return true;
 }
 
+bool CVlcMediaPlayer::StartFinishingTheEnd()
+{
+    const std::int64_t length = m_player.GetLength();
+    const std::int64_t shown = m_player.Engine()->ShownTime();
+    if (m_finishing || length <= 0 || shown < 0 || length - shown > kLastPictureWithinMs)
+        return false;
+    m_finishing = EndFinish {shown, length, {}};
+    m_finishing->since.start();
+    m_player.Engine()->NextFrame(); // the last picture, which the pause held back
+    m_endFinished.start(int(length - shown));
+    return true;
+}
+
+std::int64_t CVlcMediaPlayer::FinishingTime() const
+{
+    return std::min<std::int64_t>(m_finishing->length, m_finishing->from + m_finishing->since.elapsed());
+}
+
 void CVlcMediaPlayer::Fail()
 {
     m_failed = true;
@@ -137,6 +168,8 @@ void CVlcMediaPlayer::Fail()
 
 bool CVlcMediaPlayer::OpenFrom(const QString& path, bool withAudio, std::int64_t fromMs)
 {
+    m_finishing.reset();
+    m_endFinished.stop();
     m_pause = PauseRequest::None;
     m_starting = m_canPause = m_opened = m_failed = false;
     if (m_player.OpenFile(path, withAudio, fromMs) != 0)
@@ -147,6 +180,8 @@ bool CVlcMediaPlayer::OpenFrom(const QString& path, bool withAudio, std::int64_t
 
 void CVlcMediaPlayer::Close()
 {
+    m_finishing.reset();
+    m_endFinished.stop();
     m_pause = PauseRequest::None;
     m_starting = m_canPause = false;
     m_player.Stop();
@@ -166,6 +201,12 @@ bool CVlcMediaPlayer::Play()
 
 bool CVlcMediaPlayer::Pause()
 {
+    // Paused at its last picture: the library holds it already, and Play goes on from there.
+    if (m_finishing) {
+        m_finishing.reset();
+        m_endFinished.stop();
+        return true;
+    }
     // The library can pause a recording only once it plays and has found that it can: before,
     // its pause is ignored or stops the recording. So a pause waits until the library can take
     // it, and the player reads paused from the moment it was asked for.
@@ -189,6 +230,8 @@ void CVlcMediaPlayer::ApplyPendingPause()
 
 bool CVlcMediaPlayer::Stop()
 {
+    m_finishing.reset();
+    m_endFinished.stop();
     m_pause = PauseRequest::None;
     m_starting = false;
     m_player.Stop();
@@ -197,6 +240,8 @@ bool CVlcMediaPlayer::Stop()
 
 MediaState CVlcMediaPlayer::State()
 {
+    if (m_finishing)
+        return MediaState::Playing; // the recording's last picture still has its time to run
     if (m_player.GetState() == libvlc_Error) {
         m_pause = PauseRequest::None; // it will not start
         m_starting = false;
@@ -227,16 +272,22 @@ std::int64_t CVlcMediaPlayer::Duration()
 
 std::int64_t CVlcMediaPlayer::Position()
 {
+    if (m_finishing)
+        return FinishingTime();
     return m_player.GetTime();
 }
 
 std::int64_t CVlcMediaPlayer::ShownTime()
 {
+    if (m_finishing)
+        return FinishingTime();
     return m_failed ? m_shownWhenFailed : m_player.Engine()->ShownTime();
 }
 
 bool CVlcMediaPlayer::Seek(std::int64_t ms)
 {
+    m_finishing.reset();
+    m_endFinished.stop();
     return m_player.SetPosition(ms) == 0;
 }
 

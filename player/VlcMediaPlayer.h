@@ -14,6 +14,11 @@
 
 #include "playback/VlcPlayer.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <optional>
+
 class CVlcMediaPlayer : public CMediaPlayer {
     Q_OBJECT
 public:
@@ -50,6 +55,10 @@ private:
     void Fail();
     // Hands a wanted pause to the library once it plays and can pause.
     void ApplyPendingPause();
+    // The library paused by itself at the end of its stream: see FinishTheEnd.
+    bool StartFinishingTheEnd();
+    // The time of the recording while its end is finished, from where the library paused.
+    std::int64_t FinishingTime() const;
 
     CVlcPlayer m_player;
     CVideoPanel* m_view;
@@ -66,5 +75,14 @@ private:
     bool m_canPause = false;     // the library said the playing recording can pause
     bool m_opened = false;       // the recording's first picture was decoded
     bool m_failed = false;       // its failure was told
+    // The library paused at the end of its stream with its last picture still to come: the
+    // player shows it and lets the recording's time run on to its length, then tells the end.
+    struct EndFinish {
+        std::int64_t from = 0;   // where the library paused
+        std::int64_t length = 0;
+        QElapsedTimer since;
+    };
+    std::optional<EndFinish> m_finishing;
+    QTimer m_endFinished;
     std::int64_t m_shownWhenFailed = -1; // the time of its last picture then (the engine is stopped)
 };

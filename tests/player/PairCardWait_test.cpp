@@ -107,10 +107,12 @@ TEST_P(FootageThatDoesNotMove, PlaysToItsEndWithItsTimeAndNoWordOfTheCard)
     ASSERT_TRUE(clips::WaitUntil([&] { return pair.ended.count() > 0 || pair.notAnswering.count() > 0; }, kPlayWait));
     EXPECT_EQ(pair.notAnswering.count(), 0);
     EXPECT_EQ(pair.ended.count(), 1);
-    // The position went with the pictures to the end (7 s), never back.
+    // The position went with the pictures to the end (7 s), never back (a busy machine may
+    // leave out some of the last pictures); one picture a second to its very end too, whose last
+    // picture comes a second before it.
     ASSERT_FALSE(pair.positions.empty());
     EXPECT_TRUE(std::is_sorted(pair.positions.begin(), pair.positions.end()));
-    EXPECT_GE(pair.positions.back(), 5500);
+    EXPECT_GE(pair.positions.back(), c.footage == clips::Footage::OneASecond ? 6500 : 5500);
 }
 
 const FootageCase kFootage[] = {
