@@ -37,6 +37,10 @@ constexpr RoutineError kRoutineErrors[] = {
     // paused, and its read-ahead says so before it reads on (the picture shows): our step,
     // not a fault of the library's.
     {"prefetch", "reading while paused (buggy demux?)"},
+    // Footage of one picture a second with sound: the library's start waits until every stream
+    // has a little buffered, the sound fills its share a second before the next picture comes,
+    // and the library starts without waiting further, as it should.
+    {"main", "buffer deadlock prevented"},
 };
 
 bool IsRoutine(const std::string& module, const char* message)

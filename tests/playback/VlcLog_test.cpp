@@ -110,6 +110,7 @@ TEST(VlcLog, TheLibrarysRoutineErrorsDoNotPass)
         {"the callbacks media's probe", "imem", "Invalid get/release function pointers", "", false},
         {"the converter chain's first try", "main", "Failed to create %s", "video converter", false},
         {"a step while paused", "prefetch", "reading while paused %s", "(buggy demux?)", false},
+        {"the start of footage of one picture a second", "main", "buffer deadlock prevented", "", false},
         {"the same words from another module", "swscale", "Failed to create %s", "video converter", true},
         {"another thing not made", "main", "Failed to create %s", "video filter", true},
         {"a converter chain that cannot be built", "main", "Failed to adapt decoder format to display", "", true},
