@@ -190,7 +190,7 @@ TEST_F(DialogStartFolderTest, AFolderHeldWhileTheCardFinishesASaveIsSaidToBeSo)
     }
     // The folder answers again while the save is still held (once the question it held came
     // back): the dialog opens on the card.
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(QTest::qWaitFor([&]() -> bool {
         return FoldersThatAnswer({{dcim, FolderQuestion::Ask::Folder}}, kFileDialogCheckLimit).front();
     }, 10000));
     {
