@@ -22,6 +22,9 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   # Lets ccache keep the compiles that use a precompiled header (cmake/TavoTargets.cmake).
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  # Paths below the checkout count from it, so a clone in another folder (CI's) finds the
+  # compiles of this one.
+  export CCACHE_BASEDIR=$PWD
 fi
 compiler=${CXX:-clang++}
 case "$flavour" in
