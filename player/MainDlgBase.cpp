@@ -316,15 +316,14 @@ void CMainDlgBase::TogglePlay()
         OnPlay();
         return;
     }
-    CMediaPlayer* lead = LeadPlayer();
-    const MediaState state = lead->State();
+    const MediaState state = m_playback.StateAsAsked();
     if (state == MediaState::Paused)
         OnPlay();
     else if (state == MediaState::Playing)
         OnPause();
     // The newer engine changes state a moment later; its buttons follow the command.
     if (m_playback.StateFollowsCommands() && !IsFullScreen())
-        m_controls.ShowPlayPauseFor(lead->State());
+        m_controls.ShowPlayPauseFor(m_playback.StateAsAsked());
 }
 
 void CMainDlgBase::StepBack()

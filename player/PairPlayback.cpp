@@ -57,6 +57,13 @@ void PairPlayback::SetPlayers(std::unique_ptr<CMediaPlayer> front, std::unique_p
     }
 }
 
+MediaState PairPlayback::StateAsAsked() const
+{
+    if (m_stance != CardStance::Plays)
+        return m_userPaused ? MediaState::Paused : MediaState::Playing;
+    return Lead() ? Lead()->State() : MediaState::NoMedia;
+}
+
 std::int64_t PairPlayback::Duration() const
 {
     return Lead() ? std::max<std::int64_t>(0, Lead()->Duration()) : 0;

@@ -68,6 +68,9 @@ public:
     // How the pair stands with the card: both engines hold while it holds what a recording needs.
     CardStance Stance() const { return m_stance; }
     bool WaitsForCard() const { return m_stance != CardStance::Plays; }
+    // The leading player's state as the user sees it: while the pair holds for the card, what
+    // the user last asked (the engines only stand for the card).
+    MediaState StateAsAsked() const;
     // The leading recording's length; 0 when unknown or nothing is open.
     std::int64_t Duration() const;
     // The engine's state follows each command at once (the buttons can be read off it).

@@ -101,7 +101,7 @@ void PairPresenter::StartPlayback()
         m_frontViewShown = true;
         m_frontView->show();
     }
-    m_controls.ShowPlayPauseFor(m_playback.Lead()->State());
+    m_controls.ShowPlayPauseFor(m_playback.StateAsAsked());
     m_telemetry.Start();
 }
 

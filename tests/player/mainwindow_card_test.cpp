@@ -247,6 +247,32 @@ TEST_F(CardWindow, ACardThatDoesNotAnswerIsSaidOverTheViewsAndThePairPlaysOnOnce
     }
 }
 
+// Space while the card holds the pair is the user's: it pauses what plays as asked (the
+// engines only stand for the card), the pause holds once the card answers, and Space plays on.
+TEST_F(CardWindow, SpaceDuringAHoldIsTheUsersPauseAndHoldsOnceTheCardAnswers)
+{
+    for (const Family& f : kFamilies) {
+        SCOPED_TRACE(f.name);
+        Make(f.model, TwoPairs(f.extension));
+        OpenRow(QStringLiteral("alwa_20250301_081500_F.") + QLatin1String(f.extension));
+        ASSERT_EQ(m_players.front->State(), MediaState::Playing);
+        m_players.front->StopAnswering();
+        ASSERT_EQ(m_players.front->State(), MediaState::Paused);
+        EXPECT_TRUE(m_window->GetDlgItem(IDC_PAUSE)->isVisible()) << "it plays as the user asked";
+
+        QTest::keyClick(List(), Qt::Key_Space);
+        EXPECT_TRUE(m_window->GetDlgItem(IDC_PLAY)->isVisible());
+        m_players.front->AnswerAgain();
+        for (const FakeMediaPlayer* player : {m_players.front, m_players.rear})
+            EXPECT_EQ(player->state, MediaState::Paused);
+
+        QTest::keyClick(List(), Qt::Key_Space);
+        for (const FakeMediaPlayer* player : {m_players.front, m_players.rear})
+            EXPECT_EQ(player->state, MediaState::Playing);
+        EXPECT_TRUE(m_window->GetDlgItem(IDC_PAUSE)->isVisible());
+    }
+}
+
 // An opening the card did not answer: Play or Space opens the pair again once the card answers,
 // and says at once, asking the card nothing, while it is still silent.
 TEST_F(CardWindow, OnceTheCardAnswersPlayOrSpaceOpensThePairAgainAndAtOnceNotWhileItIsSilent)
