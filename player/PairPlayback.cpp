@@ -296,11 +296,10 @@ bool PairPlayback::SetPlaying(bool play)
     if (m_stance != CardStance::Plays)
         return true;
     // The rear player follows the front one while both play; alone it leads.
-    const bool rearBeside = !RearPlaysOn() && (m_rearPart == RearPart::Opening || m_rearPart == RearPart::Open);
-    for (CMediaPlayer* player : {Lead(), rearBeside ? m_rearPlayer.get() : nullptr}) {
-        if (player && play)
+    for (CMediaPlayer* player : Playing()) {
+        if (play)
             player->Play();
-        else if (player)
+        else
             player->Pause();
     }
     return m_timing.reportsTime || Lead()->State() == (play ? MediaState::Playing : MediaState::Paused);
