@@ -132,6 +132,10 @@ void CRecordingReadAhead::Fill(std::stop_token stop)
             m_served.bytes += got;
             m_kept += bytes.size();
             m_blocks[*at] = Block {std::move(bytes), ++m_uses};
+            // The engine starves until what is read ahead of it is back over the low mark: a
+            // card that answers each call in time may still give it less than it plays.
+            if (LevelLocked() >= MarksNow().low)
+                m_starvedSince.reset();
         } else if (got == 0) {
             m_size = *at; // the file ends here, short of the size it had when it was opened
         } else {
@@ -272,6 +276,10 @@ CRecordingReadAhead::Result CRecordingReadAhead::Read(std::uint64_t offset, unsi
             if (m_fileState == FileState::Failed)
                 return copied > 0 ? Result {Outcome::Done, copied} : Result {Outcome::Failed};
         }
+        if (!m_starvedSince) {
+            m_starvedSince = Clock::now();
+            Changed(); // the watch counts the wait
+        }
         const std::uint64_t seen = m_generation;
         m_changed.wait(lock, stop, [&] { return m_generation != seen; });
     }
@@ -359,16 +367,23 @@ CardWait CRecordingReadAhead::Due(Clock::time_point now, std::optional<Clock::ti
     const bool low = level < marks.low && !end;
     const bool refilled = level >= marks.high || end;
     const Clock::duration heldFor = m_unansweredSince ? now - *m_unansweredSince : Clock::duration::zero();
+    const Clock::duration starvedFor = m_starvedSince ? now - *m_starvedSince : Clock::duration::zero();
     switch (m_wait) {
-    case CardWait::Answering:
-        if (!low || !m_unansweredSince)
+    case CardWait::Answering: {
+        if (!low || (!m_unansweredSince && !m_starvedSince))
             return CardWait::Answering;
         if (heldFor >= m_limits.silent)
             return CardWait::Silent;
-        if (heldFor >= m_limits.held)
+        if (std::max(heldFor, starvedFor) >= m_limits.held)
             return CardWait::Held;
-        *reconsiderAt = *m_unansweredSince + m_limits.held;
+        // Whichever began first reaches the limit first.
+        Clock::time_point first = Clock::time_point::max();
+        for (const std::optional<Clock::time_point>& since : {m_unansweredSince, m_starvedSince})
+            if (since)
+                first = std::min(first, *since);
+        *reconsiderAt = first + m_limits.held;
         return CardWait::Answering;
+    }
     case CardWait::Held:
         if (refilled)
             return CardWait::Answering;

@@ -8,8 +8,10 @@
 //
 // How the card stands with the recording is told from the level of the buffer, once each
 // change, in order (CardWait):
-//   Held      a card call has waited kReadHeld and what is read ahead of the engine is under
-//             the low mark (about a second of the recording): the pictures are about to run out;
+//   Held      a card call, or the engine for bytes not read yet, has waited kReadHeld while
+//             what is read ahead of the engine is under the low mark (about a second of the
+//             recording): the pictures are about to run out, or have (a card slower than the
+//             recording answers each call in time, and still starves the engine);
 //   Silent    a card call has waited kNoAnswer (after Held);
 //   Answering what is read ahead is back over the high mark (about two seconds), or reaches the
 //             file's end.
@@ -177,6 +179,8 @@ private:
     std::uint64_t m_wanted = 0;  // where the engine reads next
     bool m_interrupted = false;
     std::optional<Clock::time_point> m_unansweredSince; // a card call (or a silent card) waits since
+    // An engine has waited for bytes since, with what is read ahead under the low mark.
+    std::optional<Clock::time_point> m_starvedSince;
     std::uint64_t m_byteRate = kAssumedByteRate;
     CardWait m_wait = CardWait::Answering; // as told
     Served m_served;

@@ -43,6 +43,7 @@ struct Card {
     bool silent = false;                  // calls fail at once as on a silent card
     std::optional<std::uint64_t> failsAt; // a read of this byte fails
     bool abandoned = false;
+    int slowMs = 0;                       // each read answered this late
     int waiting = 0;                      // calls held now
     std::vector<std::uint64_t> reads;     // the offsets asked for
 
@@ -93,6 +94,11 @@ public:
         m_card->reads.push_back(offset);
         if (!Answered(lock))
             return -1;
+        if (m_card->slowMs > 0) {
+            lock.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_card->slowMs));
+            lock.lock();
+        }
         if (m_card->failsAt && *m_card->failsAt >= offset && *m_card->failsAt < offset + length) {
             m_answer = CardAnswer::Failed;
             return -1;
@@ -302,6 +308,24 @@ TEST(RecordingReadAhead, TellsHeldOnlyWhenLittleIsReadAheadAndAnsweringOnceRefil
     ASSERT_TRUE(Eventually([&] { return r.ToldSince(before).size() == 3; }));
     EXPECT_EQ(r.told.Waits().back(), CardWait::Answering);
     EXPECT_GE(r.readAhead->Level(), 2 * kBlock) << "told answering before the high mark";
+}
+
+// A card slower than the recording answers every call within the held limit, and still the
+// engine waits for bytes: held once it has waited that long with little read ahead, answering
+// once enough is read ahead again.
+TEST(RecordingReadAhead, AnEngineStarvedByASlowCardIsHeld)
+{
+    ReadAhead r;
+    r.card->slowMs = 60; // each call well under the held limit
+    r.Start({}, {200ms, 1h, 5ms});
+    std::uint64_t size = 0;
+    ASSERT_EQ(r.readAhead->WaitOpened(&size), Outcome::Done);
+    const std::size_t before = r.told.Waits().size();
+    r.ReadOn(0, 8 * kBlock); // faster than the card gives it
+    ASSERT_TRUE(Eventually([&] { return r.ToldSince(before).size() >= 2; }));
+    const std::vector<CardWait> told = r.ToldSince(before);
+    EXPECT_EQ(told[0], CardWait::Held);
+    EXPECT_EQ(told[1], CardWait::Answering);
 }
 
 // A silent card fails every call at once: the recording waits (silent), asks again, and goes on
