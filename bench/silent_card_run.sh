@@ -743,18 +743,19 @@ picture_in() { # view (WxH+X+Y), picture width, picture height: the picture's Wx
 }
 # The numbers of the pictures each view showed in the frames recorded from $1 on: a line each,
 # "<ms since the epoch> <front number> <rear number>" ("-" where a view shows none).
-# The frames are read four at a time: a minute of them takes minutes one by one.
 picture_numbers() { # first frame
-  local i=$1 path frame_t front_picture rear_picture
-  front_picture=$(picture_in "$front_view" 1920 1080)
-  rear_picture=$(picture_in "$rear_view" 1280 720)
+  local i=$1 path frame_t times=() paths=()
   while whole "$i"; do
     frame path "$i"
     frame_ms "$i"
-    echo "$i ${frame_t:--} $path"
+    times+=("${frame_t:--}")
+    paths+=("$path")
     i=$((i + 1))
-  done | xargs -P 4 -L 1 sh -c 'echo "$2 $3 $(bench/frame_number.sh "$4" "$0") $(bench/frame_number.sh "$4" "$1")"' \
-    "$front_picture" "$rear_picture" | sort -n | cut -d' ' -f2-
+  done
+  [ ${#paths[@]} -gt 0 ] || return 0
+  paste -d' ' <(printf '%s\n' "${times[@]}") \
+    <(bench/frame_number.sh --list "$(picture_in "$front_view" 1920 1080)" "${paths[@]}") \
+    <(bench/frame_number.sh --list "$(picture_in "$rear_view" 1280 720)" "${paths[@]}")
 }
 # From the numbers of picture_numbers, for one view (2 front, 3 rear): the last number shown
 # before $2 (ms since the epoch), the first number after it that differs, and how many pictures
