@@ -107,7 +107,10 @@
 #                 in the 2 s before the stop and from 3 s after the answer on (the medians);
 #                 when both views moved on after the answer (or that one stood); whether the
 #                 position bar ever moved back (its filled length, recorded at 5 frames a second:
-#                 a 60 s recording fills about 10 pixels a second); whether the notice showed.
+#                 a 60 s recording fills about 10 pixels a second); whether the notice showed
+#                 over a dark view, and over the pictures held for the card (its band changing
+#                 while the rest stands); from when after the stop and for how long the front's
+#                 picture stood.
 #  slow_play      no stop: on a frame-numbered card answering every request in 2 ms, then its
 #                 bytes at each of --slow-mb-per-s (a run each; a pair's recordings hold about
 #                 0.8 MB a second), play the first pair for --slow-seconds from its first
@@ -799,6 +802,34 @@ moved_on_after() { # numbers file, the card's answer
       else printf "no: %s stood\n", front_t == "" && rear_t == "" ? "both" : front_t == "" ? "the front" : "the rear"
     }' "$1"
 }
+# Whether the notice showed over the pictures held for the card (the program holds the views and
+# writes the notice over them; notice_shown looks for it over a dark view): in the frames from $2
+# on, one a line of $1, the first that shows the picture held at $4 (ms since the epoch) after
+# $3 is taken for the held picture without the notice, and the frames after it that differ in
+# the notice's band (the rest stands still) for the notice: "after N ms from $3", or "no".
+# Over 6 pixels of the notice's band differ by over 8% from those of the reference frame: a held
+# picture's frames are the same to the pixel but for what is written over them.
+band_differs() { # frame, reference
+  convert "$2" "$1" -crop "$notice_band" +repage -metric AE -fuzz 8% -compare -format '%[distortion]' info: |
+    awk '{ exit !($1 > 6) }'
+}
+notice_over_held() { # numbers file, its first frame, the stop, the answer (ms since the epoch)
+  local held last first_held low high middle path reference
+  read -r held last <<<"$(awk -v answer="$4" '$1 < answer && $2 != "-" { held = $2; line = NR } END { print held, line }' "$1")"
+  first_held=$(awk -v held="$held" -v stop="$3" '$1 >= stop && $2 == held { print NR; exit }' "$1")
+  if [ -z "$first_held" ] || [ $((last - first_held)) -lt 10 ]; then echo "no (no picture held)"; return; fi
+  frame reference $(($2 + first_held - 1))
+  frame path $(($2 + last - 1))
+  if ! band_differs "$path" "$reference"; then echo "no (over the picture held)"; return; fi
+  low=$first_held high=$last # without, with
+  while [ $((high - low)) -gt 1 ]; do
+    middle=$(((low + high) / 2))
+    frame path $(($2 + middle - 1))
+    if band_differs "$path" "$reference"; then high=$middle; else low=$middle; fi
+  done
+  cp "$path" "$work/notice.ppm" 2>/dev/null || true
+  echo "after $(($(awk -v line="$high" 'NR == line { print $1 }' "$1") - $3)) ms, over the held pictures"
+}
 run_stall_frames() { # the stall's seconds
   local stall_seconds=$1 label="stall of $1 s" first noticed=no spaced=no
   begin_run "$numbered_card" "${stall_seconds}s"
@@ -833,6 +864,8 @@ run_stall_frames() { # the stall's seconds
   local numbers=$out/$name-numbers.txt
   picture_numbers "$first" >"$numbers"
   put "$label: notice" "$noticed"
+  put "$label: notice over the held pictures" "$(notice_over_held "$numbers" "$first" "$stopped_at" "$answered_at")"
+  put "$label: pictures held: from the stop (ms), for (ms), the stall (ms)" "$(awk -v stop="$stopped_at" -v answer="$answered_at" '$1 < answer && $2 != "-" { if ($2 != held) { held = $2; since = $1 } } END { printf "%d, %d, %d\n", since - stop, answer - since, answer - stop }' "$numbers")"
   put "$label: front pictures across it" "$(skipped_across "$numbers" 2 "$answered_at")"
   put "$label: rear pictures across it" "$(skipped_across "$numbers" 3 "$answered_at")"
   put "$label: front pictures shown again" "$(shown_again "$numbers" 2)"
