@@ -908,8 +908,8 @@ run_slow_play() { # the card's MB a second
   skip_frames_before "$from"
   local first=$watch_cursor
   sleep_until $((from + slow_seconds * 1000))
-  shot "$name"
   watch_halt
+  shot "$name" # after the recording: the screenshot holds the display, and the views with it
   end_program
   local numbers=$out/$name-numbers.txt
   picture_numbers "$first" >"$numbers"
