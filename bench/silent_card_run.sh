@@ -118,7 +118,8 @@
 #                 view stood (the same picture for 300 ms or more, but for the recording's last
 #                 second), and the pair (both views at once; and from 3 s on, past the
 #                 opening), the frames without a front picture (a notice over it, the idle
-#                 picture), and the rear's number minus the front's in the last 5 s.
+#                 picture), the rear's number minus the front's in the last 5 s, and the
+#                 program's resident memory at the end.
 #  footage        no card involved: a local folder whose first pair holds 12 s of footage that does
 #                 not move (still: one picture throughout; black: moving for 3 s, then black;
 #                 corner: a small light blinking in one corner; one_a_second: one picture a
@@ -908,12 +909,15 @@ run_slow_play() { # the card's MB a second
   skip_frames_before "$from"
   local first=$watch_cursor
   sleep_until $((from + slow_seconds * 1000))
+  local rss
+  rss=$(rss_mib)
   watch_halt
   shot "$name" # after the recording: the screenshot holds the display, and the views with it
   end_program
   local numbers=$out/$name-numbers.txt
   picture_numbers "$first" >"$numbers"
   put "$label: first pictures after the double-click (ms)" "$((from - played_from))"
+  put "$label: resident memory at the end (MiB)" "$rss"
   put "$label: front stood" "$(stands "$numbers" 2 "$from")"
   put "$label: rear stood" "$(stands "$numbers" 3 "$from")"
   put "$label: the pair stood" "$(stands "$numbers" pair "$from")"
