@@ -97,11 +97,12 @@ sample_card() { # model pairs [--no-sound | --frame-numbers]
 }
 
 # stop_mode: what a stopped card holds (slow_card_fs --stop-mode): its reads, or every request;
-# slow_card_options: more options of slow_card_fs (--writable).
-stop_mode=reads slow_card_options=
+# card_mb_per_s: the card's transfer rate; slow_card_options: more options of slow_card_fs
+# (--writable).
+stop_mode=reads card_mb_per_s=25 slow_card_options=
 mount_card() { # request time in microseconds, the folder the card holds
   mkdir -p "$mnt"
-  "$slow_card_fs" --delay-us "$1" --mb-per-s 25 --stop-mode "$stop_mode" $slow_card_options "$2" "$mnt" &
+  "$slow_card_fs" --delay-us "$1" --mb-per-s "$card_mb_per_s" --stop-mode "$stop_mode" $slow_card_options "$2" "$mnt" &
   card_pid=$!
   for _ in $(seq 100); do [ -e "$mnt/.slowcard" ] && break; sleep 0.05; done
   # Read through a file kept open: no look-up, which would wait while the card hangs.

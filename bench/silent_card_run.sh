@@ -4,7 +4,8 @@
 # slow_card_fs (every request answered in 2 ms, then its bytes at 25 MB/s), driven with xdotool.
 #
 #   bench/silent_card_run.sh [--models K240,K260] [--stop-modes reads,all] [--stderr-seconds 360]
-#                            [--stall-seconds 2,5,10,30] [--late-seconds 3]
+#                            [--stall-seconds 2,5,10,30] [--late-seconds 3] [--space-after-answer]
+#                            [--slow-mb-per-s 3,1.5] [--slow-seconds 55]
 #                            [--only RUNS] [--build build/release] [--out /tmp/silent_card_run]
 #                            [--cards /tmp] [--display :N]
 #
@@ -95,11 +96,30 @@
 #                 1 s after the pictures came back tell where).
 #  stall_frames   on a card whose pictures carry their numbers (tavo_samplecard --frame-numbers),
 #                 play the first pair, stop the card 5 s into it for --stall-seconds, then let it
-#                 answer, and 2 s later press Space when the notice showed: in each view, the number
-#                 of the last picture shown before the card answered and of the first picture
-#                 after it, and how many were skipped between them (the views are recorded at 20
-#                 frames a second, the recordings hold 30: one or two are skipped between
-#                 recorded frames as the pair plays); whether the notice showed.
+#                 answer and leave the pair alone for 8 s (it is to play on by itself; with
+#                 --space-after-answer, for a program that waited for the user, Space is pressed
+#                 2 s after the answer when the notice showed): in each view, the number of the
+#                 last picture shown before the card answered and of the first picture after it,
+#                 and how many were skipped between them (the views are recorded at 20 frames a
+#                 second, the recordings hold 30: up to one is skipped between recorded frames as
+#                 the pair plays, so only more is lost); the pictures shown again (a number lower
+#                 than one shown before it, and how far back); the rear's number minus the front's
+#                 in the 2 s before the stop and from 3 s after the answer on (the medians);
+#                 when both views moved on after the answer (or that one stood); whether the
+#                 position bar ever moved back (its filled length, recorded at 5 frames a second:
+#                 a 60 s recording fills about 10 pixels a second); whether the notice showed
+#                 over a dark view, and over the pictures held for the card (its band changing
+#                 while the rest stands); from when after the stop and for how long the front's
+#                 picture stood.
+#  slow_play      no stop: on a frame-numbered card answering every request in 2 ms, then its
+#                 bytes at each of --slow-mb-per-s (a run each; a pair's recordings hold about
+#                 0.8 MB a second), play the first pair for --slow-seconds from its first
+#                 pictures (views recorded at 10 frames a second): how often and how long each
+#                 view stood (the same picture for 300 ms or more, but for the recording's last
+#                 second), and the pair (both views at once; and from 3 s on, past the
+#                 opening), the frames without a front picture (a notice over it, the idle
+#                 picture), the rear's number minus the front's in the last 5 s, and the
+#                 program's resident memory at the end.
 #  footage        no card involved: a local folder whose first pair holds 12 s of footage that does
 #                 not move (still: one picture throughout; black: moving for 3 s, then black;
 #                 corner: a small light blinking in one corner; one_a_second: one picture a
@@ -115,7 +135,7 @@
 #  next_pair      play the first pair, a PageDown to warm up, then 5 PageDowns 5 s apart: from
 #                 each key until both views show the next pair's first pictures (the median and
 #                 each), and Close 3 s after the last: until the process ends.
-# The views are recorded by ffmpeg's x11grab (a quarter of their size, 4 or 20 frames a second,
+# The views are recorded by ffmpeg's x11grab (a quarter of their size, 4, 10 or 20 frames a second,
 # each with the moment it was taken). A view shows a picture when it is bright (the idle picture
 # is dark); the notice shows when the large view is dark and the band below its camera sign holds
 # light text; a pair's first pictures are told by their likeness to those shown in the 1.5 s after
@@ -138,7 +158,10 @@ stop_modes=reads,all
 stderr_seconds=360
 stall_seconds=2,5,10,30
 late_seconds=3
-runs=footage,open_stopped,local_stopped,notice_local,linked_local,link_unlisted,page_burst,stop_playing,stall_answer,stall_space,stall_frames,late_rear,copy_sigterm,copy_stopped,copy_stall,stderr,next_pair,dialog_folder,open_root,dialog_routes
+space_after_answer=no
+slow_rates=3,1.5
+slow_seconds=55
+runs=footage,open_stopped,local_stopped,notice_local,linked_local,link_unlisted,page_burst,stop_playing,stall_answer,stall_space,stall_frames,slow_play,late_rear,copy_sigterm,copy_stopped,copy_stall,stderr,next_pair,dialog_folder,open_root,dialog_routes
 only=$runs
 . "$(dirname "$0")/real_card_lib.sh"
 while [ $# -gt 0 ]; do
@@ -148,6 +171,9 @@ while [ $# -gt 0 ]; do
     --stderr-seconds) stderr_seconds=$2; shift 2 ;;
     --stall-seconds) stall_seconds=$2; shift 2 ;;
     --late-seconds) late_seconds=$2; shift 2 ;;
+    --space-after-answer) space_after_answer=yes; shift ;;
+    --slow-mb-per-s) slow_rates=$2; shift 2 ;;
+    --slow-seconds) slow_seconds=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
     *) real_card_option "$1" "${2:-}" && shift 2 || { sed -n '/^set -euo/q; 2,$p' "$0" >&2; exit 2; } ;;
   esac
@@ -168,7 +194,7 @@ front_view=160x88+0+1
 rear_view=78x58+167+83
 notice_band=160x8+0+73
 watch_pid= watch_dir= watch_count=0 watch_cursor=1 frame_times=() log_lines=0
-end_extras() { watch_stop; }
+end_extras() { watch_stop; bar_stop; }
 watch_halt() { # the frames taken stay
   if [ -n "$watch_pid" ]; then kill "$watch_pid" 2>/dev/null || true; wait "$watch_pid" 2>/dev/null || true; fi
   watch_pid=
@@ -297,6 +323,36 @@ differs_in() { # frame, reference, view
 }
 new_pictures_shown() { # frame, the views before
   pictures_shown "$1" && differs_in "$1" "$2" "$front_view" && differs_in "$1" "$2" "$rear_view"
+}
+
+# The position bar: one row of its groove (the window's 43 to 636, at 576), whose played part is
+# filled light blue; recorded by a second x11grab as raw rows, 5 a second.
+bar_pid= bar_file=
+bar_start() {
+  bar_stop
+  find_window || return 1
+  bar_file=$work/bar-$watch_count.rgb
+  ffmpeg -nostdin -nostats -hide_banner -loglevel error -f x11grab -framerate 5 -video_size 600x1 \
+    -i "$DISPLAY+$((left + 40)),$((top + 576))" -f rawvideo -pix_fmt rgb24 "$bar_file" &
+  bar_pid=$!
+}
+bar_stop() {
+  if [ -n "$bar_pid" ]; then kill "$bar_pid" 2>/dev/null || true; wait "$bar_pid" 2>/dev/null || true; fi
+  bar_pid=
+}
+# Whether the bar's filled length ever fell (by 2 pixels or more, the thumb's edges aside) below
+# the longest it had been: "no", or "yes, by N px" with the largest fall.
+bar_moved_back() {
+  [ -s "${bar_file:-}" ] || { echo "not recorded"; return; }
+  od -An -tu1 -v -w1800 "$bar_file" | awk '
+    NF == 1800 {
+      n = 0
+      for (i = 1; i <= NF; i += 3) if ($i < 100 && $(i + 2) > 180) n++
+      if (n > most) most = n
+      if (most - n > back) back = most - n
+      rows++
+    }
+    END { if (back >= 2) printf "yes, by %d px (%d rows)\n", back, rows; else printf "no (%d rows, %d px filled at the end)\n", rows, n }'
 }
 
 # --- the runs ----------------------------------------------------------------------------
@@ -692,15 +748,18 @@ picture_in() { # view (WxH+X+Y), picture width, picture height: the picture's Wx
 # The numbers of the pictures each view showed in the frames recorded from $1 on: a line each,
 # "<ms since the epoch> <front number> <rear number>" ("-" where a view shows none).
 picture_numbers() { # first frame
-  local i=$1 path frame_t front_picture rear_picture
-  front_picture=$(picture_in "$front_view" 1920 1080)
-  rear_picture=$(picture_in "$rear_view" 1280 720)
+  local i=$1 path frame_t times=() paths=()
   while whole "$i"; do
     frame path "$i"
     frame_ms "$i"
-    echo "${frame_t:--} $(bench/frame_number.sh "$path" "$front_picture") $(bench/frame_number.sh "$path" "$rear_picture")"
+    times+=("${frame_t:--}")
+    paths+=("$path")
     i=$((i + 1))
   done
+  [ ${#paths[@]} -gt 0 ] || return 0
+  paste -d' ' <(printf '%s\n' "${times[@]}") \
+    <(bench/frame_number.sh --list "$(picture_in "$front_view" 1920 1080)" "${paths[@]}") \
+    <(bench/frame_number.sh --list "$(picture_in "$rear_view" 1280 720)" "${paths[@]}")
 }
 # From the numbers of picture_numbers, for one view (2 front, 3 rear): the last number shown
 # before $2 (ms since the epoch), the first number after it that differs, and how many pictures
@@ -716,36 +775,155 @@ skipped_across() { # numbers file, view column, the card's answer (ms since the 
       else printf "last %d, then %d: %d skipped\n", before, after, after - before - 1
     }' "$1"
 }
+# From the numbers of picture_numbers, for one view: the pictures shown again (a number lower than
+# the highest shown before it), how many frames showed one and how far back the lowest went.
+shown_again() { # numbers file, view column
+  awk -v column="$2" '
+    $1 == "-" || $column == "-" { next }
+    most != "" && $column < most { n++; if (most - $column > back) back = most - $column }
+    most == "" || $column > most { most = $column }
+    END { if (n) printf "%d frames, up to %d pictures back\n", n, back; else print "none" }' "$1"
+}
+# The median of the rear's number minus the front's in the frames taken from $2 to $3 (ms since
+# the epoch), both views showing a picture.
+rear_minus_front() { # numbers file, from, to
+  awk -v from="$2" -v to="$3" '$1 != "-" && $2 != "-" && $3 != "-" && $1 >= from && $1 <= to { print $3 - $2 }' "$1" |
+    sort -n | awk '{ d[NR] = $1 } END { if (NR) printf "%d (%d..%d, %d frames)\n", d[int((NR + 1) / 2)], d[1], d[NR], NR; else print "no frame" }'
+}
+# When both views showed another picture after $2 (ms since the epoch) than the last before it:
+# the ms from $2, or which view stood.
+moved_on_after() { # numbers file, the card's answer
+  awk -v answer="$2" '
+    $1 == "-" { next }
+    $1 < answer { if ($2 != "-") front = $2; if ($3 != "-") rear = $3; next }
+    front_t == "" && $2 != "-" && $2 != front { front_t = $1 - answer }
+    rear_t == "" && $3 != "-" && $3 != rear { rear_t = $1 - answer }
+    END {
+      if (front_t != "" && rear_t != "") print (front_t > rear_t ? front_t : rear_t)
+      else printf "no: %s stood\n", front_t == "" && rear_t == "" ? "both" : front_t == "" ? "the front" : "the rear"
+    }' "$1"
+}
+# Whether the notice showed over the pictures held for the card (the program holds the views and
+# writes the notice over them; notice_shown looks for it over a dark view): in the frames from $2
+# on, one a line of $1, the first that shows the picture held at $4 (ms since the epoch) after
+# $3 is taken for the held picture without the notice, and the frames after it that differ in
+# the notice's band (the rest stands still) for the notice: "after N ms from $3", or "no".
+# Over 6 pixels of the notice's band differ by over 8% from those of the reference frame: a held
+# picture's frames are the same to the pixel but for what is written over them.
+band_differs() { # frame, reference
+  convert "$2" "$1" -crop "$notice_band" +repage -metric AE -fuzz 8% -compare -format '%[distortion]' info: |
+    awk '{ exit !($1 > 6) }'
+}
+notice_over_held() { # numbers file, its first frame, the stop, the answer (ms since the epoch)
+  local held last first_held low high middle path reference
+  read -r held last <<<"$(awk -v answer="$4" '$1 < answer && $2 != "-" { held = $2; line = NR } END { print held, line }' "$1")"
+  first_held=$(awk -v held="$held" -v stop="$3" '$1 >= stop && $2 == held { print NR; exit }' "$1")
+  if [ -z "$first_held" ] || [ $((last - first_held)) -lt 10 ]; then echo "no (no picture held)"; return; fi
+  frame reference $(($2 + first_held - 1))
+  frame path $(($2 + last - 1))
+  if ! band_differs "$path" "$reference"; then echo "no (over the picture held)"; return; fi
+  low=$first_held high=$last # without, with
+  while [ $((high - low)) -gt 1 ]; do
+    middle=$(((low + high) / 2))
+    frame path $(($2 + middle - 1))
+    if band_differs "$path" "$reference"; then high=$middle; else low=$middle; fi
+  done
+  cp "$path" "$work/notice.ppm" 2>/dev/null || true
+  echo "after $(($(awk -v line="$high" 'NR == line { print $1 }' "$1") - $3)) ms, over the held pictures"
+}
 run_stall_frames() { # the stall's seconds
-  local stall_seconds=$1 label="stall of $1 s" first noticed=no
+  local stall_seconds=$1 label="stall of $1 s" first noticed=no spaced=no
   begin_run "$numbered_card" "${stall_seconds}s"
   if ! play_first_card_pair 20; then
     put "$label: pictures" "the first pair did not play"
     end_run
     return
   fi
+  bar_start || true
   sleep 5
   stop_card
   stopped_at=$(now_ms)
-  skip_frames_before "$stopped_at"
+  skip_frames_before $((stopped_at - 2000))
   first=$watch_cursor
+  skip_frames_before "$stopped_at"
   if watch_until notice_shown "$stopped_at" "$stall_seconds"; then noticed="after $found_ms ms"; fi
   sleep_until $((stopped_at + stall_seconds * 1000))
   kill -USR2 "$card_pid"
   local answered_at
   answered_at=$(now_ms)
-  if [ "$noticed" != no ]; then
+  if [ "$space_after_answer" = yes ] && [ "$noticed" != no ]; then
     sleep 2
     focus_window
     xdotool key space
+    spaced=yes
   fi
-  sleep 6
+  sleep_until $((answered_at + 8000))
   shot "$name"
   watch_halt
-  picture_numbers "$first" >"$out/$name-numbers.txt"
+  bar_stop
+  end_program # its playing would slow the reading of the frames
+  local numbers=$out/$name-numbers.txt
+  picture_numbers "$first" >"$numbers"
   put "$label: notice" "$noticed"
-  put "$label: front pictures across it" "$(skipped_across "$out/$name-numbers.txt" 2 "$answered_at")"
-  put "$label: rear pictures across it" "$(skipped_across "$out/$name-numbers.txt" 3 "$answered_at")"
+  put "$label: notice over the held pictures" "$(notice_over_held "$numbers" "$first" "$stopped_at" "$answered_at")"
+  put "$label: pictures held: from the stop (ms), for (ms), the stall (ms)" "$(awk -v stop="$stopped_at" -v answer="$answered_at" '$1 < answer && $2 != "-" { if ($2 != held) { held = $2; since = $1 } } END { printf "%d, %d, %d\n", since - stop, answer - since, answer - stop }' "$numbers")"
+  put "$label: front pictures across it" "$(skipped_across "$numbers" 2 "$answered_at")"
+  put "$label: rear pictures across it" "$(skipped_across "$numbers" 3 "$answered_at")"
+  put "$label: front pictures shown again" "$(shown_again "$numbers" 2)"
+  put "$label: rear pictures shown again" "$(shown_again "$numbers" 3)"
+  put "$label: rear minus front before the stop (pictures)" "$(rear_minus_front "$numbers" $((stopped_at - 2000)) "$stopped_at")"
+  put "$label: rear minus front from 3 s after the answer (pictures)" "$(rear_minus_front "$numbers" $((answered_at + 3000)) $((answered_at + 9000)))"
+  put "$label: both views moved on after the answer (ms)" "$(moved_on_after "$numbers" "$answered_at")$([ "$spaced" = yes ] && echo ' (Space 2 s after the answer)')"
+  put "$label: position bar moved back" "$(bar_moved_back)"
+  end_run
+}
+
+# From the numbers of picture_numbers, for one view (2 front, 3 rear, or "pair": both at once):
+# the times it stood, the same picture (for the pair, the same two) for 300 ms or more, but for
+# the recording's last second, in the frames taken from $3 (ms since the epoch) on: "N, M ms in
+# all, the longest L ms".
+stands() { # numbers file, view column or pair, from
+  awk -v column="$2" -v from="$3" '
+    function stood(to) { if (since != "" && to - since >= 300) { n++; all += to - since; if (to - since > longest) longest = to - since } }
+    $1 == "-" || $1 < from { next }
+    { last_t = $1 }
+    {
+      key = column == "pair" ? $2 " " $3 : $column
+      last_second = (column == "pair" ? ($2 >= 1770 || $3 >= 1770) : ($column != "-" && $column >= 1770))
+      if (key == shown) next
+      stood($1); shown = key; since = last_second ? "" : $1
+    }
+    END { stood(last_t); printf "%d, %d ms in all, the longest %d ms\n", n, all, longest }' "$1"
+}
+run_slow_play() { # the card's MB a second
+  local label="card of 2 ms + $1 MB/s, ${slow_seconds} s played" from
+  card_mb_per_s=$1
+  begin_run "$numbered_card" "${1}MBps"
+  card_mb_per_s=25
+  if ! play_first_card_pair 10; then
+    put "$label: front stood" "the first pair did not play in 30 s"
+    end_run
+    return
+  fi
+  from=$((played_from + found_ms))
+  skip_frames_before "$from"
+  local first=$watch_cursor
+  sleep_until $((from + slow_seconds * 1000))
+  local rss
+  rss=$(rss_mib)
+  watch_halt
+  shot "$name" # after the recording: the screenshot holds the display, and the views with it
+  end_program
+  local numbers=$out/$name-numbers.txt
+  picture_numbers "$first" >"$numbers"
+  put "$label: first pictures after the double-click (ms)" "$((from - played_from))"
+  put "$label: resident memory at the end (MiB)" "$rss"
+  put "$label: front stood" "$(stands "$numbers" 2 "$from")"
+  put "$label: rear stood" "$(stands "$numbers" 3 "$from")"
+  put "$label: the pair stood" "$(stands "$numbers" pair "$from")"
+  put "$label: the pair stood, from 3 s after its first pictures" "$(stands "$numbers" pair $((from + 3000)))"
+  put "$label: frames without a front picture (a notice, the idle picture)" "$(awk '$2 == "-"' "$numbers" | wc -l) of $(wc -l <"$numbers")"
+  put "$label: rear minus front in the last 5 s (pictures)" "$(rear_minus_front "$numbers" $((from + (slow_seconds - 5) * 1000)) $((from + slow_seconds * 1000)))"
   end_run
 }
 
@@ -1247,7 +1425,7 @@ run_next_pair() {
 # A step of a run that fails does not end the others: each run ends what it started.
 for model in ${models//,/ }; do
   card=$(sample_card "$model" 12)
-  case ",$only," in *,stall_frames,*) numbered_card=$(sample_card "$model" 2 --frame-numbers) ;; esac
+  case ",$only," in *,stall_frames,* | *,slow_play,*) numbered_card=$(sample_card "$model" 2 --frame-numbers) ;; esac
   for stop_mode in ${stop_modes//,/ }; do
     for run in ${only//,/ }; do
       case "$run" in
@@ -1260,6 +1438,9 @@ for model in ${models//,/ }; do
           ;;
         copy_stall | stall_space | stall_frames)
           for stall in ${stall_seconds//,/ }; do "run_$run" "$stall" || true; done
+          ;;
+        slow_play)
+          for rate in ${slow_rates//,/ }; do run_slow_play "$rate" || true; done
           ;;
         *) "run_$run" || true ;;
       esac
