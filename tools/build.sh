@@ -22,9 +22,10 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   # Lets ccache keep the compiles that use a precompiled header (cmake/TavoTargets.cmake).
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-  # Paths below the checkout count from it, so a clone in another folder (CI's) finds the
-  # compiles of this one.
-  export CCACHE_BASEDIR=$PWD
+  # Paths below the checkout count from it, and the build folder is left out of the hash, so a
+  # clone in another folder (CI's) finds the compiles of this one; the debug information's
+  # paths are then relative to the checkout.
+  export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
 fi
 compiler=${CXX:-clang++}
 case "$flavour" in
