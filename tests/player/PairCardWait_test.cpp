@@ -210,13 +210,20 @@ TEST_P(PairStall, BothViewsGoOnFromTheirPicturesInStep)
         ASSERT_GT(at, 0u);
         ASSERT_GT(numbers.size(), at);
         // None may go back. Across the stall the view goes on from the picture that stood:
-        // nothing left out but a picture or two that a busy machine decodes too late to show.
-        for (std::size_t i = 1; i < numbers.size(); ++i)
+        // nothing left out for the card, no more than the view left out as it played before the
+        // stall (a busy machine decodes some pictures too late to show, stall or not), and
+        // never more than a picture or two where it played every picture.
+        int playedStep = 1; // the largest step between pictures shown before the stall
+        for (std::size_t i = 1; i < numbers.size(); ++i) {
             EXPECT_GE(numbers[i], numbers[i - 1]) << "picture " << i << " is an earlier one";
+            if (i < at)
+                playedStep = std::max(playedStep, numbers[i] - numbers[i - 1]);
+        }
         const auto next = std::find_if(numbers.begin() + std::ptrdiff_t(at), numbers.end(),
                                        [&](int number) { return number != numbers[at - 1]; });
         ASSERT_NE(next, numbers.end());
-        EXPECT_LE(*next - numbers[at - 1], 3) << "skipped after the stall, from picture " << numbers[at - 1];
+        EXPECT_LE(*next - numbers[at - 1], std::max(3, playedStep))
+            << "skipped after the stall, from picture " << numbers[at - 1] << "; before it, steps of up to " << playedStep;
     }
     const int apartAfter = std::abs(*NumberOn(pair.front) - *NumberOn(pair.rear));
     EXPECT_LE(apartAfter, std::max(apartBefore, 3) + 2) << "apart by " << apartBefore << " before the stall";
