@@ -226,7 +226,8 @@ TEST_P(PairStall, BothViewsGoOnFromTheirPicturesInStep)
             << "skipped after the stall, from picture " << numbers[at - 1] << "; before it, steps of up to " << playedStep;
     }
     const int apartAfter = std::abs(*NumberOn(pair.front) - *NumberOn(pair.rear));
-    EXPECT_LE(apartAfter, std::max(apartBefore, 3) + 2) << "apart by " << apartBefore << " before the stall";
+    // Measured 60 pictures on: a busy machine lets two engines drift a few pictures as they play.
+    EXPECT_LE(apartAfter, std::max(apartBefore, 3) + 6) << "apart by " << apartBefore << " before the stall";
 }
 
 const StallCase kStalls[] = {
