@@ -26,7 +26,14 @@ struct SourceState {
 
     std::shared_ptr<CRecordingReadAhead> Reading()
     {
+        return Change([] {});
+    }
+    // Changes what a reading started later takes, and gives the reading already started, if any.
+    template <class Apply>
+    std::shared_ptr<CRecordingReadAhead> Change(Apply apply)
+    {
         const std::lock_guard lock(mutex);
+        apply();
         return readAhead;
     }
 };
@@ -255,26 +262,14 @@ GstElement* CReadAheadSource::Make(const QString& path)
 void CReadAheadSource::AbandonReads(GstElement* source)
 {
     SourceState& state = State(GST_BASE_SRC(source));
-    std::shared_ptr<CRecordingReadAhead> reading;
-    {
-        const std::lock_guard lock(state.mutex);
-        state.abandoned = true;
-        reading = state.readAhead;
-    }
-    if (reading)
+    if (const std::shared_ptr<CRecordingReadAhead> reading = state.Change([&] { state.abandoned = true; }))
         reading->Stop();
 }
 
 void CReadAheadSource::SetLength(GstElement* source, std::int64_t ms)
 {
     SourceState& state = State(GST_BASE_SRC(source));
-    std::shared_ptr<CRecordingReadAhead> reading;
-    {
-        const std::lock_guard lock(state.mutex);
-        state.lengthMs = ms;
-        reading = state.readAhead;
-    }
-    if (reading)
+    if (const std::shared_ptr<CRecordingReadAhead> reading = state.Change([&] { state.lengthMs = ms; }))
         reading->SetLength(std::chrono::milliseconds(ms));
 }
 
