@@ -67,21 +67,32 @@ bool FirstEntryAnswers(const std::string& path)
 
 // A question on a card, as it goes on its worker.
 struct HeldQuestion {
+    // What a question given up on holds back until it comes back.
+    enum class Holds {
+        Nothing,   // not given up on, or back
+        Card,      // every later question on its card
+        PathAlone, // a later question on the same path only
+    };
     CCardState::Card card;
+    std::string path;      // the path asked
     bool started = false;  // its look-up began
     bool returned = false; // and came back
-    bool counted = false;  // given up on while the card held it, and not back yet
+    Holds holds = Holds::Nothing;
 };
 
-// The cards that hold a question given up on: a card answers its calls in turn, so a new
-// question would wait behind it past the limit (a user typing a path into a card that stopped
-// would wait the limit at every key). A card counts until the question comes back. Any thread.
+// The questions given up on while their card held them. A card answers its calls in turn, so a
+// new question would wait behind one held past the limit (a user typing a path into a card that
+// stopped would wait the limit at every key): the card counts until the question comes back.
+// Not so a card that still holds a save in its rename: the system keeps the rename's folder
+// still and the card answers the rest, so there a question held holds back only its own path,
+// and the card's other folders are asked as they answer now. Any thread.
 class CHeldQuestions {
 public:
-    // Whether the card of the path, or of a folder above it, holds one (a name the system does
-    // not know yet below a card's folder is a card of its own until looked up: its folder's is
-    // the card it waits on). The root's file system is never taken for such a card: a question
-    // it kept long (a busy disk) would refuse every path for as long.
+    // Whether the path is held back: its own question, or one on its card, or on the card of a
+    // folder above it (a name the system does not know yet below a card's folder is a card of
+    // its own until looked up: its folder's is the card it waits on). The root's file system is
+    // never taken for such a card: a question it kept long (a busy disk) would refuse every path
+    // for as long.
     static bool HoldsAny(const std::vector<std::string>& pathAndAncestors)
     {
         const CCardState::Card root = CCardState::CardOf("/");
@@ -90,7 +101,8 @@ public:
             if (const CCardState::Card card = CCardState::CardOf(path); !(card == root))
                 cards.push_back(card);
         const std::lock_guard lock(Mutex());
-        return std::any_of(cards.begin(), cards.end(), [](const CCardState::Card& card) { return Cards().count(card.device) > 0; });
+        return Paths().count(pathAndAncestors.back()) > 0
+            || std::any_of(cards.begin(), cards.end(), [](const CCardState::Card& card) { return Cards().count(card.device) > 0; });
     }
     static void Started(HeldQuestion& question)
     {
@@ -101,16 +113,30 @@ public:
     {
         const std::lock_guard lock(Mutex());
         question.returned = true;
-        if (std::exchange(question.counted, false))
+        switch (std::exchange(question.holds, HeldQuestion::Holds::Nothing)) {
+        case HeldQuestion::Holds::Nothing:
+            break;
+        case HeldQuestion::Holds::Card:
             Cards().erase(Cards().find(question.card.device));
+            break;
+        case HeldQuestion::Holds::PathAlone:
+            Paths().erase(Paths().find(question.path));
+            break;
+        }
     }
     // Its caller gave up on it: it counts while its look-up is under way (one that never began,
     // the card being silent, holds nothing).
     static void GivenUp(HeldQuestion& question)
     {
+        const bool finishingSave = CCardState::FinishingSave(question.path);
         const std::lock_guard lock(Mutex());
-        if (question.started && !question.returned && !question.counted) {
-            question.counted = true;
+        if (!question.started || question.returned || question.holds != HeldQuestion::Holds::Nothing)
+            return;
+        if (finishingSave) {
+            question.holds = HeldQuestion::Holds::PathAlone;
+            Paths().insert(question.path);
+        } else {
+            question.holds = HeldQuestion::Holds::Card;
             Cards().insert(question.card.device);
         }
     }
@@ -126,6 +152,11 @@ private:
     {
         static auto* cards = new std::multiset<std::uint64_t>;
         return *cards;
+    }
+    static std::multiset<std::string>& Paths()
+    {
+        static auto* paths = new std::multiset<std::string>;
+        return *paths;
     }
 };
 
@@ -193,7 +224,7 @@ std::vector<bool> FoldersThatAnswer(const std::vector<FolderQuestion>& questions
             continue; // relative to wherever the program was started: never a dialog's folder
         }
         const std::vector<std::string> chain = PathAndAncestors(question.path);
-        auto held = std::make_shared<HeldQuestion>(HeldQuestion {CCardState::CardOf(chain.back())});
+        auto held = std::make_shared<HeldQuestion>(HeldQuestion {CCardState::CardOf(chain.back()), chain.back()});
         if (CHeldQuestions::HoldsAny(chain)) {
             callOf.emplace_back();
             continue;

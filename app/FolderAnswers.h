@@ -5,7 +5,9 @@
 // abandonable worker of its own, all at the same time and within one limit, so several silent
 // folders cost no more than one. A folder on a card that is silent (CCardState), or that still
 // holds a question asked here and given up on (the card answers in turn: a new one would wait
-// behind it), does not answer, at once.
+// behind it), does not answer, at once; on a card that still holds a save in its rename, only
+// the path of the question held does not (the card holds the rename's folder and answers the
+// rest).
 
 #include <sys/stat.h>
 

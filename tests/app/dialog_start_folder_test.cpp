@@ -162,40 +162,55 @@ TEST_F(DialogStartFolderTest, ADialogWhoseFolderStopsAnsweringIsKeptUntilItAnswe
 // A card that holds a save in its rename may hold the folder the save renames in with it (the
 // system keeps a folder still while a name in it changes) and answer everything else. A dialog
 // whose folder on it does not answer says so: that the card is finishing a save, not that it
-// stopped answering; the card itself still answers, and a folder of it that answers is shown.
+// stopped answering; the card itself still answers, and its other folders open as they answer,
+// while the held folder is not asked again until its question comes back.
 TEST_F(DialogStartFolderTest, AFolderHeldWhileTheCardFinishesASaveIsSaidToBeSo)
 {
     LoadCardNotAnsweringText();
     const QString finishing = QStringLiteral("The SD card has not finished saving.");
     GetResourceManager()->SetText(kCardHoldsSaveText, finishing);
     const QString dcim = m_folders.NewFolder(QStringLiteral("card/DCIM"));
-    const QString config = m_card + QStringLiteral("/config.bin");
+    const QString setup = m_folders.NewFolder(QStringLiteral("card/SETUP"));
+    const QString config = setup + QStringLiteral("/config.bin");
     const auto notice = [](const QFileDialog& dialog) {
         const auto* line = dialog.findChild<QLabel*>(QStringLiteral("cardNotAnswering"));
         return line && line->isVisibleTo(&dialog) ? line->text() : QString();
     };
     HeldWrites card(HeldWrites::HeldAt::Rename);
     {
-        SilentFolder held(m_card);
+        SilentFolder held(setup, m_card);
         ASSERT_EQ(card.HoldASave(config, QByteArray(512, 'x')).outcome, CardFileCall::SaveOutcome::StillHeld);
         EXPECT_TRUE(CCardState::Answers(QFile::encodeName(config).toStdString()));
 
         std::optional<CFileDialog> dialog;
-        EXPECT_LT(MillisecondsOf([&] { dialog.emplace(nullptr, QStringList {m_card}); }), kDialogShowsWithinMs);
+        EXPECT_LT(MillisecondsOf([&] { dialog.emplace(nullptr, QStringList {setup}); }), kDialogShowsWithinMs);
         EXPECT_EQ(dialog->StartFolder(), m_folders.Home());
         EXPECT_EQ(notice(**dialog), finishing);
         // A path typed into that folder is refused for the same reason.
         EXPECT_FALSE(PathsAnswer(**dialog, {config}));
         EXPECT_EQ(notice(**dialog), finishing);
+
+        // Another folder of the card answers, and a dialog opens there.
+        {
+            CFileDialog other(nullptr, {dcim});
+            EXPECT_EQ(other.StartFolder(), dcim);
+            EXPECT_EQ(notice(*other), QString());
+        }
+        // The held folder is refused again without a question that would wait behind the first.
+        const int asked = held.Held();
+        CFileDialog again(nullptr, {setup});
+        EXPECT_EQ(again.StartFolder(), m_folders.Home());
+        EXPECT_EQ(notice(*again), finishing);
+        EXPECT_EQ(held.Held(), asked);
     }
-    // The folder answers again while the save is still held (once the question it held came
-    // back): the dialog opens on the card.
+    // The folder answers again while the save is still held, once the question it held came
+    // back: the dialog opens there.
     ASSERT_TRUE(QTest::qWaitFor([&]() -> bool {
-        return FoldersThatAnswer({{dcim, FolderQuestion::Ask::Folder}}, kFileDialogCheckLimit).front();
+        return FoldersThatAnswer({{setup, FolderQuestion::Ask::Folder}}, kFileDialogCheckLimit).front();
     }, 10000));
     {
-        CFileDialog dialog(nullptr, {dcim});
-        EXPECT_EQ(dialog.StartFolder(), dcim);
+        CFileDialog dialog(nullptr, {setup});
+        EXPECT_EQ(dialog.StartFolder(), setup);
         EXPECT_EQ(notice(*dialog), QString());
     }
     card.Release();
