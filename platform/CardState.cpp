@@ -378,10 +378,17 @@ bool CCardState::FinishingSave(const std::string& path)
     const CachedPath resolved = Resolve(path);
     States& all = All();
     const std::lock_guard lock(all.mutex);
-    const auto found = all.cards.find(all.CardOf(clean, resolved).device);
-    return found != all.cards.end() && std::ranges::any_of(found->second.held, [](const auto& held) {
-        return held.second.wait == HeldCall::Wait::FinishingSave;
-    });
+    const auto holdsASave = [&all](Device device) {
+        const auto found = all.cards.find(device);
+        return found != all.cards.end() && std::ranges::any_of(found->second.held, [](const auto& held) {
+            return held.second.wait == HeldCall::Wait::FinishingSave;
+        });
+    };
+    // A name the cache no longer knows (a mount that keeps names a second) is a card of its
+    // own, yet a question on it waits first on the folder resolved: where that folder's card
+    // holds the save, the save is why.
+    return holdsASave(all.CardOf(clean, resolved).device)
+        || (!resolved.known && holdsASave(all.CardHolding(Parent(resolved.path))));
 }
 
 void CCardState::AddCardFolder(const std::string& folder)

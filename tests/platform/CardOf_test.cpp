@@ -233,6 +233,31 @@ TEST(CardOf, ACallThroughANameNotKnownSilencesACardOfItsOwnNotTheDisk)
     EXPECT_TRUE(Eventually([&] { return CCardState::Answers(unknown); }));
 }
 
+// A save let go in its rename is the reason a question waits on its card, also for a path
+// through a name the cache no longer knows (a card of its own), which waits first on the folder
+// resolved on that card; never for a path on the disk beside it.
+TEST(CardOf, ASaveHeldInItsRenameIsWhyANameNotKnownOnItsCardWaits)
+{
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    const std::string top = QFile::encodeName(base.path()).toStdString();
+    ASSERT_TRUE(MakeFile(base.filePath("card/config.bin")));
+    ASSERT_TRUE(MakeFile(base.filePath("home/b.mp4")));
+    MountTableFile table(base.filePath("mountinfo"));
+    ASSERT_TRUE(table.Mount(kDisk, "/", "ext4"));
+    ASSERT_TRUE(table.Mount(kCard, top + "/card", "fuse.card")); // may hold links: names need the cache
+    const std::string unknown = top + "/card/not-looked-up/DCIM";
+    ASSERT_FALSE(CCardState::CardOf(unknown) == kCard) << "the name is known after all";
+    const CCardState::CallId save = CCardState::CallStarted(kCard);
+    CCardState::CallFinishingSave(kCard, save);
+    EXPECT_TRUE(CCardState::FinishingSave(top + "/card/config.bin"));
+    EXPECT_TRUE(CCardState::FinishingSave(unknown));
+    EXPECT_FALSE(CCardState::FinishingSave(top + "/home/b.mp4"));
+    EXPECT_FALSE(CCardState::FinishingSave(top + "/home/not-looked-up/b.mp4"));
+    CCardState::CallReturned(kCard, save);
+    EXPECT_FALSE(CCardState::FinishingSave(unknown));
+}
+
 // The errno that the system's refusal of the walk from the cache sets.
 int g_refusal = 0;
 
