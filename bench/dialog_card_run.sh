@@ -6,16 +6,20 @@
 # debug log (QT_LOGGING_RULES tavo.filedialog.debug); the UI thread's longest stall is sampled
 # from /proc every 10 ms, from the click that opens the dialog until it is closed.
 #
-#   bench/dialog_card_run.sh [--models K240,K260] [--cases slow-20ms-1s,...,held-2ms-3600s]
+#   bench/dialog_card_run.sh [--models K240,K260] [--cases slow-20ms-1s,...,held-2ms-1s] [--strace]
 #                            [--build build/release] [--out /tmp/dialog_card_run] [--display :N]
+#
+# --strace runs the program under strace -f -T -tt -e trace=%file,%desc (into --out), to see
+# which calls of a dialog's folder check cost the card's requests (its timings are strace's).
 #
 # A case, "<kind>-<N>ms-<S>s", runs a fresh program on a fresh copy of the model's card answering
 # each request in N ms, whose names and attributes the kernel keeps S s (1: a network or FUSE
 # mount, 3600: a card reader). Its Open dialog starts in the card's DCIM folder (tavo.ini).
-#  slow  each dialog in turn on the idle card, closed with Escape: Open, Device Time's Save,
-#        Device Settings' Save (Save As: the FUSE card is no removable drive, so the program asks
-#        where); then Open again, taken with Return, the first pair played, and Snapshot while it
-#        plays (its reads share the card's bus with the dialog's questions).
+#  slow  the card served read-only; each dialog in turn on the idle card, closed with Escape:
+#        Open, Device Time's Save, Device Settings' Save (Save As: the FUSE card is no removable
+#        drive, so the program asks where); then Open again, taken with Return (or sent to the
+#        card's DCIM folder by typing it, when it started elsewhere), the first pair played, and
+#        Snapshot while it plays (its reads share the card's bus with the dialog's questions).
 #  held  the card's root holds an old config.bin; Open (taken, the first pair played), then Device
 #        Settings' Save As at the card's config.bin, the card stopped (slow_card_fs renames mode:
 #        only renames wait) just before the overwrite is confirmed; what the program says; then,
@@ -30,29 +34,34 @@ out=/tmp/dialog_card_run
 cards=/tmp
 display=
 models=K240,K260
-cases=slow-20ms-1s,slow-20ms-3600s,slow-50ms-1s,slow-50ms-3600s,held-2ms-3600s
+cases=slow-20ms-1s,slow-20ms-3600s,slow-50ms-1s,slow-50ms-3600s,held-2ms-3600s,held-2ms-1s
+tracer=()
 . "$(dirname "$0")/real_card_lib.sh"
 while [ $# -gt 0 ]; do
   case "$1" in
     --models) models=$2; shift 2 ;;
     --cases) cases=$2; shift 2 ;;
+    --strace) tracer=(strace -f -T -tt -e trace=%file,%desc); shift ;;
     *) real_card_option "$1" "${2:-}" && shift 2 || { sed -n '/^set -euo/q; 2,$p' "$0" >&2; exit 2; } ;;
   esac
 done
-real_card_start dialog_card_run cmp
+real_card_start dialog_card_run cmp "${tracer[@]:0:1}"
 tavo_env=QT_LOGGING_RULES=tavo.filedialog.debug=true
 
 config_size() { case "$model" in K240) echo 428 ;; *) echo 500 ;; esac; }
 
 # The case's card: the model's sample card (its files linked, never written: saves make new
-# files and rename them), with an old config.bin of its own at the root.
-mount_case_card() { # request ms, seconds the kernel keeps names
+# files and rename them), with an old config.bin of its own at the root. Writable only when the
+# case saves: the kernel asks a writable FUSE mount's attributes again after every listing and
+# read (their access time), which a card reader's FAT does not.
+mount_case_card() { # request ms, seconds the kernel keeps names, writable (yes/no)
   local source=$work/source
   rm -rf "$source"
   cp -al "$(sample_card "$model" 3)" "$source"
   head -c "$(config_size)" /dev/zero | tr '\0' 'o' >"$work/old-config.bin"
   cp "$work/old-config.bin" "$source/config.bin"
-  slow_card_options="--writable --request-delay-us $(($1 * 1000)) --attr-timeout-s $2"
+  slow_card_options="--request-delay-us $(($1 * 1000)) --attr-timeout-s $2"
+  [ "$3" = no ] || slow_card_options="$slow_card_options --writable"
   mount_card $(($1 * 1000)) "$source"
 }
 
@@ -130,10 +139,24 @@ close_window() { # window
   sleep 0.5
 }
 
-# Open, taken with Return, and the first pair played, so that Snapshot has a picture to take.
+# Open, taken with Return, and the first pair played, so that Snapshot has a picture to take;
+# a dialog that started elsewhere is sent to the card's DCIM folder as a user would, by typing
+# it (Return goes into it, a second Return takes it).
 open_and_play() {
-  close_keys=Return measure_dialog "$1" open_dialog
+  close_keys=ctrl+a measure_dialog "$1" open_dialog
+  if [ "$(cut -d"|" -f4 <<<"${rows[-1]}")" != "card /DCIM" ]; then
+    xdotool type --delay 20 "$mnt/DCIM"
+    xdotool key Return
+    sleep 1
+  fi
+  xdotool key Return
   sleep 1
+  if folder_dialog_shown 0 >/dev/null; then # the card's folder was refused too
+    xdotool key Escape
+    sleep 0.5
+    row "$1: the card's DCIM typed|refused: no pair played|-|-|-"
+    return
+  fi
   double_click 760 "$(list_row_y 1)"
   sleep 4
 }
@@ -209,11 +232,11 @@ card_root_state() {
 
 run_case() { # kind, request ms, seconds names are kept
   case "$1" in held) stop_mode=renames ;; *) stop_mode=reads ;; esac
-  mount_case_card "$2" "$3"
+  mount_case_card "$2" "$3" "$([ "$1" = held ] && echo yes || echo no)"
   stderr_file=$out/$model-$case-stderr.txt
   : >"$stderr_file"
   settings_window=
-  start_tavo
+  start_tavo ${tracer[@]+"${tracer[@]}" -o "$out/$model-$case-strace.txt"}
   wait_window
   sleep 1
   case "$1" in
@@ -222,7 +245,7 @@ run_case() { # kind, request ms, seconds names are kept
       device_time device-time
       measure_dialog settings-save-as device_settings_dialog
       close_window "$settings_window"
-      open_and_play "open, played"
+      open_and_play "open again, played"
       measure_dialog "snapshot (playing)" snapshot_dialog
       ;;
     held)

@@ -15,7 +15,8 @@
 // file's mode and the syncs. A card whose folders a system does not keep, or a network mount.
 // --attr-timeout-s tells how long the kernel keeps the names and attributes it was told before
 // it asks again (an hour by default, 1 s in the all mode): 1 s is a network or FUSE mount's,
-// an hour a card reader's.
+// an hour a card reader's. With --writable the kernel asks a file's or folder's attributes
+// again after each read or listing of it whatever the time (FUSE keeps access times so).
 //
 // --writable lets files be written as well, and made, renamed over another and removed, what a
 // program's save of a whole file does (a new file made beside the old one, written, its mode
