@@ -11,11 +11,14 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QSet>
@@ -23,6 +26,21 @@
 #include <optional>
 
 namespace {
+
+// Where each dialog starts, what it says of the card, and how long asking its folders took, to
+// see from outside what a dialog made of a slow or held card: off unless asked for
+// (QT_LOGGING_RULES="tavo.filedialog.debug=true").
+Q_LOGGING_CATEGORY(lcFileDialog, "tavo.filedialog", QtInfoMsg)
+
+const char* NoticeName(CardNotice notice)
+{
+    switch (notice) {
+    case CardNotice::None: return "none";
+    case CardNotice::NotAnswering: return "not answering";
+    case CardNotice::FinishingSave: return "finishing a save";
+    }
+    return "?";
+}
 
 // A dialog that went. Qt's model, as it is destroyed, waits for its listing thread, which may
 // be waiting for a card that stopped answering, whatever folder the dialog showed last: the
@@ -308,7 +326,12 @@ CFileDialog::CFileDialog(QWidget* owner, const QStringList& startFolders, const 
     owner = OwnerThatStays(owner);
     const QtFileDialogFolders saved = ReadQtFileDialogFolders();
     const std::size_t parked = ParkedDialogs().size();
+    QElapsedTimer asking;
+    asking.start();
     const CheckedFolders checked = CheckFolders(startFolders, saved);
+    qCDebug(lcFileDialog).noquote() << "starts in" << checked.start << "| asked" << startFolders.join(QLatin1Char(','))
+                                    << "| notice:" << NoticeName(checked.notice) << "| folders asked in"
+                                    << asking.elapsed() << "ms";
     // A parked dialog let go has just saved its own state over the one checked.
     if (!(checked.kept == saved) || ParkedDialogs().size() != parked)
         WriteQtFileDialogFolders(checked.kept);

@@ -13,10 +13,13 @@ public:
 
     // Takes the bus for a request of `bytes` that comes at `now`: the time it is answered, when
     // every request that came before it has been answered and its own time has passed.
-    std::int64_t Take(std::int64_t now, std::uint64_t bytes)
+    std::int64_t Take(std::int64_t now, std::uint64_t bytes) { return Take(now, bytes, m_answerNs); }
+    // The same for a request the card takes answerNs to answer (a look-up, a listing), not the
+    // bus's own answer time.
+    std::int64_t Take(std::int64_t now, std::uint64_t bytes, std::int64_t answerNs)
     {
         const std::int64_t start = std::max(now, m_freeAt);
-        m_freeAt = start + m_answerNs + TransferNs(bytes);
+        m_freeAt = start + answerNs + TransferNs(bytes);
         return m_freeAt;
     }
 

@@ -49,4 +49,13 @@ INSTANTIATE_TEST_SUITE_P(
         BusCase {"EmptyRequestsPayTheAnswerTime", 20'000'000, 25e6, {{0, 0, 20'000'000}, {0, 0, 40'000'000}}}),
     [](const testing::TestParamInfo<BusCase>& info) { return std::string(info.param.name); });
 
+// Requests of another answer time (a look-up beside the reads) queue on the same bus.
+TEST(CardBusRequests, OtherAnswerTimesShareTheBus)
+{
+    CCardBus bus(500'000, 25e6);
+    EXPECT_EQ(bus.Take(0, 0, 20'000'000), 20'000'000);
+    EXPECT_EQ(bus.Take(1'000'000, 25'000), 21'500'000);
+    EXPECT_EQ(bus.Take(1'000'000, 0, 20'000'000), 41'500'000);
+}
+
 } // namespace

@@ -113,15 +113,16 @@ stop_card() { kill -USR1 "$card_pid"; }
 
 # --- the program -------------------------------------------------------------------------
 # Its stderr goes to $stderr_file (appended); the Open dialog starts in the card's DCIM folder,
-# or in $open_folder when a driver names another way to it.
-stderr_file= open_folder=
+# or in $open_folder when a driver names another way to it; tavo_env: more of its environment
+# (NAME=value words: QT_LOGGING_RULES=...).
+stderr_file= open_folder= tavo_env=
 start_tavo() { # [command to run it under...]
   rm -rf "$work/home" "$work/config" "$work/runtime"
   mkdir -p "$work/home" "$work/config/Tavo" "$work/runtime"
   chmod 700 "$work/runtime"
   printf '[TAVOX]\r\nmodel=%s\r\nlanguage=english\r\nopenfolder=%s\r\n' "$model" "${open_folder:-$mnt/DCIM}" >"$work/config/Tavo/tavo.ini"
   env -i PATH="$PATH" DISPLAY="$DISPLAY" HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
-    XDG_RUNTIME_DIR="$work/runtime" GST_AUDIOSINK=fakesink "$@" "$tavo" >"$work/stdout" 2>>"${stderr_file:-$out/tavo-stderr.txt}" &
+    XDG_RUNTIME_DIR="$work/runtime" GST_AUDIOSINK=fakesink $tavo_env "$@" "$tavo" >"$work/stdout" 2>>"${stderr_file:-$out/tavo-stderr.txt}" &
   if [ $# -gt 0 ]; then
     tracer_pid=$!
     for _ in $(seq 100); do tavo_pid=$(pgrep -P "$tracer_pid" -x tavo || true); [ -n "$tavo_pid" ] && break; sleep 0.05; done
@@ -143,6 +144,31 @@ wait_window() {
   for _ in $(seq 300); do find_window && return 0; sleep 0.1; done
   echo "$driver: no main window" >&2
   return 1
+}
+windows_now() { xdotool search --onlyvisible --pid "$tavo_pid" 2>/dev/null | sort || true; }
+names_of() { local id; for id in "$@"; do printf '"%s" ' "$(xdotool getwindowname "$id" 2>/dev/null)"; done; }
+# Waits ($2 seconds, 30 by default) until the program shows a window not in $1 or hides one:
+# new_windows, what it showed (empty when it only hid one).
+new_windows=
+await_windows() { # windows before [seconds]
+  local until=$(($(now_ms) + ${2:-30} * 1000)) now_shown
+  while [ "$(now_ms)" -lt "$until" ]; do
+    now_shown=$(windows_now)
+    if [ "$now_shown" != "$1" ]; then
+      new_windows=$(comm -13 <(echo "$1") <(echo "$now_shown") | tr '\n' ' ')
+      return 0
+    fi
+    sleep 0.05
+  done
+  new_windows=
+  return 1
+}
+# The middle of a button of the skin's top row; the older family (K240) has Print before them.
+button_xy() { # snapshot | configuration | clock
+  case "$model:$1" in
+    K240:snapshot) echo "143 28" ;; K240:configuration) echo "198 28" ;; K240:clock) echo "252 28" ;;
+    *:snapshot) echo "90 28" ;; *:configuration) echo "143 28" ;; *:clock) echo "198 28" ;;
+  esac
 }
 click() { find_window && xdotool mousemove --window "$window" "$1" "$2" click 1; }
 double_click() { find_window && xdotool mousemove --window "$window" "$1" "$2" click --repeat 2 --delay 80 1; }

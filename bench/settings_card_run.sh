@@ -90,25 +90,6 @@ put_config() {
 }
 unmount_volume() { end_extras; unmount_card; }
 
-configuration_xy() { case "$model" in K240) echo "198 28" ;; *) echo "143 28" ;; esac; }
-windows_now() { xdotool search --onlyvisible --pid "$tavo_pid" 2>/dev/null | sort || true; }
-names_of() { local id; for id in "$@"; do printf '"%s" ' "$(xdotool getwindowname "$id" 2>/dev/null)"; done; }
-# Waits (30 s at most) until the program shows a window not in $1 or hides one: what changed.
-new_windows=
-await_windows() { # windows before
-  local until=$(($(now_ms) + 30000)) now_shown
-  while [ "$(now_ms)" -lt "$until" ]; do
-    now_shown=$(windows_now)
-    if [ "$now_shown" != "$1" ]; then
-      new_windows=$(comm -13 <(echo "$1") <(echo "$now_shown") | tr '\n' ' ')
-      return 0
-    fi
-    sleep 0.05
-  done
-  new_windows=
-  return 1
-}
-
 declare -a rows
 measure() { # run name
   local before said whole=- stall
@@ -118,7 +99,7 @@ measure() { # run name
   sleep 2
   before=$(windows_now)
   if [ "$1" = save ]; then
-    click $(configuration_xy)
+    click $(button_xy configuration)
     await_windows "$before" || true
     sleep 1
     before=$(windows_now)
@@ -131,7 +112,7 @@ measure() { # run name
   if [ "$1" = save ]; then
     xdotool key Return # Save is the dialog's default button
   else
-    click $(configuration_xy)
+    click $(button_xy configuration)
   fi
   if await_windows "$before"; then said=$(names_of $new_windows); else said="(nothing in 30 s)"; fi
   [ -n "$new_windows" ] || { [ "$(windows_now)" = "$before" ] || said="(a window closed)"; }

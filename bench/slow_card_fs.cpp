@@ -2,16 +2,27 @@
 // answers: its reads go one at a time over one bus, each waiting the card's answer time and then its bytes at the
 // card's transfer rate. The page cache is kept out (each open is direct I/O), so every read call
 // of a program is one request, as a program's reads of a card cost one command each. File names
-// and attributes cost no time (a system keeps a card's folders in memory once read), but the
-// ones not seen before wait while the card does not answer (below).
+// and attributes cost no time by default (a system keeps a card's folders in memory once read),
+// but the ones not seen before wait while the card does not answer (below).
 //
-//   slow_card_fs [--delay-us 500] [--mb-per-s 25] [--stop-mode reads|folders|all] [--writable] [--log FILE] SOURCE MOUNTPOINT
+//   slow_card_fs [--delay-us 500] [--mb-per-s 25] [--request-delay-us 0] [--attr-timeout-s S]
+//                [--stop-mode reads|folders|all|renames] [--writable] [--log FILE] SOURCE MOUNTPOINT
 //                                          (runs until fusermount3 -u MOUNTPOINT; --mb-per-s 0: no limit)
 //
-// --writable lets the files that are there be written as well (no file is made, renamed or
-// removed): a write and a flush go over the bus and wait while the card does not answer, as a
-// read does. A volume image served so, through a loop device, is a card whose own file system
-// the kernel keeps, as a card reader's is.
+// --request-delay-us makes every other request cost the card's answer time too, on the same bus
+// in turn with the reads: looking a name up, its attributes, opening a file or folder, listing
+// it, the file system's sizes, and with --writable making, renaming and removing a file, a
+// file's mode and the syncs. A card whose folders a system does not keep, or a network mount.
+// --attr-timeout-s tells how long the kernel keeps the names and attributes it was told before
+// it asks again (an hour by default, 1 s in the all mode): 1 s is a network or FUSE mount's,
+// an hour a card reader's. With --writable the kernel asks a file's or folder's attributes
+// again after each read or listing of it whatever the time (FUSE keeps access times so).
+//
+// --writable lets files be written as well, and made, renamed over another and removed, what a
+// program's save of a whole file does (a new file made beside the old one, written, its mode
+// set, synced, renamed over the old one, the folder synced): writes go over the bus as reads
+// do, and every such request waits while the card does not answer. A volume image served so,
+// through a loop device, is a card whose own file system the kernel keeps, as a card reader's is.
 //
 // --log writes a line per read request served, "<ms since the start> <file> <open file> <offset> <bytes>",
 // to see which reads of a program cost the card what.
@@ -36,6 +47,11 @@
 //    keeps names and attributes 1 s only (FUSE's default), so a stat made a second after the
 //    card stopped hangs too. Each request lets go of a program that is killed, as a network
 //    mount's waits do.
+//  renames: a card still finishing its writes, which holds a save's rename (--writable): only
+//    renames hang (killable), everything else answers. The kernel keeps the folders of a rename
+//    locked while it waits, so a look-up of a name it does not keep, and a listing, in such a
+//    folder wait behind it; other folders answer.
+// In the other modes a stopped card holds whatever --writable changes too (killable).
 //
 // The file ".slowcard" at the root of the mount tells the read requests served so far and the
 // card's state, "reads <n> bytes <n> opens <n> state answering|stopped|pulled"; it is always
@@ -74,12 +90,14 @@ constexpr std::size_t kStatsSize = 96; // the counters, padded with spaces to a 
 enum CardState : int { Answering, Stopped, Pulled };
 
 // What a stopped card holds (--stop-mode).
-enum class StopMode { Reads, Folders, All };
+enum class StopMode { Reads, Folders, All, Renames };
 constexpr const char* kStateNames[] = {"answering", "stopped", "pulled"};
 
 struct Card {
     std::string source;
     long delayUs = 500;
+    long requestDelayUs = 0; // --request-delay-us: what each request other than a read costs
+    double attrTimeoutSeconds = -1; // --attr-timeout-s; below 0: the stop mode's
     double megabytesPerSecond = 25;
     StopMode stopMode = StopMode::Reads;
     bool writable = false; // --writable: its files may be written
@@ -120,6 +138,12 @@ void SleepUntil(std::int64_t time)
     }
 }
 
+// A request the stop mode does not hold: 0, or -EIO when the card is pulled.
+int Unheld()
+{
+    return g_state == Pulled ? -EIO : 0;
+}
+
 // Holds a request while the card is stopped; false when the card is pulled.
 bool CardAnswers()
 {
@@ -156,8 +180,10 @@ int CardAnswersListing(bool rootCached)
         return CardAnswersRead();
     case StopMode::Folders:
         if (rootCached)
-            return g_state == Pulled ? -EIO : 0;
+            return Unheld();
         break;
+    case StopMode::Renames:
+        return Unheld();
     case StopMode::Reads:
         break;
     }
@@ -171,7 +197,30 @@ int CardAnswersOpen(const char* path)
     const StopMode mode = TheCard().stopMode;
     if (mode == StopMode::All || (mode == StopMode::Folders && std::strcmp(path, "/") != 0))
         return CardAnswersRead();
-    return g_state == Pulled ? -EIO : 0;
+    return Unheld();
+}
+
+// A read or write of a file's data, or a change --writable allows other than a rename: held as a
+// read (CardAnswersRead) in every mode but renames.
+int CardAnswersData()
+{
+    return TheCard().stopMode == StopMode::Renames ? Unheld() : CardAnswersRead();
+}
+
+// Any other request, once the card answers it (hung: what its wait came to), waits its turn on
+// the bus and --request-delay-us there: 0, or hung.
+int Request(int hung)
+{
+    Card& card = TheCard();
+    if (hung || card.requestDelayUs == 0)
+        return hung;
+    std::int64_t answered = 0;
+    {
+        const std::lock_guard<std::mutex> lock(card.busLock);
+        answered = card.bus->Take(Now(), 0, std::int64_t(card.requestDelayUs) * 1000);
+    }
+    SleepUntil(answered);
+    return Unheld();
 }
 
 std::string SourcePath(const char* path)
@@ -199,14 +248,14 @@ int GetAttr(const char* path, struct stat* st, fuse_file_info*)
         st->st_size = kStatsSize;
         return 0;
     }
-    if (const int hung = CardAnswersListing(IsRootOrRootEntry(path)))
+    if (const int hung = Request(CardAnswersListing(IsRootOrRootEntry(path))))
         return hung;
     return lstat(SourcePath(path).c_str(), st) == 0 ? 0 : -errno;
 }
 
 int ReadDir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info*, fuse_readdir_flags)
 {
-    if (const int hung = CardAnswersListing(std::strcmp(path, "/") == 0))
+    if (const int hung = Request(CardAnswersListing(std::strcmp(path, "/") == 0)))
         return hung;
     DIR* dir = opendir(SourcePath(path).c_str());
     if (!dir)
@@ -234,7 +283,7 @@ int Open(const char* path, fuse_file_info* fi)
         fi->fh = ~0ull;
         return 0;
     }
-    if (const int hung = CardAnswersOpen(path))
+    if (const int hung = Request(CardAnswersOpen(path)))
         return hung;
     const int fd = open(SourcePath(path).c_str(), access);
     if (fd < 0)
@@ -246,7 +295,7 @@ int Open(const char* path, fuse_file_info* fi)
 
 int OpenDir(const char* path, fuse_file_info*)
 {
-    return CardAnswersOpen(path);
+    return Request(CardAnswersOpen(path));
 }
 
 int ReadStats(char* buffer, size_t size, off_t offset)
@@ -274,7 +323,7 @@ void LogRequest(const char* path, std::uint64_t file, off_t offset, ssize_t byte
 // and its time there: 0, or the error of a card that went away meanwhile.
 int TakeTheBus(std::size_t size)
 {
-    if (const int hung = CardAnswersRead())
+    if (const int hung = CardAnswersData())
         return hung;
     std::int64_t answered = 0;
     {
@@ -282,7 +331,7 @@ int TakeTheBus(std::size_t size)
         answered = TheCard().bus->Take(Now(), size);
     }
     SleepUntil(answered);
-    return CardAnswersRead();
+    return CardAnswersData();
 }
 
 int Read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_info* fi)
@@ -318,9 +367,69 @@ int Flush(const char*, int, fuse_file_info* fi)
 {
     if (fi->fh == ~0ull)
         return 0;
-    if (const int hung = CardAnswersRead())
+    if (const int hung = Request(CardAnswersData()))
         return hung;
     return fsync(int(fi->fh)) == 0 ? 0 : -errno;
+}
+
+// What --writable adds: a new file made beside the others, its mode, a rename over another, a
+// file removed, a folder's sync. Each is a request of the card's; only the rename is held in the
+// renames mode.
+int Create(const char* path, mode_t mode, fuse_file_info* fi)
+{
+    if (!TheCard().writable || std::strcmp(path, kStatsPath) == 0)
+        return -EROFS;
+    if (const int hung = Request(CardAnswersData()))
+        return hung;
+    const int fd = open(SourcePath(path).c_str(), fi->flags | O_CREAT, mode);
+    if (fd < 0)
+        return -errno;
+    fi->direct_io = 1;
+    fi->fh = std::uint64_t(fd);
+    ++TheCard().opens;
+    return 0;
+}
+
+int Chmod(const char* path, mode_t mode, fuse_file_info* fi)
+{
+    if (!TheCard().writable || std::strcmp(path, kStatsPath) == 0)
+        return -EROFS;
+    if (const int hung = Request(CardAnswersData()))
+        return hung;
+    const int changed = fi && fi->fh != ~0ull ? fchmod(int(fi->fh), mode) : chmod(SourcePath(path).c_str(), mode);
+    return changed == 0 ? 0 : -errno;
+}
+
+int Rename(const char* from, const char* to, unsigned int flags)
+{
+    if (!TheCard().writable || std::strcmp(from, kStatsPath) == 0 || std::strcmp(to, kStatsPath) == 0)
+        return -EROFS;
+    if (flags != 0)
+        return -EINVAL; // a plain rename is what a save does
+    if (const int hung = Request(CardAnswersRead()))
+        return hung;
+    return rename(SourcePath(from).c_str(), SourcePath(to).c_str()) == 0 ? 0 : -errno;
+}
+
+int Unlink(const char* path)
+{
+    if (!TheCard().writable || std::strcmp(path, kStatsPath) == 0)
+        return -EROFS;
+    if (const int hung = Request(CardAnswersData()))
+        return hung;
+    return unlink(SourcePath(path).c_str()) == 0 ? 0 : -errno;
+}
+
+int SyncFolder(const char* path, int, fuse_file_info*)
+{
+    if (const int hung = Request(CardAnswersData()))
+        return hung;
+    const int folder = open(SourcePath(path).c_str(), O_RDONLY | O_DIRECTORY);
+    if (folder < 0)
+        return -errno;
+    const int synced = fsync(folder) == 0 ? 0 : -errno;
+    close(folder);
+    return synced;
 }
 
 int Release(const char*, fuse_file_info* fi)
@@ -343,10 +452,13 @@ void* Init(fuse_conn_info*, fuse_config* config)
 {
     config->intr = 1;
     config->intr_signal = InterruptSignal();
-    // The kernel keeps the names and attributes it has seen, as it keeps a FAT card's: the card
-    // is read-only, so they never change. A network or FUSE mount has them asked again after a
-    // second (FUSE's default), so that a frozen one soon holds every stat too.
-    const double seconds = TheCard().stopMode == StopMode::All ? 1 : 3600;
+    // The kernel keeps the names and attributes it has seen, as it keeps a FAT card's: only the
+    // kernel itself changes them. A network or FUSE mount has them asked again after a second
+    // (FUSE's default), so that a frozen one soon holds every stat too.
+    const Card& card = TheCard();
+    const double seconds = card.attrTimeoutSeconds >= 0 ? card.attrTimeoutSeconds
+        : card.stopMode == StopMode::All                ? 1
+                                                        : 3600;
     config->entry_timeout = seconds;
     config->attr_timeout = seconds;
     return nullptr;
@@ -354,7 +466,7 @@ void* Init(fuse_conn_info*, fuse_config* config)
 
 int StatFs(const char* path, struct statvfs* st)
 {
-    if (const int hung = CardAnswersListing(true))
+    if (const int hung = Request(CardAnswersListing(true)))
         return hung;
     return statvfs(SourcePath(path).c_str(), st) == 0 ? 0 : -errno;
 }
@@ -388,7 +500,8 @@ int Serve(const fuse_operations& operations, const std::string& mountPoint)
 
 void PrintUsage(std::FILE* to, const char* program)
 {
-    std::fprintf(to, "usage: %s [--delay-us MICROSECONDS] [--mb-per-s MEGABYTES] [--stop-mode reads|folders|all] [--writable] [--log FILE]\n"
+    std::fprintf(to, "usage: %s [--delay-us MICROSECONDS] [--mb-per-s MEGABYTES] [--request-delay-us MICROSECONDS]\n"
+                     "       [--attr-timeout-s SECONDS] [--stop-mode reads|folders|all|renames] [--writable] [--log FILE]\n"
                      "       SOURCE MOUNTPOINT\n", program);
 }
 
@@ -401,9 +514,13 @@ int Usage(const char* program)
 int Help(const char* program)
 {
     PrintUsage(stdout, program);
-    std::fputs("Serves SOURCE read-only at MOUNTPOINT as an SD card answers, until fusermount3 -u MOUNTPOINT.\n"
+    std::fputs("Serves SOURCE (read-only unless --writable) at MOUNTPOINT as an SD card answers, until fusermount3 -u\n"
+               "MOUNTPOINT.\n"
                "  --delay-us N      each read request waits N microseconds for the card's answer (500)\n"
                "  --mb-per-s N      then its bytes at N MB/s, one request at a time (25; 0: no limit)\n"
+               "  --request-delay-us N  every other request (look-up, attributes, open, listing, statfs, and what\n"
+               "                    --writable allows) waits N microseconds on the same bus (0)\n"
+               "  --attr-timeout-s N  the kernel keeps names and attributes N seconds (3600; 1 in the all mode)\n"
                "  --stop-mode MODE  what a stopped card holds (SIGUSR1):\n"
                "                    reads  a card in a reader (default): reads of data wait, killable; names and\n"
                "                           attributes seen before answer at once (kept an hour), new look-ups and\n"
@@ -412,7 +529,10 @@ int Help(const char* program)
                "                           answer; look-ups, listings and opens below the root wait\n"
                "                    all    a frozen FUSE or network mount: every request waits (look-up, stat,\n"
                "                           open, listing, read, statfs), killable; names and attributes kept 1 s\n"
-               "  --writable        its files may be written (writes wait as reads do)\n"
+               "                    renames  a card finishing its writes: only renames wait, killable (the kernel\n"
+               "                           keeps the rename's folders locked meanwhile)\n"
+               "  --writable        files may be written, made, renamed and removed (each waits while the card is\n"
+               "                    stopped, writes as reads do)\n"
                "  --log FILE        a line per read served: ms since the start, file, open file, offset, bytes\n"
                "Signals: SIGUSR1 stops the card, SIGRTMIN pulls it (every request fails with EIO), SIGUSR2 lets it\n"
                "answer again. MOUNTPOINT/.slowcard tells \"reads N bytes N opens N state answering|stopped|pulled\"\n"
@@ -440,9 +560,15 @@ int main(int argc, char** argv)
                 card.stopMode = StopMode::Folders;
             else if (mode == "all")
                 card.stopMode = StopMode::All;
+            else if (mode == "renames")
+                card.stopMode = StopMode::Renames;
             else
                 return Usage(argv[0]);
-        } else if (std::strcmp(argv[i], "--writable") == 0)
+        } else if (std::strcmp(argv[i], "--request-delay-us") == 0 && i + 1 < argc)
+            card.requestDelayUs = std::atol(argv[++i]);
+        else if (std::strcmp(argv[i], "--attr-timeout-s") == 0 && i + 1 < argc)
+            card.attrTimeoutSeconds = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--writable") == 0)
             card.writable = true;
         else if (std::strcmp(argv[i], "--help") == 0)
             return Help(argv[0]);
@@ -457,7 +583,7 @@ int main(int argc, char** argv)
         else
             folders.emplace_back(argv[i]);
     }
-    if (folders.size() != 2 || card.delayUs < 0 || card.megabytesPerSecond < 0)
+    if (folders.size() != 2 || card.delayUs < 0 || card.megabytesPerSecond < 0 || card.requestDelayUs < 0)
         return Usage(argv[0]);
     char* source = realpath(folders[0].c_str(), nullptr);
     if (!source) {
@@ -483,6 +609,11 @@ int main(int argc, char** argv)
     operations.release = Release;
     operations.write = Write;
     operations.fsync = Flush;
+    operations.create = Create;
+    operations.chmod = Chmod;
+    operations.rename = Rename;
+    operations.unlink = Unlink;
+    operations.fsyncdir = SyncFolder;
     operations.statfs = StatFs;
     return Serve(operations, folders[1]);
 }
