@@ -212,7 +212,9 @@ struct CheckedFolders {
 
 // One batch for all: the start folders (which will be listed; and whether they answer at all,
 // which tells a folder gone from one on a card that stopped), what parked dialogs touched, the
-// history, the sidebar. Parked dialogs whose folders answer are let go.
+// history, the sidebar. The start folders are asked first on their cards: a slow card's answers
+// are theirs before the rest of its folders share them. Parked dialogs whose folders answer are
+// let go.
 CheckedFolders CheckFolders(const QStringList& startFolders, const QtFileDialogFolders& saved)
 {
     std::vector<FolderQuestion> questions;
@@ -220,6 +222,7 @@ CheckedFolders CheckFolders(const QStringList& startFolders, const QtFileDialogF
         questions.push_back({folder, FolderQuestion::Ask::ListedFolder});
     for (const QString& folder : startFolders)
         questions.push_back({folder, FolderQuestion::Ask::Answers});
+    const std::size_t startQuestions = questions.size();
     // The folders the dialog may show and list: a start folder, else home.
     const QStringList mayShow = startFolders + QStringList {QDir::homePath()};
     QStringList listed = mayShow;
@@ -242,7 +245,7 @@ CheckedFolders CheckFolders(const QStringList& startFolders, const QtFileDialogF
             questions.push_back({link, FolderQuestion::Ask::Answers});
     }
     linksFrom.push_back(questions.size());
-    const std::vector<bool> answered = FoldersThatAnswer(questions, kFileDialogCheckLimit);
+    const std::vector<bool> answered = FoldersThatAnswerFirstOnTheirCards(questions, startQuestions, kFileDialogCheckLimit);
 
     CheckedFolders checked;
     QStringList unanswered;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -63,6 +64,47 @@ bool FirstEntryAnswers(const std::string& path)
     const bool answered = ::readdir(folder) != nullptr || errno == 0;
     ::closedir(folder);
     return answered;
+}
+
+// What one look-up of a path found; each question asked of the path is told from it.
+struct PathFound {
+    bool aboveAreFolders = false; // each folder above it is one
+    mode_t kind = 0;              // its own kind (S_IFDIR...), 0 when it could not be looked at
+    bool listed = false;          // a folder that told its first entries, when they were asked
+};
+
+bool NeedsListing(FolderQuestion::Ask ask)
+{
+    return ask == FolderQuestion::Ask::ListedFolder || ask == FolderQuestion::Ask::Answers;
+}
+
+// Looks at a path as a file dialog does: each folder above it, then the path, then, when asked
+// and it is a folder, its first entries.
+void LookUp(const std::vector<std::string>& chain, bool list, PathFound& found)
+{
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i)
+        if (KindOf(chain[i]) != S_IFDIR)
+            return;
+    found.aboveAreFolders = true;
+    found.kind = KindOf(chain.back());
+    if (found.kind == S_IFDIR && list)
+        found.listed = FirstEntryAnswers(chain.back());
+}
+
+// The answer to a question of a path that answered in time.
+bool Tells(const PathFound& found, FolderQuestion::Ask ask)
+{
+    switch (ask) {
+    case FolderQuestion::Ask::File:
+        return found.aboveAreFolders && found.kind == S_IFREG;
+    case FolderQuestion::Ask::Folder:
+        return found.aboveAreFolders && found.kind == S_IFDIR;
+    case FolderQuestion::Ask::ListedFolder:
+        return found.aboveAreFolders && found.kind == S_IFDIR && found.listed;
+    case FolderQuestion::Ask::Answers:
+        return true;
+    }
+    return false;
 }
 
 // A question on a card, as it goes on its worker.
@@ -212,66 +254,93 @@ std::vector<std::optional<QStringList>> LinksIn(const QStringList& folders, std:
 
 std::vector<bool> FoldersThatAnswer(const std::vector<FolderQuestion>& questions, std::chrono::milliseconds within)
 {
-    std::vector<std::shared_ptr<std::atomic<bool>>> isFolder;
-    std::vector<CAbandonableWorker::CardCall> calls;
-    std::vector<std::optional<std::size_t>> callOf; // for each question, its call
-    std::vector<std::shared_ptr<HeldQuestion>> asked; // for each call, its question
+    // One look-up for each path, however many questions name it: a card answers one request at a
+    // time, so a path asked twice would cost a slow card twice the time within the one limit.
+    struct PathAsked {
+        std::vector<std::string> chain;
+        bool list = false;
+        std::shared_ptr<PathFound> found = std::make_shared<PathFound>();
+        std::optional<std::size_t> call;
+    };
+    std::vector<PathAsked> paths;
+    std::map<std::string, std::size_t> pathIndex;
+    std::vector<std::optional<std::size_t>> pathOf; // for each question, its path
     for (const FolderQuestion& question : questions) {
-        auto answer = std::make_shared<std::atomic<bool>>(false);
-        isFolder.push_back(answer);
         if (!QDir::isAbsolutePath(question.path)) {
-            callOf.emplace_back();
+            pathOf.emplace_back();
             continue; // relative to wherever the program was started: never a dialog's folder
         }
-        const std::vector<std::string> chain = PathAndAncestors(question.path);
-        auto held = std::make_shared<HeldQuestion>(HeldQuestion {CCardState::CardOf(chain.back()), chain.back()});
-        if (CHeldQuestions::HoldsAny(chain)) {
-            callOf.emplace_back();
+        std::vector<std::string> chain = PathAndAncestors(question.path);
+        const auto [at, added] = pathIndex.try_emplace(chain.back(), paths.size());
+        if (added)
+            paths.push_back({std::move(chain), false, std::make_shared<PathFound>(), std::nullopt});
+        paths[at->second].list = paths[at->second].list || NeedsListing(question.ask);
+        pathOf.emplace_back(at->second);
+    }
+    std::vector<CAbandonableWorker::CardCall> calls;
+    std::vector<std::shared_ptr<HeldQuestion>> asked; // for each call, its question
+    for (PathAsked& path : paths) {
+        const std::vector<std::string>& chain = path.chain;
+        if (CHeldQuestions::HoldsAny(chain))
             continue;
-        }
-        CAbandonableWorker::Call lookUp = [answer, chain, ask = question.ask] {
-            using Ask = FolderQuestion::Ask;
-            for (std::size_t i = 0; i + 1 < chain.size(); ++i)
-                if (KindOf(chain[i]) != S_IFDIR) {
-                    *answer = ask == Ask::Answers;
-                    return;
-                }
-            const mode_t kind = KindOf(chain.back());
-            switch (ask) {
-            case Ask::File:
-                *answer = kind == S_IFREG;
-                break;
-            case Ask::Folder:
-                *answer = kind == S_IFDIR;
-                break;
-            case Ask::ListedFolder:
-                *answer = kind == S_IFDIR && FirstEntryAnswers(chain.back());
-                break;
-            case Ask::Answers:
-                if (kind == S_IFDIR)
-                    FirstEntryAnswers(chain.back());
-                *answer = true;
-                break;
-            }
-        };
-        CAbandonableWorker::Call call = [held, lookUp] {
+        auto held = std::make_shared<HeldQuestion>(HeldQuestion {CCardState::CardOf(chain.back()), chain.back()});
+        CAbandonableWorker::Call call = [held, chain, list = path.list, found = path.found] {
             CHeldQuestions::Started(*held);
-            lookUp();
+            LookUp(chain, list, *found);
             CHeldQuestions::Returned(*held);
         };
         // The same look-up asked again is the card's check: it only writes its own answer.
-        callOf.emplace_back(calls.size());
+        CAbandonableWorker::Call again = [chain, list = path.list] {
+            PathFound own;
+            LookUp(chain, list, own);
+        };
+        path.call = calls.size();
         asked.push_back(held);
-        calls.push_back({call, {chain.back(), lookUp}});
+        calls.push_back({call, {chain.back(), again}});
     }
     const std::vector<bool> answered = CAbandonableWorker::RunEachWithin(within, std::move(calls));
     for (std::size_t i = 0; i < asked.size(); ++i)
         if (!answered[i])
             CHeldQuestions::GivenUp(*asked[i]);
     std::vector<bool> result;
-    for (std::size_t i = 0; i < questions.size(); ++i)
-        result.push_back(callOf[i] && answered[*callOf[i]] && isFolder[i]->load());
+    for (std::size_t i = 0; i < questions.size(); ++i) {
+        const PathAsked* path = pathOf[i] ? &paths[*pathOf[i]] : nullptr;
+        result.push_back(path && path->call && answered[*path->call] && Tells(*path->found, questions[i].ask));
+    }
     return result;
+}
+
+std::vector<bool> FoldersThatAnswerFirstOnTheirCards(const std::vector<FolderQuestion>& questions, std::size_t first,
+                                                     std::chrono::milliseconds within)
+{
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    const auto cardOf = [](const QString& path) {
+        return CCardState::CardOf(QFile::encodeName(QDir::cleanPath(path)).toStdString()).device;
+    };
+    std::set<std::uint64_t> firstCards;
+    for (std::size_t i = 0; i < first && i < questions.size(); ++i)
+        if (QDir::isAbsolutePath(questions[i].path))
+            firstCards.insert(cardOf(questions[i].path));
+    std::vector<std::size_t> now;
+    std::vector<std::size_t> after;
+    for (std::size_t i = 0; i < questions.size(); ++i) {
+        const bool waits = i >= first && QDir::isAbsolutePath(questions[i].path) && firstCards.count(cardOf(questions[i].path)) > 0;
+        (waits ? after : now).push_back(i);
+    }
+    std::vector<bool> answered(questions.size(), false);
+    const auto ask = [&](const std::vector<std::size_t>& which, std::chrono::milliseconds limit) {
+        std::vector<FolderQuestion> asked;
+        for (const std::size_t i : which)
+            asked.push_back(questions[i]);
+        const std::vector<bool> answers = FoldersThatAnswer(asked, limit);
+        for (std::size_t k = 0; k < which.size(); ++k)
+            answered[which[k]] = answers[k];
+    };
+    ask(now, within);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (!after.empty() && left.count() > 0)
+        ask(after, left);
+    return answered;
 }
 
 void SetFolderStatCall(FolderStatCall call)

@@ -36,6 +36,13 @@ struct FolderQuestion {
 // ask), or did not answer.
 std::vector<bool> FoldersThatAnswer(const std::vector<FolderQuestion>& questions, std::chrono::milliseconds within);
 
+// As FoldersThatAnswer, the first `first` questions asked before the others that lie on their
+// cards, which are asked within what is left of the limit (none: they do not answer): a card
+// answers one request at a time, so a slow card's answers go to those first. Questions on other
+// cards are asked beside the first ones.
+std::vector<bool> FoldersThatAnswerFirstOnTheirCards(const std::vector<FolderQuestion>& questions, std::size_t first,
+                                                     std::chrono::milliseconds within);
+
 // For each folder, the names in it that are symbolic links, as full paths, each looked at
 // without following it (on the folder's own file system, never the one it leads to); all
 // folders asked at once within the limit. Empty for a folder that did not answer in time.
