@@ -2,7 +2,12 @@
 
 #include "platform/CardState.h"
 #include "platform/CardThread.h"
+#include "platform/CardTimeLimits.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -20,6 +25,13 @@ bool Returned(const CAbandonableWorker::Call& call)
     } catch (const std::exception&) {
         return false;
     }
+}
+
+// Whether the caller is the application's thread, whose windows wait with it.
+bool OnApplicationThread()
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
 }
 
 } // namespace
@@ -93,7 +105,7 @@ bool CAbandonableWorker::Run(Call call, CardQuestion question, std::optional<std
     std::optional<Deadline> deadline;
     if (within)
         deadline = std::chrono::steady_clock::now() + *within;
-    return Start(std::move(call), std::move(question)) && Finish(deadline);
+    return Start(std::move(call), std::move(question)) && Finish(deadline, WhileWaiting::Still);
 }
 
 bool CAbandonableWorker::Start(Call call, CardQuestion question)
@@ -120,12 +132,25 @@ bool CAbandonableWorker::Start(Call call, CardQuestion question)
     return true;
 }
 
-bool CAbandonableWorker::Finish(std::optional<Deadline> deadline)
+bool CAbandonableWorker::Finish(std::optional<Deadline> deadline, WhileWaiting whileWaiting)
 {
     Shared& shared = *m_shared;
     std::unique_lock lock(shared.mutex);
     const auto answered = [&shared] { return shared.done || shared.abandoned; };
-    if (!deadline)
+    if (whileWaiting == WhileWaiting::WindowsAnswer && OnApplicationThread()) {
+        // The windows paint and answer the desktop's pings in turns; the user's input waits for
+        // the call's end, so that nothing the user does starts meanwhile.
+        while (!answered() && (!deadline || std::chrono::steady_clock::now() < *deadline)) {
+            const Deadline turn = std::chrono::steady_clock::now() + CardTimeLimits::kWindowTurn;
+            if (shared.changed.wait_until(lock, deadline ? std::min(turn, *deadline) : turn, answered))
+                break;
+            lock.unlock();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            lock.lock();
+        }
+        if (!answered())
+            shared.abandoned = true;
+    } else if (!deadline)
         shared.changed.wait(lock, answered);
     else if (!shared.changed.wait_until(lock, *deadline, answered))
         shared.abandoned = true;
@@ -160,7 +185,8 @@ bool CAbandonableWorker::Abandoned() const
 bool CAbandonableWorker::RunWithin(std::chrono::milliseconds within, Call call, CardQuestion question)
 {
     CAbandonableWorker worker;
-    return worker.Run(std::move(call), std::move(question), within);
+    const Deadline deadline = std::chrono::steady_clock::now() + within;
+    return worker.Start(std::move(call), std::move(question)) && worker.Finish(deadline, WhileWaiting::WindowsAnswer);
 }
 
 std::vector<bool> CAbandonableWorker::RunEachWithin(std::chrono::milliseconds within, std::vector<CardCall> calls)
@@ -174,6 +200,6 @@ std::vector<bool> CAbandonableWorker::RunEachWithin(std::chrono::milliseconds wi
     }
     std::vector<bool> answered;
     for (std::size_t i = 0; i < workers.size(); ++i)
-        answered.push_back(started[i] && workers[i]->Finish(deadline));
+        answered.push_back(started[i] && workers[i]->Finish(deadline, WhileWaiting::WindowsAnswer));
     return answered;
 }

@@ -69,7 +69,11 @@ public:
     bool Abandoned() const;
 
     // Runs call on a worker of its own within the time limit: true when it returned in time.
-    // What it writes must be its own (see above); read it only after a true result.
+    // What it writes must be its own (see above); read it only after a true result. On the
+    // application's thread, its windows keep painting and answering the desktop meanwhile
+    // (events other than the user's input are handled every CardTimeLimits::kWindowTurn), so
+    // a card that holds the call for seconds never makes the window stop answering: a caller
+    // that waits there must be ready for other events (a timer, a queued signal) to run.
     static bool RunWithin(std::chrono::milliseconds within, Call call, CardQuestion question);
     // Runs each call on a worker of its own, all at the same time, and waits until all have
     // returned or `within` has passed (one limit for all, so several held calls cost no more
@@ -81,9 +85,11 @@ private:
     // Hands call to the thread without waiting (starting the thread with the first call); false
     // once abandoned, while the question's card is silent, or when the thread cannot start.
     bool Start(Call call, CardQuestion question);
+    // How the caller waits: still, or keeping the application's windows answering (RunWithin).
+    enum class WhileWaiting { Still, WindowsAnswer };
     // Waits for the call started last until it returns, or until the deadline (which abandons
     // the worker): true when it returned.
-    bool Finish(std::optional<Deadline> deadline);
+    bool Finish(std::optional<Deadline> deadline, WhileWaiting whileWaiting);
 
     struct Shared;
     std::shared_ptr<Shared> m_shared;

@@ -30,6 +30,11 @@ inline constexpr milliseconds kHeldBySilentCard {2000};
 // does not answer within this gives way to the home folder.
 inline constexpr milliseconds kFolderCheck {300};
 
+// The application's thread, waiting for a card call on a worker of its own (a folder check, a
+// window's look at or save of a card's file), lets its windows paint and answer the desktop's
+// pings this often.
+inline constexpr milliseconds kWindowTurn {10};
+
 // Device Time writing timeset.cfg to the card.
 inline constexpr milliseconds kDeviceTimeWrite {5000};
 

@@ -8,6 +8,9 @@
 #include "tests/support/FolderCard.h"
 #include "tests/support/HeldCall.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -86,6 +89,42 @@ TEST(AbandonableWorker, RunWithinTellsWhetherTheCallAnsweredInTime)
 
 // Held calls share one limit: the answers of the others come back, and the wait is one limit
 // long however many are held.
+// On the application's thread, a card call waited for within a limit lets the application's
+// other events run meanwhile (its windows paint and answer the desktop): here a timer set before
+// the wait, which lets the held call come back, so the wait ends answered long before its limit.
+// A worker's own Run, which a caller may share with nothing else, waits still.
+TEST(AbandonableWorker, TheApplicationsEventsRunWhileItsThreadWaitsWithinALimit)
+{
+    const FolderCard card;
+    {
+        auto gate = std::make_shared<Gate>();
+        QTimer::singleShot(0, [gate] { gate->Open(); });
+        EXPECT_TRUE(CAbandonableWorker::RunWithin(20s, [gate] { gate->Wait(); }, {card.Path()}));
+    }
+    {
+        auto gate = std::make_shared<Gate>();
+        QTimer::singleShot(0, [gate] { gate->Open(); });
+        EXPECT_EQ(CAbandonableWorker::RunEachWithin(20s, {{[gate] { gate->Wait(); }, {card.Path()}}, {[] {}, {card.Path()}}}),
+                  (std::vector<bool> {true, true}));
+    }
+    {
+        auto gate = std::make_shared<Gate>();
+        bool ran = false;
+        QTimer::singleShot(0, [&ran] { ran = true; });
+        CAbandonableWorker worker;
+        std::thread opener([gate] {
+            while (!gate->entered)
+                std::this_thread::sleep_for(1ms);
+            gate->Open();
+        });
+        EXPECT_TRUE(worker.Run([gate] { gate->Wait(); }, {card.Path()}, 20s));
+        opener.join();
+        EXPECT_FALSE(ran);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ran);
+    }
+}
+
 TEST(AbandonableWorker, RunEachWithinWaitsOneLimitForAllCalls)
 {
     // A limit each would keep the caller 30 limits; the bound is 10 limits, which one limit
