@@ -1,8 +1,8 @@
 #include "playback/VlcLog.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
-#include <cstring>
 #include <iterator>
 
 // Its debug lines, off unless asked for (QT_LOGGING_RULES="tavo.playback.debug=true"), are the
@@ -12,7 +12,7 @@ Q_LOGGING_CATEGORY(lcPlayback, "tavo.playback", QtInfoMsg)
 namespace {
 
 // Errors the library writes as a normal step of its work, each followed by the step that works:
-// the module, and the message as written.
+// the module, and the message as written, where # stands for a number (a time, a delay).
 struct RoutineError {
     const char* module;
     const char* message;
@@ -41,12 +41,39 @@ constexpr RoutineError kRoutineErrors[] = {
     // has a little buffered, the sound fills its share a second before the next picture comes,
     // and the library starts without waiting further, as it should.
     {"main", "buffer deadlock prevented"},
+    // While the card is slow the pair holds both engines until enough is read ahead, and lets
+    // them play on from the pictures that stood. The library finds its input's clock came late,
+    // lengthens its own buffering to match and says so; and the pictures decoded while its
+    // clock was held have no time to be shown at, which it says twice (the decoder, and the
+    // conversion that asked the clock) before it drops them and the next ones show in time.
+    {"main", "ES_OUT_SET_(GROUP_)PCR  is called too late (pts_delay increased to # ms)"},
+    {"main", "Timestamp conversion failed for #: no reference clock"},
+    {"main", "Could not convert timestamp # for FFmpeg"},
 };
+
+// Whether the message is the pattern with a number, perhaps negative, wherever it has a #.
+bool MatchesWithNumbers(const char* message, const char* pattern)
+{
+    for (; *pattern; ++pattern) {
+        if (*pattern != '#') {
+            if (*message++ != *pattern)
+                return false;
+            continue;
+        }
+        if (*message == '-')
+            ++message;
+        if (!std::isdigit(static_cast<unsigned char>(*message)))
+            return false;
+        while (std::isdigit(static_cast<unsigned char>(*message)))
+            ++message;
+    }
+    return *message == '\0';
+}
 
 bool IsRoutine(const std::string& module, const char* message)
 {
     return std::any_of(std::begin(kRoutineErrors), std::end(kRoutineErrors), [&](const RoutineError& routine) {
-        return module == routine.module && std::strcmp(message, routine.message) == 0;
+        return module == routine.module && MatchesWithNumbers(message, routine.message);
     });
 }
 

@@ -114,6 +114,12 @@ TEST(VlcLog, TheLibrarysRoutineErrorsDoNotPass)
         {"the same words from another module", "swscale", "Failed to create %s", "video converter", true},
         {"another thing not made", "main", "Failed to create %s", "video filter", true},
         {"a converter chain that cannot be built", "main", "Failed to adapt decoder format to display", "", true},
+        {"the input's clock late after a hold", "main", "ES_OUT_SET_(GROUP_)PCR  is called too late (pts_delay increased to %s ms)", "1300", false},
+        {"a picture decoded while the clock was held", "main", "Timestamp conversion failed for %s: no reference clock", "25800001", false},
+        {"a time before the clock's start", "main", "Timestamp conversion failed for %s: no reference clock", "-40000", false},
+        {"its conversion for the decoder", "main", "Could not convert timestamp %s for FFmpeg", "0", false},
+        {"a time that is no number", "main", "Timestamp conversion failed for %s: no reference clock", "-", true},
+        {"the routine words followed by more", "main", "Could not convert timestamp %s for FFmpeg", "0 twice", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -121,7 +127,9 @@ TEST(VlcLog, TheLibrarysRoutineErrorsDoNotPass)
     }
     EXPECT_EQ(capture.Messages(), (QStringList {"tavo.playback | swscale: Failed to create video converter",
                                                 "tavo.playback | main: Failed to create video filter",
-                                                "tavo.playback | main: Failed to adapt decoder format to display"}));
+                                                "tavo.playback | main: Failed to adapt decoder format to display",
+                                                "tavo.playback | main: Timestamp conversion failed for -: no reference clock",
+                                                "tavo.playback | main: Could not convert timestamp 0 twice for FFmpeg"}));
 }
 
 // The routine errors are kept for the debug log: off in ordinary use, so nothing reaches the
@@ -135,7 +143,8 @@ TEST(VlcLog, RoutineErrorsGoToTheDebugLogOnly)
     } cases[] = {
         {"ordinary use", nullptr, {}},
         {"the debug log asked for", "tavo.playback.debug=true",
-         {"tavo.playback | prefetch: reading while paused (buggy demux?)", "tavo.playback | imem: Invalid get/release function pointers"}},
+         {"tavo.playback | prefetch: reading while paused (buggy demux?)", "tavo.playback | imem: Invalid get/release function pointers",
+          "tavo.playback | main: Timestamp conversion failed for 25800001: no reference clock"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,6 +153,7 @@ TEST(VlcLog, RoutineErrorsGoToTheDebugLogOnly)
         QtLogCapture capture;
         EXPECT_FALSE(Report(log, LIBVLC_ERROR, "prefetch", "reading while paused (buggy demux?)"));
         EXPECT_FALSE(Report(log, LIBVLC_ERROR, "imem", "Invalid get/release function pointers"));
+        EXPECT_FALSE(Report(log, LIBVLC_ERROR, "main", "Timestamp conversion failed for %d: no reference clock", 25800001));
         EXPECT_EQ(capture.Messages(), c.logged);
     }
     QLoggingCategory::setFilterRules(QString());
