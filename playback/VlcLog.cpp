@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <iterator>
+#include <span>
 
 // Its debug lines, off unless asked for (QT_LOGGING_RULES="tavo.playback.debug=true"), are the
 // debug log: what the library writes in ordinary use goes there, never to the terminal.
@@ -51,6 +52,17 @@ constexpr RoutineError kRoutineErrors[] = {
     {"main", "Could not convert timestamp # for FFmpeg"},
 };
 
+// The errors the library writes for a read or an open of a media that its callbacks failed: the
+// access's own, and the probe of the picture format that found no bytes to look at.
+constexpr RoutineError kCallbackFailures[] = {
+    {"imem_access", "read error"},
+    {"imem_access", "open error"},
+    {"mjpeg", "cannot peek"},
+};
+
+// Whether the last media callback on this thread failed because the program halted the reading.
+thread_local bool t_readingHalted = false;
+
 // Whether the message is the pattern with a number, perhaps negative, wherever it has a #.
 bool MatchesWithNumbers(const char* message, const char* pattern)
 {
@@ -70,11 +82,17 @@ bool MatchesWithNumbers(const char* message, const char* pattern)
     return *message == '\0';
 }
 
+bool IsOneOf(std::span<const RoutineError> errors, const std::string& module, const char* message)
+{
+    return std::any_of(errors.begin(), errors.end(), [&](const RoutineError& error) {
+        return module == error.module && MatchesWithNumbers(message, error.message);
+    });
+}
+
 bool IsRoutine(const std::string& module, const char* message)
 {
-    return std::any_of(std::begin(kRoutineErrors), std::end(kRoutineErrors), [&](const RoutineError& routine) {
-        return module == routine.module && MatchesWithNumbers(message, routine.message);
-    });
+    return IsOneOf(kRoutineErrors, module, message) ||
+           (t_readingHalted && IsOneOf(kCallbackFailures, module, message));
 }
 
 } // namespace
@@ -83,6 +101,11 @@ CVlcLog& CVlcLog::Process()
 {
     static CVlcLog log;
     return log;
+}
+
+void CVlcLog::CallbackFailedForHalt(bool halted)
+{
+    t_readingHalted = halted;
 }
 
 void CVlcLog::Attach(libvlc_instance_t* instance)

@@ -36,6 +36,12 @@ public:
     // From now on the instance's messages come here instead of to stderr.
     void Attach(libvlc_instance_t* instance);
 
+    // Said by a media callback as it returns: whether it fails because the program halted the
+    // media's reading (the recording let go, the program closing). The library then writes a read
+    // or open error, on the same thread, which is no error of the recording's: it goes to the
+    // debug lines. Any other failure's error passes.
+    static void CallbackFailedForHalt(bool halted);
+
     // One message in the library's terms (level LIBVLC_DEBUG..LIBVLC_ERROR, the module that
     // wrote it, its printf format and arguments). True when it went to the program's log.
     bool Report(int level, const char* module, const char* format, va_list args);

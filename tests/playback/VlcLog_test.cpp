@@ -20,6 +20,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <thread>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -132,6 +133,42 @@ TEST(VlcLog, TheLibrarysRoutineErrorsDoNotPass)
                                                 "tavo.playback | main: Could not convert timestamp 0 twice for FFmpeg"}));
 }
 
+// A read or an open the program halted itself (a recording let go) fails the library's call,
+// and the error the library writes for it on that thread is no error of the recording's; the
+// same error of a read that failed, of a halt on another thread, or another error after a halt,
+// passes.
+TEST(VlcLog, ErrorsOfAReadingTheProgramHaltedDoNotPass)
+{
+    enum class Halt { None, ThisThread, OtherThread };
+    struct Row {
+        const char* what;
+        Halt halt;
+        const char* module;
+        const char* message;
+        bool passes;
+    };
+    const Row rows[] = {
+        {"a read the program halted", Halt::ThisThread, "imem_access", "read error", false},
+        {"an open the program halted", Halt::ThisThread, "imem_access", "open error", false},
+        {"a read that failed", Halt::None, "imem_access", "read error", true},
+        {"an open that failed", Halt::None, "imem_access", "open error", true},
+        {"the format's probe of a halted read", Halt::ThisThread, "mjpeg", "cannot peek", false},
+        {"the format's probe of a failed read", Halt::None, "mjpeg", "cannot peek", true},
+        {"a read halted on another thread", Halt::OtherThread, "imem_access", "read error", true},
+        {"another error after a halted read", Halt::ThisThread, "main", "decoder failed", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CVlcLog log;
+        QtLogCapture capture;
+        std::thread([&] { CVlcLog::CallbackFailedForHalt(row.halt == Halt::OtherThread); }).join();
+        CVlcLog::CallbackFailedForHalt(row.halt == Halt::ThisThread);
+        EXPECT_EQ(Report(log, LIBVLC_ERROR, row.module, "%s", row.message), row.passes);
+        EXPECT_EQ(capture.Messages().size(), row.passes ? 1 : 0) << capture.Messages().join('\n').toStdString();
+    }
+    CVlcLog::CallbackFailedForHalt(false);
+}
+
 // The routine errors are kept for the debug log: off in ordinary use, so nothing reaches the
 // terminal, and there as debug lines when it is asked for.
 TEST(VlcLog, RoutineErrorsGoToTheDebugLogOnly)
@@ -144,7 +181,8 @@ TEST(VlcLog, RoutineErrorsGoToTheDebugLogOnly)
         {"ordinary use", nullptr, {}},
         {"the debug log asked for", "tavo.playback.debug=true",
          {"tavo.playback | prefetch: reading while paused (buggy demux?)", "tavo.playback | imem: Invalid get/release function pointers",
-          "tavo.playback | main: Timestamp conversion failed for 25800001: no reference clock"}},
+          "tavo.playback | main: Timestamp conversion failed for 25800001: no reference clock",
+          "tavo.playback | imem_access: read error"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,6 +192,9 @@ TEST(VlcLog, RoutineErrorsGoToTheDebugLogOnly)
         EXPECT_FALSE(Report(log, LIBVLC_ERROR, "prefetch", "reading while paused (buggy demux?)"));
         EXPECT_FALSE(Report(log, LIBVLC_ERROR, "imem", "Invalid get/release function pointers"));
         EXPECT_FALSE(Report(log, LIBVLC_ERROR, "main", "Timestamp conversion failed for %d: no reference clock", 25800001));
+        CVlcLog::CallbackFailedForHalt(true);
+        EXPECT_FALSE(Report(log, LIBVLC_ERROR, "imem_access", "read error"));
+        CVlcLog::CallbackFailedForHalt(false);
         EXPECT_EQ(capture.Messages(), c.logged);
     }
     QLoggingCategory::setFilterRules(QString());
