@@ -16,8 +16,10 @@
 #             --play-seconds (it moves on to the next pair at the end of each)
 #  play_card  the same through slow_card_fs (every request answered in 2 ms, then its bytes at
 #             25 MB/s)
-#  play_slow_card  the same on a card of 3 MB/s, which now and then reads less far ahead than
+#  play_slow_card  the same on a card of 1.5 MB/s, which now and then reads less far ahead than
 #             the pair wants, so that it holds both engines until the card catches up
+#  page_card  the first pair through slow_card_fs at 25 MB/s, 10 s in 10 PageDowns 300 ms apart
+#             (recordings let go while they are read), then 10 s left alone
 #  step       the first pair of the local card, paused 4 s in with Space, then stepped --steps
 #             times forward (Right, 3 s each) and as many back (Left), 300 ms apart
 # Prints, a run and model a block, how many lines went to stderr and stdout, and each line told
@@ -34,7 +36,7 @@ models=K240,K260
 play_seconds=120
 steps=8
 debug_log=no
-runs=start,map,play,play_card,play_slow_card,step
+runs=start,map,play,play_card,play_slow_card,page_card,step
 only=$runs
 . "$(dirname "$0")/real_card_lib.sh"
 while [ $# -gt 0 ]; do
@@ -110,7 +112,17 @@ run_play_card() { # [the card's MB a second]
   play_pair "$mnt/DCIM"
   play_for "$play_seconds"
 }
-run_play_slow_card() { run_play_card 3; }
+run_play_slow_card() { run_play_card 1.5; }
+run_page_card() {
+  card_mb_per_s=25
+  mount_card 2000 "$card"
+  play_pair "$mnt/DCIM"
+  sleep 10
+  focus_window
+  xdotool key --delay 300 --repeat 10 Next
+  sleep 10
+  end_run
+}
 run_step() {
   play_pair "$card/DCIM"
   sleep 4
@@ -126,7 +138,7 @@ run_step() {
 }
 
 for model in ${models//,/ }; do
-  card=$(sample_card "$model" 3)
+  card=$(sample_card "$model" 12)
   for run in ${only//,/ }; do
     "run_$run" || true
   done
