@@ -50,14 +50,17 @@ constexpr RoutineError kRoutineErrors[] = {
     {"main", "ES_OUT_SET_(GROUP_)PCR  is called too late (pts_delay increased to # ms)"},
     {"main", "Timestamp conversion failed for #: no reference clock"},
     {"main", "Could not convert timestamp # for FFmpeg"},
+    // A media that gives too few bytes to tell its format (let go as it opened, or empty) is
+    // offered to every format's probe, and the probe of motion JPEG, a format no recorder writes,
+    // says it could not look: whatever made the bytes short is told on its own (a failed read
+    // passes, a recording that cannot be played says so in its view).
+    {"mjpeg", "cannot peek"},
 };
 
-// The errors the library writes for a read or an open of a media that its callbacks failed: the
-// access's own, and the probe of the picture format that found no bytes to look at.
+// The errors the library writes for a read or an open of a media that its callbacks failed.
 constexpr RoutineError kCallbackFailures[] = {
     {"imem_access", "read error"},
     {"imem_access", "open error"},
-    {"mjpeg", "cannot peek"},
 };
 
 // Whether the last media callback on this thread failed because the program halted the reading.

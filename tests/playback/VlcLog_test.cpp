@@ -119,6 +119,8 @@ TEST(VlcLog, TheLibrarysRoutineErrorsDoNotPass)
         {"a picture decoded while the clock was held", "main", "Timestamp conversion failed for %s: no reference clock", "25800001", false},
         {"a time before the clock's start", "main", "Timestamp conversion failed for %s: no reference clock", "-40000", false},
         {"its conversion for the decoder", "main", "Could not convert timestamp %s for FFmpeg", "0", false},
+        {"a format's probe of a media of too few bytes", "mjpeg", "cannot %s", "peek", false},
+        {"another module that cannot look", "mp4", "cannot %s", "peek", true},
         {"a time that is no number", "main", "Timestamp conversion failed for %s: no reference clock", "-", true},
         {"the routine words followed by more", "main", "Could not convert timestamp %s for FFmpeg", "0 twice", true},
     };
@@ -129,6 +131,7 @@ TEST(VlcLog, TheLibrarysRoutineErrorsDoNotPass)
     EXPECT_EQ(capture.Messages(), (QStringList {"tavo.playback | swscale: Failed to create video converter",
                                                 "tavo.playback | main: Failed to create video filter",
                                                 "tavo.playback | main: Failed to adapt decoder format to display",
+                                                "tavo.playback | mp4: cannot peek",
                                                 "tavo.playback | main: Timestamp conversion failed for -: no reference clock",
                                                 "tavo.playback | main: Could not convert timestamp 0 twice for FFmpeg"}));
 }
@@ -152,8 +155,6 @@ TEST(VlcLog, ErrorsOfAReadingTheProgramHaltedDoNotPass)
         {"an open the program halted", Halt::ThisThread, "imem_access", "open error", false},
         {"a read that failed", Halt::None, "imem_access", "read error", true},
         {"an open that failed", Halt::None, "imem_access", "open error", true},
-        {"the format's probe of a halted read", Halt::ThisThread, "mjpeg", "cannot peek", false},
-        {"the format's probe of a failed read", Halt::None, "mjpeg", "cannot peek", true},
         {"a read halted on another thread", Halt::OtherThread, "imem_access", "read error", true},
         {"another error after a halted read", Halt::ThisThread, "main", "decoder failed", true},
     };
