@@ -18,7 +18,7 @@
 #             25 MB/s)
 #  play_slow_card  the same on a card of 1.5 MB/s, which now and then reads less far ahead than
 #             the pair wants, so that it holds both engines until the card catches up
-#  page_card  the first pair through slow_card_fs at 25 MB/s, 10 s in 10 PageDowns 300 ms apart
+#  page_card  the first pair through slow_card_fs at 25 MB/s, 10 s in 10 PageDowns 100 ms apart
 #             (recordings let go while they are read), then 10 s left alone
 #  step       the first pair of the local card, paused 4 s in with Space, then stepped --steps
 #             times forward (Right, 3 s each) and as many back (Left), 300 ms apart
@@ -119,7 +119,7 @@ run_page_card() {
   play_pair "$mnt/DCIM"
   sleep 10
   focus_window
-  xdotool key --delay 300 --repeat 10 Next
+  xdotool key --delay 100 --repeat 10 Next
   sleep 10
   end_run
 }
