@@ -57,10 +57,13 @@ constexpr RoutineError kRoutineErrors[] = {
     {"mjpeg", "cannot peek"},
 };
 
-// The errors the library writes for a read or an open of a media that its callbacks failed.
+// The errors the library writes, on the callback's thread, for a read or an open of a media that
+// its callbacks failed: the access's own, and for an open the input's two that follow it.
 constexpr RoutineError kCallbackFailures[] = {
     {"imem_access", "read error"},
     {"imem_access", "open error"},
+    {"main", "Your input can't be opened"},
+    {"main", "VLC is unable to open the MRL 'imem://'. Check the log for details."},
 };
 
 // Whether the last media callback on this thread failed because the program halted the reading.

@@ -155,6 +155,10 @@ TEST(VlcLog, ErrorsOfAReadingTheProgramHaltedDoNotPass)
         {"an open the program halted", Halt::ThisThread, "imem_access", "open error", false},
         {"a read that failed", Halt::None, "imem_access", "read error", true},
         {"an open that failed", Halt::None, "imem_access", "open error", true},
+        {"the input of an open the program halted", Halt::ThisThread, "main", "Your input can't be opened", false},
+        {"the input of an open that failed", Halt::None, "main", "Your input can't be opened", true},
+        {"the media of an open the program halted", Halt::ThisThread, "main",
+         "VLC is unable to open the MRL 'imem://'. Check the log for details.", false},
         {"a read halted on another thread", Halt::OtherThread, "imem_access", "read error", true},
         {"another error after a halted read", Halt::ThisThread, "main", "decoder failed", true},
     };
