@@ -46,7 +46,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 real_card_start dialog_card_run cmp "${tracer[@]:0:1}"
-tavo_env=QT_LOGGING_RULES=tavo.filedialog.debug=true
+tavo_env+=(QT_LOGGING_RULES=tavo.filedialog.debug=true)
 
 config_size() { case "$model" in K240) echo 428 ;; *) echo 500 ;; esac; }
 

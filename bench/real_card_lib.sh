@@ -15,6 +15,14 @@ real_card_option() { # option value
   esac
 }
 
+# Stops the driver when $only names a run that is none of $runs (comma-separated lists).
+real_card_check_runs() { # driver name
+  local run
+  for run in ${only//,/ }; do
+    case ",$runs," in *",$run,"*) ;; *) echo "$1: no run $run" >&2; exit 2 ;; esac
+  done
+}
+
 real_card_start() { # driver name, tools it needs besides the common ones...
   driver=$1
   shift
@@ -113,16 +121,17 @@ stop_card() { kill -USR1 "$card_pid"; }
 
 # --- the program -------------------------------------------------------------------------
 # Its stderr goes to $stderr_file (appended); the Open dialog starts in the card's DCIM folder,
-# or in $open_folder when a driver names another way to it; tavo_env: more of its environment
-# (NAME=value words: QT_LOGGING_RULES=...).
-stderr_file= open_folder= tavo_env=
+# or in $open_folder when a driver names another way to it. tavo_env: the program's environment
+# besides its folders and display (by default GStreamer plays its sound into nothing; empty: the
+# program chooses its sound output itself, as in ordinary use).
+stderr_file= open_folder= tavo_env=(GST_AUDIOSINK=fakesink)
 start_tavo() { # [command to run it under...]
   rm -rf "$work/home" "$work/config" "$work/runtime"
   mkdir -p "$work/home" "$work/config/Tavo" "$work/runtime"
   chmod 700 "$work/runtime"
   printf '[TAVOX]\r\nmodel=%s\r\nlanguage=english\r\nopenfolder=%s\r\n' "$model" "${open_folder:-$mnt/DCIM}" >"$work/config/Tavo/tavo.ini"
   env -i PATH="$PATH" DISPLAY="$DISPLAY" HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
-    XDG_RUNTIME_DIR="$work/runtime" GST_AUDIOSINK=fakesink $tavo_env "$@" "$tavo" >"$work/stdout" 2>>"${stderr_file:-$out/tavo-stderr.txt}" &
+    XDG_RUNTIME_DIR="$work/runtime" "${tavo_env[@]}" "$@" "$tavo" >"$work/stdout" 2>>"${stderr_file:-$out/tavo-stderr.txt}" &
   if [ $# -gt 0 ]; then
     tracer_pid=$!
     for _ in $(seq 100); do tavo_pid=$(pgrep -P "$tracer_pid" -x tavo || true); [ -n "$tavo_pid" ] && break; sleep 0.05; done

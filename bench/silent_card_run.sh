@@ -181,9 +181,7 @@ done
 for mode in ${stop_modes//,/ }; do
   case "$mode" in reads | folders | all) ;; *) echo "silent_card_run: no stop mode $mode" >&2; exit 2 ;; esac
 done
-for run in ${only//,/ }; do
-  case ",$runs," in *",$run,"*) ;; *) echo "silent_card_run: no run $run" >&2; exit 2 ;; esac
-done
+real_card_check_runs silent_card_run
 real_card_start silent_card_run ffmpeg cmp
 
 # --- the views, recorded -----------------------------------------------------------------

@@ -1,7 +1,17 @@
 #include "playback/VlcFileSource.h"
 
+#include "playback/VlcLog.h"
+
 #include <algorithm>
 #include <limits>
+
+namespace {
+// The reading was halted by the player, not failed.
+bool Halted(CRecordingReadAhead::Outcome outcome)
+{
+    return outcome == CRecordingReadAhead::Outcome::Stopped || outcome == CRecordingReadAhead::Outcome::Interrupted;
+}
+} // namespace
 
 // What one opening of the media reads from; the library uses it from one thread at a time.
 struct CVlcFileSource::Stream {
@@ -100,11 +110,14 @@ int CVlcFileSource::Open(void* source, void** stream, std::uint64_t* size)
 {
     auto* self = static_cast<CVlcFileSource*>(source);
     std::shared_ptr<CRecordingReadAhead> reading = self->Reading();
+    CVlcLog::CallbackFailedForHalt(!reading); // the halted player opens late: nothing to read
     if (!reading)
-        return -1; // the halted player opens late: nothing to read
+        return -1;
     std::uint64_t bytes = 0;
     // A file that is not there, or cannot be opened, the library reports itself.
-    if (reading->WaitOpened(&bytes) != CRecordingReadAhead::Outcome::Done)
+    const CRecordingReadAhead::Outcome opened = reading->WaitOpened(&bytes);
+    CVlcLog::CallbackFailedForHalt(Halted(opened));
+    if (opened != CRecordingReadAhead::Outcome::Done)
         return -1;
     *stream = new Stream {std::move(reading), 0, bytes, self};
     *size = bytes;
@@ -115,6 +128,7 @@ ssize_t CVlcFileSource::Read(void* opened, unsigned char* buffer, size_t length)
 {
     auto* stream = static_cast<Stream*>(opened);
     const CRecordingReadAhead::Result got = stream->reading->Read(stream->offset, buffer, length);
+    CVlcLog::CallbackFailedForHalt(Halted(got.outcome));
     switch (got.outcome) {
     case CRecordingReadAhead::Outcome::Done:
         if (got.count == 0 && length > 0 && stream->offset < stream->size) {

@@ -1,9 +1,10 @@
 #include "playback/VlcLog.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
-#include <cstring>
 #include <iterator>
+#include <span>
 
 // Its debug lines, off unless asked for (QT_LOGGING_RULES="tavo.playback.debug=true"), are the
 // debug log: what the library writes in ordinary use goes there, never to the terminal.
@@ -12,7 +13,7 @@ Q_LOGGING_CATEGORY(lcPlayback, "tavo.playback", QtInfoMsg)
 namespace {
 
 // Errors the library writes as a normal step of its work, each followed by the step that works:
-// the module, and the message as written.
+// the module, and the message as written, where # stands for a number (a time, a delay).
 struct RoutineError {
     const char* module;
     const char* message;
@@ -41,13 +42,63 @@ constexpr RoutineError kRoutineErrors[] = {
     // has a little buffered, the sound fills its share a second before the next picture comes,
     // and the library starts without waiting further, as it should.
     {"main", "buffer deadlock prevented"},
+    // While the card is slow the pair holds both engines until enough is read ahead, and lets
+    // them play on from the pictures that stood. The library finds its input's clock came late,
+    // lengthens its own buffering to match and says so; and the pictures decoded while its
+    // clock was held have no time to be shown at, which it says twice (the decoder, and the
+    // conversion that asked the clock) before it drops them and the next ones show in time.
+    {"main", "ES_OUT_SET_(GROUP_)PCR  is called too late (pts_delay increased to # ms)"},
+    {"main", "Timestamp conversion failed for #: no reference clock"},
+    {"main", "Could not convert timestamp # for FFmpeg"},
+    // A media that gives too few bytes to tell its format (let go as it opened, or empty) is
+    // offered to every format's probe, and the probe of motion JPEG, a format no recorder writes,
+    // says it could not look: whatever made the bytes short is told on its own (a failed read
+    // passes, a recording that cannot be played says so in its view).
+    {"mjpeg", "cannot peek"},
 };
+
+// The errors the library writes, on the callback's thread, for a read or an open of a media that
+// its callbacks failed: the access's own, and for an open the input's two that follow it.
+constexpr RoutineError kCallbackFailures[] = {
+    {"imem_access", "read error"},
+    {"imem_access", "open error"},
+    {"main", "Your input can't be opened"},
+    {"main", "VLC is unable to open the MRL 'imem://'. Check the log for details."},
+};
+
+// Whether the last media callback on this thread failed because the program halted the reading.
+thread_local bool t_readingHalted = false;
+
+// Whether the message is the pattern with a number, perhaps negative, wherever it has a #.
+bool MatchesWithNumbers(const char* message, const char* pattern)
+{
+    for (; *pattern; ++pattern) {
+        if (*pattern != '#') {
+            if (*message++ != *pattern)
+                return false;
+            continue;
+        }
+        if (*message == '-')
+            ++message;
+        if (!std::isdigit(static_cast<unsigned char>(*message)))
+            return false;
+        while (std::isdigit(static_cast<unsigned char>(*message)))
+            ++message;
+    }
+    return *message == '\0';
+}
+
+bool IsOneOf(std::span<const RoutineError> errors, const std::string& module, const char* message)
+{
+    return std::any_of(errors.begin(), errors.end(), [&](const RoutineError& error) {
+        return module == error.module && MatchesWithNumbers(message, error.message);
+    });
+}
 
 bool IsRoutine(const std::string& module, const char* message)
 {
-    return std::any_of(std::begin(kRoutineErrors), std::end(kRoutineErrors), [&](const RoutineError& routine) {
-        return module == routine.module && std::strcmp(message, routine.message) == 0;
-    });
+    return IsOneOf(kRoutineErrors, module, message) ||
+           (t_readingHalted && IsOneOf(kCallbackFailures, module, message));
 }
 
 } // namespace
@@ -56,6 +107,11 @@ CVlcLog& CVlcLog::Process()
 {
     static CVlcLog log;
     return log;
+}
+
+void CVlcLog::CallbackFailedForHalt(bool halted)
+{
+    t_readingHalted = halted;
 }
 
 void CVlcLog::Attach(libvlc_instance_t* instance)

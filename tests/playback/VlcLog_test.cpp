@@ -20,6 +20,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <thread>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -114,6 +115,14 @@ TEST(VlcLog, TheLibrarysRoutineErrorsDoNotPass)
         {"the same words from another module", "swscale", "Failed to create %s", "video converter", true},
         {"another thing not made", "main", "Failed to create %s", "video filter", true},
         {"a converter chain that cannot be built", "main", "Failed to adapt decoder format to display", "", true},
+        {"the input's clock late after a hold", "main", "ES_OUT_SET_(GROUP_)PCR  is called too late (pts_delay increased to %s ms)", "1300", false},
+        {"a picture decoded while the clock was held", "main", "Timestamp conversion failed for %s: no reference clock", "25800001", false},
+        {"a time before the clock's start", "main", "Timestamp conversion failed for %s: no reference clock", "-40000", false},
+        {"its conversion for the decoder", "main", "Could not convert timestamp %s for FFmpeg", "0", false},
+        {"a format's probe of a media of too few bytes", "mjpeg", "cannot %s", "peek", false},
+        {"another module that cannot look", "mp4", "cannot %s", "peek", true},
+        {"a time that is no number", "main", "Timestamp conversion failed for %s: no reference clock", "-", true},
+        {"the routine words followed by more", "main", "Could not convert timestamp %s for FFmpeg", "0 twice", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -121,7 +130,48 @@ TEST(VlcLog, TheLibrarysRoutineErrorsDoNotPass)
     }
     EXPECT_EQ(capture.Messages(), (QStringList {"tavo.playback | swscale: Failed to create video converter",
                                                 "tavo.playback | main: Failed to create video filter",
-                                                "tavo.playback | main: Failed to adapt decoder format to display"}));
+                                                "tavo.playback | main: Failed to adapt decoder format to display",
+                                                "tavo.playback | mp4: cannot peek",
+                                                "tavo.playback | main: Timestamp conversion failed for -: no reference clock",
+                                                "tavo.playback | main: Could not convert timestamp 0 twice for FFmpeg"}));
+}
+
+// A read or an open the program halted itself (a recording let go) fails the library's call,
+// and the error the library writes for it on that thread is no error of the recording's; the
+// same error of a read that failed, of a halt on another thread, or another error after a halt,
+// passes.
+TEST(VlcLog, ErrorsOfAReadingTheProgramHaltedDoNotPass)
+{
+    enum class Halt { None, ThisThread, OtherThread };
+    struct Row {
+        const char* what;
+        Halt halt;
+        const char* module;
+        const char* message;
+        bool passes;
+    };
+    const Row rows[] = {
+        {"a read the program halted", Halt::ThisThread, "imem_access", "read error", false},
+        {"an open the program halted", Halt::ThisThread, "imem_access", "open error", false},
+        {"a read that failed", Halt::None, "imem_access", "read error", true},
+        {"an open that failed", Halt::None, "imem_access", "open error", true},
+        {"the input of an open the program halted", Halt::ThisThread, "main", "Your input can't be opened", false},
+        {"the input of an open that failed", Halt::None, "main", "Your input can't be opened", true},
+        {"the media of an open the program halted", Halt::ThisThread, "main",
+         "VLC is unable to open the MRL 'imem://'. Check the log for details.", false},
+        {"a read halted on another thread", Halt::OtherThread, "imem_access", "read error", true},
+        {"another error after a halted read", Halt::ThisThread, "main", "decoder failed", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CVlcLog log;
+        QtLogCapture capture;
+        std::thread([&] { CVlcLog::CallbackFailedForHalt(row.halt == Halt::OtherThread); }).join();
+        CVlcLog::CallbackFailedForHalt(row.halt == Halt::ThisThread);
+        EXPECT_EQ(Report(log, LIBVLC_ERROR, row.module, "%s", row.message), row.passes);
+        EXPECT_EQ(capture.Messages().size(), row.passes ? 1 : 0) << capture.Messages().join('\n').toStdString();
+    }
+    CVlcLog::CallbackFailedForHalt(false);
 }
 
 // The routine errors are kept for the debug log: off in ordinary use, so nothing reaches the
@@ -135,7 +185,9 @@ TEST(VlcLog, RoutineErrorsGoToTheDebugLogOnly)
     } cases[] = {
         {"ordinary use", nullptr, {}},
         {"the debug log asked for", "tavo.playback.debug=true",
-         {"tavo.playback | prefetch: reading while paused (buggy demux?)", "tavo.playback | imem: Invalid get/release function pointers"}},
+         {"tavo.playback | prefetch: reading while paused (buggy demux?)", "tavo.playback | imem: Invalid get/release function pointers",
+          "tavo.playback | main: Timestamp conversion failed for 25800001: no reference clock",
+          "tavo.playback | imem_access: read error"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,6 +196,10 @@ TEST(VlcLog, RoutineErrorsGoToTheDebugLogOnly)
         QtLogCapture capture;
         EXPECT_FALSE(Report(log, LIBVLC_ERROR, "prefetch", "reading while paused (buggy demux?)"));
         EXPECT_FALSE(Report(log, LIBVLC_ERROR, "imem", "Invalid get/release function pointers"));
+        EXPECT_FALSE(Report(log, LIBVLC_ERROR, "main", "Timestamp conversion failed for %d: no reference clock", 25800001));
+        CVlcLog::CallbackFailedForHalt(true);
+        EXPECT_FALSE(Report(log, LIBVLC_ERROR, "imem_access", "read error"));
+        CVlcLog::CallbackFailedForHalt(false);
         EXPECT_EQ(capture.Messages(), c.logged);
     }
     QLoggingCategory::setFilterRules(QString());
