@@ -90,11 +90,33 @@ GstFlowReturn CAppSinkRenderer::Take(GstSample* sample)
     return GST_FLOW_OK;
 }
 
+void CAppSinkRenderer::ShowFrom(GstClockTime streamTime)
+{
+    const std::lock_guard lock(m_presentMutex);
+    m_showFrom = streamTime;
+}
+
+void CAppSinkRenderer::ShowEveryPicture()
+{
+    GstClockTime from = m_showFrom.load();
+    while (from != kShowNothing && !m_showFrom.compare_exchange_weak(from, 0)) {
+    }
+}
+
+void CAppSinkRenderer::ShowNothing()
+{
+    // A picture on its way to the panel gets there before this returns, or not at all.
+    const std::lock_guard lock(m_presentMutex);
+    m_showFrom = kShowNothing;
+}
+
 bool CAppSinkRenderer::Withheld(GstSample* sample)
 {
     GstClockTime from = m_showFrom.load();
     if (from == 0)
         return false;
+    if (from == kShowNothing)
+        return true;
     const GstSegment* segment = gst_sample_get_segment(sample);
     const GstBuffer* buffer = gst_sample_get_buffer(sample);
     if (segment && buffer && segment->format == GST_FORMAT_TIME && GST_BUFFER_PTS_IS_VALID(buffer)) {
@@ -152,6 +174,13 @@ void CAppSinkRenderer::Show(GstSample* sample)
         frame = Convert(gst_sample_get_caps(sample), buffer, m_streamConverter);
     m_prepared = CVideoFrameSink::Frame();
     if (!frame.isNull())
+        Present(std::move(frame));
+}
+
+void CAppSinkRenderer::Present(CVideoFrameSink::Frame frame)
+{
+    const std::lock_guard lock(m_presentMutex);
+    if (m_showFrom.load() != kShowNothing)
         m_frameSink->Present(std::move(frame));
 }
 

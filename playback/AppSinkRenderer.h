@@ -53,17 +53,29 @@ public:
     ShownPicture LastShown();
     // Pictures that end before streamTime (in the recording) are not shown, until the first
     // that does not: a recording opened to be shown from there prerolls at its start first, and
-    // that picture must not flash up. 0 shows every picture. Any thread.
-    void ShowFrom(GstClockTime streamTime) { m_showFrom = streamTime; }
+    // that picture must not flash up. 0 shows every picture. For the next recording, whose
+    // pictures are shown again after ShowNothing. Any thread.
+    void ShowFrom(GstClockTime streamTime);
+    // A jump shows the picture it lands on: every picture is shown from here on, unless the
+    // recording was let go meanwhile. Any thread.
+    void ShowEveryPicture();
+    // The recording is let go: none of its pictures reaches the panel any more, not even what
+    // its pipeline still shows on its way out (the picture in flight when it stops prerolls),
+    // which would stand in the view where the next recording's first picture is awaited.
+    // Until ShowFrom. Once it returns, nothing more is presented. Any thread.
+    void ShowNothing();
 
 private:
     static GstFlowReturn OnPreroll(GstAppSink* sink, gpointer self);
     static GstFlowReturn OnSample(GstAppSink* sink, gpointer self);
     static GstPadProbeReturn OnQueued(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     GstFlowReturn Take(GstSample* sample); // streaming thread, takes the reference
-    // Whether the picture ends before the position the recording is shown from.
+    // Whether the picture ends before the position the recording is shown from, or the
+    // recording was let go.
     bool Withheld(GstSample* sample);
     void Show(GstSample* sample);
+    // Hands the picture to the panel unless the recording was let go.
+    void Present(CVideoFrameSink::Frame frame);
     // The picture converted for the panel as it is placed now; null when it has no room.
     // With a pool, the picture's memory comes from it when the panel no longer needs it.
     CVideoFrameSink::Frame Convert(GstCaps* caps, GstBuffer* buffer, CFrameConverter& converter,
@@ -77,7 +89,10 @@ private:
     std::mutex m_mutex; // guards m_lastSample and m_shownCount only
     GstSample* m_lastSample = nullptr;
     std::uint64_t m_shownCount = 0;
+    // Where the pictures shown start (0: every picture), or kShowNothing.
+    static constexpr GstClockTime kShowNothing = GST_CLOCK_TIME_NONE;
     std::atomic<GstClockTime> m_showFrom {0};
+    std::mutex m_presentMutex; // a picture's presentation against ShowNothing
     GstPad* m_queueOutput = nullptr;
     gulong m_probe = 0;
     // Streaming thread only: the picture converted on its way to the sink.

@@ -30,16 +30,14 @@ GstElement* MakeElement(const char* factory)
     return gst_element_factory_make(factory, nullptr);
 }
 
-CAppSinkRenderer::ShownPicture LastShown(CVideoRenderer* renderer)
+CAppSinkRenderer* Renderer(CVideoRenderer* renderer)
 {
-    return renderer ? static_cast<CAppSinkRenderer*>(renderer)->LastShown() : CAppSinkRenderer::ShownPicture();
+    return static_cast<CAppSinkRenderer*>(renderer);
 }
 
-// No picture that ends before from (100-ns units in the recording) is shown until one that does not.
-void ShowFrom(CVideoRenderer* renderer, REFERENCE_TIME from)
+CAppSinkRenderer::ShownPicture LastShown(CVideoRenderer* renderer)
 {
-    if (renderer)
-        static_cast<CAppSinkRenderer*>(renderer)->ShowFrom(GstClockTime(from) * 100);
+    return renderer ? Renderer(renderer)->LastShown() : CAppSinkRenderer::ShownPicture();
 }
 
 } // namespace
@@ -126,7 +124,7 @@ HRESULT CDirectShowPlayer::BuildGraph(bool)
         return hr;
 
     // The parsers and converters between the splitter, the decoders and the renderers.
-    auto* renderer = static_cast<CAppSinkRenderer*>(m_renderer);
+    auto* renderer = Renderer(m_renderer);
     CAvcDecoderFilter* pictures = m_avcDecoder.get();
     renderer->SetPictureListener([pictures](GstSample* sample) { pictures->PictureShown(sample); });
     m_videoBranch->Complete({MakeElement("queue"), MakeElement("h264parse"), m_videoDecoder, renderer->Element()});
@@ -263,8 +261,12 @@ HRESULT CDirectShowPlayer::RenderSourcePins(REFERENCE_TIME from)
         m_streamError = false;
     }
     // The pipeline prerolls at the recording's start before it can move; a recording opened
-    // further on shows nothing until its picture there.
-    ShowFrom(m_renderer, from);
+    // further on shows nothing until its picture there. One let go meanwhile shows nothing.
+    if (m_renderer) {
+        const std::lock_guard lock(m_readsMutex);
+        if (!m_picturesLetGo)
+            Renderer(m_renderer)->ShowFrom(GstClockTime(from) * 100);
+    }
     if (gst_element_set_state(m_graph, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
         return VFW_E_CANNOT_RENDER;
     {
@@ -425,10 +427,19 @@ void CDirectShowPlayer::AbandonReads()
         CReadAheadSource::AbandonReads(m_source);
 }
 
+void CDirectShowPlayer::LetPicturesGo()
+{
+    const std::lock_guard lock(m_readsMutex);
+    m_picturesLetGo = true;
+    if (m_renderer)
+        Renderer(m_renderer)->ShowNothing();
+}
+
 void CDirectShowPlayer::ReadAgain()
 {
     const std::lock_guard lock(m_readsMutex);
     m_readsAbandoned = false;
+    m_picturesLetGo = false;
 }
 
 void CDirectShowPlayer::DisconnectDownstream()
@@ -562,7 +573,8 @@ HRESULT CDirectShowPlayer::SetPosition(REFERENCE_TIME position)
     if (!m_mediaControl || !m_mediaSeeking)
         return E_UNEXPECTED;
     // A jump shows the picture it lands on, wherever the recording was opened to be shown from.
-    ShowFrom(m_renderer, 0);
+    if (m_renderer)
+        Renderer(m_renderer)->ShowEveryPicture();
     const HRESULT hr = Seek(m_rate, position);
     if (FAILED(hr))
         return hr;
@@ -723,7 +735,7 @@ HRESULT CDirectShowPlayer::GetCurrentImage(QImage* bitmap)
 void CDirectShowPlayer::GetVideoStatistics(std::uint64_t* rendered, std::uint64_t* dropped) const
 {
     if (m_renderer)
-        static_cast<CAppSinkRenderer*>(m_renderer)->GetStatistics(rendered, dropped);
+        Renderer(m_renderer)->GetStatistics(rendered, dropped);
     else {
         if (rendered)
             *rendered = 0;

@@ -79,6 +79,11 @@ public:
     // even from a card that stopped answering; meant for a recording about to be let go. Any
     // thread.
     void AbandonReads();
+    // Nothing more of the recording open, opening or jumping now reaches the view, nor of any
+    // recording opened until ReadAgain: what its pipeline still shows as it stops (the picture
+    // in flight) is of a recording let go. The view keeps the picture it shows. Any thread.
+    void LetPicturesGo();
+    // The next recording opened is read, and shown, again.
     void ReadAgain();
 
     HRESULT Play();
@@ -176,8 +181,9 @@ private:
     bool m_endPosted = false; // the end message went out for the open recording
     std::atomic<long> m_openSerial {0}; // tells completions of one opened recording from another's
 
-    std::mutex m_readsMutex; // guards m_source against AbandonReads, and the flag below
+    std::mutex m_readsMutex; // guards m_source against AbandonReads, and the flags below
     bool m_readsAbandoned = false;
+    bool m_picturesLetGo = false;
 
     std::mutex m_openMutex; // guards the discovery flags below while a recording opens
     std::condition_variable m_openChanged;

@@ -40,6 +40,9 @@ bool CDirectShowMediaPlayer::OpenFrom(const QString& path, bool withAudio, std::
 {
     if (!m_hasGraph)
         return false; // without a graph nothing opens
+    // The view keeps the picture it shows until this recording's first: none of the one let go
+    // comes after it, wherever that one stood when it stops.
+    m_player.LetPicturesGo();
     Opening request;
     request.path = path;
     request.from = std::max<std::int64_t>(0, fromMs);
@@ -190,6 +193,7 @@ void CDirectShowMediaPlayer::ApplyAskedSettings(const Opening& asked)
 
 void CDirectShowMediaPlayer::Close()
 {
+    m_player.LetPicturesGo();
     m_readable = false;
     m_next.reset();
     if (m_opening) {

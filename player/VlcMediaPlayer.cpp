@@ -5,6 +5,8 @@
 
 #include "platform/WindowMessages.h"
 
+#include <algorithm>
+
 CVlcMediaPlayer::CVlcMediaPlayer(CVideoPanel* view, QObject* parent)
     : CMediaPlayer(parent), m_view(view)
 {
@@ -141,7 +143,9 @@ bool CVlcMediaPlayer::StartFinishingTheEnd()
     m_finishing = EndFinish {shown, length, {}};
     m_finishing->since.start();
     m_player.Engine()->NextFrame(); // the last picture, which the pause held back
-    m_endFinished.start(int(length - shown));
+    // The time of the pictures shown runs with the wall clock: on a busy machine, whose
+    // pictures come late, it may be at the length already, and the end is told at once.
+    m_endFinished.start(int(std::max<std::int64_t>(0, length - shown)));
     return true;
 }
 

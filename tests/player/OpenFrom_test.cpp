@@ -49,14 +49,13 @@ private:
 struct Family {
     const char* name;
     const char* extension;
-    std::function<QString()> recording; // 12 s, 30 pictures a second
     std::function<std::unique_ptr<CMediaPlayer>(CVideoPanel*)> makePlayer;
 };
 
 const Family kFamilies[] = {
-    {"older", "avi", &clips::LongAviWithAudio,
+    {"older", "avi",
      [](CVideoPanel* panel) -> std::unique_ptr<CMediaPlayer> { return std::make_unique<CDirectShowMediaPlayer>(panel, true); }},
-    {"newer", "mp4", &clips::LongMp4WithAudio,
+    {"newer", "mp4",
      [](CVideoPanel* panel) -> std::unique_ptr<CMediaPlayer> { return std::make_unique<CVlcMediaPlayer>(panel); }},
 };
 
@@ -69,39 +68,49 @@ protected:
     }
     void SetUp() override
     {
-        ASSERT_FALSE(GetParam().recording().isEmpty()) << "ffmpeg could not make the clips";
+        recording = clips::Counted(GetParam().extension); // 30 pictures a second, each numbered
+        ASSERT_FALSE(recording.isEmpty()) << "ffmpeg could not make the clip";
         panel.resize(320, 240);
         panel.show();
     }
 
+    // Every picture shown is the one at fromSeconds or later (the accurate jump may land a
+    // picture or two short).
+    static void ExpectNoneBefore(PicturesShown& shown, int fromSeconds)
+    {
+        const std::vector<QImage> pictures = shown.Pictures();
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            const std::optional<int> number = clips::CountedPictureNumber(pictures[i]);
+            ASSERT_TRUE(number.has_value());
+            EXPECT_GE(*number, fromSeconds * 30 - 2) << "picture " << i << " shown is from before the position";
+        }
+    }
+
+    QString recording;
     CVideoPanel panel;
 };
 
 // The pair's players are asked to play as soon as the recordings are handed over, as the window
-// does; the recording's first picture is what an open from its start shows first.
+// does. Stopped as it starts and opened again where it stood, the player shows nothing before
+// that position from the moment it is asked: neither the recording's start as it opens, nor
+// what the pipeline let go still had on its way to the view as it stopped.
 TEST_P(OpenFrom, NoPictureBeforeThePositionReachesTheView)
 {
-    const Family& family = GetParam();
-    std::unique_ptr<CMediaPlayer> player = family.makePlayer(&panel);
-    QImage first;
+    std::unique_ptr<CMediaPlayer> player = GetParam().makePlayer(&panel);
     {
         PicturesShown shown(panel);
-        ASSERT_TRUE(player->Open(family.recording(), true));
+        ASSERT_TRUE(player->Open(recording, true));
         ASSERT_TRUE(player->Play());
         ASSERT_TRUE(clips::WaitUntil([&] { return shown.Count() > 0; }, kOpenWait));
-        first = shown.Pictures().front();
-        ASSERT_FALSE(first.isNull());
     }
     player->Stop();
 
     // Opened again where it stood, its last picture still on the view.
+    ASSERT_TRUE(player->OpenFrom(recording, true, 6000));
     PicturesShown shown(panel);
-    ASSERT_TRUE(player->OpenFrom(family.recording(), true, 6000));
     ASSERT_TRUE(player->Play());
     ASSERT_TRUE(clips::WaitUntil([&] { return shown.Count() >= 10; }, kOpenWait));
-    const std::vector<QImage> pictures = shown.Pictures();
-    for (std::size_t i = 0; i < pictures.size(); ++i)
-        EXPECT_FALSE(pictures[i] == first) << "picture " << i << " shown is the recording's first";
+    ExpectNoneBefore(shown, 6);
     EXPECT_TRUE(clips::WaitUntil([&] { return player->Position() >= 6000; }, kOpenWait)) << player->Position();
 }
 
@@ -109,22 +118,14 @@ TEST_P(OpenFrom, NoPictureBeforeThePositionReachesTheView)
 // start: nothing of that start reaches the view meanwhile, whatever it decoded of it.
 TEST_P(OpenFrom, NoEarlierPictureReachesTheViewFromASlowCard)
 {
-    const Family& family = GetParam();
-    const QString recording = clips::Counted(family.extension);
-    ASSERT_FALSE(recording.isEmpty()) << "ffmpeg could not make the clip";
-    std::unique_ptr<CMediaPlayer> player = family.makePlayer(&panel);
+    std::unique_ptr<CMediaPlayer> player = GetParam().makePlayer(&panel);
     const SlowReads slowCard;
     PicturesShown shown(panel);
     ASSERT_TRUE(player->OpenFrom(recording, true, 20000));
     ASSERT_TRUE(player->Play());
     ASSERT_TRUE(clips::WaitUntil([&] { return shown.Count() >= 10; }, kOpenWait));
     player->Stop();
-    const std::vector<QImage> pictures = shown.Pictures();
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
-        const std::optional<int> number = clips::CountedPictureNumber(pictures[i]);
-        ASSERT_TRUE(number.has_value());
-        EXPECT_GE(*number, 20 * 30 - 2) << "picture " << i << " shown is from before the position";
-    }
+    ExpectNoneBefore(shown, 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFamilies, OpenFrom, ::testing::ValuesIn(kFamilies),

@@ -16,10 +16,10 @@
 // own, since the engines hand their pictures over on theirs.
 class PicturesShown {
 public:
+    // Counts from the pictures presented so far, whenever its thread gets to run.
     explicit PicturesShown(const CVideoPanel& panel) : m_sink(panel.FrameSink())
     {
-        m_watch = std::thread([this] {
-            std::uint64_t seen = m_sink->Stats().presented;
+        m_watch = std::thread([this, seen = m_sink->Stats().presented]() mutable {
             while (!m_done) {
                 if (const std::uint64_t presented = m_sink->Stats().presented; presented != seen) {
                     seen = presented;
