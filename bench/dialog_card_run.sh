@@ -7,8 +7,9 @@
 # from /proc every 10 ms, from the click that opens the dialog until it is closed.
 #
 #   bench/dialog_card_run.sh [--models K240,K260] [--cases slow-20ms-1s,...,held-2ms-1s] [--strace]
-#                            [--build build/release] [--out /tmp/dialog_card_run] [--display :N]
+#                            [--tavo PATH] [--build build/release] [--out /tmp/dialog_card_run] [--display :N]
 #
+# --tavo: another build of the program (to compare with), the build's own by default.
 # --strace runs the program under strace -f -T -tt -e trace=%file,%desc (into --out), to see
 # which calls of a dialog's folder check cost the card's requests (its timings are strace's).
 #
@@ -36,16 +37,19 @@ display=
 models=K240,K260
 cases=slow-20ms-1s,slow-20ms-3600s,slow-50ms-1s,slow-50ms-3600s,held-2ms-3600s,held-2ms-1s
 tracer=()
+other_tavo=
 . "$(dirname "$0")/real_card_lib.sh"
 while [ $# -gt 0 ]; do
   case "$1" in
     --models) models=$2; shift 2 ;;
     --cases) cases=$2; shift 2 ;;
     --strace) tracer=(strace -f -T -tt -e trace=%file,%desc); shift ;;
+    --tavo) other_tavo=$(realpath "$2"); shift 2 ;;
     *) real_card_option "$1" "${2:-}" && shift 2 || { sed -n '/^set -euo/q; 2,$p' "$0" >&2; exit 2; } ;;
   esac
 done
 real_card_start dialog_card_run cmp "${tracer[@]:0:1}"
+if [ -n "$other_tavo" ]; then tavo=$other_tavo; fi
 tavo_env+=(QT_LOGGING_RULES=tavo.filedialog.debug=true)
 
 config_size() { case "$model" in K240) echo 428 ;; *) echo 500 ;; esac; }

@@ -275,13 +275,19 @@ close_ms() { # seconds to wait
 }
 
 # The UI thread's longest stay out of its event loop's wait (poll), in ms, sampled every 10 ms
-# until the file $1 exists.
+# until the file $1 exists. A wait on a card call within its limit handles the window's other
+# events in turns (CardTimeLimits::kWindowTurn): a thread found in such a wait (futex) that woke
+# since the last sample is taken for one in its event loop; one that stayed asleep is held.
 ui_stall_ms() {
-  local longest=0 since= now call
+  local longest=0 since= now call switches woke last_switches=
   while [ ! -e "$1" ] && kill -0 "$tavo_pid" 2>/dev/null; do
     call=$(cut -d' ' -f1 "/proc/$tavo_pid/task/$tavo_pid/syscall" 2>/dev/null || echo 7)
+    switches=$(awk '/ctxt_switches/ { n += $2 } END { print n + 0 }' "/proc/$tavo_pid/task/$tavo_pid/status" 2>/dev/null || echo 0)
+    woke=no
+    if [ "$call" = 202 ] && [ -n "$last_switches" ] && [ "$switches" != "$last_switches" ]; then woke=yes; fi
+    last_switches=$switches
     now=$(now_ms)
-    if [ "$call" = 7 ] || [ "$call" = 271 ]; then # poll, ppoll
+    if [ "$call" = 7 ] || [ "$call" = 271 ] || [ "$woke" = yes ]; then # poll, ppoll, a wait that turns
       since=
     elif [ -z "$since" ]; then
       since=$now

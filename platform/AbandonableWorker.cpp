@@ -138,15 +138,18 @@ bool CAbandonableWorker::Finish(std::optional<Deadline> deadline, WhileWaiting w
     std::unique_lock lock(shared.mutex);
     const auto answered = [&shared] { return shared.done || shared.abandoned; };
     if (whileWaiting == WhileWaiting::WindowsAnswer && OnApplicationThread()) {
-        // The windows paint and answer the desktop's pings in turns; the user's input waits for
-        // the call's end, so that nothing the user does starts meanwhile.
+        // A call the card answers soon is waited for still, the window's events behind it as
+        // behind any short call. One the card holds longer lets the windows paint and answer the
+        // desktop's pings in turns; the user's input waits for the call's end, so that nothing
+        // the user does starts meanwhile.
+        Deadline turn = std::chrono::steady_clock::now() + CardTimeLimits::kWindowStill;
         while (!answered() && (!deadline || std::chrono::steady_clock::now() < *deadline)) {
-            const Deadline turn = std::chrono::steady_clock::now() + CardTimeLimits::kWindowTurn;
             if (shared.changed.wait_until(lock, deadline ? std::min(turn, *deadline) : turn, answered))
                 break;
             lock.unlock();
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             lock.lock();
+            turn = std::chrono::steady_clock::now() + CardTimeLimits::kWindowTurn;
         }
         if (!answered())
             shared.abandoned = true;

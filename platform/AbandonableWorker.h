@@ -70,10 +70,11 @@ public:
 
     // Runs call on a worker of its own within the time limit: true when it returned in time.
     // What it writes must be its own (see above); read it only after a true result. On the
-    // application's thread, its windows keep painting and answering the desktop meanwhile
-    // (events other than the user's input are handled every CardTimeLimits::kWindowTurn), so
-    // a card that holds the call for seconds never makes the window stop answering: a caller
-    // that waits there must be ready for other events (a timer, a queued signal) to run.
+    // application's thread, a call held past CardTimeLimits::kWindowStill lets its windows
+    // paint and answer the desktop meanwhile (events other than the user's input are handled
+    // every kWindowTurn), so a card that holds the call for seconds never makes the window stop
+    // answering: a caller that waits there must be ready for other events (a timer, a queued
+    // signal) to run.
     static bool RunWithin(std::chrono::milliseconds within, Call call, CardQuestion question);
     // Runs each call on a worker of its own, all at the same time, and waits until all have
     // returned or `within` has passed (one limit for all, so several held calls cost no more

@@ -31,8 +31,10 @@ inline constexpr milliseconds kHeldBySilentCard {2000};
 inline constexpr milliseconds kFolderCheck {300};
 
 // The application's thread, waiting for a card call on a worker of its own (a folder check, a
-// window's look at or save of a card's file), lets its windows paint and answer the desktop's
-// pings this often.
+// window's look at or save of a card's file), waits still for kWindowStill, as for any short
+// call, and from then on lets its windows paint and answer the desktop's pings every kWindowTurn:
+// a card that holds the call never keeps the window from answering longer than that.
+inline constexpr milliseconds kWindowStill {200};
 inline constexpr milliseconds kWindowTurn {10};
 
 // Device Time writing timeset.cfg to the card.

@@ -172,19 +172,25 @@ TEST_F(DeviceTimeDialog, SaveDialogProposesTimesetCfg)
     const QString target = dir.filePath("timeset.cfg");
     QString proposedName, suffix;
     QStringList filters;
-    QTimer::singleShot(0, [&] {
+    // Looked for until it shows: the events of the folder check that comes before it may run
+    // this before the dialog is made.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* files = qobject_cast<QFileDialog*>(w);
             if (!files || !files->isVisible())
                 continue;
+            poll.stop();
             if (auto* name = files->findChild<QLineEdit*>("fileNameEdit"))
                 proposedName = name->text();
             filters = files->nameFilters();
             suffix = files->defaultSuffix();
             files->selectFile(target);
             QMetaObject::invokeMethod(files, "accept");
+            return;
         }
     });
+    poll.start(10);
     // Should the dialog not show as expected, close it rather than wait forever.
     QTimer::singleShot(5000, &dlg, [] {
         if (QWidget* modal = QApplication::activeModalWidget())

@@ -26,12 +26,17 @@ TEST(RunDeviceSettingsDialog, PicksTheTemplateAndReportsACancel)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.model);
         int shownTemplate = 0;
-        QTimer::singleShot(0, [&] {
+        // Looked for until it shows: a slow look at the card before it lets other events run.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
             auto* dialog = qobject_cast<CDeviceSettingsDlgBase*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
+            if (!dialog)
+                return;
+            poll.stop();
             shownTemplate = dialog->Template().id;
             QTest::mouseClick(dialog->GetDlgItem(IDCANCEL), Qt::LeftButton);
         });
+        poll.start(10);
         DeviceSettingsRequest request;
         request.model = c.model;
         request.versionText = QStringLiteral("[Ver 0.8.2.0]");
