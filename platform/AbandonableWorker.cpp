@@ -50,6 +50,7 @@ struct CAbandonableWorker::Shared {
     // The card of the call started last, as the card's state knows the call, and the question
     // to ask it again should the call be let go.
     CCardState::Card card;
+    std::string path;
     CCardState::CallId cardCall = 0;
     Call again;
     std::function<bool()> finishingSave;
@@ -125,6 +126,7 @@ bool CAbandonableWorker::Start(Call call, CardQuestion question)
     shared.failed = false;
     shared.call = std::move(call);
     shared.card = card;
+    shared.path = question.path;
     shared.again = std::move(question.again);
     shared.finishingSave = std::move(question.finishingSave);
     shared.cardCall = CCardState::CallStarted(card);
@@ -161,12 +163,13 @@ bool CAbandonableWorker::Finish(std::optional<Deadline> deadline, WhileWaiting w
         return !shared.abandoned && !shared.failed;
     // Abandoned while the card holds the call: the card's state hears of it.
     const CCardState::Card card = shared.card;
+    const std::string path = shared.path;
     const CCardState::CallId cardCall = shared.cardCall;
     Call again = std::move(shared.again);
     const std::function<bool()> finishingSave = std::move(shared.finishingSave);
     lock.unlock();
     if (finishingSave && finishingSave())
-        CCardState::CallFinishingSave(card, cardCall);
+        CCardState::CallFinishingSave(card, cardCall, path);
     else
         CCardState::CallAbandoned(card, cardCall, std::move(again));
     return false;

@@ -39,6 +39,9 @@ struct HeldCall {
     enum class Wait { Waited, Abandoned, FinishingSave };
     Clock::time_point start;
     Wait wait = Wait::Waited;
+    // For a save let go so: the device holding the folder it saves in, whatever card its path
+    // counted as (a name the cache no longer knew is a card of its own).
+    Device savedOn = 0;
 };
 
 struct CardRecord {
@@ -171,6 +174,13 @@ struct States {
         if (known && (!mount || known->first.size() >= mount->first.size()))
             return known->second.device;
         return mount ? mount->second.device : 0;
+    }
+
+    // The card holding what the cache resolved: its path, or where a name on the way was not
+    // known, the folder resolved that holds that name.
+    Device DeviceHolding(const CachedPath& resolved)
+    {
+        return CardHolding(resolved.known ? resolved.path : Parent(resolved.path));
     }
 
     // The card holding a physical path: a folder standing for a card, else its device.
@@ -361,15 +371,18 @@ void CCardState::CallAbandoned(const Card& card, CallId call, Check check)
     ++all.checksRunning;
 }
 
-void CCardState::CallFinishingSave(const Card& card, CallId call)
+void CCardState::CallFinishingSave(const Card& card, CallId call, const std::string& path)
 {
+    const CachedPath resolved = Resolve(path);
     States& all = All();
     const std::lock_guard lock(all.mutex);
     const auto record = all.cards.find(card.device);
     if (record == all.cards.end())
         return;
-    if (const auto held = record->second.held.find(call); held != record->second.held.end())
+    if (const auto held = record->second.held.find(call); held != record->second.held.end()) {
         held->second.wait = HeldCall::Wait::FinishingSave;
+        held->second.savedOn = all.DeviceHolding(resolved);
+    }
 }
 
 bool CCardState::FinishingSave(const std::string& path)
@@ -378,17 +391,17 @@ bool CCardState::FinishingSave(const std::string& path)
     const CachedPath resolved = Resolve(path);
     States& all = All();
     const std::lock_guard lock(all.mutex);
-    const auto holdsASave = [&all](Device device) {
-        const auto found = all.cards.find(device);
-        return found != all.cards.end() && std::ranges::any_of(found->second.held, [](const auto& held) {
-            return held.second.wait == HeldCall::Wait::FinishingSave;
+    // A path through a name the cache no longer knows is a card of its own, and so may be the
+    // save's, yet a question on it waits first on the folder resolved: the save is why where it
+    // lies on the same device as the save's folder.
+    const Device card = all.CardOf(clean, resolved).device;
+    const Device device = all.DeviceHolding(resolved);
+    return std::ranges::any_of(all.cards, [&](const auto& record) {
+        return std::ranges::any_of(record.second.held, [&](const auto& held) {
+            return held.second.wait == HeldCall::Wait::FinishingSave
+                && (record.first == card || held.second.savedOn == device);
         });
-    };
-    // A name the cache no longer knows (a mount that keeps names a second) is a card of its
-    // own, yet a question on it waits first on the folder resolved: where that folder's card
-    // holds the save, the save is why.
-    return holdsASave(all.CardOf(clean, resolved).device)
-        || (!resolved.known && holdsASave(all.CardHolding(Parent(resolved.path))));
+    });
 }
 
 void CCardState::AddCardFolder(const std::string& folder)

@@ -85,10 +85,11 @@ public:
     // The call was let go as a save whose rename the card had begun: nothing can call it back,
     // and only the card's answer ends it. It tells nothing of whether the card answers (the card
     // holds the rename, which a card finishing its writes may, and answers what is asked now, or
-    // not, by its own answers): it neither silences the card nor counts in HeldFor.
-    static void CallFinishingSave(const Card& card, CallId call);
-    // Whether the card that holds path still holds a save let go so (the reason, where a
-    // question on it does not answer, to tell the user).
+    // not, by its own answers): it neither silences the card nor counts in HeldFor. path: what
+    // the save asked, whose folder's device also tells the paths on that card.
+    static void CallFinishingSave(const Card& card, CallId call, const std::string& path);
+    // Whether the card that holds path, or the device of the folder it lies in, still holds a
+    // save let go so (the reason, where a question on it does not answer, to tell the user).
     static bool FinishingSave(const std::string& path);
 
     // A folder that counts as a card of its own, whatever device holds it: tests make a folder

@@ -235,7 +235,8 @@ TEST(CardOf, ACallThroughANameNotKnownSilencesACardOfItsOwnNotTheDisk)
 
 // A save let go in its rename is the reason a question waits on its card, also for a path
 // through a name the cache no longer knows (a card of its own), which waits first on the folder
-// resolved on that card; never for a path on the disk beside it.
+// resolved on that card, and also when the save's own path was such a name; never for a path on
+// the disk beside it.
 TEST(CardOf, ASaveHeldInItsRenameIsWhyANameNotKnownOnItsCardWaits)
 {
     QTemporaryDir base;
@@ -248,14 +249,19 @@ TEST(CardOf, ASaveHeldInItsRenameIsWhyANameNotKnownOnItsCardWaits)
     ASSERT_TRUE(table.Mount(kCard, top + "/card", "fuse.card")); // may hold links: names need the cache
     const std::string unknown = top + "/card/not-looked-up/DCIM";
     ASSERT_FALSE(CCardState::CardOf(unknown) == kCard) << "the name is known after all";
-    const CCardState::CallId save = CCardState::CallStarted(kCard);
-    CCardState::CallFinishingSave(kCard, save);
-    EXPECT_TRUE(CCardState::FinishingSave(top + "/card/config.bin"));
-    EXPECT_TRUE(CCardState::FinishingSave(unknown));
-    EXPECT_FALSE(CCardState::FinishingSave(top + "/home/b.mp4"));
-    EXPECT_FALSE(CCardState::FinishingSave(top + "/home/not-looked-up/b.mp4"));
-    CCardState::CallReturned(kCard, save);
-    EXPECT_FALSE(CCardState::FinishingSave(unknown));
+    // The save's own path known, and not known (a card of its own: its folder's device tells).
+    for (const std::string& saved : {top + "/card/config.bin", top + "/card/not-looked-up.bin"}) {
+        SCOPED_TRACE(saved);
+        const CCardState::Card card = CCardState::CardOf(saved);
+        const CCardState::CallId save = CCardState::CallStarted(card);
+        CCardState::CallFinishingSave(card, save, saved);
+        EXPECT_TRUE(CCardState::FinishingSave(top + "/card/config.bin"));
+        EXPECT_TRUE(CCardState::FinishingSave(unknown));
+        EXPECT_FALSE(CCardState::FinishingSave(top + "/home/b.mp4"));
+        EXPECT_FALSE(CCardState::FinishingSave(top + "/home/not-looked-up/b.mp4"));
+        CCardState::CallReturned(card, save);
+        EXPECT_FALSE(CCardState::FinishingSave(unknown));
+    }
 }
 
 // The errno that the system's refusal of the walk from the cache sets.
