@@ -236,7 +236,7 @@ std::optional<CRecordingReadAhead::Request> CRecordingReadAhead::ReadAheadReques
     const std::uint64_t from = RunEnd(m_wanted);
     if (from >= m_size || from - m_wanted >= target || InFailed(m_failed, from) || InFailed(m_failedAhead, from))
         return std::nullopt;
-    const std::size_t length = from - m_wanted < marks.low ? kSmallRequest : kBlockSize;
+    const std::size_t length = from - m_wanted < kBlockSize ? kSmallRequest : kBlockSize;
     std::uint64_t end = std::min<std::uint64_t>(from + length, NextFailed(from));
     if (const auto next = m_blocks.upper_bound(from); next != m_blocks.end())
         end = std::min(end, next->first);

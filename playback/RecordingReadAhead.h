@@ -26,7 +26,7 @@
 //
 // The engine's waiting read is asked of the card first, in a request of its size; blocks are
 // read ahead only past it, small ones while little is read ahead (so that a jump of the engine
-// waits for little), whole blocks from the low mark on. How far ahead grows with what the engine
+// waits for little), whole blocks once a block is. How far ahead grows with what the engine
 // has read: a recording let go a second after it opened has not read seconds ahead.
 //
 // A failed read belongs to its range: a request that fails is asked once more, and a range that
@@ -94,7 +94,7 @@ public:
     // rate (size / length; kAssumedByteRate until the length is known), each at least a few
     // blocks, the whole at most kCap bytes.
     static constexpr std::size_t kBlockSize = 512 * 1024;
-    // A request while less than the low mark is read ahead (as the library's prefetch asks).
+    // A request while less than a block is read ahead (as the library's prefetch asks).
     static constexpr std::size_t kSmallRequest = 128 * 1024;
     static constexpr std::size_t kCap = 8 * 1024 * 1024;
     static constexpr std::uint64_t kAssumedByteRate = 1024 * 1024; // 8 Mb/s, a recorder's 1080p

@@ -224,16 +224,14 @@ struct PaceCase {
 
 // A whole recording read in small pieces: each of the file's bytes read once, and the end of
 // the file as a read of nothing. An engine that reads at its pace gets them in whole blocks
-// once the low mark is read ahead; one that always outruns the card, in small requests, as the
+// once a block is read ahead; one that always outruns the card, in small requests, as the
 // card gives them.
 TEST(RecordingReadAhead, ServesTheFileFromFewLargeRequests)
 {
     constexpr int kBlocks = int((kFileSize + kBlock - 1) / kBlock);
     constexpr int kSmallPerBlock = int(kBlock / CRecordingReadAhead::kSmallRequest);
-    // The low mark, a second at the byte rate assumed before the length is known.
-    constexpr int kLowInSmall = int(CRecordingReadAhead::kAssumedByteRate / CRecordingReadAhead::kSmallRequest);
     const PaceCase cases[] = {
-        {"at its pace", true, kBlocks + kLowInSmall},
+        {"at its pace", true, kBlocks + kSmallPerBlock},
         {"outrunning the card", false, kBlocks * kSmallPerBlock},
     };
     for (const PaceCase& c : cases) {
