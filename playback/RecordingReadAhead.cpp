@@ -505,11 +505,11 @@ void CRecordingReadAhead::Watch(std::stop_token stop)
             lock.lock();
             continue;
         }
-        // The start is over once the engine has had a high mark's worth, or the low mark is
-        // read ahead while answering.
+        // The start is over once the low mark is read ahead while answering, or the engine has
+        // had the ahead mark's worth (a card slower than the recording from its start on).
         if (!m_started && m_wait == CardWait::Answering) {
             const Marks marks = MarksNow();
-            m_started = m_engineBytes >= marks.high || LevelLocked() >= marks.low;
+            m_started = LevelLocked() >= marks.low || m_engineBytes >= marks.ahead;
         }
         const std::uint64_t seen = m_generation;
         const auto changed = [&] { return m_generation != seen; };

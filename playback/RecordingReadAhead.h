@@ -22,12 +22,13 @@
 // At its start a recording waits on the card's calls alone: the engine gathers its header, its
 // index and its first pictures in a few jumps while little can be read ahead, which is no
 // starving. Held then lasts until the low mark is read ahead, no longer. The start is over once
-// the low mark was reached while answering, or the engine had a high mark's worth of bytes.
+// the low mark was reached while answering, or the engine had the ahead mark's worth of bytes
+// (a card slower than the recording from its start on).
 //
 // The engine's waiting read is asked of the card first, in a request of its size; blocks are
-// read ahead only past it, small ones while little is read ahead (so that a jump of the engine
-// waits for little), whole blocks once a block is. How far ahead grows with what the engine
-// has read: a recording let go a second after it opened has not read seconds ahead.
+// read ahead only past it, small ones while less than a block is read ahead (so that a jump of
+// the engine waits for little), whole blocks from there on. How far ahead grows with what the
+// engine has read: a recording let go a second after it opened has not read seconds ahead.
 //
 // A failed read belongs to its range: a request that fails is asked once more, and a range that
 // fails twice is not read ahead into again; the engine's read of it is asked in a request of its

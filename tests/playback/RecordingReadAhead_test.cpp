@@ -366,7 +366,7 @@ TEST(RecordingReadAhead, AnEngineStarvedByASlowCardIsHeld)
     std::uint64_t size = 0;
     ASSERT_EQ(r.readAhead->WaitOpened(&size), Outcome::Done);
     const std::size_t before = r.told.Waits().size();
-    r.ReadOn(0, 8 * kBlock); // faster than the card gives it
+    r.ReadOn(0, 16 * kBlock); // faster than the card gives it, past its start
     ASSERT_TRUE(Eventually([&] { return r.ToldSince(before).size() >= 2; }));
     const std::vector<CardWait> told = r.ToldSince(before);
     EXPECT_EQ(told[0], CardWait::Held);
