@@ -102,10 +102,13 @@ void CRecordingReadAhead::Fill(std::stop_token stop)
         std::vector<unsigned char> bytes;
         std::int64_t got = -1;
         CardAnswer answer = CardAnswer::Failed;
+        Clock::duration took {};
         try {
             bytes.resize(length);
+            const Clock::time_point asked = Clock::now();
             got = m_file->Read(request->start, bytes.data(), length);
             answer = m_file->LastAnswer();
+            took = Clock::now() - asked;
             if (got > 0) {
                 bytes.resize(std::size_t(got));
                 if (m_filter)
@@ -123,6 +126,8 @@ void CRecordingReadAhead::Fill(std::stop_token stop)
         }
         ++m_served.reads;
         m_served.largest = std::max(m_served.largest, length);
+        if (got >= std::int64_t(kSmallRequest))
+            m_cardByteRate = double(got) / std::max(std::chrono::duration<double>(took).count(), 1e-6);
         CallAnswered();
         Answered(*request, got, std::move(bytes));
         Changed();
@@ -236,7 +241,13 @@ std::optional<CRecordingReadAhead::Request> CRecordingReadAhead::ReadAheadReques
     const std::uint64_t from = RunEnd(m_wanted);
     if (from >= m_size || from - m_wanted >= target || InFailed(m_failed, from) || InFailed(m_failedAhead, from))
         return std::nullopt;
-    const std::size_t length = from - m_wanted < kBlockSize ? kSmallRequest : kBlockSize;
+    // Whole blocks once one is read ahead, but no longer than the card reads in half the held
+    // limit: while the level dips under the low mark, a slow card's call for a block (350 ms at
+    // 1.5 MB/s) would be taken for a held one.
+    const auto quick = std::uint64_t(m_cardByteRate * std::chrono::duration<double>(m_limits.held).count() / 2);
+    const std::size_t length = from - m_wanted < kBlockSize
+                                   ? kSmallRequest
+                                   : std::size_t(std::clamp<std::uint64_t>(quick, kSmallRequest, kBlockSize));
     std::uint64_t end = std::min<std::uint64_t>(from + length, NextFailed(from));
     if (const auto next = m_blocks.upper_bound(from); next != m_blocks.end())
         end = std::min(end, next->first);

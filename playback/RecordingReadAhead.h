@@ -27,8 +27,9 @@
 //
 // The engine's waiting read is asked of the card first, in a request of its size; blocks are
 // read ahead only past it, small ones while less than a block is read ahead (so that a jump of
-// the engine waits for little), whole blocks from there on. How far ahead grows with what the
-// engine has read: a recording let go a second after it opened has not read seconds ahead.
+// the engine waits for little), whole blocks from there on, or what a slow card reads in half the
+// held limit. How far ahead grows with what the engine has read: a recording let go a second
+// after it opened has not read seconds ahead.
 //
 // A failed read belongs to its range: a request that fails is asked once more, and a range that
 // fails twice is not read ahead into again; the engine's read of it is asked in a request of its
@@ -227,6 +228,8 @@ private:
     // An engine has waited for bytes since, with what is read ahead under the low mark.
     std::optional<Clock::time_point> m_starvedSince;
     std::uint64_t m_byteRate = kAssumedByteRate;
+    // What the card's last request of a small one's size or more gave, in bytes a second.
+    double m_cardByteRate = 1e12;
     CardWait m_wait = CardWait::Answering; // as told
     Served m_served;
 
