@@ -145,7 +145,7 @@ void CRecordingReadAhead::Answered(const Request& request, std::int64_t got, std
     } else if (got == 0) {
         m_size = request.start; // the file ends here, short of the size it had when it was opened
     } else if (m_failedOnce.erase(request.start) == 0) {
-        m_failedOnce[request.start] = request.end; // asked once more before it counts
+        m_failedOnce.insert(request.start); // asked once more before it counts
     } else {
         (request.forEngine ? m_failed : m_failedAhead)[request.start] = request.end;
     }

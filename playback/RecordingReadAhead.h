@@ -56,6 +56,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -217,9 +218,10 @@ private:
     // to their end.
     std::map<std::uint64_t, std::pair<std::uint64_t, std::uint64_t>> m_engineWaits;
     std::uint64_t m_engineWaitsMade = 0;
-    // Ranges (start, end) whose request failed once, and is asked once more; that failed twice
-    // as a read ahead (not read ahead into again), and as an engine's read (its reads fail).
-    std::map<std::uint64_t, std::uint64_t> m_failedOnce;
+    // Where requests start that failed once, and are asked once more; the ranges (start, end)
+    // that failed twice as a read ahead (not read ahead into again), and as an engine's read
+    // (its reads fail).
+    std::set<std::uint64_t> m_failedOnce;
     std::map<std::uint64_t, std::uint64_t> m_failedAhead;
     std::map<std::uint64_t, std::uint64_t> m_failed;
     bool m_started = false; // the start is over (see above)
@@ -228,7 +230,8 @@ private:
     // An engine has waited for bytes since, with what is read ahead under the low mark.
     std::optional<Clock::time_point> m_starvedSince;
     std::uint64_t m_byteRate = kAssumedByteRate;
-    // What the card's last request of a small one's size or more gave, in bytes a second.
+    // What the card's last request of a small one's size or more gave, in bytes a second (none
+    // yet: as fast as any).
     double m_cardByteRate = 1e12;
     CardWait m_wait = CardWait::Answering; // as told
     Served m_served;
