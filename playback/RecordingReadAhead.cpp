@@ -89,31 +89,30 @@ void CRecordingReadAhead::Fill(std::stop_token stop)
     if (!OpenFile(stop, lock))
         return;
     while (!stop.stop_requested()) {
-        std::optional<std::uint64_t> at;
+        std::optional<Request> request;
         m_changed.wait(lock, stop, [&] {
-            at = NextRead();
-            return at.has_value() || m_fileState != FileState::Open;
+            request = NextRead();
+            return request.has_value() || m_fileState != FileState::Open;
         });
-        if (!at)
-            return; // stopped, or the file failed
-        // Up to a block, short of the file's end and of the next block kept.
-        std::uint64_t end = std::min<std::uint64_t>(*at + kBlockSize, m_size);
-        if (const auto next = m_blocks.upper_bound(*at); next != m_blocks.end())
-            end = std::min(end, next->first);
-        const std::size_t length = std::size_t(end - *at);
+        if (!request)
+            return; // stopped
+        const std::size_t length = std::size_t(request->end - request->start);
         CallAsked();
         lock.unlock();
         std::vector<unsigned char> bytes;
         std::int64_t got = -1;
         CardAnswer answer = CardAnswer::Failed;
+        Clock::duration took {};
         try {
             bytes.resize(length);
-            got = m_file->Read(*at, bytes.data(), length);
+            const Clock::time_point asked = Clock::now();
+            got = m_file->Read(request->start, bytes.data(), length);
             answer = m_file->LastAnswer();
+            took = Clock::now() - asked;
             if (got > 0) {
                 bytes.resize(std::size_t(got));
                 if (m_filter)
-                    m_filter(*at, bytes.data(), bytes.size());
+                    m_filter(request->start, bytes.data(), bytes.size());
             }
         } catch (const std::bad_alloc&) {
             got = -1; // no room for the block: read as a failure, never thrown into an engine
@@ -127,21 +126,28 @@ void CRecordingReadAhead::Fill(std::stop_token stop)
         }
         ++m_served.reads;
         m_served.largest = std::max(m_served.largest, length);
+        if (got >= std::int64_t(kSmallRequest))
+            m_cardByteRate = double(got) / std::max(std::chrono::duration<double>(took).count(), 1e-6);
         CallAnswered();
-        if (got > 0) {
-            m_served.bytes += got;
-            m_kept += bytes.size();
-            m_blocks[*at] = Block {std::move(bytes), ++m_uses};
-            // The engine starves until what is read ahead of it is back over the low mark: a
-            // card that answers each call in time may still give it less than it plays.
-            if (LevelLocked() >= MarksNow().low)
-                m_starvedSince.reset();
-        } else if (got == 0) {
-            m_size = *at; // the file ends here, short of the size it had when it was opened
-        } else {
-            m_fileState = FileState::Failed;
-        }
+        Answered(*request, got, std::move(bytes));
         Changed();
+    }
+}
+
+void CRecordingReadAhead::Answered(const Request& request, std::int64_t got, std::vector<unsigned char> bytes)
+{
+    if (got > 0) {
+        m_failedOnce.erase(request.start);
+        m_served.bytes += got;
+        m_kept += bytes.size();
+        m_blocks[request.start] = Block {std::move(bytes), ++m_uses};
+        LevelMoved();
+    } else if (got == 0) {
+        m_size = request.start; // the file ends here, short of the size it had when it was opened
+    } else if (m_failedOnce.erase(request.start) == 0) {
+        m_failedOnce.insert(request.start); // asked once more before it counts
+    } else {
+        (request.forEngine ? m_failed : m_failedAhead)[request.start] = request.end;
     }
 }
 
@@ -195,24 +201,85 @@ void CRecordingReadAhead::CallAnswered()
     m_unansweredSince.reset();
 }
 
-std::optional<std::uint64_t> CRecordingReadAhead::NextRead()
+std::optional<CRecordingReadAhead::Request> CRecordingReadAhead::NextRead()
 {
     if (m_fileState != FileState::Open)
         return std::nullopt;
-    const std::uint64_t from = RunEnd(m_wanted);
-    if (from >= m_size || from - m_wanted >= MarksNow().ahead)
-        return std::nullopt;
-    if (m_kept + kBlockSize > kCap && !MakeRoom())
-        return std::nullopt;
-    return from;
+    if (std::optional<Request> request = EngineRequest()) {
+        // The engine needs these bytes whatever the buffer holds: room is made if it can be.
+        MakeRoom(std::size_t(request->end - request->start));
+        return request;
+    }
+    return ReadAheadRequest();
 }
 
-bool CRecordingReadAhead::MakeRoom()
+std::optional<CRecordingReadAhead::Request> CRecordingReadAhead::EngineRequest() const
+{
+    for (const auto& [made, range] : m_engineWaits) {
+        const std::uint64_t from = RunEnd(range.first);
+        const std::uint64_t wantedEnd = std::min(range.second, m_size);
+        if (from >= wantedEnd || InFailed(m_failed, from))
+            continue; // served, or its read fails
+        // At least a small request, as the engine reads on; asked again after a failure, only
+        // what it reads, so that the failure is of its own range.
+        std::uint64_t end = m_failedOnce.count(from) > 0
+                                ? wantedEnd
+                                : std::min(std::max<std::uint64_t>(wantedEnd, from + kSmallRequest), NextFailed(from));
+        if (const auto next = m_blocks.upper_bound(from); next != m_blocks.end())
+            end = std::min(end, next->first);
+        return Request {from, end, true};
+    }
+    return std::nullopt;
+}
+
+std::optional<CRecordingReadAhead::Request> CRecordingReadAhead::ReadAheadRequest()
+{
+    const Marks marks = MarksNow();
+    // How far ahead grows with what the engine has read, from the high mark (so that a held
+    // recording can always be answering again) to the ahead mark.
+    const std::uint64_t target = std::min(marks.ahead, std::max(marks.high, m_engineBytes));
+    const std::uint64_t from = RunEnd(m_wanted);
+    if (from >= m_size || from - m_wanted >= target || InFailed(m_failed, from) || InFailed(m_failedAhead, from))
+        return std::nullopt;
+    // Whole blocks once one is read ahead, but no longer than the card reads in half the held
+    // limit: while the level dips under the low mark, a slow card's call for a block (350 ms at
+    // 1.5 MB/s) would be taken for a held one.
+    const auto quick = std::uint64_t(m_cardByteRate * std::chrono::duration<double>(m_limits.held).count() / 2);
+    const std::size_t length = from - m_wanted < kBlockSize
+                                   ? kSmallRequest
+                                   : std::size_t(std::clamp<std::uint64_t>(quick, kSmallRequest, kBlockSize));
+    std::uint64_t end = std::min<std::uint64_t>(from + length, NextFailed(from));
+    if (const auto next = m_blocks.upper_bound(from); next != m_blocks.end())
+        end = std::min(end, next->first);
+    if (m_kept + (end - from) > kCap && !MakeRoom(std::size_t(end - from)))
+        return std::nullopt;
+    return Request {from, end, false};
+}
+
+bool CRecordingReadAhead::InFailed(const std::map<std::uint64_t, std::uint64_t>& ranges, std::uint64_t offset)
+{
+    auto range = ranges.upper_bound(offset);
+    if (range == ranges.begin())
+        return false;
+    --range;
+    return offset < range->second;
+}
+
+std::uint64_t CRecordingReadAhead::NextFailed(std::uint64_t offset) const
+{
+    std::uint64_t next = m_size;
+    for (const auto* ranges : {&m_failed, &m_failedAhead})
+        if (const auto range = ranges->upper_bound(offset); range != ranges->end())
+            next = std::min(next, range->first);
+    return next;
+}
+
+bool CRecordingReadAhead::MakeRoom(std::size_t length)
 {
     // What the engine reads on from, and a block behind it (engines step back a little), stay.
     const std::uint64_t keepFrom = m_wanted > kBlockSize ? m_wanted - kBlockSize : 0;
     const std::uint64_t keepTo = RunEnd(m_wanted);
-    while (m_kept + kBlockSize > kCap) {
+    while (m_kept + length > kCap) {
         auto victim = m_blocks.end();
         for (auto block = m_blocks.begin(); block != m_blocks.end(); ++block) {
             const std::uint64_t end = block->first + block->second.bytes.size();
@@ -255,14 +322,23 @@ CRecordingReadAhead::Result CRecordingReadAhead::Read(std::uint64_t offset, unsi
 {
     std::unique_lock lock(m_mutex);
     const std::stop_token stop = m_stop.get_token();
+    // While it waits, the filler asks the card for what it misses before anything else.
+    const std::uint64_t waitMade = ++m_engineWaitsMade;
+    struct Waiting {
+        std::map<std::uint64_t, std::pair<std::uint64_t, std::uint64_t>>& waits;
+        std::uint64_t made;
+        ~Waiting() { waits.erase(made); }
+    } waiting {m_engineWaits, waitMade};
     for (;;) {
         if (stop.stop_requested())
             return {Outcome::Stopped};
         if (m_interrupted)
             return {Outcome::Interrupted};
-        if (m_fileState == FileState::NoFile || (m_fileState == FileState::Failed && m_blocks.empty()))
+        if (m_fileState == FileState::NoFile || m_fileState == FileState::Failed)
             return {Outcome::Failed};
-        if (m_fileState != FileState::Opening) {
+        // What it misses: all of it while the file opens.
+        std::pair<std::uint64_t, std::uint64_t> missing {offset, offset + length};
+        if (m_fileState == FileState::Open) {
             if (offset >= m_size)
                 return {Outcome::Done, 0};
             const std::size_t wanted = std::size_t(std::min<std::uint64_t>(length, m_size - offset));
@@ -271,12 +347,23 @@ CRecordingReadAhead::Result CRecordingReadAhead::Read(std::uint64_t offset, unsi
                 m_wanted = offset + copied;
                 Changed(); // the filler reads on from here, and the level moved
             }
-            if (copied == wanted)
+            if (copied == wanted) {
+                m_engineBytes += copied;
+                LevelMoved();
                 return {Outcome::Done, copied};
-            if (m_fileState == FileState::Failed)
+            }
+            // Only the engine's read of a range that failed fails; the bytes before it are served.
+            if (InFailed(m_failed, offset + copied)) {
+                m_engineBytes += copied;
                 return copied > 0 ? Result {Outcome::Done, copied} : Result {Outcome::Failed};
+            }
+            missing = {offset + copied, offset + wanted};
         }
-        if (!m_starvedSince) {
+        if (m_engineWaits[waitMade] != missing) {
+            m_engineWaits[waitMade] = missing;
+            Changed();
+        }
+        if (m_started && !m_starvedSince) {
             m_starvedSince = Clock::now();
             Changed(); // the watch counts the wait
         }
@@ -341,7 +428,18 @@ std::uint64_t CRecordingReadAhead::LevelLocked() const
 
 bool CRecordingReadAhead::ReachesTheEnd() const
 {
-    return m_fileState == FileState::Open && RunEnd(m_wanted) >= m_size;
+    if (m_fileState != FileState::Open)
+        return false;
+    const std::uint64_t end = RunEnd(m_wanted);
+    return end >= m_size || InFailed(m_failed, end) || InFailed(m_failedAhead, end);
+}
+
+void CRecordingReadAhead::LevelMoved()
+{
+    // A card that answers each call in time may still give the engine less than it plays: it
+    // starves until what is read ahead of it is back over the low mark.
+    if (LevelLocked() >= MarksNow().low || ReachesTheEnd())
+        m_starvedSince.reset();
 }
 
 CRecordingReadAhead::Marks CRecordingReadAhead::MarksNow() const
@@ -385,7 +483,8 @@ CardWait CRecordingReadAhead::Due(Clock::time_point now, std::optional<Clock::ti
         return CardWait::Answering;
     }
     case CardWait::Held:
-        if (refilled)
+        // Held at the start, a recording answers again once the low mark is read ahead.
+        if (refilled || (!m_started && !low))
             return CardWait::Answering;
         if (m_unansweredSince && heldFor >= m_limits.silent)
             return CardWait::Silent;
@@ -416,6 +515,12 @@ void CRecordingReadAhead::Watch(std::stop_token stop)
             }
             lock.lock();
             continue;
+        }
+        // The start is over once the low mark is read ahead while answering, or the engine has
+        // had the ahead mark's worth (a card slower than the recording from its start on).
+        if (!m_started && m_wait == CardWait::Answering) {
+            const Marks marks = MarksNow();
+            m_started = LevelLocked() >= marks.low || m_engineBytes >= marks.ahead;
         }
         const std::uint64_t seen = m_generation;
         const auto changed = [&] { return m_generation != seen; };

@@ -8,16 +8,33 @@
 //
 // How the card stands with the recording is told from the level of the buffer, once each
 // change, in order (CardWait):
-//   Held      a card call, or the engine for bytes not read yet, has waited kReadHeld while
-//             what is read ahead of the engine is under the low mark (about a second of the
-//             recording): the pictures are about to run out, or have (a card slower than the
-//             recording answers each call in time, and still starves the engine);
+//   Held      a card call, or the engine for bytes not read yet (once its start is over), has
+//             waited kReadHeld while what is read ahead of the engine is under the low mark
+//             (about a second of the recording): the pictures are about to run out, or have (a
+//             card slower than the recording answers each call in time, and still starves the
+//             engine);
 //   Silent    a card call has waited kNoAnswer (after Held);
 //   Answering what is read ahead is back over the high mark (about two seconds), or reaches the
 //             file's end.
 // A slow call with enough read ahead is no wait at all. A card that is silent (CCardState: its
 // calls fail at once) is asked again every kSilentCardAsked; the recording waits meanwhile.
-// Only a read error (or a file cut short of the size it had when opened) ends the reading.
+//
+// At its start a recording waits on the card's calls alone: the engine gathers its header, its
+// index and its first pictures in a few jumps while little can be read ahead, which is no
+// starving. Held then lasts until the low mark is read ahead, no longer. The start is over once
+// the low mark was reached while answering, or the engine had the ahead mark's worth of bytes
+// (a card slower than the recording from its start on).
+//
+// The engine's waiting read is asked of the card first, in a request of its size; blocks are
+// read ahead only past it, small ones while less than a block is read ahead (so that a jump of
+// the engine waits for little), whole blocks from there on, or what a slow card reads in half the
+// held limit. How far ahead grows with what the engine has read: a recording let go a second
+// after it opened has not read seconds ahead.
+//
+// A failed read belongs to its range: a request that fails is asked once more, and a range that
+// fails twice is not read ahead into again; the engine's read of it is asked in a request of its
+// own, and only when that fails twice too does the engine's read of that range fail. Reads
+// elsewhere are served as ever. A file cut short of the size it had when opened ends there.
 //
 // A read seldom asked for far from the last is served from what is kept (the AVI splitter reads
 // the header, then the index at the file's end, then the start again): blocks behind the engine
@@ -39,6 +56,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -79,6 +97,8 @@ public:
     // rate (size / length; kAssumedByteRate until the length is known), each at least a few
     // blocks, the whole at most kCap bytes.
     static constexpr std::size_t kBlockSize = 512 * 1024;
+    // A request while less than a block is read ahead (as the library's prefetch asks).
+    static constexpr std::size_t kSmallRequest = 128 * 1024;
     static constexpr std::size_t kCap = 8 * 1024 * 1024;
     static constexpr std::uint64_t kAssumedByteRate = 1024 * 1024; // 8 Mb/s, a recorder's 1080p
     static constexpr double kLowSeconds = 1.0;
@@ -94,7 +114,7 @@ public:
     enum class Outcome {
         Done,        // opened; or read: count bytes, all asked for but where the file ends
         NoFile,      // the path names no regular file
-        Failed,      // the card answered with an error, or the file ends short of its size
+        Failed,      // the card failed this range (twice), or could not open the file
         Stopped,     // the recording was stopped
         Interrupted, // the engine's own interrupt (Interrupt)
     };
@@ -141,17 +161,33 @@ private:
     // With the lock held:
     void Changed();
     Marks MarksNow() const;
-    // Where the next block is read from, or none for now (see Fill).
-    std::optional<std::uint64_t> NextRead();
+    struct Request {
+        std::uint64_t start, end;
+        bool forEngine; // an engine waits for it
+    };
+    // What the card is asked for next, or none for now: an engine's waiting read first, then
+    // a block past what is read ahead.
+    std::optional<Request> NextRead();
+    std::optional<Request> EngineRequest() const;
+    std::optional<Request> ReadAheadRequest();
+    // The card answered a request: keeps its bytes, or counts its failure.
+    void Answered(const Request& request, std::int64_t got, std::vector<unsigned char> bytes);
+    // The range that failed twice where offset lies, if any (one of m_failed, m_failedAhead).
+    static bool InFailed(const std::map<std::uint64_t, std::uint64_t>& ranges, std::uint64_t offset);
+    // Where the first failed range past offset starts (the file's size when none).
+    std::uint64_t NextFailed(std::uint64_t offset) const;
+    // The level moved: a starving engine is fed again once the low mark is read ahead.
+    void LevelMoved();
     // Copies what is kept without a gap from offset on, up to length bytes: the count copied.
     std::size_t CopyKept(std::uint64_t offset, unsigned char* buffer, std::size_t length);
     // The end of the bytes kept without a gap from offset on (offset itself when none are).
     std::uint64_t RunEnd(std::uint64_t offset) const;
     std::uint64_t LevelLocked() const;
+    // What is read ahead runs to the file's end, or to a range that failed: nothing more to wait for.
     bool ReachesTheEnd() const;
-    // Makes room for a block, dropping what lies furthest from the engine; false when all that
-    // is kept is still ahead of it.
-    bool MakeRoom();
+    // Makes room for length bytes, dropping what was used longest ago of what lies away from
+    // the engine; false when all that is kept is still ahead of it.
+    bool MakeRoom(std::size_t length);
     // The card call under way, or the wait for a silent card, started (or ended: answered).
     void CallAsked();
     void CallAnswered();
@@ -164,7 +200,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::condition_variable_any m_changed; // bytes, the engine's place, the call, the stop
-    enum class FileState { Opening, Open, NoFile, Failed };
+    enum class FileState { Opening, Open, NoFile, Failed }; // Failed: it could not be opened
     FileState m_fileState = FileState::Opening;
     std::optional<std::uint64_t> m_opened; // the size the file had when it was opened
     std::uint64_t m_size = 0;    // as opened; where the file turned out to end, if before
@@ -177,11 +213,26 @@ private:
     std::uint64_t m_generation = 0; // counts every change the engine's or the watch's wait is for
     std::size_t m_kept = 0;      // bytes in m_blocks
     std::uint64_t m_wanted = 0;  // where the engine reads next
+    std::uint64_t m_engineBytes = 0; // served to the engine so far
+    // The engine's reads waiting now, by the order they came: from their first byte not kept
+    // to their end.
+    std::map<std::uint64_t, std::pair<std::uint64_t, std::uint64_t>> m_engineWaits;
+    std::uint64_t m_engineWaitsMade = 0;
+    // Where requests start that failed once, and are asked once more; the ranges (start, end)
+    // that failed twice as a read ahead (not read ahead into again), and as an engine's read
+    // (its reads fail).
+    std::set<std::uint64_t> m_failedOnce;
+    std::map<std::uint64_t, std::uint64_t> m_failedAhead;
+    std::map<std::uint64_t, std::uint64_t> m_failed;
+    bool m_started = false; // the start is over (see above)
     bool m_interrupted = false;
     std::optional<Clock::time_point> m_unansweredSince; // a card call (or a silent card) waits since
     // An engine has waited for bytes since, with what is read ahead under the low mark.
     std::optional<Clock::time_point> m_starvedSince;
     std::uint64_t m_byteRate = kAssumedByteRate;
+    // What the card's last request of a small one's size or more gave, in bytes a second (none
+    // yet: as fast as any).
+    double m_cardByteRate = 1e12;
     CardWait m_wait = CardWait::Answering; // as told
     Served m_served;
 

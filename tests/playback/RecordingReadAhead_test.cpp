@@ -42,10 +42,14 @@ struct Card {
     bool holding = false;                 // calls wait until it answers
     bool silent = false;                  // calls fail at once as on a silent card
     std::optional<std::uint64_t> failsAt; // a read of this byte fails
+    int failures = -1;                    // how many times it fails (-1: every time)
+    std::optional<std::uint64_t> holdsFrom; // reads from here on wait while holding is off
     bool abandoned = false;
     int slowMs = 0;                       // each read answered this late
     int waiting = 0;                      // calls held now
     std::vector<std::uint64_t> reads;     // the offsets asked for
+    std::vector<std::size_t> lengths;     // and the bytes
+    std::uint64_t bytes = 0;              // read so far
 
     void Hold()
     {
@@ -56,6 +60,7 @@ struct Card {
     {
         const std::lock_guard lock(mutex);
         holding = false;
+        holdsFrom.reset();
         changed.notify_all();
     }
     void SetSilent(bool on)
@@ -73,6 +78,15 @@ struct Card {
         const std::lock_guard lock(mutex);
         return reads.size();
     }
+    // How many reads asked for the byte at offset.
+    int ReadsOf(std::uint64_t offset)
+    {
+        const std::lock_guard lock(mutex);
+        int n = 0;
+        for (std::size_t i = 0; i < reads.size(); ++i)
+            n += reads[i] <= offset && offset < reads[i] + lengths[i] ? 1 : 0;
+        return n;
+    }
 };
 
 class CardFile : public CRecordingReadAhead::CardFile {
@@ -82,7 +96,7 @@ public:
     bool Open(std::uint64_t* size) override
     {
         std::unique_lock lock(m_card->mutex);
-        if (!Answered(lock))
+        if (!Answered(lock, 0))
             return false;
         m_foundNoFile = m_card->noFile;
         *size = m_card->sizeOpened;
@@ -92,18 +106,23 @@ public:
     {
         std::unique_lock lock(m_card->mutex);
         m_card->reads.push_back(offset);
-        if (!Answered(lock))
+        m_card->lengths.push_back(length);
+        if (!Answered(lock, offset))
             return -1;
         if (m_card->slowMs > 0) {
             lock.unlock();
             std::this_thread::sleep_for(std::chrono::milliseconds(m_card->slowMs));
             lock.lock();
         }
-        if (m_card->failsAt && *m_card->failsAt >= offset && *m_card->failsAt < offset + length) {
+        if (m_card->failsAt && *m_card->failsAt >= offset && *m_card->failsAt < offset + length
+            && m_card->failures != 0) {
+            if (m_card->failures > 0)
+                --m_card->failures;
             m_answer = CardAnswer::Failed;
             return -1;
         }
         const std::uint64_t n = offset >= m_card->holds ? 0 : std::min<std::uint64_t>(length, m_card->holds - offset);
+        m_card->bytes += n;
         for (std::uint64_t i = 0; i < n; ++i)
             buffer[i] = ByteAt(offset + i);
         return std::int64_t(n);
@@ -119,10 +138,12 @@ public:
 
 private:
     // Waits while the card holds its calls: false when the call is not answered.
-    bool Answered(std::unique_lock<std::mutex>& lock)
+    bool Answered(std::unique_lock<std::mutex>& lock, std::uint64_t offset)
     {
         ++m_card->waiting;
-        m_card->changed.wait(lock, [this] { return !m_card->holding || m_card->abandoned; });
+        m_card->changed.wait(lock, [&] {
+            return (!m_card->holding && !(m_card->holdsFrom && offset >= *m_card->holdsFrom)) || m_card->abandoned;
+        });
         --m_card->waiting;
         m_answer = m_card->abandoned || m_card->silent ? CardAnswer::NotAnswering : CardAnswer::Answered;
         return m_answer == CardAnswer::Answered;
@@ -195,24 +216,47 @@ struct ReadAhead {
     }
 };
 
-// A whole recording read in small pieces: the file's bytes in a block-sized request each, and
-// the end of the file as a read of nothing.
+struct PaceCase {
+    const char* what;
+    bool paced; // each block read once the high mark is read ahead of it
+    int mostReads;
+};
+
+// A whole recording read in small pieces: each of the file's bytes read once, and the end of
+// the file as a read of nothing. An engine that reads at its pace gets them in whole blocks
+// once a block is read ahead; one that always outruns the card, in small requests, as the
+// card gives them.
 TEST(RecordingReadAhead, ServesTheFileFromFewLargeRequests)
 {
-    ReadAhead r;
-    r.Start({}, kPatient);
-    std::uint64_t size = 0;
-    ASSERT_EQ(r.readAhead->WaitOpened(&size), Outcome::Done);
-    EXPECT_EQ(size, kFileSize);
-    r.ReadOn(0, kFileSize);
-    const CRecordingReadAhead::Result end = r.ReadChecked(kFileSize, 4096);
-    EXPECT_EQ(end.outcome, Outcome::Done);
-    EXPECT_EQ(end.count, 0u);
-    const CRecordingReadAhead::Served served = r.readAhead->Reads();
-    EXPECT_EQ(served.reads, int((kFileSize + kBlock - 1) / kBlock));
-    EXPECT_EQ(served.bytes, std::int64_t(kFileSize));
-    EXPECT_EQ(served.largest, kBlock);
-    EXPECT_EQ(r.told.Waits(), std::vector<CardWait> {}); // a card that answers holds nothing
+    constexpr int kBlocks = int((kFileSize + kBlock - 1) / kBlock);
+    constexpr int kSmallPerBlock = int(kBlock / CRecordingReadAhead::kSmallRequest);
+    const PaceCase cases[] = {
+        {"at its pace", true, kBlocks + kSmallPerBlock},
+        {"outrunning the card", false, kBlocks * kSmallPerBlock},
+    };
+    for (const PaceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReadAhead r;
+        r.Start({}, kPatient);
+        std::uint64_t size = 0;
+        ASSERT_EQ(r.readAhead->WaitOpened(&size), Outcome::Done);
+        EXPECT_EQ(size, kFileSize);
+        for (std::uint64_t at = 0; at < kFileSize; at += kBlock) {
+            if (c.paced)
+                ASSERT_TRUE(Eventually([&] { return r.readAhead->Level() >= std::min<std::uint64_t>(2 * kBlock, kFileSize - at); }));
+            r.ReadOn(at, std::min<std::uint64_t>(at + kBlock, kFileSize));
+        }
+        const CRecordingReadAhead::Result end = r.ReadChecked(kFileSize, 4096);
+        EXPECT_EQ(end.outcome, Outcome::Done);
+        EXPECT_EQ(end.count, 0u);
+        const CRecordingReadAhead::Served served = r.readAhead->Reads();
+        EXPECT_LE(served.reads, c.mostReads);
+        EXPECT_EQ(served.bytes, std::int64_t(kFileSize));
+        if (c.paced)
+            EXPECT_EQ(served.largest, kBlock);
+        EXPECT_GE(served.largest, CRecordingReadAhead::kSmallRequest);
+        EXPECT_EQ(r.told.Waits(), std::vector<CardWait> {}); // a card that answers holds nothing
+    }
 }
 
 // The AVI splitter reads the header, the index at the end, then the recording from its start:
@@ -288,9 +332,10 @@ TEST(RecordingReadAhead, TellsHeldOnlyWhenLittleIsReadAheadAndAnsweringOnceRefil
     std::uint64_t size = 0;
     ASSERT_EQ(r.readAhead->WaitOpened(&size), Outcome::Done);
     r.ReadOn(0, 4096);
-    // A busy machine may have made the opening wait past the held limit: it has read ahead since.
+    // A busy machine may have made the opening wait past the held limit: it has read ahead since,
+    // up to the high mark.
     ASSERT_TRUE(Eventually([&] {
-        return r.readAhead->Level() >= 3 * kBlock && r.readAhead->Wait() == CardWait::Answering;
+        return r.readAhead->Level() >= 4 * kBlock && r.readAhead->Wait() == CardWait::Answering;
     }));
     const std::size_t before = r.told.Waits().size();
     r.card->Hold();
@@ -321,7 +366,7 @@ TEST(RecordingReadAhead, AnEngineStarvedByASlowCardIsHeld)
     std::uint64_t size = 0;
     ASSERT_EQ(r.readAhead->WaitOpened(&size), Outcome::Done);
     const std::size_t before = r.told.Waits().size();
-    r.ReadOn(0, 8 * kBlock); // faster than the card gives it
+    r.ReadOn(0, 16 * kBlock); // faster than the card gives it, past its start
     ASSERT_TRUE(Eventually([&] { return r.ToldSince(before).size() >= 2; }));
     const std::vector<CardWait> told = r.ToldSince(before);
     EXPECT_EQ(told[0], CardWait::Held);
@@ -388,6 +433,160 @@ TEST(RecordingReadAhead, EndsAsTheFileDoes)
             EXPECT_EQ(got.count, c.count);
         EXPECT_EQ(r.told.Waits(), std::vector<CardWait> {}); // none is a wait for the card
     }
+}
+
+// libVLC reads an MP4 whose index lies at its end through its prefetch filter: 128 KiB requests,
+// the header, a jump to the index at the end, back to the media data, then on through it; an
+// opening of its own may read the same file a little behind the first. Far past the buffer's
+// cap (twice over), every read is served with the file's bytes, and the card is asked for each
+// byte once but the index: nothing an opening still reads is dropped.
+TEST(RecordingReadAhead, ServesTheMp4DemuxerPastTheCap)
+{
+    constexpr std::uint64_t kSize = 2 * CRecordingReadAhead::kCap + 8 * kBlock + 777;
+    constexpr std::size_t kRequest = 128 * 1024; // the prefetch filter's
+    constexpr std::uint64_t kIndex = 43000;      // the index's bytes at the end
+    constexpr std::uint64_t kMediaData = 240;    // where the pictures start
+    struct Case {
+        const char* what;
+        std::optional<std::uint64_t> secondBehind; // a second opening reads so far behind the first
+    };
+    const Case cases[] = {{"one opening", std::nullopt}, {"two openings", kBlock}, {"two openings far apart", 3 * kBlock}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReadAhead r;
+        r.card->sizeOpened = r.card->holds = kSize;
+        r.Start({}, kPatient);
+        std::uint64_t size = 0;
+        ASSERT_EQ(r.readAhead->WaitOpened(&size), Outcome::Done);
+        // Each opening reads the header and the index first.
+        const int openings = c.secondBehind ? 2 : 1;
+        for (int opening = 0; opening < openings; ++opening) {
+            ASSERT_EQ(r.ReadChecked(0, kRequest).count, kRequest);
+            for (std::uint64_t at = kSize - kIndex; at < kSize; at += kRequest)
+                ASSERT_EQ(r.ReadChecked(at, kRequest).count, std::min<std::uint64_t>(kRequest, kSize - at));
+            ASSERT_EQ(r.ReadChecked(kSize, kRequest).count, 0u);
+        }
+        r.readAhead->SetLength(std::chrono::minutes(1)); // the library knows the length from the index
+        std::uint64_t first = kMediaData;
+        std::uint64_t second = kMediaData;
+        while (first < kSize - kIndex) {
+            const CRecordingReadAhead::Result got = r.ReadChecked(first, kRequest);
+            ASSERT_EQ(got.outcome, Outcome::Done) << "at " << first;
+            ASSERT_GT(got.count, 0u) << "at " << first;
+            first += got.count;
+            if (c.secondBehind && first > kMediaData + *c.secondBehind) {
+                const CRecordingReadAhead::Result behind = r.ReadChecked(second, kRequest);
+                ASSERT_EQ(behind.outcome, Outcome::Done) << "at " << second;
+                second += behind.count;
+            }
+        }
+        // The index, dropped long since, is read again where the media data runs into it.
+        const std::lock_guard lock(r.card->mutex);
+        EXPECT_LE(r.card->bytes, kSize + kIndex) << "a block read again";
+    }
+}
+
+struct FailedRangeCase {
+    const char* what;
+    int failures;          // of the range (-1: every time it is asked)
+    std::uint64_t readAt;  // after reading up to the bad spot
+    Outcome read;
+};
+
+// A range of the card that fails is asked once more, and fails only itself: the read-ahead
+// meets it before the engine does, and the engine's reads elsewhere (back where it was not
+// kept, past it) are served; only the engine's read of that range fails. A range that fails
+// once and answers when asked again fails nothing.
+TEST(RecordingReadAhead, AFailedRangeFailsOnlyItself)
+{
+    constexpr std::uint64_t kBad = 20 * kBlock + 5000;
+    const FailedRangeCase cases[] = {
+        {"a jump back", -1, 2 * kBlock, Outcome::Done},
+        {"a jump past it", -1, 22 * kBlock, Outcome::Done},
+        {"the engine's read of it", -1, kBad - 100, Outcome::Failed},
+        {"failing once", 1, kBad - 100, Outcome::Done},
+    };
+    for (const FailedRangeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReadAhead r;
+        r.card->failsAt = kBad;
+        r.card->failures = c.failures;
+        r.Start({}, kPatient);
+        std::uint64_t size = 0;
+        ASSERT_EQ(r.readAhead->WaitOpened(&size), Outcome::Done);
+        r.ReadOn(18 * kBlock, 18 * kBlock + 4096); // a jump to two blocks before the bad spot
+        // The read-ahead meets it (twice when it keeps failing) before the engine.
+        ASSERT_TRUE(Eventually([&] { return r.card->ReadsOf(kBad) >= (c.failures < 0 ? 2 : 1); }));
+        const CRecordingReadAhead::Result got = r.ReadChecked(c.readAt, 4096);
+        EXPECT_EQ(got.outcome, c.read);
+        if (c.read == Outcome::Done)
+            EXPECT_EQ(got.count, 4096u);
+        if (c.read == Outcome::Failed) // the bytes before it are served
+            EXPECT_EQ(r.ReadChecked(kBad - 4096 - 100, 4096).count, 4096u);
+        EXPECT_EQ(r.told.Waits(), std::vector<CardWait> {}); // none is a wait for the card
+    }
+}
+
+// The engine's waiting read is asked of the card before anything read ahead, in a request of
+// its size: the header at the start is a small request, not a whole block, and a jump to the
+// index at the end while a block ahead is on its way is the next request.
+TEST(RecordingReadAhead, TheEnginesWaitingReadIsAskedFirstInARequestOfItsSize)
+{
+    ReadAhead r;
+    r.Start({}, kPatient);
+    std::uint64_t size = 0;
+    ASSERT_EQ(r.readAhead->WaitOpened(&size), Outcome::Done);
+    ASSERT_EQ(r.ReadChecked(0, 4096).count, 4096u);
+    {
+        const std::lock_guard lock(r.card->mutex);
+        ASSERT_FALSE(r.card->reads.empty());
+        EXPECT_EQ(r.card->reads[0], 0u);
+        EXPECT_EQ(r.card->lengths[0], CRecordingReadAhead::kSmallRequest) << "the header waited for a whole block";
+    }
+    ASSERT_TRUE(Eventually([&] { return r.readAhead->Level() >= 3 * kBlock; }));
+    r.card->Hold();
+    r.ReadOn(4096, 2 * kBlock); // the read-ahead asks for more, which the card holds
+    ASSERT_TRUE(Eventually([&] { return r.card->Waiting() == 1; }));
+    const std::size_t held = r.card->Reads() - 1;
+    constexpr std::size_t kIndex = 200 * 1024; // more than a small request
+    std::optional<CRecordingReadAhead::Result> got;
+    std::thread engine([&] { got = r.ReadChecked(kFileSize - kIndex, kIndex); });
+    ASSERT_TRUE(Eventually([&] { return r.readAhead->Level() == 0; })); // it waits there
+    r.card->Answer();
+    engine.join();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->count, kIndex);
+    const std::lock_guard lock(r.card->mutex);
+    ASSERT_GT(r.card->reads.size(), held + 1);
+    EXPECT_EQ(r.card->reads[held + 1], kFileSize - kIndex);
+    EXPECT_EQ(r.card->lengths[held + 1], kIndex);
+}
+
+// At its start a recording gathers its header and first pictures while little is read ahead:
+// a card that holds its opening holds it (held), and once the low mark is read ahead it plays
+// (answering), though the card holds the next call before the high mark. Once started, held
+// lasts until the high mark (TellsHeldOnlyWhenLittleIsReadAheadAndAnsweringOnceRefilled).
+TEST(RecordingReadAhead, HeldAtTheStartLastsUntilTheLowMark)
+{
+    ReadAhead r;
+    r.card->Hold();
+    r.Start();
+    ASSERT_TRUE(Eventually([&] { return r.told.Waits().size() == 1; }));
+    EXPECT_EQ(r.told.Waits(), std::vector<CardWait> {CardWait::Held});
+    {
+        const std::lock_guard lock(r.card->mutex);
+        r.card->holdsFrom = 3 * kBlock; // over the low mark (two blocks), under the high (four)
+    }
+    r.card->Answer();
+    {
+        const std::lock_guard lock(r.card->mutex);
+        r.card->holdsFrom = 3 * kBlock;
+    }
+    ASSERT_EQ(r.ReadChecked(0, 4096).count, 4096u);
+    ASSERT_TRUE(Eventually([&] { return r.card->Waiting() == 1; })); // at the hold
+    ASSERT_TRUE(Eventually([&] { return r.told.Waits().size() == 2; }));
+    EXPECT_EQ(r.told.Waits().back(), CardWait::Answering);
+    EXPECT_LT(r.readAhead->Level(), 4 * kBlock);
 }
 
 // The AVI header is shown to the engine through the filter, which sees the first block.
