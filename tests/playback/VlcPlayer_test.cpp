@@ -329,10 +329,10 @@ TEST_F(VlcPlayerTest, SnapshotIsNamedAfterTheFileAndGoesOnlyIntoAFolder)
     EXPECT_EQ(player->SaveSnapshot(dir.filePath("no/such/folder")), -1);
 }
 
-// The library reads the recording through our file source, which asks the card for a block
-// at a time (CRecordingReadAhead): on a card each request costs 0.5-2 ms. Read sample by sample they
-// would ask for a few KB each; with the read-ahead's own defaults it would ask for the whole
-// file at once.
+// The library reads the recording through our file source, which asks the card for at least a
+// small request at a time (CRecordingReadAhead; whole blocks once a block is read ahead): on a
+// card each request costs 0.5-2 ms. Read sample by sample they would ask for a few KB each; with
+// the read-ahead's own defaults it would ask for the whole file at once.
 TEST_F(VlcPlayerTest, ReadsTheRecordingInLargeRequestsAndPlaysItAgainAfterAStop)
 {
     ASSERT_EQ(player->OpenFile(clips::LongMp4WithAudio(), true), 0);
@@ -343,7 +343,8 @@ TEST_F(VlcPlayerTest, ReadsTheRecordingInLargeRequestsAndPlaysItAgainAfterAStop)
     const int reads = served.reads;
     ASSERT_GE(reads, 1);
     EXPECT_GT(served.bytes, 128 * 1024);
-    EXPECT_EQ(served.largest, CRecordingReadAhead::kBlockSize);
+    EXPECT_GE(served.largest, CRecordingReadAhead::kSmallRequest);
+    EXPECT_LE(served.largest, CRecordingReadAhead::kBlockSize);
     EXPECT_TRUE(clips::WaitUntil([&] { return std::abs(player->GetLength() - 12000) < 200; })) << player->GetLength();
     EXPECT_EQ(player->IsSeekable(), 1);
 
