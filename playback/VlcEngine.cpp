@@ -42,8 +42,9 @@ constexpr const char* kReadAheadOptions[] = {
 // callbacks is one) a run of samples up to 15 s ahead in one round, and its decoder drops each
 // picture decoded more than 9 s before its time ("Timestamp conversion failed"): footage of one
 // picture a second lost pictures in its middle and its last seconds, and ended that much early.
-// FFmpeg's demuxer hands the samples over in the file's order as they come due.
-constexpr const char* kDemuxer = ":demux=avformat";
+// FFmpeg's demuxer hands the samples over in the file's order as they come due; a file it
+// cannot read goes to the library's own demuxers as before.
+constexpr const char* kDemuxer = ":demux=avformat,any";
 
 // The video decoder's threads. By default the library starts up to six per player, each
 // decoding a picture of its own: every open starts them all before the first picture, every
