@@ -38,6 +38,14 @@ constexpr const char* kReadAheadOptions[] = {
     ":prefetch-seek-threshold=65536", // a shorter jump forward is read through, not sought
 };
 
+// The library's own MP4 demuxer reads a stream that cannot seek fast (every media read through
+// callbacks is one) a run of samples up to 15 s ahead in one round, and its decoder drops each
+// picture decoded more than 9 s before its time ("Timestamp conversion failed"): footage of one
+// picture a second lost pictures in its middle and its last seconds, and ended that much early.
+// FFmpeg's demuxer hands the samples over in the file's order as they come due; a file it
+// cannot read goes to the library's own demuxers as before.
+constexpr const char* kDemuxer = ":demux=avformat,any";
+
 // The video decoder's threads. By default the library starts up to six per player, each
 // decoding a picture of its own: every open starts them all before the first picture, every
 // stop ends them all, and with the front and rear players opening together (twelve threads)
@@ -197,6 +205,7 @@ bool CVlcEngine::SetMedia(const char* utf8Path, std::int64_t fromMs)
     }
     for (const char* option : kReadAheadOptions)
         libvlc_media_add_option(media, option);
+    libvlc_media_add_option(media, kDemuxer);
     // Started there rather than sought there once playing, which would show the first picture
     // before the one asked for.
     if (fromMs > 0)

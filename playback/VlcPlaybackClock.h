@@ -1,14 +1,13 @@
 #pragma once
 // The play time of the pictures a newer-family player shows. The media library reports the
-// time its MP4 demuxer has reached, and given a stream that cannot seek fast (every media
-// read through callbacks is one) that demuxer reads a lone track up to 15 s ahead in one
-// round: a recording without sound then reports the same time while those 15 s play (all of
-// a short recording, the last 15 s of a longer one). So the player keeps the time itself:
-// from where playing started or a seek landed, it goes with the wall clock at the play rate
-// once the first picture from there is on the screen, up to the moment of the last picture
-// shown, and it stands still while paused (the pair pauses the library while the card holds what
-// it needs next). Every picture the library shows is a picture of the recording, whatever it
-// looks like: a parked car at night is the same picture for minutes.
+// time its demuxer has reached, ahead of the pictures shown, and for a recording without sound
+// only in steps of the samples it reads (a whole second for footage of one picture a second).
+// So the player keeps the time itself: from where playing started or a seek landed, it goes
+// with the wall clock at the play rate once the first picture from there is on the screen, up
+// to the moment of the last picture shown, and it stands still while paused (the pair pauses
+// the library while the card holds what it needs next). Every picture the library shows is a
+// picture of the recording, whatever it looks like: a parked car at night is the same picture
+// for minutes.
 //
 // Every operation may be called from any thread (the caller's, the library's event and
 // video threads); none waits for anything but the clock's own short lock.

@@ -148,7 +148,7 @@ std::optional<int> CountedPictureNumber(const QImage& image)
 QString StillFootage(Footage kind, const QString& extension)
 {
     // 7 s, longer than a card may hold the reads before the pair gives up on it.
-    const char* names[] = {"still", "black-after-moving", "corner", "one-a-second"};
+    const char* names[] = {"still", "black-after-moving", "corner", "one-a-second", "one-a-second-30s"};
     QStringList video;
     switch (kind) {
     case Footage::Still:
@@ -168,6 +168,13 @@ QString StillFootage(Footage kind, const QString& extension)
     case Footage::OneASecond:
         video = {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=1:duration=7", "-r", "1"};
         break;
+    case Footage::OneASecondHalfAMinute: {
+        QStringList args {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=1:duration=30", "-r", "1"};
+        args += kVideoCodec + QStringList {"-an"};
+        if (extension == "mp4")
+            args += QStringList {"-video_track_timescale", "1000"};
+        return Make(QString("%1.%2").arg(names[int(kind)], extension), args);
+    }
     }
     const QStringList audio = Audio(7);
     QStringList args;

@@ -35,8 +35,10 @@ QString Counted(const QString& extension);
 std::optional<int> CountedPictureNumber(const QImage& image);
 // Footage that does not move, as a recorder writes it with sound (320x240, 7 s): a picture that
 // stands still throughout, moving then black, a small light blinking in one corner, one
-// picture a second.
-enum class Footage { Still, BlackAfterMoving, ChangedCorner, OneASecond };
+// picture a second. And one picture a second for 30 s without sound, as a parked car's
+// recording: in MP4 its track counts thousandths (each of its 30 samples 1000 ticks), all in one
+// run of samples.
+enum class Footage { Still, BlackAfterMoving, ChangedCorner, OneASecond, OneASecondHalfAMinute };
 QString StillFootage(Footage kind, const QString& extension);
 QString LargeAvi();           // the same in AVI, with AAC: more than the older player's blocks hold
 QString NotMedia();           // a text file named .avi

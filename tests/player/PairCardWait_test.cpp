@@ -15,6 +15,7 @@
 #include "tests/support/CardHoldingAFile.h"
 
 #include <QFile>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -84,7 +85,25 @@ struct FootageCase {
     const Family* family;
     clips::Footage footage;
     const char* name;
+    // The furthest the position bar gets: a busy machine may leave out some of the last pictures
+    // of footage that moves; of one picture a second, the last shows for its whole second.
+    std::int64_t reachesMs;
+    // The second of the recording's last picture, to be on the view at the end, when it differs
+    // from the one before (ffmpeg, which decodes the pictures to compare with, finds one in an
+    // MP4 by its time, in an AVI only roughly).
+    int lastPictureSecond = -1;
 };
+
+// The picture a view shows as top-down BGR rows of the given size, to compare with ffmpeg's.
+QByteArray BgrRows(const QImage& image, const QSize& size)
+{
+    const QImage rows = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            .convertToFormat(QImage::Format_BGR888);
+    QByteArray bytes;
+    for (int y = 0; y < rows.height(); ++y)
+        bytes.append(reinterpret_cast<const char*>(rows.constScanLine(y)), rows.width() * 3);
+    return bytes;
+}
 
 class FootageThatDoesNotMove : public ::testing::TestWithParam<FootageCase> {
 protected:
@@ -93,6 +112,8 @@ protected:
 
 // A parked car at night, a covered lens, a rear camera that records black, one picture a
 // second: the pair plays it to its end with its time, and never takes it for a card that waits.
+// Half a minute of one picture a second without sound is more than the library's decoder takes
+// ahead of its time: its last picture, and the second it stands for, are shown all the same.
 TEST_P(FootageThatDoesNotMove, PlaysToItsEndWithItsTimeAndNoWordOfTheCard)
 {
     const FootageCase& c = GetParam();
@@ -103,27 +124,40 @@ TEST_P(FootageThatDoesNotMove, PlaysToItsEndWithItsTimeAndNoWordOfTheCard)
     ASSERT_TRUE(QFile::copy(clip, path));
 
     RealPair pair(*c.family);
+    QImage shownAtTheEnd;
+    QObject::connect(&pair.playback, &PairPlayback::ended,
+                     [&] { shownAtTheEnd = pair.front.FrameSink()->CurrentFrame().image; });
     ASSERT_TRUE(pair.playback.Open(path, true));
-    ASSERT_TRUE(clips::WaitUntil([&] { return pair.ended.count() > 0 || pair.notAnswering.count() > 0; }, kPlayWait));
+    ASSERT_TRUE(clips::WaitUntil([&] { return pair.ended.count() > 0 || pair.notAnswering.count() > 0; },
+                                 kPlayWait + 30000));
     EXPECT_EQ(pair.notAnswering.count(), 0);
     EXPECT_EQ(pair.ended.count(), 1);
-    // The position went with the pictures to the end (7 s), never back (a busy machine may
-    // leave out some of the last pictures); one picture a second to its very end too, whose last
-    // picture comes a second before it.
+    // The position went with the pictures to the end, never back.
     ASSERT_FALSE(pair.positions.empty());
     EXPECT_TRUE(std::is_sorted(pair.positions.begin(), pair.positions.end()));
-    EXPECT_GE(pair.positions.back(), c.footage == clips::Footage::OneASecond ? 6500 : 5500);
+    EXPECT_GE(pair.positions.back(), c.reachesMs);
+    if (c.lastPictureSecond < 0)
+        return;
+    // The end came with the last picture on the view, not the one before it.
+    const QSize size(320, 240);
+    const QByteArray shown = BgrRows(shownAtTheEnd, size);
+    const double toLast = clips::Psnr(shown, clips::DecodeFrameBgr(clip, c.lastPictureSecond, size.width(), size.height()));
+    const double toTheOneBefore =
+        clips::Psnr(shown, clips::DecodeFrameBgr(clip, c.lastPictureSecond - 1, size.width(), size.height()));
+    EXPECT_GT(toLast, toTheOneBefore);
 }
 
 const FootageCase kFootage[] = {
-    {&kOlder, clips::Footage::Still, "older_still"},
-    {&kOlder, clips::Footage::BlackAfterMoving, "older_black_after_moving"},
-    {&kOlder, clips::Footage::ChangedCorner, "older_changed_corner"},
-    {&kOlder, clips::Footage::OneASecond, "older_one_a_second"},
-    {&kNewer, clips::Footage::Still, "newer_still"},
-    {&kNewer, clips::Footage::BlackAfterMoving, "newer_black_after_moving"},
-    {&kNewer, clips::Footage::ChangedCorner, "newer_changed_corner"},
-    {&kNewer, clips::Footage::OneASecond, "newer_one_a_second"},
+    {&kOlder, clips::Footage::Still, "older_still", 5500},
+    {&kOlder, clips::Footage::BlackAfterMoving, "older_black_after_moving", 5500},
+    {&kOlder, clips::Footage::ChangedCorner, "older_changed_corner", 5500},
+    {&kOlder, clips::Footage::OneASecond, "older_one_a_second", 6500},
+    {&kOlder, clips::Footage::OneASecondHalfAMinute, "older_one_a_second_half_a_minute", 29000},
+    {&kNewer, clips::Footage::Still, "newer_still", 5500},
+    {&kNewer, clips::Footage::BlackAfterMoving, "newer_black_after_moving", 5500},
+    {&kNewer, clips::Footage::ChangedCorner, "newer_changed_corner", 5500},
+    {&kNewer, clips::Footage::OneASecond, "newer_one_a_second", 6500, 6},
+    {&kNewer, clips::Footage::OneASecondHalfAMinute, "newer_one_a_second_half_a_minute", 29000, 29},
 };
 INSTANTIATE_TEST_SUITE_P(BothFamilies, FootageThatDoesNotMove, ::testing::ValuesIn(kFootage),
                          [](const ::testing::TestParamInfo<FootageCase>& info) { return std::string(info.param.name); });
