@@ -1568,25 +1568,27 @@ bar_fell_over_old() { # numbers file, the stop, the answer
       shown = 0
       for (i = 1; i <= n && t[i] <= $1; i++) shown = i
       old = shown && ((fr[shown] != "-" && fr[shown] >= front) || (re[shown] != "-" && re[shown] >= rear))
-      if (old) printf "yes, %d ms from the answer, over pictures %s / %s\n", $1 - answer, fr[shown], re[shown]
-      else if (shown && fr[shown] == "-" && re[shown] == "-") printf "no: at 0 %d ms from the answer, over dark views\n", $1 - answer
-      else printf "no: at 0 %d ms from the answer, over the next pair (%s / %s)\n", $1 - answer, fr[shown], re[shown]
+      when = sprintf("%d ms after the stop (%d ms from the answer)", $1 - stop, $1 - answer)
+      if (old) printf "yes, %s, over the pictures %s / %s\n", when, fr[shown], re[shown]
+      else if (shown && fr[shown] == "-" && re[shown] == "-") printf "no: at 0 %s, over dark views\n", when
+      else printf "no: at 0 %s, over the next pair (%s / %s)\n", when, fr[shown], re[shown]
       found = 1
       exit
     }
     END { if (!found) print "never at 0" }'
 }
-# Waits until the front view shows picture $1 or later (or $2 ms since the epoch passed).
-front_reaches() { # picture number, latest
-  local path number
-  while [ "$(now_ms)" -lt "$2" ]; do
-    newest_frame "$watch_cursor"
-    frame path "$newest"
-    number=$(bench/frame_number.sh "$path" "$(picture_in "$front_view" 1920 1080)")
-    [ "$number" != - ] && [ "$number" -ge "$1" ] && return 0
-    sleep 0.1
-  done
-  return 1
+# Stops the card when the front is to show picture $1: reckoned from the picture of the newest
+# frame recorded and when it was taken (30 pictures a second), as reading the frames as they
+# come lags behind them on a busy machine. stopped_at is when (ms since the epoch).
+stop_card_at_picture() { # picture number
+  local path number frame_t
+  newest_frame "$watch_cursor"
+  frame path "$newest"
+  frame_ms "$newest"
+  number=$(bench/frame_number.sh "$path" "$(picture_in "$front_view" 1920 1080)")
+  if [ "$number" != - ] && [ -n "$frame_t" ]; then sleep_until $((frame_t + ($1 - number) * 1000 / 30)); fi
+  stop_card
+  stopped_at=$(now_ms)
 }
 
 run_end_stopped() {
@@ -1603,9 +1605,8 @@ run_end_stopped() {
   sleep_until $((pair_from + 50000))
   bar_start || true
   watch_start 20 || true
-  front_reaches 1710 $((pair_from + 65000)) || true # 3 s before the end (60 s of 30 pictures)
-  stop_card
-  stopped_at=$(now_ms)
+  sleep 1
+  stop_card_at_picture 1710 # 3 s before the end (60 s of 30 pictures)
   answer_then_next_pair "$label"
   put "$label: stopped at the front's picture (of 1800)" "$(awk -v stop="$stopped_at" '$1 != "-" && $1 < stop && $2 != "-" { n = $2 } END { print n }' "$numbers")"
   [ -z "$answered" ] || put "$label: position bar at 0 while the first pair's pictures stood" "$(bar_fell_over_old "$numbers" "$stopped_at" "$answered")"
