@@ -27,9 +27,11 @@ real_card_start() { # driver name, tools it needs besides the common ones...
   driver=$1
   shift
   cd "$(dirname "${BASH_SOURCE[0]}")/.."
-  tavo=$PWD/$build/app/tavo
-  slow_card_fs=$PWD/$build/bench/slow_card_fs
-  samplecard=$PWD/$build/tools/tavo_samplecard
+  local programs=$PWD/$build # the build's folder, from the checkout's root or absolute
+  case "$build" in /*) programs=$build ;; esac
+  tavo=$programs/app/tavo
+  slow_card_fs=$programs/bench/slow_card_fs
+  samplecard=$programs/tools/tavo_samplecard
   local tool
   for tool in Xvfb xdotool xwininfo import convert fusermount3 "$@" "$tavo" "$slow_card_fs" "$samplecard"; do
     command -v "$tool" >/dev/null || { echo "$driver: $tool is missing" >&2; exit 1; }

@@ -5,7 +5,7 @@
 #
 #   bench/silent_card_run.sh [--models K240,K260] [--stop-modes reads,all] [--stderr-seconds 360]
 #                            [--stall-seconds 2,5,10,30] [--late-seconds 3] [--space-after-answer]
-#                            [--slow-mb-per-s 3,1.5] [--slow-seconds 55]
+#                            [--slow-mb-per-s 3,1.5] [--slow-seconds 55] [--delay-us 2000]
 #                            [--only RUNS] [--build build/release] [--out /tmp/silent_card_run]
 #                            [--cards /tmp] [--display :N]
 #
@@ -135,6 +135,20 @@
 #  next_pair      play the first pair, a PageDown to warm up, then 5 PageDowns 5 s apart: from
 #                 each key until both views show the next pair's first pictures (the median and
 #                 each), and Close 3 s after the last: until the process ends.
+#  end_stopped    on a frame-numbered card, play the first pair and stop the card when the front
+#                 shows its picture 1710 (3 s before its end) for 10 s: the pair plays to its end
+#                 from what was read ahead and moves on to the next pair on the stopped card.
+#                 Press nothing; from the answer until both views show the next pair's first
+#                 pictures (goal 1 s; "never" when not within 15 s), whether "The SD card does not
+#                 answer." was gone then (the notice's band against the same picture of the first
+#                 pair's opening), and whether the position bar fell to 0 while a view still
+#                 showed the first pair's pictures (when, from the answer).
+#  page_stopped   on a frame-numbered card, play the first pair, stop the card 5 s into it, one
+#                 PageDown 2 s later, let the card answer 10 s after the stop: the same figures
+#                 as end_stopped but the bar. Then on the card of 12 pairs: stop it, 2 s later 40
+#                 PageDowns 100 ms apart; the threads before the stop and just before the answer
+#                 (10 s after the stop), those waiting on the card (and in which call), and the
+#                 threads 10 s after the answer.
 # The views are recorded by ffmpeg's x11grab (a quarter of their size, 4, 10 or 20 frames a second,
 # each with the moment it was taken). A view shows a picture when it is bright (the idle picture
 # is dark); the notice shows when the large view is dark and the band below its camera sign holds
@@ -147,6 +161,10 @@
 # runs of under 10 min, which may run side by side (each starts its own Xvfb display). Needs
 # Xvfb, xdotool, ImageMagick, ffmpeg, fusermount3 and the build's tavo, slow_card_fs and
 # tavo_samplecard; sample cards are made once and kept in --cards.
+# --delay-us: the time the card takes for each request before its bytes (slow_card_fs
+# --delay-us; 2 ms by default). --build takes another build's folder (from the checkout's root,
+# or absolute) to measure its programs with this script, e.g. the same runs before and after a
+# change: bench/silent_card_run.sh --build /other/checkout/build/release --only end_stopped.
 set -euo pipefail
 
 build=build/release
@@ -161,7 +179,8 @@ late_seconds=3
 space_after_answer=no
 slow_rates=3,1.5
 slow_seconds=55
-runs=footage,open_stopped,local_stopped,notice_local,linked_local,link_unlisted,page_burst,stop_playing,stall_answer,stall_space,stall_frames,slow_play,late_rear,copy_sigterm,copy_stopped,copy_stall,stderr,next_pair,dialog_folder,open_root,dialog_routes
+delay_us=2000
+runs=footage,open_stopped,local_stopped,notice_local,linked_local,link_unlisted,page_burst,stop_playing,stall_answer,stall_space,stall_frames,slow_play,late_rear,copy_sigterm,copy_stopped,copy_stall,stderr,next_pair,end_stopped,page_stopped,dialog_folder,open_root,dialog_routes
 only=$runs
 . "$(dirname "$0")/real_card_lib.sh"
 while [ $# -gt 0 ]; do
@@ -174,6 +193,7 @@ while [ $# -gt 0 ]; do
     --space-after-answer) space_after_answer=yes; shift ;;
     --slow-mb-per-s) slow_rates=$2; shift 2 ;;
     --slow-seconds) slow_seconds=$2; shift 2 ;;
+    --delay-us) delay_us=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
     *) real_card_option "$1" "${2:-}" && shift 2 || { sed -n '/^set -euo/q; 2,$p' "$0" >&2; exit 2; } ;;
   esac
@@ -324,14 +344,16 @@ new_pictures_shown() { # frame, the views before
 }
 
 # The position bar: one row of its groove (the window's 43 to 636, at 576), whose played part is
-# filled light blue; recorded by a second x11grab as raw rows, 5 a second.
+# filled light blue; recorded by a second x11grab as raw rows, 5 a second, each with the moment
+# it was taken in the log beside them.
 bar_pid= bar_file=
 bar_start() {
   bar_stop
   find_window || return 1
   bar_file=$work/bar-$watch_count.rgb
-  ffmpeg -nostdin -nostats -hide_banner -loglevel error -f x11grab -framerate 5 -video_size 600x1 \
-    -i "$DISPLAY+$((left + 40)),$((top + 576))" -f rawvideo -pix_fmt rgb24 "$bar_file" &
+  ffmpeg -nostdin -nostats -hide_banner -loglevel info -copyts -f x11grab -framerate 5 -video_size 600x1 \
+    -i "$DISPLAY+$((left + 40)),$((top + 576))" -vf showinfo -fps_mode passthrough -f rawvideo -pix_fmt rgb24 "$bar_file" \
+    2>"$bar_file.log" &
   bar_pid=$!
 }
 bar_stop() {
@@ -340,17 +362,28 @@ bar_stop() {
 }
 # Whether the bar's filled length ever fell (by 2 pixels or more, the thumb's edges aside) below
 # the longest it had been: "no", or "yes, by N px" with the largest fall.
-bar_moved_back() {
-  [ -s "${bar_file:-}" ] || { echo "not recorded"; return; }
+bar_lengths() { # the filled length of each row recorded, a line each
   od -An -tu1 -v -w1800 "$bar_file" | awk '
     NF == 1800 {
       n = 0
       for (i = 1; i <= NF; i += 3) if ($i < 100 && $(i + 2) > 180) n++
-      if (n > most) most = n
-      if (most - n > back) back = most - n
+      print n
+    }'
+}
+bar_moved_back() {
+  [ -s "${bar_file:-}" ] || { echo "not recorded"; return; }
+  bar_lengths | awk '
+    {
+      if ($1 > most) most = $1
+      if (most - $1 > back) back = most - $1
       rows++
+      n = $1
     }
     END { if (back >= 2) printf "yes, by %d px (%d rows)\n", back, rows; else printf "no (%d rows, %d px filled at the end)\n", rows, n }'
+}
+# The bar's rows with their times: "<ms since the epoch> <filled length>" a line each.
+bar_timed() {
+  paste -d' ' <(sed -En 's/.* n: *[0-9]+ pts: *([0-9]+)[0-9]{3} .*/\1/p' "$bar_file.log") <(bar_lengths)
 }
 
 # --- the runs ----------------------------------------------------------------------------
@@ -363,12 +396,13 @@ put() { # label, value: this model's figure in this stop mode
   labels+=("$1")
   report "$model $stop_mode|$1" "$2"
 }
+card_ms() { awk -v us="$delay_us" 'BEGIN { print us / 1000 }'; } # a request's time on the card
 sleep_until() { # ms since the epoch
   local left_ms=$(($1 - $(now_ms)))
   if [ "$left_ms" -gt 0 ]; then sleep "$(awk -v m="$left_ms" 'BEGIN { print m / 1000 }')"; fi
 }
 begin_run() { # card folder, [what its recordings hold]; a fresh card mount and program
-  mount_card 2000 "$1"
+  mount_card "$delay_us" "$1"
   name=$model-$stop_mode-$run${2:+-${2// /-}} # of the run's screenshots and stderr
   stderr_file=$out/$name-stderr.txt
   : >"$stderr_file"
@@ -894,7 +928,7 @@ stands() { # numbers file, view column or pair, from
     END { stood(last_t); printf "%d, %d ms in all, the longest %d ms\n", n, all, longest }' "$1"
 }
 run_slow_play() { # the card's MB a second
-  local label="card of 2 ms + $1 MB/s, ${slow_seconds} s played" from
+  local label="card of $(card_ms) ms + $1 MB/s, ${slow_seconds} s played" from
   card_mb_per_s=$1
   begin_run "$numbered_card" "${1}MBps"
   card_mb_per_s=25
@@ -1420,10 +1454,213 @@ run_next_pair() {
   end_run
 }
 
+# end_stopped and page_stopped: a pair of a frame-numbered card, the card stopped for
+# stopped_seconds, then the next pair's first pictures after the card answers. The next pair's
+# pictures are told by their numbers: lower, in each view, than the last the first pair showed
+# before the stop (it plays on, never back). Whether the notice still shows over them is told by
+# the notice's band against the frame of the same picture among the first pair's opening ones
+# (every sample recording begins with the same pictures).
+stopped_seconds=10 pair_from=
+# Plays the first pair of the numbered card, its views recorded at 20 frames a second, and keeps
+# the frames of its first 3 s in $work/opening, one for each front picture number: <number>.ppm.
+play_numbered_pair() {
+  play_first_card_pair 20 || return 1
+  pair_from=$((played_from + found_ms))
+  sleep 3
+  rm -rf "$work/opening"
+  mkdir -p "$work/opening"
+  skip_frames_before "$pair_from"
+  local i=$watch_cursor path paths=() number
+  while whole "$i"; do
+    frame path "$i"
+    paths+=("$path")
+    i=$((i + 1))
+  done
+  [ ${#paths[@]} -gt 0 ] || return 0
+  while read -r number path; do
+    [ "$number" = - ] || [ -e "$work/opening/$number.ppm" ] || cp "$path" "$work/opening/$number.ppm"
+  done < <(paste -d' ' <(bench/frame_number.sh --list "$(picture_in "$front_view" 1920 1080)" "${paths[@]}") <(printf '%s\n' "${paths[@]}"))
+}
+# From the numbers of picture_numbers: when both views showed the next pair's pictures, from
+# $3 (the answer, ms since the epoch), and the line of the frame where the later view did: "ms
+# line", or "never" when one view did not within the frames. The first pair's last picture of
+# each view before $2 (the stop) tells its pictures from the next pair's.
+next_pair_from() { # numbers file, the stop, the answer
+  awk -v stop="$2" -v answer="$3" '
+    $1 == "-" { next }
+    $1 < stop { if ($2 != "-") front = $2; if ($3 != "-") rear = $3; next }
+    front_t == "" && $2 != "-" && front != "" && $2 < front { front_t = $1; front_line = NR }
+    rear_t == "" && $3 != "-" && rear != "" && $3 < rear { rear_t = $1; rear_line = NR }
+    END {
+      if (front_t == "" || rear_t == "") print "never"
+      else if (front_t > rear_t) print front_t - answer, front_line
+      else print rear_t - answer, rear_line
+    }' "$1"
+}
+# Whether the notice shows over the front's picture in the frames from line $3 of the numbers
+# on, for 1 s: the first whose front picture is among the opening's is compared with it.
+notice_over_picture() { # numbers file, its first frame, line
+  local line number path
+  while read -r line number; do
+    [ -e "$work/opening/$number.ppm" ] || continue
+    frame path $(($2 + line - 1))
+    if band_differs "$path" "$work/opening/$number.ppm"; then echo "shown (picture $number)"; else echo "gone (picture $number)"; fi
+    cp "$path" "$work/found.ppm"
+    return
+  done < <(awk -v from="$3" 'NR == from { until = $1 + 1000 } NR >= from && $1 != "-" && $1 <= until && $2 != "-" { print NR, $2 }' "$1")
+  echo "not known (no opening picture alike in the 1 s after)"
+}
+# The card stopped at stopped_at answers stopped_seconds later; the views are recorded for 15 s
+# more and the program ended. Then, from the frames from 2 s before the stop on: when both
+# views showed the next pair's first pictures, and whether the notice was gone then. numbers
+# is the numbers' file, answered when the card answered (ms since the epoch).
+numbers= answered=
+answer_then_next_pair() { # label
+  local first answered_at shown
+  sleep_until $((stopped_at + stopped_seconds * 1000))
+  kill -USR2 "$card_pid"
+  answered_at=$(now_ms)
+  answered=$answered_at
+  sleep_until $((answered_at + 15000))
+  shot "$name"
+  watch_halt
+  bar_stop
+  end_program # its playing would slow the reading of the frames
+  skip_frames_before $((stopped_at - 2000))
+  first=$watch_cursor
+  numbers=$out/$name-numbers.txt
+  picture_numbers "$first" >"$numbers"
+  shown=$(next_pair_from "$numbers" "$stopped_at" "$answered_at")
+  if [ "$shown" = never ]; then
+    put "$1: both views show the next pair's first pictures after the answer (ms; goal 1000)" "never in 15 s"
+    local path
+    newest_frame "$first"
+    frame path "$newest"
+    if front_shown "$path"; then
+      put "$1: then the notice" "not known (a picture 15 s after the answer)"
+    elif notice_shown "$path"; then
+      put "$1: then the notice" "still shown 15 s after the answer"
+    else
+      put "$1: then the notice" "not shown 15 s after the answer"
+    fi
+    return
+  fi
+  put "$1: both views show the next pair's first pictures after the answer (ms; goal 1000)" "${shown% *}"
+  put "$1: then the notice" "$(notice_over_picture "$numbers" "$first" "${shown#* }")"
+}
+# Whether the position bar fell to 0 (8 px or less: its thumb's edge; from over 20) after $2 (the
+# stop) while a view still showed the first pair's pictures (its number not lower than the last
+# before $2), and when, from $3 (the answer).
+bar_fell_over_old() { # numbers file, the stop, the answer
+  [ -s "${bar_file:-}.log" ] || { echo "not recorded"; return; }
+  bar_timed | awk -v numbers="$1" -v stop="$2" -v answer="$3" '
+    BEGIN {
+      while ((getline line < numbers) > 0) {
+        split(line, f, " ")
+        if (f[1] == "-") continue
+        if (f[1] < stop) { if (f[2] != "-") front = f[2]; if (f[3] != "-") rear = f[3]; continue }
+        n++; t[n] = f[1]; fr[n] = f[2]; re[n] = f[3]
+      }
+    }
+    NF != 2 { next }
+    $1 < stop { if ($2 > 20) filled = 1; next }
+    filled && $2 <= 8 {
+      shown = 0
+      for (i = 1; i <= n && t[i] <= $1; i++) shown = i
+      old = shown && ((fr[shown] != "-" && fr[shown] >= front) || (re[shown] != "-" && re[shown] >= rear))
+      when = sprintf("%d ms after the stop (%d ms from the answer)", $1 - stop, $1 - answer)
+      if (old) printf "yes, %s, over the pictures %s / %s\n", when, fr[shown], re[shown]
+      else if (shown && fr[shown] == "-" && re[shown] == "-") printf "no: at 0 %s, over dark views\n", when
+      else printf "no: at 0 %s, over the next pair (%s / %s)\n", when, fr[shown], re[shown]
+      found = 1
+      exit
+    }
+    END { if (!found) print "never at 0" }'
+}
+# Stops the card when the front is to show picture $1: reckoned from the picture of the newest
+# frame recorded and when it was taken (30 pictures a second), as reading the frames as they
+# come lags behind them on a busy machine. stopped_at is when (ms since the epoch).
+stop_card_at_picture() { # picture number
+  local path number frame_t
+  newest_frame "$watch_cursor"
+  frame path "$newest"
+  frame_ms "$newest"
+  number=$(bench/frame_number.sh "$path" "$(picture_in "$front_view" 1920 1080)")
+  if [ "$number" != - ] && [ -n "$frame_t" ]; then sleep_until $((frame_t + ($1 - number) * 1000 / 30)); fi
+  stop_card
+  stopped_at=$(now_ms)
+}
+
+run_end_stopped() {
+  begin_run "$numbered_card"
+  local label="pair's end on a stopped card" answered=
+  bar_file=
+  if ! play_numbered_pair; then
+    put "$label: both views show the next pair's first pictures after the answer (ms; goal 1000)" "the first pair did not play"
+    end_run
+    return
+  fi
+  # The frames of the minute between are not looked at.
+  watch_stop
+  sleep_until $((pair_from + 50000))
+  bar_start || true
+  watch_start 20 || true
+  sleep 1
+  stop_card_at_picture 1710 # 3 s before the end (60 s of 30 pictures)
+  answer_then_next_pair "$label"
+  put "$label: stopped at the front's picture (of 1800)" "$(awk -v stop="$stopped_at" '$1 != "-" && $1 < stop && $2 != "-" { n = $2 } END { print n }' "$numbers")"
+  [ -z "$answered" ] || put "$label: position bar at 0 while the first pair's pictures stood" "$(bar_fell_over_old "$numbers" "$stopped_at" "$answered")"
+  [ -z "$bar_file" ] || bar_timed >"$out/$name-bar.txt"
+  end_run
+}
+
+run_page_stopped() {
+  begin_run "$numbered_card" "one_key"
+  local label="PageDown on a stopped card"
+  if ! play_numbered_pair; then
+    put "$label: both views show the next pair's first pictures after the answer (ms; goal 1000)" "the first pair did not play"
+    end_run
+  else
+    sleep_until $((pair_from + 5000))
+    stop_card
+    stopped_at=$(now_ms)
+    sleep 2
+    focus_window
+    xdotool key Next
+    answer_then_next_pair "$label"
+    end_run
+  fi
+  # 40 PageDowns on the card of 12 pairs.
+  begin_run "$card" "burst"
+  label="40 PageDowns 100 ms apart on a stopped card"
+  local threads_before
+  if ! play_first_card_pair 4; then
+    put "$label: threads before the stop -> before the answer" "the first pair did not play"
+    end_run
+    return
+  fi
+  watch_stop
+  sleep 3
+  threads_before=$(threads)
+  stop_card
+  stopped_at=$(now_ms)
+  sleep 2
+  focus_window
+  xdotool key --delay 100 $(printf 'Next %.0s' $(seq 40))
+  sleep_until $((stopped_at + stopped_seconds * 1000 - 200))
+  put "$label: threads before the stop -> before the answer" "$threads_before -> $(threads)"
+  put "$label: threads waiting on the card before the answer" "$(card_threads)"
+  kill -USR2 "$card_pid"
+  sleep 10
+  put "$label: threads 10 s after the answer" "$(threads) ($(card_threads) waiting on the card)"
+  shot "$name"
+  end_run
+}
+
 # A step of a run that fails does not end the others: each run ends what it started.
 for model in ${models//,/ }; do
   card=$(sample_card "$model" 12)
-  case ",$only," in *,stall_frames,* | *,slow_play,*) numbered_card=$(sample_card "$model" 2 --frame-numbers) ;; esac
+  case ",$only," in *,stall_frames,* | *,slow_play,* | *,end_stopped,* | *,page_stopped,*) numbered_card=$(sample_card "$model" 2 --frame-numbers) ;; esac
   for stop_mode in ${stop_modes//,/ }; do
     for run in ${only//,/ }; do
       case "$run" in
@@ -1446,8 +1683,8 @@ for model in ${models//,/ }; do
   done
 done
 
-printf 'one-minute pairs on a 2 ms + 25 MB/s card (%s); stop mode reads: a card in a reader, all: a frozen mount\n' \
-  "$(git rev-parse --short HEAD 2>/dev/null || echo '?')"
+printf 'one-minute pairs on a %s ms + 25 MB/s card (%s); stop mode reads: a card in a reader, all: a frozen mount\n' \
+  "$(card_ms)" "$(git rev-parse --short HEAD 2>/dev/null || echo '?')"
 for label in "${labels[@]}"; do
   printf '  %s\n' "$label"
   for model in ${models//,/ }; do
