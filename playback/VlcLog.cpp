@@ -55,6 +55,10 @@ constexpr RoutineError kRoutineErrors[] = {
     // says it could not look: whatever made the bytes short is told on its own (a failed read
     // passes, a recording that cannot be played says so in its view).
     {"mjpeg", "cannot peek"},
+    // FFmpeg's demuxer is asked first for every newer-family recording, and one it cannot read
+    // (damaged, cut short, too few bytes) it refuses in FFmpeg's own words before the library's
+    // own demuxers are offered it: whatever is wrong with the recording is told by those.
+    {"avformat", "Could not open imem://: Unknown error #"},
 };
 
 // The errors the library writes, on the callback's thread, for a read or an open of a media that

@@ -121,6 +121,8 @@ TEST(VlcLog, TheLibrarysRoutineErrorsDoNotPass)
         {"its conversion for the decoder", "main", "Could not convert timestamp %s for FFmpeg", "0", false},
         {"a format's probe of a media of too few bytes", "mjpeg", "cannot %s", "peek", false},
         {"another module that cannot look", "mp4", "cannot %s", "peek", true},
+        {"FFmpeg's demuxer refusing a recording", "avformat", "Could not open %s", "imem://: Unknown error 1094995529", false},
+        {"FFmpeg's demuxer failing to read", "avformat", "Could not open %s", "imem://: Input/output error", true},
         {"a time that is no number", "main", "Timestamp conversion failed for %s: no reference clock", "-", true},
         {"the routine words followed by more", "main", "Could not convert timestamp %s for FFmpeg", "0 twice", true},
     };
@@ -132,6 +134,7 @@ TEST(VlcLog, TheLibrarysRoutineErrorsDoNotPass)
                                                 "tavo.playback | main: Failed to create video filter",
                                                 "tavo.playback | main: Failed to adapt decoder format to display",
                                                 "tavo.playback | mp4: cannot peek",
+                                                "tavo.playback | avformat: Could not open imem://: Input/output error",
                                                 "tavo.playback | main: Timestamp conversion failed for -: no reference clock",
                                                 "tavo.playback | main: Could not convert timestamp 0 twice for FFmpeg"}));
 }
