@@ -201,7 +201,7 @@ HRESULT CDirectShowPlayer::ChooseVideoRenderer()
     return S_OK;
 }
 
-HRESULT CDirectShowPlayer::OpenFile(const QString& path, bool withAudio, REFERENCE_TIME from)
+HRESULT CDirectShowPlayer::OpenFile(const QString& path, bool withAudio, REFERENCE_TIME from, std::uint64_t recording)
 {
     RemoveSource();
     // What the new recording's source tells from its making on is this recording's.
@@ -213,7 +213,7 @@ HRESULT CDirectShowPlayer::OpenFile(const QString& path, bool withAudio, REFEREN
     if (!m_graph)
         hr = E_UNEXPECTED;
     if (SUCCEEDED(hr)) {
-        GstElement* source = CReadAheadSource::Make(path);
+        GstElement* source = CReadAheadSource::Make(path, recording);
         GstElement* splitter = MakeElement("avidemux");
         if (!source || !splitter) {
             for (GstElement* e : {source, splitter})
@@ -354,13 +354,14 @@ GstBusSyncReply CDirectShowPlayer::OnBusMessage(GstBus*, GstMessage* message, gp
         break;
     case GST_MESSAGE_ELEMENT:
         // How the card stands with the recording, as its read-ahead tells it: the driving thread
-        // hears each change, in order.
+        // hears each change, in order, named by the recording that told it.
         if (const std::optional<CardWait> wait = CReadAheadSource::CardWaitOf(message); wait && self->m_mediaEvent) {
+            const std::uint64_t recording = CReadAheadSource::RecordingOf(message);
             {
                 const std::lock_guard lock(self->m_cardWaitsMutex);
-                self->m_cardWaits.push_back({*wait, self->m_openSerial.load()});
+                self->m_cardWaits.push_back({*wait, recording});
             }
-            self->m_mediaEvent->Notify(EC_CARD_WAIT, LONG_PTR(*wait), self->m_openSerial.load());
+            self->m_mediaEvent->Notify(EC_CARD_WAIT, LONG_PTR(*wait), LONG_PTR(recording));
         }
         break;
     case GST_MESSAGE_ERROR: {
@@ -675,12 +676,12 @@ HRESULT CDirectShowPlayer::ApplyVolume()
     return m_basicAudio->put_Volume(m_muted ? CBasicAudio::kSilence : m_volume);
 }
 
-std::vector<CardWait> CDirectShowPlayer::TakeCardWaits()
+std::vector<CardWait> CDirectShowPlayer::TakeCardWaits(std::uint64_t recording)
 {
     std::vector<CardWait> waits;
     const std::lock_guard lock(m_cardWaitsMutex);
-    for (const auto& [wait, serial] : m_cardWaits)
-        if (serial == m_openSerial.load())
+    for (const auto& [wait, toldBy] : m_cardWaits)
+        if (toldBy == recording)
             waits.push_back(wait);
     m_cardWaits.clear();
     return waits;

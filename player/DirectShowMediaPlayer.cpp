@@ -45,6 +45,7 @@ bool CDirectShowMediaPlayer::OpenFrom(const QString& path, bool withAudio, std::
     m_player.LetPicturesGo();
     Opening request;
     request.path = path;
+    request.recording = m_recording = ++m_handedOver;
     request.from = std::max<std::int64_t>(0, fromMs);
     request.position = request.from;
     request.withAudio = withAudio;
@@ -67,9 +68,10 @@ void CDirectShowMediaPlayer::StartOpening()
     const QString path = m_opening->path;
     const bool withAudio = m_opening->withAudio;
     const REFERENCE_TIME from = m_opening->from * kUnitsPerMs;
+    const std::uint64_t recording = m_opening->recording;
     m_player.ReadAgain(); // the opening thread is idle: what was abandoned is over
-    m_openWatcher.setFuture(QtConcurrent::run(&m_openThread, [this, path, withAudio, from] {
-        return m_player.OpenFile(path, withAudio, from);
+    m_openWatcher.setFuture(QtConcurrent::run(&m_openThread, [this, path, withAudio, from, recording] {
+        return m_player.OpenFile(path, withAudio, from, recording);
     }));
 }
 
@@ -195,6 +197,7 @@ void CDirectShowMediaPlayer::Close()
 {
     m_player.LetPicturesGo();
     m_readable = false;
+    m_recording = 0; // what the card keeps of it is nobody's wait any more
     m_next.reset();
     if (m_opening) {
         m_opening->closed = true; // closed as soon as it is open, which it need not wait for
@@ -383,7 +386,9 @@ bool CDirectShowMediaPlayer::event(QEvent* event)
     switch (static_cast<int>(event->type())) {
     case WM_USER_MEDIA_EVENT:
         // Told also while a recording opens: a card that holds its opening holds the pair's.
-        for (const CardWait wait : m_player.TakeCardWaits())
+        // Only the recording handed over last tells: the one let go may have told a Held just
+        // before, and would never tell it ended.
+        for (const CardWait wait : m_player.TakeCardWaits(m_recording))
             emit CardWaitChanged(wait);
         if (m_opening)
             m_graphEventsWaiting = true; // the engine is the opening thread's until it is open
