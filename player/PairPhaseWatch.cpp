@@ -61,7 +61,7 @@ PairStep PairPhaseWatch::WatchEngineStop(const PairReading& pair)
     // holds less than its header's length: the engine pauses for good where its pictures end,
     // far from that length. A pause of its own that lasts is that end; a pause for a moment
     // (around a step's jump) is not; nor is one the pair holds for the card.
-    if (pair.userPaused || Stance(pair) != CardStance::Plays) {
+    if (Stance(pair) != CardStance::Plays) {
         m_selfPausedTicks = 0;
         return PairStep::Nothing;
     }
@@ -91,8 +91,10 @@ PairStep PairPhaseWatch::OnCardWait(const PairReading& pair, PairSide side, Card
 
 CardStance PairPhaseWatch::Stance(const PairReading& pair) const
 {
-    if (!Follows(pair.phase) || pair.phase == PairPhase::Opening || !WaitsForCard())
+    if (!Follows(pair.phase))
         return CardStance::Plays;
+    if (pair.phase == PairPhase::Opening || !WaitsForCard())
+        return pair.userPaused ? CardStance::Pauses : CardStance::Plays;
     return m_lead == CardWait::Silent || m_rear == CardWait::Silent ? CardStance::HoldsSilent : CardStance::Holds;
 }
 
@@ -121,8 +123,11 @@ PairStep PairPhaseWatch::OnLeadEnded(const PairReading& pair)
     // intact pair end together, however far one of them runs behind the other (each starts
     // when its own opening ends; a read may hold one back): so it is the rear's length that
     // is weighed against where the front ended, not what the rear still has to play.
+    // A rear the pair holds for the card plays all the same: it goes on once the card answers.
     const PlayerReading& rear = pair.rear;
-    if (!pair.rearBeside || rear.state != MediaState::Playing || rear.length <= 0 || rear.position < 0
+    const bool rearPlays = rear.state == MediaState::Playing
+        || (rear.state == MediaState::Paused && HoldsForCard(Stance(pair)));
+    if (!pair.rearBeside || !rearPlays || rear.length <= 0 || rear.position < 0
         || rear.length - rear.position <= kEndWindowMs)
         return PairStep::End;
     std::int64_t frontEnd = std::max(m_reached, pair.lead.position);

@@ -38,12 +38,21 @@ enum class PairStep {
     GiveUpOnCard,   // the card did not answer the pair's opening
 };
 
-// How the open pair stands with the card.
+// How the open pair's engines stand, from the user's wish and the card together (as a player
+// pauses for its own wish or for its cache): they play only when the user asked to play and
+// the card holds nothing the pair needs.
 enum class CardStance {
-    Plays,       // the card holds nothing the pair needs: the engines play as the user last asked
+    Plays,       // the card holds nothing the pair needs, and the user asked to play
+    Pauses,      // the card holds nothing the pair needs, and the user paused
     Holds,       // the card holds what a recording needs next: both engines hold their pictures
     HoldsSilent, // and has not answered past its no-answer limit: the views say so meanwhile
 };
+
+// The engines hold for the card (whatever the user asked meanwhile).
+inline bool HoldsForCard(CardStance stance)
+{
+    return stance == CardStance::Holds || stance == CardStance::HoldsSilent;
+}
 
 // Which player of the pair told something.
 enum class PairSide { Lead, Rear };
@@ -109,8 +118,8 @@ public:
     // A player told how the card stands with its recording. An opening the card does not
     // answer past its limit is given up on; the rest is the stance's.
     PairStep OnCardWait(const PairReading& pair, PairSide side, CardWait wait);
-    // How the pair stands with the card now: a pair that opens, or is not followed, plays (its
-    // opening has the rule above).
+    // How the pair's engines stand now, with the card and the user's wish: a pair that opens,
+    // or is not followed, holds for no card (its opening has the rule above).
     CardStance Stance(const PairReading& pair) const;
 
     // The phases whose players are watched for an end, a failure or a card's wait.

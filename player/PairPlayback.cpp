@@ -57,11 +57,14 @@ void PairPlayback::SetPlayers(std::unique_ptr<CMediaPlayer> front, std::unique_p
     }
 }
 
-MediaState PairPlayback::StateAsAsked() const
+MediaState PairPlayback::StateAsAsked(CMediaPlayer* player) const
 {
-    if (m_stance != CardStance::Plays)
+    if (!player)
+        return MediaState::NoMedia;
+    const std::vector<CMediaPlayer*> playing = Playing();
+    if (WaitsForCard() && std::find(playing.begin(), playing.end(), player) != playing.end())
         return m_userPaused ? MediaState::Paused : MediaState::Playing;
-    return Lead() ? Lead()->State() : MediaState::NoMedia;
+    return player->State();
 }
 
 std::int64_t PairPlayback::Duration() const
@@ -293,8 +296,9 @@ bool PairPlayback::SetPlaying(bool play)
     m_userPaused = !play;
     // While the pair holds for the card the wish waits: the engines play on, or stay paused,
     // once the card answers.
-    if (m_stance != CardStance::Plays)
+    if (WaitsForCard())
         return true;
+    m_stance = m_watch.Stance(Reading());
     // The rear player follows the front one while both play; alone it leads.
     for (CMediaPlayer* player : Playing()) {
         if (play)
@@ -362,7 +366,9 @@ void PairPlayback::SetVolume(int level)
 
 bool PairPlayback::PauseForDialog(CMediaPlayer* source)
 {
-    if (!source || source->State() != MediaState::Playing)
+    // The user's wish decides, not the engine's state: a pair held for the card would play on
+    // behind the dialog once the card answers.
+    if (StateAsAsked(source) != MediaState::Playing)
         return false;
     // What plays pauses: a front player closed while its rear plays on stays closed.
     SetPlaying(false);
@@ -458,8 +464,8 @@ void PairPlayback::ApplyStance()
     const CardStance stance = m_watch.Stance(Reading());
     if (stance == m_stance)
         return;
-    const bool held = m_stance != CardStance::Plays;
-    const bool holds = stance != CardStance::Plays;
+    const bool held = HoldsForCard(m_stance);
+    const bool holds = HoldsForCard(stance);
     const bool wasSilent = m_stance == CardStance::HoldsSilent;
     m_stance = stance;
     // Holding is each engine's own pause, its decoders and pictures kept: playing on needs no
@@ -468,7 +474,7 @@ void PairPlayback::ApplyStance()
         for (CMediaPlayer* player : Playing()) {
             if (holds)
                 player->Pause();
-            else if (!m_userPaused)
+            else if (stance == CardStance::Plays)
                 player->Play();
         }
     if (wasSilent != (stance == CardStance::HoldsSilent))

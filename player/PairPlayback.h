@@ -65,12 +65,13 @@ public:
     // after its front recording ended early.
     CMediaPlayer* Lead() const { return m_lead ? m_lead : Front(); }
     PairPhase Phase() const { return m_phase; }
-    // How the pair stands with the card: both engines hold while it holds what a recording needs.
+    // How the pair's engines stand, with the card and the user's wish: both hold while the card
+    // holds what a recording needs.
     CardStance Stance() const { return m_stance; }
-    bool WaitsForCard() const { return m_stance != CardStance::Plays; }
+    bool WaitsForCard() const { return HoldsForCard(m_stance); }
     // The leading player's state as the user sees it: while the pair holds for the card, what
     // the user last asked (the engines only stand for the card).
-    MediaState StateAsAsked() const;
+    MediaState StateAsAsked() const { return StateAsAsked(Lead()); }
     // The leading recording's length; 0 when unknown or nothing is open.
     std::int64_t Duration() const;
     // The engine's state follows each command at once (the buttons can be read off it).
@@ -220,6 +221,8 @@ private:
     void OnCardWait(const CMediaPlayer* player, CardWait wait);
     // The players of the open pair that play now: the leading one, and the rear one beside it.
     std::vector<CMediaPlayer*> Playing() const;
+    // player's state as the user sees it (see above).
+    MediaState StateAsAsked(CMediaPlayer* player) const;
     // Holds both engines, or lets them play on, as the watch's stance says now.
     void ApplyStance();
     void ForgetStance();

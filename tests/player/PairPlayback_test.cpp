@@ -762,7 +762,7 @@ TEST_F(PairPlaybackCore, APlayerWhoseCardHoldsItsReadsHoldsThePairAndItPlaysOnBy
             telling->AnswerAgain();
             ASSERT_EQ(notice.size(), 2);
             EXPECT_FALSE(notice.last().first().toBool());
-            EXPECT_EQ(m_playback->Stance(), CardStance::Plays);
+            EXPECT_EQ(m_playback->Stance(), c.userPauses ? CardStance::Pauses : CardStance::Plays);
             for (FakeMediaPlayer* player : playing)
                 EXPECT_EQ(player->state, c.userPauses ? MediaState::Paused : MediaState::Playing);
             if (c.userPauses) {
@@ -773,6 +773,35 @@ TEST_F(PairPlaybackCore, APlayerWhoseCardHoldsItsReadsHoldsThePairAndItPlaysOnBy
             EXPECT_TRUE(sought.isEmpty());
             EXPECT_EQ(m_playback->RearPlaysOn(), c.rearPlaysOn);
             EXPECT_EQ(m_rear->position, c.rearPlaysOn ? 42000 : 12000);
+        }
+    }
+}
+
+// A dialog opened while the pair holds for the card pauses it by the user's wish, not by the
+// engines' state (paused by the hold): once the card answers behind the dialog both views stay
+// where they stood, and the dialog's end plays on; a pair the user had paused stays paused.
+TEST_F(PairPlaybackCore, ADialogDuringAHoldPausesThePairByTheUsersWish)
+{
+    for (const Timing& t : kTimings) {
+        for (const bool userPaused : {false, true}) {
+            SCOPED_TRACE(std::string(t.name) + (userPaused ? ", paused by the user" : ", playing"));
+            Make(*t.timing);
+            ASSERT_TRUE(OpenPair());
+            if (userPaused)
+                m_playback->SetPlaying(false);
+            m_front->StopAnswering();
+            ASSERT_EQ(m_front->state, MediaState::Paused);
+
+            const bool paused = m_playback->PauseForDialog(m_front);
+            EXPECT_EQ(paused, !userPaused);
+            m_front->AnswerAgain();
+            EXPECT_EQ(m_playback->Stance(), CardStance::Pauses);
+            EXPECT_EQ(m_front->state, MediaState::Paused);
+            EXPECT_EQ(m_rear->state, MediaState::Paused);
+            if (paused)
+                m_playback->SetPlaying(true);
+            EXPECT_EQ(m_front->state, paused ? MediaState::Playing : MediaState::Paused);
+            EXPECT_EQ(m_rear->state, paused ? MediaState::Playing : MediaState::Paused);
         }
     }
 }
