@@ -43,6 +43,7 @@ bool CDirectShowMediaPlayer::OpenFrom(const QString& path, bool withAudio, std::
     // The view keeps the picture it shows until this recording's first: none of the one let go
     // comes after it, wherever that one stood when it stops.
     m_player.LetPicturesGo();
+    m_pausedAtOpening = false;
     Opening request;
     request.path = path;
     request.recording = m_recording = ++m_handedOver;
@@ -99,13 +100,19 @@ void CDirectShowMediaPlayer::FinishOpening()
         // The engine is open and stopped where it was opened, its picture there shown.
         ApplyAskedSettings(done);
         m_readable = true;
-        const bool started = done.wanted == MediaState::Playing || done.wanted == MediaState::Paused;
-        // A running engine moves without waiting for the picture there; one there already is.
-        if (started)
-            m_player.Play();
-        if (!JumpForWhatWasAsked(done, done.from, true)) {
-            ApplyState(done.wanted);
+        const bool jumps = (done.position && *done.position != done.from) || (done.rate && *done.rate != m_player.GetRate());
+        if (done.wanted == MediaState::Paused && !jumps) {
+            m_pausedAtOpening = true; // its picture is shown: nothing to start
             emit Opened();
+        } else {
+            const bool started = done.wanted == MediaState::Playing || done.wanted == MediaState::Paused;
+            // A running engine moves without waiting for the picture there; one there already is.
+            if (started)
+                m_player.Play();
+            if (!JumpForWhatWasAsked(done, done.from, true)) {
+                ApplyState(done.wanted);
+                emit Opened();
+            }
         }
     }
     if (m_graphEventsWaiting && !m_opening)
@@ -197,6 +204,7 @@ void CDirectShowMediaPlayer::Close()
 {
     m_player.LetPicturesGo();
     m_readable = false;
+    m_pausedAtOpening = false;
     m_recording = 0; // what the card keeps of it is nobody's wait any more
     m_next.reset();
     if (m_opening) {
@@ -225,6 +233,7 @@ bool CDirectShowMediaPlayer::Play()
         asked->wanted = MediaState::Playing;
         return true;
     }
+    m_pausedAtOpening = false;
     return SUCCEEDED(m_player.Play());
 }
 
@@ -236,6 +245,8 @@ bool CDirectShowMediaPlayer::Pause()
         asked->wanted = MediaState::Paused;
         return true;
     }
+    if (m_pausedAtOpening)
+        return true;
     return SUCCEEDED(m_player.Pause());
 }
 
@@ -247,6 +258,10 @@ bool CDirectShowMediaPlayer::Stop()
         asked->wanted = MediaState::Stopped;
         return true;
     }
+    if (m_pausedAtOpening) {
+        m_pausedAtOpening = false; // the engine stands stopped already
+        return true;
+    }
     return SUCCEEDED(m_player.Stop());
 }
 
@@ -254,6 +269,8 @@ MediaState CDirectShowMediaPlayer::State()
 {
     if (const Opening* asked = Asked())
         return asked->closed ? MediaState::Stopped : asked->wanted;
+    if (m_pausedAtOpening)
+        return MediaState::Paused;
     switch (m_player.GetState()) {
     case PLAYER_RUNNING: return MediaState::Playing;
     case PLAYER_PAUSED: return MediaState::Paused;

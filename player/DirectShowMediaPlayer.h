@@ -107,6 +107,10 @@ private:
     std::optional<Opening> m_next;       // handed over while another was still opening
     bool m_graphEventsWaiting = false;   // announced while opening; drained once open
     bool m_readable = false;             // a recording is open and has not failed
+    // Opened while a pause was asked (the pair held for the card, or the user paused): the engine
+    // stands stopped at its first picture, answering as paused, until the next transport call.
+    // Started and paused at once, a pipeline on a busy machine may play on.
+    bool m_pausedAtOpening = false;
     std::uint64_t m_handedOver = 0;      // the recordings handed over so far, each named by its count
     std::uint64_t m_recording = 0;       // the one handed over last, whose waits are told; 0 once closed
 };
