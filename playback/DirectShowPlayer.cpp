@@ -270,9 +270,13 @@ HRESULT CDirectShowPlayer::RenderSourcePins(REFERENCE_TIME from)
     if (gst_element_set_state(m_graph, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
         return VFW_E_CANNOT_RENDER;
     {
-        // The splitter reads the file header on its own thread and announces the streams.
+        // The splitter reads the file header on its own thread and announces the streams; a
+        // card that keeps the header waiting keeps the opening waiting as long (the player
+        // letting the recording go ends it).
         std::unique_lock lock(m_openMutex);
-        m_openChanged.wait_for(lock, kOpenTimeout, [this] { return m_padsDone || m_streamError; });
+        while (!m_openChanged.wait_for(lock, kOpenTimeout, [this] { return m_padsDone || m_streamError; })
+               && CardKeepsSource()) {
+        }
     }
     const bool video = m_videoBranch->linked;
     const bool audio = m_audioBranch->linked;
@@ -294,9 +298,22 @@ HRESULT CDirectShowPlayer::RenderSourcePins(REFERENCE_TIME from)
 
 bool CDirectShowPlayer::WaitForPreroll()
 {
-    GstState state = GST_STATE_NULL;
-    const GstStateChangeReturn ret = gst_element_get_state(m_graph, &state, nullptr, kPrerollTimeout);
-    return ret == GST_STATE_CHANGE_SUCCESS || ret == GST_STATE_CHANGE_NO_PREROLL;
+    // A picture the card keeps is waited for as long as it keeps it; one that does not come
+    // while the card answers never will.
+    for (;;) {
+        GstState state = GST_STATE_NULL;
+        const GstStateChangeReturn ret = gst_element_get_state(m_graph, &state, nullptr, kPrerollTimeout);
+        if (ret == GST_STATE_CHANGE_SUCCESS || ret == GST_STATE_CHANGE_NO_PREROLL)
+            return true;
+        if (ret != GST_STATE_CHANGE_ASYNC || !CardKeepsSource())
+            return false;
+    }
+}
+
+bool CDirectShowPlayer::CardKeepsSource()
+{
+    const std::lock_guard lock(m_readsMutex);
+    return m_source && !m_readsAbandoned && CReadAheadSource::CardWaitNow(m_source) != CardWait::Answering;
 }
 
 void CDirectShowPlayer::OnPadAdded(GstElement*, GstPad* pad, gpointer data)

@@ -142,7 +142,11 @@ private:
     void ReleaseGraph();
     HRESULT ChangeState(GstState state);
     HRESULT Seek(double rate, REFERENCE_TIME position);
+    // Waits for the pipeline's picture: as long as the card keeps the source waiting, else
+    // within kFirstPicture.
     bool WaitForPreroll();
+    // The card keeps the recording's source waiting now (its read-ahead is held or silent).
+    bool CardKeepsSource();
     // The recording's source from now on (null: none); our reference is handed over.
     void SetSource(GstElement* source);
 

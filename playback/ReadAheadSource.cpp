@@ -282,6 +282,12 @@ CRecordingReadAhead::Served CReadAheadSource::Reads(GstElement* source)
     return reading ? reading->Reads() : CRecordingReadAhead::Served {};
 }
 
+CardWait CReadAheadSource::CardWaitNow(GstElement* source)
+{
+    const std::shared_ptr<CRecordingReadAhead> reading = State(GST_BASE_SRC(source)).Reading();
+    return reading ? reading->Wait() : CardWait::Answering;
+}
+
 std::optional<CardWait> CReadAheadSource::CardWaitOf(GstMessage* message)
 {
     const GstStructure* fields = gst_message_get_structure(message);

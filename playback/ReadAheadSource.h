@@ -34,6 +34,8 @@ public:
     static void SetLength(GstElement* source, std::int64_t ms);
     // Read requests made of the card for the recording so far.
     static CRecordingReadAhead::Served Reads(GstElement* source);
+    // How the card stands with the source's recording now (Answering before it started).
+    static CardWait CardWaitNow(GstElement* source);
     // The card's wait a message of a source tells; none for any other message.
     static std::optional<CardWait> CardWaitOf(GstMessage* message);
     // The recording a source's message names (as its source was made), 0 for any other message.

@@ -9,7 +9,7 @@ bool PairPhaseWatch::Follows(PairPhase phase)
 
 bool PairPhaseWatch::Done(PairPhase phase)
 {
-    return phase == PairPhase::Ended || phase == PairPhase::Failed || phase == PairPhase::NotAnswering;
+    return phase == PairPhase::Ended || phase == PairPhase::Failed;
 }
 
 void PairPhaseWatch::Restart()
@@ -75,25 +75,22 @@ PairStep PairPhaseWatch::WatchEngineStop(const PairReading& pair)
     return PairStep::Nothing;
 }
 
-PairStep PairPhaseWatch::OnCardWait(const PairReading& pair, PairSide side, CardWait wait)
+void PairPhaseWatch::OnCardWait(const PairReading& pair, PairSide side, CardWait wait)
 {
     if (!Follows(pair.phase)) {
         m_lead = m_rear = CardWait::Answering;
-        return PairStep::Nothing;
+        return;
     }
+    // An opening the card keeps waits as a playing recording does: the pair opens, and plays
+    // as the user last asked, once the card answers.
     (side == PairSide::Lead ? m_lead : m_rear) = wait;
-    // An opening has nothing to stand at: one the card does not answer is given up on, and
-    // opened again as it stood once the card answers.
-    if (pair.phase == PairPhase::Opening && side == PairSide::Lead && wait == CardWait::Silent)
-        return PairStep::GiveUpOnCard;
-    return PairStep::Nothing;
 }
 
 CardStance PairPhaseWatch::Stance(const PairReading& pair) const
 {
     if (!Follows(pair.phase))
         return CardStance::Plays;
-    if (pair.phase == PairPhase::Opening || !WaitsForCard())
+    if (!WaitsForCard())
         return pair.userPaused ? CardStance::Pauses : CardStance::Plays;
     return m_lead == CardWait::Silent || m_rear == CardWait::Silent ? CardStance::HoldsSilent : CardStance::Holds;
 }

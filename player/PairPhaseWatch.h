@@ -9,9 +9,10 @@
 // picture that does not change, one picture a second) is footage, never a card.
 //
 // The card's wait is one decision, taken from the set of the pair's recordings the card holds
-// (CardStance): both engines hold their pictures while any is held, and play on (as the user
-// last asked) once none is. It is taken again whenever the set or the pair changes: a wait told,
-// a recording that ends, fails or leaves, a new lead, a halt.
+// (CardStance), an opening one as a playing one: both engines hold their pictures while any is
+// held, and play on (as the user last asked) once none is, however long the card kept them. It
+// is taken again whenever the set or the pair changes: a wait told, a recording that opens,
+// ends, fails or leaves, a new lead, a halt.
 
 #include "MediaPlayer.h"
 
@@ -25,7 +26,6 @@ enum class PairPhase {
     RearPlaysOn,  // the front recording ended early: the rear one plays on alone and leads
     Ended,        // the pair's end was told (once per recording)
     Failed,       // the leading recording cannot be played: both players are closed
-    NotAnswering, // the card did not answer the pair's opening: both players are closed until it opens again
 };
 
 // What the pair does next.
@@ -35,7 +35,6 @@ enum class PairStep {
     LetRearPlayOn,  // the front recording ended early: the rear one plays on alone
     PlayRearInstead,// the front file cannot be played: its rear partner takes its place
     Fail,           // the leading recording cannot be played
-    GiveUpOnCard,   // the card did not answer the pair's opening
 };
 
 // How the open pair's engines stand, from the user's wish and the card together (as a player
@@ -115,11 +114,10 @@ public:
     static PairStep OnLeadCannotOpen(const PairReading& pair);
     // The leading recording could not be read any further.
     static PairStep OnLeadUnreadable(const PairReading& pair);
-    // A player told how the card stands with its recording. An opening the card does not
-    // answer past its limit is given up on; the rest is the stance's.
-    PairStep OnCardWait(const PairReading& pair, PairSide side, CardWait wait);
-    // How the pair's engines stand now, with the card and the user's wish: a pair that opens,
-    // or is not followed, holds for no card (its opening has the rule above).
+    // A player told how the card stands with its recording, opening or open: the stance's.
+    void OnCardWait(const PairReading& pair, PairSide side, CardWait wait);
+    // How the pair's engines stand now, with the card and the user's wish: a pair not followed
+    // holds for no card.
     CardStance Stance(const PairReading& pair) const;
 
     // The phases whose players are watched for an end, a failure or a card's wait.

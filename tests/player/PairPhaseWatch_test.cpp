@@ -99,7 +99,7 @@ PairStep FeedOne(PairPhaseWatch& watch, const Given& given)
     case Feed::Ended: return watch.OnLeadEnded(given.pair);
     case Feed::CannotOpen: return PairPhaseWatch::OnLeadCannotOpen(given.pair);
     case Feed::Unreadable: return PairPhaseWatch::OnLeadUnreadable(given.pair);
-    case Feed::CardWaits: return watch.OnCardWait(given.pair, given.side, given.wait);
+    case Feed::CardWaits: watch.OnCardWait(given.pair, given.side, given.wait); break;
     case Feed::RearLeads: watch.RearLeads(); break;
     case Feed::RearLeaves: watch.RearLeaves(); break;
     case Feed::Halt: watch.Restart(); break;
@@ -211,24 +211,39 @@ const Case kCases[] = {
     {"the user paused, then the pair ended", false, {Told(Feed::Tick, In(UserPaused(kPlaying), PairPhase::Ended))},
      PairStep::Nothing},
 
-    // Past the no-answer limit the held pair says so, and plays on once the card answers; only
-    // an opening is given up on.
+    // Past the no-answer limit the held pair says so, and plays on once the card answers; an
+    // opening the same: nothing gives up on the card.
     {"the card held a read past its limit", true, {kLeadHeld, Card(CardWait::Silent)}, PairStep::Nothing,
      CardStance::HoldsSilent},
     {"the rear's card silent while the front's is held", false, {kLeadHeld, kRearHeld, Card(CardWait::Silent, PairSide::Rear)},
      PairStep::Nothing, CardStance::HoldsSilent},
     {"the silent card answers", true, {kLeadHeld, Card(CardWait::Silent), Card(CardWait::Answering)}, PairStep::Nothing},
     {"the card holds a read while the pair opens", true,
-     {Card(CardWait::Held, PairSide::Lead, PairStep::Nothing, In(kPlaying, PairPhase::Opening))}, PairStep::Nothing},
+     {Card(CardWait::Held, PairSide::Lead, PairStep::Nothing, In(kPlaying, PairPhase::Opening))}, PairStep::Nothing,
+     CardStance::Holds},
+    {"the card holds the rear's opening", false,
+     {Card(CardWait::Held, PairSide::Rear, PairStep::Nothing, In(kPlaying, PairPhase::Opening))}, PairStep::Nothing,
+     CardStance::Holds},
     {"the card does not answer the pair's opening", true,
      {Card(CardWait::Held, PairSide::Lead, PairStep::Nothing, In(kPlaying, PairPhase::Opening)),
-      Card(CardWait::Silent, PairSide::Lead, PairStep::Nothing, In(kPlaying, PairPhase::Opening))},
-     PairStep::GiveUpOnCard},
+      Card(CardWait::Silent, PairSide::Lead, PairStep::Nothing, In(kPlaying, PairPhase::Opening)),
+      Told(Feed::Tick, In(With(kPlaying, MediaState::Paused), PairPhase::Opening))},
+     PairStep::Nothing, CardStance::HoldsSilent},
+    {"the card answers the opening it kept past its limit: the pair plays", true,
+     {Card(CardWait::Held, PairSide::Lead, PairStep::Nothing, In(kPlaying, PairPhase::Opening)),
+      Card(CardWait::Silent, PairSide::Lead, PairStep::Nothing, In(kPlaying, PairPhase::Opening)),
+      Card(CardWait::Answering, PairSide::Lead, PairStep::Nothing, In(kPlaying, PairPhase::Opening))},
+     PairStep::Nothing},
+    {"the card answers an opening the user paused: it stays paused", true,
+     {Card(CardWait::Held, PairSide::Lead, PairStep::Nothing, In(kPlaying, PairPhase::Opening)),
+      Card(CardWait::Silent, PairSide::Lead, PairStep::Nothing, In(kPlaying, PairPhase::Opening)),
+      Card(CardWait::Answering, PairSide::Lead, PairStep::Nothing, In(UserPaused(kPlaying), PairPhase::Opening))},
+     PairStep::Nothing, CardStance::Pauses},
     {"held during the opening, the pair opens", true,
      {Card(CardWait::Held, PairSide::Lead, PairStep::Nothing, In(kPlaying, PairPhase::Opening)), Told(Feed::Tick)},
      PairStep::Nothing, CardStance::Holds},
-    {"the card holds a read after the pair closed for it", true,
-     {Card(CardWait::Held, PairSide::Lead, PairStep::Nothing, In(kPlaying, PairPhase::NotAnswering))}, PairStep::Nothing},
+    {"the card holds a read after the pair failed", true,
+     {Card(CardWait::Held, PairSide::Lead, PairStep::Nothing, In(kPlaying, PairPhase::Failed))}, PairStep::Nothing},
     {"the card held the read of a recording that went", true,
      {kLeadHeld, Card(CardWait::Answering, PairSide::Lead, PairStep::Nothing, In(kPlaying, PairPhase::Idle)), kRearHeld},
      PairStep::Nothing, CardStance::Holds},
