@@ -50,7 +50,8 @@ inline constexpr milliseconds kCardFileRead {3000};
 // A window writing a whole file to a card: Device Settings' Save, a log's CSV, a snapshot.
 inline constexpr milliseconds kCardFileWrite {5000};
 
-// The older family's opening thread: the streams of a recording, and its first picture.
+// The older family's opening thread: the streams of a recording, and its first picture. Both
+// are waited for as long as the card keeps the recording's read-ahead waiting.
 inline constexpr milliseconds kStreamsFound {10000};
 inline constexpr milliseconds kFirstPicture {10000};
 

@@ -201,7 +201,7 @@ HRESULT CDirectShowPlayer::ChooseVideoRenderer()
     return S_OK;
 }
 
-HRESULT CDirectShowPlayer::OpenFile(const QString& path, bool withAudio, REFERENCE_TIME from)
+HRESULT CDirectShowPlayer::OpenFile(const QString& path, bool withAudio, REFERENCE_TIME from, std::uint64_t recording)
 {
     RemoveSource();
     // What the new recording's source tells from its making on is this recording's.
@@ -213,7 +213,7 @@ HRESULT CDirectShowPlayer::OpenFile(const QString& path, bool withAudio, REFEREN
     if (!m_graph)
         hr = E_UNEXPECTED;
     if (SUCCEEDED(hr)) {
-        GstElement* source = CReadAheadSource::Make(path);
+        GstElement* source = CReadAheadSource::Make(path, recording);
         GstElement* splitter = MakeElement("avidemux");
         if (!source || !splitter) {
             for (GstElement* e : {source, splitter})
@@ -270,9 +270,13 @@ HRESULT CDirectShowPlayer::RenderSourcePins(REFERENCE_TIME from)
     if (gst_element_set_state(m_graph, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
         return VFW_E_CANNOT_RENDER;
     {
-        // The splitter reads the file header on its own thread and announces the streams.
+        // The splitter reads the file header on its own thread and announces the streams; a
+        // card that keeps the header waiting keeps the opening waiting as long (the player
+        // letting the recording go ends it).
         std::unique_lock lock(m_openMutex);
-        m_openChanged.wait_for(lock, kOpenTimeout, [this] { return m_padsDone || m_streamError; });
+        while (!m_openChanged.wait_for(lock, kOpenTimeout, [this] { return m_padsDone || m_streamError; })
+               && CardKeepsSource()) {
+        }
     }
     const bool video = m_videoBranch->linked;
     const bool audio = m_audioBranch->linked;
@@ -294,9 +298,22 @@ HRESULT CDirectShowPlayer::RenderSourcePins(REFERENCE_TIME from)
 
 bool CDirectShowPlayer::WaitForPreroll()
 {
-    GstState state = GST_STATE_NULL;
-    const GstStateChangeReturn ret = gst_element_get_state(m_graph, &state, nullptr, kPrerollTimeout);
-    return ret == GST_STATE_CHANGE_SUCCESS || ret == GST_STATE_CHANGE_NO_PREROLL;
+    // A picture the card keeps is waited for as long as it keeps it; one that does not come
+    // while the card answers never will.
+    for (;;) {
+        GstState state = GST_STATE_NULL;
+        const GstStateChangeReturn ret = gst_element_get_state(m_graph, &state, nullptr, kPrerollTimeout);
+        if (ret == GST_STATE_CHANGE_SUCCESS || ret == GST_STATE_CHANGE_NO_PREROLL)
+            return true;
+        if (ret != GST_STATE_CHANGE_ASYNC || !CardKeepsSource())
+            return false;
+    }
+}
+
+bool CDirectShowPlayer::CardKeepsSource()
+{
+    const std::lock_guard lock(m_readsMutex);
+    return m_source && !m_readsAbandoned && CReadAheadSource::CardWaitNow(m_source) != CardWait::Answering;
 }
 
 void CDirectShowPlayer::OnPadAdded(GstElement*, GstPad* pad, gpointer data)
@@ -354,13 +371,14 @@ GstBusSyncReply CDirectShowPlayer::OnBusMessage(GstBus*, GstMessage* message, gp
         break;
     case GST_MESSAGE_ELEMENT:
         // How the card stands with the recording, as its read-ahead tells it: the driving thread
-        // hears each change, in order.
+        // hears each change, in order, named by the recording that told it.
         if (const std::optional<CardWait> wait = CReadAheadSource::CardWaitOf(message); wait && self->m_mediaEvent) {
+            const std::uint64_t recording = CReadAheadSource::RecordingOf(message);
             {
                 const std::lock_guard lock(self->m_cardWaitsMutex);
-                self->m_cardWaits.push_back({*wait, self->m_openSerial.load()});
+                self->m_cardWaits.push_back({*wait, recording});
             }
-            self->m_mediaEvent->Notify(EC_CARD_WAIT, LONG_PTR(*wait), self->m_openSerial.load());
+            self->m_mediaEvent->Notify(EC_CARD_WAIT, LONG_PTR(*wait), LONG_PTR(recording));
         }
         break;
     case GST_MESSAGE_ERROR: {
@@ -675,12 +693,12 @@ HRESULT CDirectShowPlayer::ApplyVolume()
     return m_basicAudio->put_Volume(m_muted ? CBasicAudio::kSilence : m_volume);
 }
 
-std::vector<CardWait> CDirectShowPlayer::TakeCardWaits()
+std::vector<CardWait> CDirectShowPlayer::TakeCardWaits(std::uint64_t recording)
 {
     std::vector<CardWait> waits;
     const std::lock_guard lock(m_cardWaitsMutex);
-    for (const auto& [wait, serial] : m_cardWaits)
-        if (serial == m_openSerial.load())
+    for (const auto& [wait, toldBy] : m_cardWaits)
+        if (toldBy == recording)
             waits.push_back(wait);
     m_cardWaits.clear();
     return waits;

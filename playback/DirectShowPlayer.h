@@ -69,8 +69,9 @@ public:
     HRESULT SetEventWindow(QObject* window, int message);
     HRESULT BuildGraph(bool withAudio);
     // Opens a recording, stopped and prerolled at from: no picture before it is shown (the
-    // panel keeps what it shows until the picture there comes).
-    HRESULT OpenFile(const QString& path, bool withAudio, REFERENCE_TIME from = 0);
+    // panel keeps what it shows until the picture there comes). recording names it in the
+    // card's waits it tells (TakeCardWaits).
+    HRESULT OpenFile(const QString& path, bool withAudio, REFERENCE_TIME from = 0, std::uint64_t recording = 0);
     HRESULT RemoveSource();
     void Close();
     // The recording opening, open or jumping now stops waiting for the card: its file source
@@ -104,10 +105,11 @@ public:
     // Drains the graph's events: posts the end message once per opened recording, and returns
     // the error that stopped the open recording's streams when one is among them.
     HRESULT ProcessGraphEvents();
-    // Each change of how the card stands with the recording opening or open since the last
-    // call, in order (an event announces them). Any thread: the opening thread may hold the
-    // engine meanwhile.
-    std::vector<CardWait> TakeCardWaits();
+    // Each change of how the card stands with the recording named recording (as OpenFile was
+    // given it) since the last call, in order (an event announces them); those told by any
+    // other recording (one let go, whose pipeline may not even be torn down yet) are dropped.
+    // Any thread: the opening thread may hold the engine meanwhile.
+    std::vector<CardWait> TakeCardWaits(std::uint64_t recording);
 
     HRESULT GetNativeVideoSize(std::int32_t* width, std::int32_t* height);
     HRESULT SetVideoPosition(const RECT* source, const RECT* destination);
@@ -140,7 +142,11 @@ private:
     void ReleaseGraph();
     HRESULT ChangeState(GstState state);
     HRESULT Seek(double rate, REFERENCE_TIME position);
+    // Waits for the pipeline's picture: as long as the card keeps the source waiting, else
+    // within kFirstPicture.
     bool WaitForPreroll();
+    // The card keeps the recording's source waiting now (its read-ahead is held or silent).
+    bool CardKeepsSource();
     // The recording's source from now on (null: none); our reference is handed over.
     void SetSource(GstElement* source);
 
@@ -177,7 +183,7 @@ private:
     std::atomic<std::uint64_t> m_shownAtJump {0}; // the pictures shown before it; the next one is from there
     std::atomic<bool> m_sourceMissing {false}; // the recording's source found no file
     std::mutex m_cardWaitsMutex;
-    std::vector<std::pair<CardWait, long>> m_cardWaits; // told, with the serial of their recording
+    std::vector<std::pair<CardWait, std::uint64_t>> m_cardWaits; // told, with the recording that told them
     bool m_endPosted = false; // the end message went out for the open recording
     std::atomic<long> m_openSerial {0}; // tells completions of one opened recording from another's
 

@@ -18,7 +18,8 @@ constexpr long EC_COMPLETE = 0x01;
 constexpr long EC_USERABORT = 0x02;
 constexpr long EC_ERRORABORT = 0x03;
 constexpr long EC_VIDEO_SIZE_CHANGED = 0x0A;
-// param1: how the card stands with the open recording (CardWait), as its read-ahead tells it.
+// param1: how the card stands with a recording (CardWait), as its read-ahead tells it; param2:
+// the recording that told it.
 constexpr long EC_CARD_WAIT = 0x8001;
 
 class CMediaEventQueue {

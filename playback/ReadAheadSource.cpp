@@ -16,6 +16,7 @@ namespace {
 // What the element holds besides its GStreamer parts; made and freed with the element.
 struct SourceState {
     QByteArray path; // in the file system's encoding
+    std::uint64_t recording = 0; // as the player named it, in what the source tells
     std::uint64_t size = 0;
     std::mutex mutex; // guards what follows against the player's calls
     // Made when the source starts, in its pipeline (so that what it tells reaches the bus), for
@@ -105,8 +106,9 @@ std::shared_ptr<CRecordingReadAhead> StartReading(GstElement* element, SourceSta
         return state.readAhead;
     // How the card stands with the recording reaches the player as a message of the source's:
     // the pair holds both engines while the card holds what this one needs next.
-    auto told = [element](CardWait wait) {
-        GstStructure* fields = gst_structure_new(kCardWaitMessage, "wait", G_TYPE_INT, gint(wait), nullptr);
+    auto told = [element, recording = state.recording](CardWait wait) {
+        GstStructure* fields = gst_structure_new(kCardWaitMessage, "wait", G_TYPE_INT, gint(wait), "recording",
+                                                 G_TYPE_UINT64, guint64(recording), nullptr);
         gst_element_post_message(element, gst_message_new_element(GST_OBJECT(element), fields));
     };
     state.readAhead = std::make_shared<CRecordingReadAhead>(
@@ -250,12 +252,13 @@ static void tavo_read_ahead_source_init(TavoReadAheadSource* self)
     self->state = new SourceState;
 }
 
-GstElement* CReadAheadSource::Make(const QString& path)
+GstElement* CReadAheadSource::Make(const QString& path, std::uint64_t recording)
 {
     auto* self = static_cast<TavoReadAheadSource*>(g_object_new(tavo_read_ahead_source_get_type(), nullptr));
     if (!self)
         return nullptr;
     self->state->path = QFile::encodeName(path);
+    self->state->recording = recording;
     return GST_ELEMENT(self);
 }
 
@@ -279,6 +282,12 @@ CRecordingReadAhead::Served CReadAheadSource::Reads(GstElement* source)
     return reading ? reading->Reads() : CRecordingReadAhead::Served {};
 }
 
+CardWait CReadAheadSource::CardWaitNow(GstElement* source)
+{
+    const std::shared_ptr<CRecordingReadAhead> reading = State(GST_BASE_SRC(source)).Reading();
+    return reading ? reading->Wait() : CardWait::Answering;
+}
+
 std::optional<CardWait> CReadAheadSource::CardWaitOf(GstMessage* message)
 {
     const GstStructure* fields = gst_message_get_structure(message);
@@ -287,4 +296,13 @@ std::optional<CardWait> CReadAheadSource::CardWaitOf(GstMessage* message)
         || !gst_structure_get_int(fields, "wait", &wait))
         return std::nullopt;
     return CardWait(wait);
+}
+
+std::uint64_t CReadAheadSource::RecordingOf(GstMessage* message)
+{
+    const GstStructure* fields = gst_message_get_structure(message);
+    guint64 recording = 0;
+    if (!CardWaitOf(message) || !gst_structure_get_uint64(fields, "recording", &recording))
+        return 0;
+    return recording;
 }

@@ -7,7 +7,9 @@
 // class's unlock (a flush or a stop of the pipeline) and the player's AbandonReads end at once.
 //
 // How the card stands with the recording (CardWait, from the level read ahead) reaches the
-// player as an element message of the source's (CardWaitOf); the player decides nothing of it.
+// player as an element message of the source's (CardWaitOf), named by the recording the source
+// was made for (RecordingOf): a wait told by a recording let go is never taken for the next
+// one's, however late the player hears it. The player decides nothing of it.
 
 #include "platform/CardAnswer.h"
 #include "playback/RecordingReadAhead.h"
@@ -22,8 +24,9 @@
 class CReadAheadSource {
 public:
     // A new source element (floating, as the element factories give them) that starts reading
-    // the file at path ahead at once; null when the element cannot be made.
-    static GstElement* Make(const QString& path);
+    // the file at path ahead at once; null when the element cannot be made. recording names
+    // the recording in what the source tells.
+    static GstElement* Make(const QString& path, std::uint64_t recording = 0);
     // The player lets the recording go: its reads end for good, as a read error (which ends
     // every wait for the recording's streams and pictures), and nothing more is told. Any thread.
     static void AbandonReads(GstElement* source);
@@ -31,6 +34,10 @@ public:
     static void SetLength(GstElement* source, std::int64_t ms);
     // Read requests made of the card for the recording so far.
     static CRecordingReadAhead::Served Reads(GstElement* source);
+    // How the card stands with the source's recording now (Answering before it started).
+    static CardWait CardWaitNow(GstElement* source);
     // The card's wait a message of a source tells; none for any other message.
     static std::optional<CardWait> CardWaitOf(GstMessage* message);
+    // The recording a source's message names (as its source was made), 0 for any other message.
+    static std::uint64_t RecordingOf(GstMessage* message);
 };

@@ -43,8 +43,10 @@ bool CDirectShowMediaPlayer::OpenFrom(const QString& path, bool withAudio, std::
     // The view keeps the picture it shows until this recording's first: none of the one let go
     // comes after it, wherever that one stood when it stops.
     m_player.LetPicturesGo();
+    m_pausedAtOpening = false;
     Opening request;
     request.path = path;
+    request.recording = m_recording = ++m_handedOver;
     request.from = std::max<std::int64_t>(0, fromMs);
     request.position = request.from;
     request.withAudio = withAudio;
@@ -67,9 +69,10 @@ void CDirectShowMediaPlayer::StartOpening()
     const QString path = m_opening->path;
     const bool withAudio = m_opening->withAudio;
     const REFERENCE_TIME from = m_opening->from * kUnitsPerMs;
+    const std::uint64_t recording = m_opening->recording;
     m_player.ReadAgain(); // the opening thread is idle: what was abandoned is over
-    m_openWatcher.setFuture(QtConcurrent::run(&m_openThread, [this, path, withAudio, from] {
-        return m_player.OpenFile(path, withAudio, from);
+    m_openWatcher.setFuture(QtConcurrent::run(&m_openThread, [this, path, withAudio, from, recording] {
+        return m_player.OpenFile(path, withAudio, from, recording);
     }));
 }
 
@@ -97,13 +100,19 @@ void CDirectShowMediaPlayer::FinishOpening()
         // The engine is open and stopped where it was opened, its picture there shown.
         ApplyAskedSettings(done);
         m_readable = true;
-        const bool started = done.wanted == MediaState::Playing || done.wanted == MediaState::Paused;
-        // A running engine moves without waiting for the picture there; one there already is.
-        if (started)
-            m_player.Play();
-        if (!JumpForWhatWasAsked(done, done.from, true)) {
-            ApplyState(done.wanted);
+        const bool jumps = (done.position && *done.position != done.from) || (done.rate && *done.rate != m_player.GetRate());
+        if (done.wanted == MediaState::Paused && !jumps) {
+            m_pausedAtOpening = true; // its picture is shown: nothing to start
             emit Opened();
+        } else {
+            const bool started = done.wanted == MediaState::Playing || done.wanted == MediaState::Paused;
+            // A running engine moves without waiting for the picture there; one there already is.
+            if (started)
+                m_player.Play();
+            if (!JumpForWhatWasAsked(done, done.from, true)) {
+                ApplyState(done.wanted);
+                emit Opened();
+            }
         }
     }
     if (m_graphEventsWaiting && !m_opening)
@@ -195,6 +204,8 @@ void CDirectShowMediaPlayer::Close()
 {
     m_player.LetPicturesGo();
     m_readable = false;
+    m_pausedAtOpening = false;
+    m_recording = 0; // what the card keeps of it is nobody's wait any more
     m_next.reset();
     if (m_opening) {
         m_opening->closed = true; // closed as soon as it is open, which it need not wait for
@@ -222,6 +233,7 @@ bool CDirectShowMediaPlayer::Play()
         asked->wanted = MediaState::Playing;
         return true;
     }
+    m_pausedAtOpening = false;
     return SUCCEEDED(m_player.Play());
 }
 
@@ -233,6 +245,8 @@ bool CDirectShowMediaPlayer::Pause()
         asked->wanted = MediaState::Paused;
         return true;
     }
+    if (m_pausedAtOpening)
+        return true;
     return SUCCEEDED(m_player.Pause());
 }
 
@@ -244,6 +258,10 @@ bool CDirectShowMediaPlayer::Stop()
         asked->wanted = MediaState::Stopped;
         return true;
     }
+    if (m_pausedAtOpening) {
+        m_pausedAtOpening = false; // the engine stands stopped already
+        return true;
+    }
     return SUCCEEDED(m_player.Stop());
 }
 
@@ -251,6 +269,8 @@ MediaState CDirectShowMediaPlayer::State()
 {
     if (const Opening* asked = Asked())
         return asked->closed ? MediaState::Stopped : asked->wanted;
+    if (m_pausedAtOpening)
+        return MediaState::Paused;
     switch (m_player.GetState()) {
     case PLAYER_RUNNING: return MediaState::Playing;
     case PLAYER_PAUSED: return MediaState::Paused;
@@ -383,7 +403,9 @@ bool CDirectShowMediaPlayer::event(QEvent* event)
     switch (static_cast<int>(event->type())) {
     case WM_USER_MEDIA_EVENT:
         // Told also while a recording opens: a card that holds its opening holds the pair's.
-        for (const CardWait wait : m_player.TakeCardWaits())
+        // Only the recording handed over last tells: the one let go may have told a Held just
+        // before, and would never tell it ended.
+        for (const CardWait wait : m_player.TakeCardWaits(m_recording))
             emit CardWaitChanged(wait);
         if (m_opening)
             m_graphEventsWaiting = true; // the engine is the opening thread's until it is open

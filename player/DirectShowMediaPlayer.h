@@ -3,7 +3,8 @@
 // into one video view. The player's graph events are drained here, on the UI thread, as soon
 // as they are announced, so a player whose end nobody acts on (the rear view's) never lets
 // them pile up; an error that stops the open recording's streams is told as ReadFailed. How the
-// card stands with the recording's reads (its file source's read-ahead) is told as it changes.
+// card stands with the recording's reads (its file source's read-ahead) is told as it changes,
+// for the recording handed over last only: a wait its pipeline told of one let go is dropped.
 //
 // Opening a recording waits for the file's streams and its first picture, which on an SD card
 // takes a good part of a second; so the player opens on a thread of its own, and the window
@@ -69,6 +70,7 @@ private:
     // another position) and what was asked of the player since it was handed over.
     struct Opening {
         QString path;
+        std::uint64_t recording = 0;         // names it in the card's waits its source tells
         std::int64_t from = 0;               // where the recording opens
         std::optional<std::int64_t> jumpTo; // a jump of the open recording to this position
         bool opens = false;                  // the jump ends the opening: Opened follows it
@@ -105,4 +107,10 @@ private:
     std::optional<Opening> m_next;       // handed over while another was still opening
     bool m_graphEventsWaiting = false;   // announced while opening; drained once open
     bool m_readable = false;             // a recording is open and has not failed
+    // Opened while a pause was asked (the pair held for the card, or the user paused): the engine
+    // stands stopped at its first picture, answering as paused, until the next transport call.
+    // Started and paused at once, a pipeline on a busy machine may play on.
+    bool m_pausedAtOpening = false;
+    std::uint64_t m_handedOver = 0;      // the recordings handed over so far, each named by its count
+    std::uint64_t m_recording = 0;       // the one handed over last, whose waits are told; 0 once closed
 };

@@ -245,11 +245,6 @@ bool CMainDlgBase::OpenRecording(const QString& path, bool isFront)
 
 void CMainDlgBase::OnPlay()
 {
-    // Once the card answers again, the pair it stopped goes on where it stood.
-    if (m_playback.Phase() == PairPhase::NotAnswering) {
-        m_pair.OpenAgain();
-        return;
-    }
     if (m_playback.SetPlaying(true))
         m_controls.ShowPlayButton(false);
 }
@@ -312,10 +307,6 @@ void CMainDlgBase::OpenPreviousRecording()
 
 void CMainDlgBase::TogglePlay()
 {
-    if (m_playback.Phase() == PairPhase::NotAnswering) {
-        OnPlay();
-        return;
-    }
     const MediaState state = m_playback.StateAsAsked();
     if (state == MediaState::Paused)
         OnPlay();

@@ -9,7 +9,7 @@ bool PairPhaseWatch::Follows(PairPhase phase)
 
 bool PairPhaseWatch::Done(PairPhase phase)
 {
-    return phase == PairPhase::Ended || phase == PairPhase::Failed || phase == PairPhase::NotAnswering;
+    return phase == PairPhase::Ended || phase == PairPhase::Failed;
 }
 
 void PairPhaseWatch::Restart()
@@ -61,7 +61,7 @@ PairStep PairPhaseWatch::WatchEngineStop(const PairReading& pair)
     // holds less than its header's length: the engine pauses for good where its pictures end,
     // far from that length. A pause of its own that lasts is that end; a pause for a moment
     // (around a step's jump) is not; nor is one the pair holds for the card.
-    if (pair.userPaused || Stance(pair) != CardStance::Plays) {
+    if (Stance(pair) != CardStance::Plays) {
         m_selfPausedTicks = 0;
         return PairStep::Nothing;
     }
@@ -75,24 +75,23 @@ PairStep PairPhaseWatch::WatchEngineStop(const PairReading& pair)
     return PairStep::Nothing;
 }
 
-PairStep PairPhaseWatch::OnCardWait(const PairReading& pair, PairSide side, CardWait wait)
+void PairPhaseWatch::OnCardWait(const PairReading& pair, PairSide side, CardWait wait)
 {
     if (!Follows(pair.phase)) {
         m_lead = m_rear = CardWait::Answering;
-        return PairStep::Nothing;
+        return;
     }
+    // An opening the card keeps waits as a playing recording does: the pair opens, and plays
+    // as the user last asked, once the card answers.
     (side == PairSide::Lead ? m_lead : m_rear) = wait;
-    // An opening has nothing to stand at: one the card does not answer is given up on, and
-    // opened again as it stood once the card answers.
-    if (pair.phase == PairPhase::Opening && side == PairSide::Lead && wait == CardWait::Silent)
-        return PairStep::GiveUpOnCard;
-    return PairStep::Nothing;
 }
 
 CardStance PairPhaseWatch::Stance(const PairReading& pair) const
 {
-    if (!Follows(pair.phase) || pair.phase == PairPhase::Opening || !WaitsForCard())
+    if (!Follows(pair.phase))
         return CardStance::Plays;
+    if (!WaitsForCard())
+        return pair.userPaused ? CardStance::Pauses : CardStance::Plays;
     return m_lead == CardWait::Silent || m_rear == CardWait::Silent ? CardStance::HoldsSilent : CardStance::Holds;
 }
 
@@ -121,8 +120,11 @@ PairStep PairPhaseWatch::OnLeadEnded(const PairReading& pair)
     // intact pair end together, however far one of them runs behind the other (each starts
     // when its own opening ends; a read may hold one back): so it is the rear's length that
     // is weighed against where the front ended, not what the rear still has to play.
+    // A rear the pair holds for the card plays all the same: it goes on once the card answers.
     const PlayerReading& rear = pair.rear;
-    if (!pair.rearBeside || rear.state != MediaState::Playing || rear.length <= 0 || rear.position < 0
+    const bool rearPlays = rear.state == MediaState::Playing
+        || (rear.state == MediaState::Paused && HoldsForCard(Stance(pair)));
+    if (!pair.rearBeside || !rearPlays || rear.length <= 0 || rear.position < 0
         || rear.length - rear.position <= kEndWindowMs)
         return PairStep::End;
     std::int64_t frontEnd = std::max(m_reached, pair.lead.position);

@@ -9,9 +9,10 @@
 // picture that does not change, one picture a second) is footage, never a card.
 //
 // The card's wait is one decision, taken from the set of the pair's recordings the card holds
-// (CardStance): both engines hold their pictures while any is held, and play on (as the user
-// last asked) once none is. It is taken again whenever the set or the pair changes: a wait told,
-// a recording that ends, fails or leaves, a new lead, a halt.
+// (CardStance), an opening one as a playing one: both engines hold their pictures while any is
+// held, and play on (as the user last asked) once none is, however long the card kept them. It
+// is taken again whenever the set or the pair changes: a wait told, a recording that opens,
+// ends, fails or leaves, a new lead, a halt.
 
 #include "MediaPlayer.h"
 
@@ -25,7 +26,6 @@ enum class PairPhase {
     RearPlaysOn,  // the front recording ended early: the rear one plays on alone and leads
     Ended,        // the pair's end was told (once per recording)
     Failed,       // the leading recording cannot be played: both players are closed
-    NotAnswering, // the card did not answer the pair's opening: both players are closed until it opens again
 };
 
 // What the pair does next.
@@ -35,15 +35,23 @@ enum class PairStep {
     LetRearPlayOn,  // the front recording ended early: the rear one plays on alone
     PlayRearInstead,// the front file cannot be played: its rear partner takes its place
     Fail,           // the leading recording cannot be played
-    GiveUpOnCard,   // the card did not answer the pair's opening
 };
 
-// How the open pair stands with the card.
+// How the open pair's engines stand, from the user's wish and the card together (as a player
+// pauses for its own wish or for its cache): they play only when the user asked to play and
+// the card holds nothing the pair needs.
 enum class CardStance {
-    Plays,       // the card holds nothing the pair needs: the engines play as the user last asked
+    Plays,       // the card holds nothing the pair needs, and the user asked to play
+    Pauses,      // the card holds nothing the pair needs, and the user paused
     Holds,       // the card holds what a recording needs next: both engines hold their pictures
     HoldsSilent, // and has not answered past its no-answer limit: the views say so meanwhile
 };
+
+// The engines hold for the card (whatever the user asked meanwhile).
+inline bool HoldsForCard(CardStance stance)
+{
+    return stance == CardStance::Holds || stance == CardStance::HoldsSilent;
+}
 
 // Which player of the pair told something.
 enum class PairSide { Lead, Rear };
@@ -106,11 +114,10 @@ public:
     static PairStep OnLeadCannotOpen(const PairReading& pair);
     // The leading recording could not be read any further.
     static PairStep OnLeadUnreadable(const PairReading& pair);
-    // A player told how the card stands with its recording. An opening the card does not
-    // answer past its limit is given up on; the rest is the stance's.
-    PairStep OnCardWait(const PairReading& pair, PairSide side, CardWait wait);
-    // How the pair stands with the card now: a pair that opens, or is not followed, plays (its
-    // opening has the rule above).
+    // A player told how the card stands with its recording, opening or open: the stance's.
+    void OnCardWait(const PairReading& pair, PairSide side, CardWait wait);
+    // How the pair's engines stand now, with the card and the user's wish: a pair not followed
+    // holds for no card.
     CardStance Stance(const PairReading& pair) const;
 
     // The phases whose players are watched for an end, a failure or a card's wait.

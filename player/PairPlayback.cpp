@@ -2,11 +2,9 @@
 
 #include "RecordingName.h"
 
-#include "platform/CardState.h"
 #include "platform/WindowMessages.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QEvent>
 #include <QTimerEvent>
 
@@ -49,19 +47,21 @@ void PairPlayback::SetPlayers(std::unique_ptr<CMediaPlayer> front, std::unique_p
         connect(player, &CMediaPlayer::CardWaitChanged, this,
                 [this, player](CardWait wait) { OnCardWait(player, wait); });
     }
-    // Either opens as the leading recording (the rear one when it plays on alone again after
-    // a stall), the rear one also beside the front.
+    // The front one opens as the leading recording, the rear one beside it.
     for (CMediaPlayer* player : {m_frontPlayer.get(), m_rearPlayer.get()}) {
         connect(player, &CMediaPlayer::Opened, this, [this, player] { OnOpened(player); });
         connect(player, &CMediaPlayer::OpenFailed, this, [this, player] { OnOpenFailed(player); });
     }
 }
 
-MediaState PairPlayback::StateAsAsked() const
+MediaState PairPlayback::StateAsAsked(CMediaPlayer* player) const
 {
-    if (m_stance != CardStance::Plays)
+    if (!player)
+        return MediaState::NoMedia;
+    const std::vector<CMediaPlayer*> playing = Playing();
+    if (WaitsForCard() && std::find(playing.begin(), playing.end(), player) != playing.end())
         return m_userPaused ? MediaState::Paused : MediaState::Playing;
-    return Lead() ? Lead()->State() : MediaState::NoMedia;
+    return player->State();
 }
 
 std::int64_t PairPlayback::Duration() const
@@ -71,32 +71,11 @@ std::int64_t PairPlayback::Duration() const
 
 // --- Opening a pair ----------------------------------------------------------------------
 
-bool PairPlayback::Open(const QString& path, bool isFront, const BeforeOpening& beforeOpening)
+bool PairPlayback::Open(const QString& requestedPath, bool isFront, const BeforeOpening& beforeOpening)
 {
-    return OpenAt(path, isFront, beforeOpening, 0);
-}
-
-bool PairPlayback::OpenAgain(const BeforeOpening& beforeOpening)
-{
-    if (m_stoppedIn != PairPhase::RearPlaysOn)
-        return OpenAt(m_chosenPath, m_chosenIsFront, beforeOpening, m_stoppedAt);
-    // The front recording had ended early: the rear one plays on alone again, from where it
-    // stood, and the front player stays idle.
-    Halt(true, m_stoppedAt);
-    m_beforeOpening = beforeOpening;
-    m_lead = m_rearPlayer.get();
-    return OpenChosen(m_stoppedAt);
-}
-
-bool PairPlayback::OpenAt(const QString& requestedPath, bool isFront, const BeforeOpening& beforeOpening, std::int64_t at)
-{
-    Halt(!requestedPath.isEmpty(), at);
+    Halt(!requestedPath.isEmpty());
     m_brokenFront.clear();
     m_beforeOpening = beforeOpening;
-    m_chosenPath = requestedPath;
-    m_chosenIsFront = isFront;
-    m_stoppedAt = at;
-    m_stoppedIn = PairPhase::Playing;
     if (requestedPath.isEmpty() || !m_frontPlayer)
         return requestedPath.isEmpty();
 
@@ -116,30 +95,9 @@ bool PairPlayback::OpenAt(const QString& requestedPath, bool isFront, const Befo
     }
     m_frontPath = path;
     m_rearPath = partner;
-    return OpenChosen(at);
-}
-
-bool PairPlayback::OpenChosen(std::int64_t at)
-{
-    // A card that holds its calls is not asked again until it answers (CCardState): the pair
-    // fails at once, as it would after the card had kept it kNoAnswer. The window still shows
-    // the pair as chosen (its telemetry read fails at once too), and nothing of the last one.
-    const QString& leadPath = RearPlaysOn() ? m_rearPath : m_frontPath;
-    if (!CCardState::Answers(CCardState::CardOf(QFile::encodeName(leadPath).toStdString()))) {
-        if (m_beforeOpening)
-            m_beforeOpening(m_frontPath);
-        m_phase = PairPhase::Opening;
-        GiveUpOnTheCard();
-        return false;
-    }
-    // Opened again after the card stopped answering: where the pair stood. The players open
-    // there rather than jump there once open, so that the recordings' start never shows.
-    m_openFrom = at;
-    if (!HandOver() && !Act(PairPhaseWatch::OnLeadCannotOpen(Reading())))
-        return false;
-    if (at > 0)
-        emit sought(at);
-    return true;
+    // A card that holds its calls holds the opening as it holds a playing pair: the players'
+    // read-ahead tells it, and the pair opens once the card answers.
+    return HandOver() || Act(PairPhaseWatch::OnLeadCannotOpen(Reading()));
 }
 
 bool PairPlayback::HandOver()
@@ -149,23 +107,18 @@ bool PairPlayback::HandOver()
     // Awaited before it is handed over: an engine may tell Opened within Open.
     m_phase = PairPhase::Opening;
     bool opened = false;
-    if (RearPlaysOn()) {
-        // Its front recording ended early: the front view idles and says so.
-        m_frontPlayer->Close();
-        opened = m_rearPlayer->OpenFrom(m_rearPath, false, m_openFrom);
-        emit frontEndedEarly(m_frontPath);
-    } else if (m_pairState == PAIR_REAR_ONLY) {
+    if (m_pairState == PAIR_REAR_ONLY) {
         m_rearPlayer->Close(); // its view shows the idle picture
-        opened = m_frontPlayer->OpenFrom(m_frontPath, true, m_openFrom);
+        opened = m_frontPlayer->Open(m_frontPath, true);
     } else {
-        opened = m_frontPlayer->OpenFrom(m_frontPath, true, m_openFrom);
+        opened = m_frontPlayer->Open(m_frontPath, true);
         if (opened && m_rearPath.isEmpty()) {
             // No stale rear picture of another recording stays beside this one.
             m_rearPlayer->Close();
         } else if (opened) {
             // Awaited before it is handed over, as the front one.
             m_rearPart = RearPart::Opening;
-            if (m_rearPlayer->OpenFrom(m_rearPath, false, m_openFrom))
+            if (m_rearPlayer->Open(m_rearPath, false))
                 m_rearPlayer->SetMute(true);
             else
                 OnRearCannotPlay();
@@ -197,7 +150,7 @@ void PairPlayback::OnOpenFailed(const CMediaPlayer* player)
         OnRearCannotPlay();
 }
 
-void PairPlayback::Halt(bool reopening, std::int64_t standsAt)
+void PairPlayback::Halt(bool reopening)
 {
     m_doubleRate = false;
     HaltPlayers(reopening);
@@ -205,7 +158,7 @@ void PairPlayback::Halt(bool reopening, std::int64_t standsAt)
     // halted one first would make it seek, and wait for a card that may have stopped answering.
     if (!reopening)
         ApplyRate();
-    SetSeekable(false, standsAt);
+    SetSeekable(false);
 }
 
 void PairPlayback::HaltPlayers(bool reopening)
@@ -258,14 +211,14 @@ void PairPlayback::Start()
     emit started();
 }
 
-void PairPlayback::SetSeekable(bool seekable, std::int64_t standsAt)
+void PairPlayback::SetSeekable(bool seekable)
 {
     if (seekable && m_frontPlayer) {
         StartPositionTimer(kPositionTimerInterval); // a time-reporting engine: watches for its stop
         emit seekableChanged(true, Duration());
     } else {
         StopPositionTimer();
-        emit seekableChanged(false, standsAt);
+        emit seekableChanged(false, 0);
     }
 }
 
@@ -293,8 +246,9 @@ bool PairPlayback::SetPlaying(bool play)
     m_userPaused = !play;
     // While the pair holds for the card the wish waits: the engines play on, or stay paused,
     // once the card answers.
-    if (m_stance != CardStance::Plays)
+    if (WaitsForCard())
         return true;
+    m_stance = m_watch.Stance(Reading());
     // The rear player follows the front one while both play; alone it leads.
     for (CMediaPlayer* player : Playing()) {
         if (play)
@@ -362,7 +316,9 @@ void PairPlayback::SetVolume(int level)
 
 bool PairPlayback::PauseForDialog(CMediaPlayer* source)
 {
-    if (!source || source->State() != MediaState::Playing)
+    // The user's wish decides, not the engine's state: a pair held for the card would play on
+    // behind the dialog once the card answers.
+    if (StateAsAsked(source) != MediaState::Playing)
         return false;
     // What plays pauses: a front player closed while its rear plays on stays closed.
     SetPlaying(false);
@@ -428,9 +384,6 @@ bool PairPlayback::Act(PairStep step)
     case PairStep::Fail:
         CloseBothAndFail();
         break;
-    case PairStep::GiveUpOnCard:
-        GiveUpOnTheCard();
-        break;
     }
     return false;
 }
@@ -449,7 +402,7 @@ void PairPlayback::OnCardWait(const CMediaPlayer* player, CardWait wait)
     const auto at = std::find(playing.begin(), playing.end(), player);
     if (at == playing.end())
         return; // a rear recording closed beside its front: it no longer counts
-    Act(m_watch.OnCardWait(Reading(), at == playing.begin() ? PairSide::Lead : PairSide::Rear, wait));
+    m_watch.OnCardWait(Reading(), at == playing.begin() ? PairSide::Lead : PairSide::Rear, wait);
     ApplyStance();
 }
 
@@ -458,8 +411,8 @@ void PairPlayback::ApplyStance()
     const CardStance stance = m_watch.Stance(Reading());
     if (stance == m_stance)
         return;
-    const bool held = m_stance != CardStance::Plays;
-    const bool holds = stance != CardStance::Plays;
+    const bool held = HoldsForCard(m_stance);
+    const bool holds = HoldsForCard(stance);
     const bool wasSilent = m_stance == CardStance::HoldsSilent;
     m_stance = stance;
     // Holding is each engine's own pause, its decoders and pictures kept: playing on needs no
@@ -468,7 +421,7 @@ void PairPlayback::ApplyStance()
         for (CMediaPlayer* player : Playing()) {
             if (holds)
                 player->Pause();
-            else if (!m_userPaused)
+            else if (stance == CardStance::Plays)
                 player->Play();
         }
     if (wasSilent != (stance == CardStance::HoldsSilent))
@@ -515,19 +468,6 @@ void PairPlayback::OnReadFailed(const CMediaPlayer* player)
         OnRearCannotPlay();
 }
 
-void PairPlayback::CloseBoth(PairPhase closedAs)
-{
-    // Nothing of the last recording stays in either view, and nothing the engine still had
-    // on its way (its opening, its end) makes the closed recording seekable again or moves
-    // the list on. The players close on their own threads where that waits for the card.
-    m_phase = closedAs;
-    ForgetStance();
-    m_frontPlayer->Close();
-    m_rearPlayer->Close();
-    DropEventsOnTheirWay();
-    SetSeekable(false, closedAs == PairPhase::NotAnswering ? m_stoppedAt : 0);
-}
-
 bool PairPlayback::PlayRearInPlaceOfFront()
 {
     // The rear camera's recording may be whole when the front one is not: it plays as it does
@@ -544,22 +484,16 @@ bool PairPlayback::PlayRearInPlaceOfFront()
 
 void PairPlayback::CloseBothAndFail()
 {
-    CloseBoth(PairPhase::Failed);
+    // Nothing of the last recording stays in either view, and nothing the engine still had
+    // on its way (its opening, its end) makes the closed recording seekable again or moves
+    // the list on. The players close on their own threads where that waits for the card.
+    m_phase = PairPhase::Failed;
+    ForgetStance();
+    m_frontPlayer->Close();
+    m_rearPlayer->Close();
+    DropEventsOnTheirWay();
+    SetSeekable(false);
     emit failed();
-}
-
-void PairPlayback::GiveUpOnTheCard()
-{
-    // Where the pair stood, for OpenAgain: the last picture shown, in the arrangement it had (a
-    // rear recording playing on alone plays on alone again). A pair still opening stays where
-    // and as it was to start.
-    if (m_phase == PairPhase::Playing || m_phase == PairPhase::RearPlaysOn) {
-        m_stoppedIn = m_phase;
-        if (const std::int64_t shown = Lead()->ShownTime(); shown >= 0)
-            m_stoppedAt = shown;
-    }
-    CloseBoth(PairPhase::NotAnswering);
-    emit notAnswering();
 }
 
 void PairPlayback::OnRearCannotPlay()

@@ -9,16 +9,15 @@
 // played as soon as it is known. A front recording that ends well before its rear one (cut
 // short by a power loss) lets the rear play on alone to its own end, which is then the pair's:
 // the rear leads from there.
-// While the card holds what either recording needs next (as the players' read-ahead tells it)
-// both engines hold their pictures, and play on by themselves once it is read ahead again,
-// unless the user paused meanwhile; past the card's no-answer limit the views say so
-// meanwhile (cardSilent). An opening the card does not answer is given up on (notAnswering).
-// No widgets: the window shows what the signals tell.
+// While the card holds what either recording needs next (as the players' read-ahead tells it),
+// opening or open, both engines hold their pictures, and play on by themselves once it is read
+// ahead again, unless the user paused meanwhile; past the card's no-answer limit the views say
+// so meanwhile (cardSilent). An opening waits so as long as the card keeps it: nothing gives up
+// on the card. No widgets: the window shows what the signals tell.
 //
 // Which thread owns what (the UI thread this core and both players' objects; the engines' and
 // the card's threads only what they read), how each ends and its time limit: the table in
-// docs/card-threads.md. A card that held a call let go is asked nothing more until it answers
-// (CCardState): a pair on it fails at once with the card's notice.
+// docs/card-threads.md.
 
 #include "EngineTiming.h"
 #include "MediaPlayer.h"
@@ -65,12 +64,13 @@ public:
     // after its front recording ended early.
     CMediaPlayer* Lead() const { return m_lead ? m_lead : Front(); }
     PairPhase Phase() const { return m_phase; }
-    // How the pair stands with the card: both engines hold while it holds what a recording needs.
+    // How the pair's engines stand, with the card and the user's wish: both hold while the card
+    // holds what a recording needs.
     CardStance Stance() const { return m_stance; }
-    bool WaitsForCard() const { return m_stance != CardStance::Plays; }
+    bool WaitsForCard() const { return HoldsForCard(m_stance); }
     // The leading player's state as the user sees it: while the pair holds for the card, what
     // the user last asked (the engines only stand for the card).
-    MediaState StateAsAsked() const;
+    MediaState StateAsAsked() const { return StateAsAsked(Lead()); }
     // The leading recording's length; 0 when unknown or nothing is open.
     std::int64_t Duration() const;
     // The engine's state follows each command at once (the buttons can be read off it).
@@ -91,14 +91,6 @@ public:
     // front player refused its file at once and no rear took its place; a player that opens
     // on a thread of its own and fails there makes the pair signal failed later.
     bool Open(const QString& path, bool isFront, const BeforeOpening& beforeOpening = {});
-    // After the card did not answer the pair's opening: opens the same pair again as it stood (a rear
-    // recording that played on alone after its front one ended early plays on alone again,
-    // frontEndedEarly told again) and moves it to its last picture shown; the card still
-    // silent, notAnswering is told at once again.
-    bool OpenAgain(const BeforeOpening& beforeOpening = {});
-    // Where the pair stood when the card did not answer: the time of the last picture the
-    // leading player showed (where OpenAgain goes).
-    std::int64_t StoodAt() const { return m_stoppedAt; }
     // The front file of the open pair that could not be played, its rear partner playing in
     // its place; empty otherwise.
     const QString& BrokenFront() const { return m_brokenFront; }
@@ -148,8 +140,8 @@ public:
 
 signals:
     void rateChanged(bool doubleRate);
-    // The front recording can be sought (value: its length) or not (value: where the pair
-    // stands meanwhile: 0, or where a pair opened again after a stall is shown from).
+    // The front recording can be sought (value: its length) or not (value: 0, where the next
+    // pair starts).
     void seekableChanged(bool seekable, std::int64_t value);
     // The play position of the leading recording while it plays, that of the picture shown
     // (the length may still be unknown: <= 0).
@@ -179,9 +171,6 @@ signals:
     // the rear recording that took a broken front's place cannot be played either. Both
     // players are closed then, and no end follows.
     void failed();
-    // The card did not answer the pair's opening, or was silent before it. Both players are
-    // closed then, and no end follows, until OpenAgain.
-    void notAnswering();
     // The card has not answered what the held pair needs past its no-answer limit (true), or
     // answers again or the pair went (false). The pair stays held meanwhile.
     void cardSilent(bool silent);
@@ -199,17 +188,12 @@ private:
         Broken,  // it cannot be played: its player is closed, the front plays on alone
     };
 
-    bool OpenAt(const QString& path, bool isFront, const BeforeOpening& beforeOpening, std::int64_t at);
-    // Opens the files chosen (the rear one alone while it plays on), shown from at on.
-    bool OpenChosen(std::int64_t at);
-    // standsAt: where the pair about to open is shown from.
-    void Halt(bool reopening, std::int64_t standsAt = 0);
+    void Halt(bool reopening);
     void HaltPlayers(bool reopening);
     void DropEventsOnTheirWay();
     void Start();
     void ApplyRate();
-    // Not seekable, the pair stands at standsAt (where it opens next).
-    void SetSeekable(bool seekable, std::int64_t standsAt = 0);
+    void SetSeekable(bool seekable);
     void SeekTo(std::int64_t ms);
     void OnOpened(const CMediaPlayer* player);
     void OnOpenFailed(const CMediaPlayer* player);
@@ -220,6 +204,8 @@ private:
     void OnCardWait(const CMediaPlayer* player, CardWait wait);
     // The players of the open pair that play now: the leading one, and the rear one beside it.
     std::vector<CMediaPlayer*> Playing() const;
+    // player's state as the user sees it (see above).
+    MediaState StateAsAsked(CMediaPlayer* player) const;
     // Holds both engines, or lets them play on, as the watch's stance says now.
     void ApplyStance();
     void ForgetStance();
@@ -231,11 +217,9 @@ private:
     // Gives the chosen files to the players and starts them; false when the front player
     // refused its file at once.
     bool HandOver();
-    void CloseBoth(PairPhase closedAs);
     bool PlayRearInPlaceOfFront();
     void LetRearPlayOn();
     void CloseBothAndFail();
-    void GiveUpOnTheCard();
     void SignalEnd();
 
     const EngineTiming& m_timing;
@@ -252,12 +236,7 @@ private:
     QBasicTimer m_positionTimer;    // 257
     RecordingLookup m_isListed;
     BeforeOpening m_beforeOpening;  // the last Open's, for a rear that takes a broken front's place
-    QString m_chosenPath;           // what the last Open was asked to play, for OpenAgain
-    bool m_chosenIsFront = true;
-    std::int64_t m_stoppedAt = 0;   // where the pair stood when the card stopped answering
-    PairPhase m_stoppedIn = PairPhase::Playing; // and how: Playing, or RearPlaysOn alone
     CardStance m_stance = CardStance::Plays; // as the engines were told
-    std::int64_t m_openFrom = 0;    // where the files handed over are shown from (a rear taking a broken front's place too)
     QString m_frontPath;            // the file handed to the front player
     QString m_rearPath;             // the partner handed to the rear player; empty without one
     QString m_brokenFront;          // the pair's front file that could not be played

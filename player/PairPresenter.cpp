@@ -52,7 +52,6 @@ void PairPresenter::Connect()
         ShowFileNotice(m_rearViewNotice, kRearCannotPlayText, rearPath);
     });
     connect(&m_playback, &PairPlayback::failed, this, [this] { ShowIdleWith(kCannotPlayText); });
-    connect(&m_playback, &PairPlayback::notAnswering, this, &PairPresenter::ShowCardNotAnswering);
     connect(&m_playback, &PairPlayback::cardSilent, this, &PairPresenter::ShowCardSilent);
 }
 
@@ -60,32 +59,14 @@ void PairPresenter::Connect()
 
 bool PairPresenter::Open(const QString& path, bool isFront)
 {
-    return OpenBy([&](const PairPlayback::BeforeOpening& beforeOpening) {
-        return m_playback.Open(path, isFront, beforeOpening);
-    }, false);
-}
-
-bool PairPresenter::OpenAgain()
-{
-    return OpenBy([this](const PairPlayback::BeforeOpening& beforeOpening) {
-        return m_playback.OpenAgain(beforeOpening);
-    }, true);
-}
-
-bool PairPresenter::OpenBy(const std::function<bool(const PairPlayback::BeforeOpening&)>& open, bool again)
-{
     m_telemetry.Stop();
     m_cannotPlayNotice.Hide();
     m_rearViewNotice.Hide();
-    // The same pair opened again is shown as the user left it: swapped or not, in full screen
-    // or not.
-    if (!again)
-        m_pictures.PlaceViewsForOpen();
+    m_pictures.PlaceViewsForOpen();
     // Also for a rear file that takes the place of a broken front one: its telemetry is read.
     // Nothing of the last pair's readout stays: the marker goes until a fix of this one.
-    return open([this, again](const QString& frontPath) {
-        if (!again)
-            m_pictures.ResetForPair(m_playback.GetPairState());
+    return m_playback.Open(path, isFront, [this](const QString& frontPath) {
+        m_pictures.ResetForPair(m_playback.GetPairState());
         m_controls.SeekBar()->SetRange(0, 0, 0);
         m_telemetry.ResetForOpen();
         m_mapPanel.ClearMarker();
@@ -133,16 +114,6 @@ void PairPresenter::ShowIdleWith(int textId)
     m_rearView->update();
 }
 
-void PairPresenter::ShowCardNotAnswering()
-{
-    // Neither recording is damaged: both views say why they idle.
-    ShowIdleWith(kCardNotAnsweringText);
-    if (m_playback.GetPairState() == PAIR_BOTH)
-        m_rearViewNotice.Show(GetText(kCardNotAnsweringText));
-    // Play goes on from the picture that stood still: the bar says where that is.
-    m_controls.SeekBar()->SetPos(m_playback.StoodAt(), -1);
-}
-
 void PairPresenter::ShowCardSilent(bool silent)
 {
     // The held views keep their pictures under the notice, and the bar stands with them; once
@@ -167,13 +138,12 @@ void PairPresenter::ShowSeekable(bool seekable, std::int64_t value)
 {
     CxTrackBarCtrl* bar = m_controls.SeekBar();
     if (seekable) {
-        // The pair starts where the bar stands: 0, or where it opened again after a stall.
+        // The pair starts where the bar stands.
         std::int64_t standsAt = 0;
         bar->GetPos(&standsAt);
         bar->setEnabled(true);
         bar->SetRange(0, value, standsAt);
     } else {
-        // A pair opened again where it stood keeps the bar there while it opens.
         bar->SetPos(value, -1);
         bar->setEnabled(false);
     }

@@ -3,9 +3,7 @@
 // views back at their places, the swap and zoom of the new pair, an empty position bar and the
 // readout reset and read anew; then the position bar, the rate label and the Play and Pause
 // buttons as the pair goes, and the notices over the two views (a recording that cannot be
-// played, a front one that ended early, a card that does not answer). A pair the card stopped
-// opens again as it stood: the views keep their places and the user's swap, and the position
-// bar stays at the last picture shown while the notice is up.
+// played, a front one that ended early, a card that does not answer).
 
 #include "PairPlayback.h"
 #include "ViewNotice.h"
@@ -14,7 +12,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 
 class CVideoViewBase;
 class MainDlgControls;
@@ -35,8 +32,6 @@ public:
 
     // Opens path's pair (see PairPlayback::Open) with the views, bar and readout reset.
     bool Open(const QString& path, bool isFront);
-    // The pair the card stopped, as it stood (Play and Space once the card answers again).
-    bool OpenAgain();
 
     // Over the front view: that the recording cannot be played, that the card does not answer,
     // or, while the rear recording plays on alone, that the front one ended early.
@@ -46,9 +41,6 @@ public:
     const ViewNotice& RearViewNotice() const { return m_rearViewNotice; }
 
 private:
-    // Opens a pair by open, which gets what is done before the players open it; a pair opened
-    // again keeps the views' places, swap and zoom.
-    bool OpenBy(const std::function<bool(const PairPlayback::BeforeOpening&)>& open, bool again);
     void Connect();
     void StartPlayback();
     void ShowRearInPlaceOfFront(const QString& frontPath);
@@ -56,8 +48,6 @@ private:
     void ShowFileNotice(ViewNotice& notice, int textId, const QString& path);
     // Both views idle, the large one with the text's reason.
     void ShowIdleWith(int textId);
-    // Both views idle and say that the card does not answer; the bar stays where the pair stood.
-    void ShowCardNotAnswering();
     // The held views say that the card does not answer (true) until it does (false).
     void ShowCardSilent(bool silent);
     void ShowSeekable(bool seekable, std::int64_t value);

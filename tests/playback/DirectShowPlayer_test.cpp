@@ -616,6 +616,35 @@ TEST_F(DirectShowPlayerTest, AbandonedReadsEndAnOpeningTheCardHolds)
     Open(clips::AviWithAudio());
 }
 
+// A card's wait names the recording that told it: the player, on to the next recording before
+// the one let go is torn down, takes none of its waits. A Held of the last one taken for the
+// next would hold the pair for good, the next one never telling that the card answered.
+TEST_F(DirectShowPlayerTest, AWaitToldByARecordingLetGoIsNotTheNextOnes)
+{
+    const QString path = dir.filePath("card.avi");
+    ASSERT_TRUE(QFile::copy(clips::LongAviWithAudio(), path));
+    constexpr std::uint64_t kLetGo = 7, kNext = 8;
+    std::optional<CardHoldingAFile> card(std::in_place, path);
+    auto opening = std::async(std::launch::async, [&] { return player.OpenFile(path, true, 0, kLetGo); });
+    // Its own recording hears it.
+    std::vector<CardWait> told;
+    ASSERT_TRUE(clips::WaitUntil([&] {
+        for (const CardWait wait : player.TakeCardWaits(kLetGo))
+            told.push_back(wait);
+        return !told.empty();
+    }, 20000));
+    EXPECT_EQ(told.front(), CardWait::Held);
+
+    // The card answers: what the recording let go tells now is nobody's.
+    QCoreApplication::sendPostedEvents(&window); // the announcements of what was taken
+    const int announced = window.Count(WM_USER_MEDIA_EVENT);
+    card->Answer();
+    ASSERT_EQ(opening.get(), S_OK);
+    ASSERT_TRUE(clips::WaitUntil([&] { return window.Count(WM_USER_MEDIA_EVENT) > announced; }, 20000));
+    EXPECT_TRUE(player.TakeCardWaits(kNext).empty());
+    card.reset();
+}
+
 TEST_F(DirectShowPlayerTest, DestroyingAPlayingPlayerWithoutCloseIsSafe)
 {
     auto other = std::make_unique<CDirectShowPlayer>(&panel);

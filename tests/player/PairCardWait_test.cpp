@@ -1,6 +1,7 @@
 // The pair on the real players of both families, on local recordings: footage that does not
 // move plays through without a word of the card, and a card that holds the reads, then answers,
-// makes both views stand and go on from the pictures they showed, in step.
+// makes both views stand and go on from the pictures they showed, in step; an opening the card
+// keeps past its limit waits as long, and plays by itself once the card answers.
 
 #include "../playback/MediaClips.h"
 #include "PicturesShown.h"
@@ -69,7 +70,8 @@ public:
     CVideoPanel rear;
     PairPlayback playback;
     std::vector<std::int64_t> positions; // as the position bar was told
-    QSignalSpy notAnswering {&playback, &PairPlayback::notAnswering};
+    QSignalSpy failed {&playback, &PairPlayback::failed};
+    QSignalSpy silent {&playback, &PairPlayback::cardSilent};
     QSignalSpy ended {&playback, &PairPlayback::ended};
 };
 
@@ -128,9 +130,10 @@ TEST_P(FootageThatDoesNotMove, PlaysToItsEndWithItsTimeAndNoWordOfTheCard)
     QObject::connect(&pair.playback, &PairPlayback::ended,
                      [&] { shownAtTheEnd = pair.front.FrameSink()->CurrentFrame().image; });
     ASSERT_TRUE(pair.playback.Open(path, true));
-    ASSERT_TRUE(clips::WaitUntil([&] { return pair.ended.count() > 0 || pair.notAnswering.count() > 0; },
+    ASSERT_TRUE(clips::WaitUntil([&] { return pair.ended.count() > 0 || pair.failed.count() > 0; },
                                  kPlayWait + 30000));
-    EXPECT_EQ(pair.notAnswering.count(), 0);
+    EXPECT_EQ(pair.failed.count(), 0);
+    EXPECT_EQ(pair.silent.count(), 0);
     EXPECT_EQ(pair.ended.count(), 1);
     // The position went with the pictures to the end, never back.
     ASSERT_FALSE(pair.positions.empty());
@@ -226,7 +229,7 @@ TEST_P(PairStall, BothViewsGoOnFromTheirPicturesInStep)
         card.Answer();
         ASSERT_TRUE(clips::WaitUntil([&] { return !pair.playback.WaitsForCard(); }, kPlayWait));
     }
-    EXPECT_EQ(pair.notAnswering.count(), 0);
+    EXPECT_EQ(pair.failed.count(), 0);
     ASSERT_GT(frontAt, 0u);
     const int frontStood = Numbers(frontShown)[frontAt - 1];
     if (c.pausedDuringTheStall) {
@@ -272,5 +275,73 @@ const StallCase kStalls[] = {
 };
 INSTANTIATE_TEST_SUITE_P(BothFamilies, PairStall, ::testing::ValuesIn(kStalls),
                          [](const ::testing::TestParamInfo<StallCase>& info) { return std::string(info.param.name); });
+
+// --- An opening the card keeps past its limit -----------------------------------------------
+
+struct OpeningCase {
+    const Family* family;
+    bool pausedDuringTheWait;
+    const char* name;
+};
+
+class OpeningOnAHeldCard : public ::testing::TestWithParam<OpeningCase> {
+protected:
+    static void SetUpTestSuite() { UseSilentOutputs(); }
+};
+
+// The card keeps the front recording's opening past its no-answer limit: the pair waits, says
+// so, and nothing gives up on it; once the card answers the pair opens and plays by itself,
+// both views from their first pictures, or stays paused when the user paused meanwhile.
+TEST_P(OpeningOnAHeldCard, ThePairWaitsSaysSoAndPlaysByItselfOnceTheCardAnswers)
+{
+    const OpeningCase& c = GetParam();
+    const QString clip = clips::Counted(c.family->extension);
+    ASSERT_FALSE(clip.isEmpty()) << "ffmpeg could not make the clip";
+    QTemporaryDir dir;
+    const QString frontPath = dir.filePath(QString("alwa_20250301_081500_F.") + c.family->extension);
+    const QString rearPath = dir.filePath(QString("alwa_20250301_081500_R.") + c.family->extension);
+    ASSERT_TRUE(QFile::copy(clip, frontPath));
+    ASSERT_TRUE(QFile::copy(clip, rearPath));
+
+    RealPair pair(*c.family);
+    {
+        CardHoldingAFile card(frontPath);
+        ASSERT_TRUE(pair.playback.Open(frontPath, true));
+        ASSERT_TRUE(clips::WaitUntil([&] { return pair.playback.Stance() == CardStance::HoldsSilent; }, kPlayWait));
+        ASSERT_FALSE(pair.silent.isEmpty());
+        EXPECT_TRUE(pair.silent.last().first().toBool());
+        EXPECT_TRUE(pair.playback.IsOpening());
+        EXPECT_EQ(pair.failed.count(), 0);
+        if (c.pausedDuringTheWait)
+            pair.playback.SetPlaying(false);
+        card.Answer();
+        ASSERT_TRUE(clips::WaitUntil([&] { return !pair.playback.WaitsForCard() && !pair.playback.IsOpening(); },
+                                     kPlayWait));
+    }
+    EXPECT_FALSE(pair.silent.last().first().toBool()) << "the notice went";
+    EXPECT_EQ(pair.failed.count(), 0);
+    if (c.pausedDuringTheWait) {
+        // The user's pause holds: whatever the front view shows stands (the newer library may
+        // keep its first picture back until it plays).
+        clips::WaitUntil([] { return false; }, 1000); // what the card answered reaches the views
+        const std::optional<int> stood = NumberOn(pair.front);
+        clips::WaitUntil([] { return false; }, 1000);
+        EXPECT_EQ(NumberOn(pair.front), stood) << "the user's pause holds";
+        EXPECT_EQ(pair.playback.StateAsAsked(), MediaState::Paused);
+        pair.playback.SetPlaying(true);
+    }
+    ASSERT_TRUE(clips::WaitUntil([&] { return NumberOn(pair.front).value_or(0) > 30 && NumberOn(pair.rear).value_or(0) > 30; },
+                                 kPlayWait))
+        << "front at picture " << NumberOn(pair.front).value_or(-1) << ", rear at " << NumberOn(pair.rear).value_or(-1);
+}
+
+const OpeningCase kOpenings[] = {
+    {&kOlder, false, "older"},
+    {&kOlder, true, "older_paused"},
+    {&kNewer, false, "newer"},
+    {&kNewer, true, "newer_paused"},
+};
+INSTANTIATE_TEST_SUITE_P(BothFamilies, OpeningOnAHeldCard, ::testing::ValuesIn(kOpenings),
+                         [](const ::testing::TestParamInfo<OpeningCase>& info) { return std::string(info.param.name); });
 
 } // namespace

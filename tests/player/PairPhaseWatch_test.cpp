@@ -63,6 +63,13 @@ PairReading In(PairReading pair, PairPhase phase)
     return pair;
 }
 
+// The rear beside the front stands paused, as the pair's hold for the card leaves it.
+PairReading HeldRear(PairReading pair)
+{
+    pair.rear.state = MediaState::Paused;
+    return pair;
+}
+
 PairReading NoStandIn(PairReading pair)
 {
     pair.rearCanStandIn = false;
@@ -92,7 +99,7 @@ PairStep FeedOne(PairPhaseWatch& watch, const Given& given)
     case Feed::Ended: return watch.OnLeadEnded(given.pair);
     case Feed::CannotOpen: return PairPhaseWatch::OnLeadCannotOpen(given.pair);
     case Feed::Unreadable: return PairPhaseWatch::OnLeadUnreadable(given.pair);
-    case Feed::CardWaits: return watch.OnCardWait(given.pair, given.side, given.wait);
+    case Feed::CardWaits: watch.OnCardWait(given.pair, given.side, given.wait); break;
     case Feed::RearLeads: watch.RearLeads(); break;
     case Feed::RearLeaves: watch.RearLeaves(); break;
     case Feed::Halt: watch.Restart(); break;
@@ -121,8 +128,10 @@ const Case kCases[] = {
      {{Feed::Tick, With(Pair(900), MediaState::Paused), 0, 5}}, PairStep::End},
     {"the engine paused itself for a moment far before the length", true,
      {{Feed::Tick, With(Pair(900), MediaState::Paused), 0, 2}, {Feed::Tick, Pair(900), 0, 5}}, PairStep::Nothing},
-    {"the user paused far before the length", true, {{Feed::Tick, UserPaused(Pair(900)), 0, 10}}, PairStep::Nothing},
-    {"the user paused near the end", true, {{Feed::Tick, UserPaused(Pair(59500)), 0, 10}}, PairStep::Nothing},
+    {"the user paused far before the length", true, {{Feed::Tick, UserPaused(Pair(900)), 0, 10}}, PairStep::Nothing,
+     CardStance::Pauses},
+    {"the user paused near the end", true, {{Feed::Tick, UserPaused(Pair(59500)), 0, 10}}, PairStep::Nothing,
+     CardStance::Pauses},
     {"an engine's end before anything was opened", false,
      {{Feed::Ended, Pair(60000, 60000, -1, 60000, PairPhase::Idle)}}, PairStep::End},
     {"an end after the pair ended", false,
@@ -167,7 +176,8 @@ const Case kCases[] = {
      {{Feed::Tick, kPlaying}, {Feed::Tick, kStill, 0, kLongStill}}, PairStep::Nothing},
     {"the position never moved since the open", true, {{Feed::Tick, kPlaying, 0, 10}}, PairStep::Nothing},
     {"the user paused where it stood", true,
-     {{Feed::Tick, kPlaying}, {Feed::Tick, kStill}, {Feed::Tick, UserPaused(kStill), 0, 10}}, PairStep::Nothing},
+     {{Feed::Tick, kPlaying}, {Feed::Tick, kStill}, {Feed::Tick, UserPaused(kStill), 0, 10}}, PairStep::Nothing,
+     CardStance::Pauses},
 
     // The card holds what a recording needs next: both engines hold, whichever it is, and play
     // on once neither is held.
@@ -189,24 +199,51 @@ const Case kCases[] = {
     {"a seek during a hold: the pair holds until the card answers", true,
      {kLeadHeld, {Feed::Tick, Pair(30000, 60000, 30000)}}, PairStep::Nothing, CardStance::Holds},
 
-    // Past the no-answer limit the held pair says so, and plays on once the card answers; only
-    // an opening is given up on.
+    // The engines stand from the user's wish and the card together: a pause of the user's holds
+    // before, during and after a hold, and only a wish to play with nothing held plays.
+    {"the user paused, the card holds nothing", false, {Told(Feed::Tick, UserPaused(kPlaying))}, PairStep::Nothing,
+     CardStance::Pauses},
+    {"the user paused during a hold, then the card answers", true,
+     {kLeadHeld, Card(CardWait::Answering, PairSide::Lead, PairStep::Nothing, UserPaused(Pair(1000, 60000, 1000)))},
+     PairStep::Nothing, CardStance::Pauses},
+    {"the user paused while the pair opens", false, {Told(Feed::Tick, In(UserPaused(kPlaying), PairPhase::Opening))},
+     PairStep::Nothing, CardStance::Pauses},
+    {"the user paused, then the pair ended", false, {Told(Feed::Tick, In(UserPaused(kPlaying), PairPhase::Ended))},
+     PairStep::Nothing},
+
+    // Past the no-answer limit the held pair says so, and plays on once the card answers; an
+    // opening the same: nothing gives up on the card.
     {"the card held a read past its limit", true, {kLeadHeld, Card(CardWait::Silent)}, PairStep::Nothing,
      CardStance::HoldsSilent},
     {"the rear's card silent while the front's is held", false, {kLeadHeld, kRearHeld, Card(CardWait::Silent, PairSide::Rear)},
      PairStep::Nothing, CardStance::HoldsSilent},
     {"the silent card answers", true, {kLeadHeld, Card(CardWait::Silent), Card(CardWait::Answering)}, PairStep::Nothing},
     {"the card holds a read while the pair opens", true,
-     {Card(CardWait::Held, PairSide::Lead, PairStep::Nothing, In(kPlaying, PairPhase::Opening))}, PairStep::Nothing},
+     {Card(CardWait::Held, PairSide::Lead, PairStep::Nothing, In(kPlaying, PairPhase::Opening))}, PairStep::Nothing,
+     CardStance::Holds},
+    {"the card holds the rear's opening", false,
+     {Card(CardWait::Held, PairSide::Rear, PairStep::Nothing, In(kPlaying, PairPhase::Opening))}, PairStep::Nothing,
+     CardStance::Holds},
     {"the card does not answer the pair's opening", true,
      {Card(CardWait::Held, PairSide::Lead, PairStep::Nothing, In(kPlaying, PairPhase::Opening)),
-      Card(CardWait::Silent, PairSide::Lead, PairStep::Nothing, In(kPlaying, PairPhase::Opening))},
-     PairStep::GiveUpOnCard},
+      Card(CardWait::Silent, PairSide::Lead, PairStep::Nothing, In(kPlaying, PairPhase::Opening)),
+      Told(Feed::Tick, In(With(kPlaying, MediaState::Paused), PairPhase::Opening))},
+     PairStep::Nothing, CardStance::HoldsSilent},
+    {"the card answers the opening it kept past its limit: the pair plays", true,
+     {Card(CardWait::Held, PairSide::Lead, PairStep::Nothing, In(kPlaying, PairPhase::Opening)),
+      Card(CardWait::Silent, PairSide::Lead, PairStep::Nothing, In(kPlaying, PairPhase::Opening)),
+      Card(CardWait::Answering, PairSide::Lead, PairStep::Nothing, In(kPlaying, PairPhase::Opening))},
+     PairStep::Nothing},
+    {"the card answers an opening the user paused: it stays paused", true,
+     {Card(CardWait::Held, PairSide::Lead, PairStep::Nothing, In(kPlaying, PairPhase::Opening)),
+      Card(CardWait::Silent, PairSide::Lead, PairStep::Nothing, In(kPlaying, PairPhase::Opening)),
+      Card(CardWait::Answering, PairSide::Lead, PairStep::Nothing, In(UserPaused(kPlaying), PairPhase::Opening))},
+     PairStep::Nothing, CardStance::Pauses},
     {"held during the opening, the pair opens", true,
      {Card(CardWait::Held, PairSide::Lead, PairStep::Nothing, In(kPlaying, PairPhase::Opening)), Told(Feed::Tick)},
      PairStep::Nothing, CardStance::Holds},
-    {"the card holds a read after the pair closed for it", true,
-     {Card(CardWait::Held, PairSide::Lead, PairStep::Nothing, In(kPlaying, PairPhase::NotAnswering))}, PairStep::Nothing},
+    {"the card holds a read after the pair failed", true,
+     {Card(CardWait::Held, PairSide::Lead, PairStep::Nothing, In(kPlaying, PairPhase::Failed))}, PairStep::Nothing},
     {"the card held the read of a recording that went", true,
      {kLeadHeld, Card(CardWait::Answering, PairSide::Lead, PairStep::Nothing, In(kPlaying, PairPhase::Idle)), kRearHeld},
      PairStep::Nothing, CardStance::Holds},
@@ -216,6 +253,13 @@ const Case kCases[] = {
     {"the held rear cannot be played", false, {kRearHeld, Told(Feed::RearLeaves)}, PairStep::Nothing},
     {"the held front ends early: its rear plays on alone", false,
      {kLeadHeld, Told(Feed::RearLeads, In(kPlaying, PairPhase::RearPlaysOn))}, PairStep::Nothing},
+    {"the front ends early while the pair holds for its rear: the held rear counts as playing", false,
+     {kRearHeld, {Feed::Ended, HeldRear(Pair(30000, 60000, 30000))}}, PairStep::LetRearPlayOn, CardStance::Holds},
+    {"the front ends early while the user paused the held pair: the rear still counts", true,
+     {kRearHeld, {Feed::Ended, UserPaused(HeldRear(Pair(30000, 60000, 30000)))}}, PairStep::LetRearPlayOn,
+     CardStance::Holds},
+    {"a paused rear of a pair that holds for nothing does not play on", false,
+     {{Feed::Ended, HeldRear(Pair(30000, 60000, 30000))}}, PairStep::End},
     {"the front ends early while the rear is held: the rear leads, still held", false,
      {kRearHeld, Told(Feed::RearLeads, In(Pair(30000), PairPhase::RearPlaysOn))}, PairStep::Nothing, CardStance::Holds},
     {"the held pair failed", false, {kLeadHeld, Told(Feed::Tick, In(kPlaying, PairPhase::Failed))}, PairStep::Nothing},

@@ -1,7 +1,7 @@
-// A pair on a card known to hold its calls (CCardState): the open fails at once with the
-// card's notice, and so does opening it again, and no player is asked anything of the card
-// (the window is told the pair it chose, as ever); a pair elsewhere plays as ever, and once
-// the card's check comes back its pairs play again.
+// A pair on a card known to hold its calls (CCardState) takes no route of its own: it is handed
+// to the players as any pair (the window is told the pair it chose, as ever), whose read-ahead
+// waits for the card and tells the pair so; past the no-answer limit the pair says so, and it
+// plays by itself once the card answers. A pair elsewhere plays as ever.
 
 #include "FakeMediaPlayer.h"
 #include "player/PairPlayback.h"
@@ -36,31 +36,32 @@ protected:
     std::optional<SilentCard> m_card;
     PairPlayback m_playback {EngineTiming::kPolled};
     FakeMediaPlayer* m_front = nullptr;
-    QSignalSpy m_silent {&m_playback, &PairPlayback::notAnswering};
+    QSignalSpy m_silent {&m_playback, &PairPlayback::cardSilent};
     QStringList m_toldBeforeOpening;
     PairPlayback::BeforeOpening m_before = [this](const QString& path) { m_toldBeforeOpening << path; };
 };
 
-TEST_F(PairPlaybackOnASilentCard, APairOnTheSilentCardFailsAtOnceWithTheCardsNoticeAlsoWhenOpenedAgain)
+TEST_F(PairPlaybackOnASilentCard, APairOnTheSilentCardWaitsForItAndPlaysOnceItAnswers)
 {
     QSignalSpy failed(&m_playback, &PairPlayback::failed);
-    EXPECT_FALSE(m_playback.Open(m_onCard, true, m_before));
-    EXPECT_EQ(m_silent.count(), 1); // told at once, not after the no-answer time
-    EXPECT_EQ(failed.count(), 0);
-    EXPECT_TRUE(m_front->opened.isEmpty());
-    EXPECT_EQ(m_toldBeforeOpening, QStringList {m_onCard}); // the window shows the pair it chose
-
-    // Played again while the card is still silent: the same notice, at once.
-    EXPECT_FALSE(m_playback.OpenAgain(m_before));
-    EXPECT_EQ(m_silent.count(), 2);
-    EXPECT_EQ(m_playback.Phase(), PairPhase::NotAnswering);
-    EXPECT_TRUE(m_front->opened.isEmpty());
-
-    // Once the card answers, the same pair plays.
-    CardAnswers();
-    EXPECT_TRUE(m_playback.OpenAgain(m_before));
+    EXPECT_TRUE(m_playback.Open(m_onCard, true, m_before));
     EXPECT_EQ(m_front->opened, QStringList {m_onCard});
-    EXPECT_EQ(m_silent.count(), 2);
+    EXPECT_EQ(m_toldBeforeOpening, QStringList {m_onCard}); // the window shows the pair it chose
+    EXPECT_TRUE(m_silent.isEmpty()) << "the notice waits for the players' word";
+
+    // The players' read-ahead waits for the silent card, past the limit: held, with the notice.
+    m_front->StopAnswering();
+    ASSERT_EQ(m_silent.count(), 1);
+    EXPECT_TRUE(m_silent.last().first().toBool());
+    EXPECT_EQ(m_front->state, MediaState::Paused);
+
+    // Once the card answers, the same pair plays on by itself, opened once.
+    CardAnswers();
+    m_front->AnswerAgain();
+    ASSERT_EQ(m_silent.count(), 2);
+    EXPECT_FALSE(m_silent.last().first().toBool());
+    EXPECT_EQ(m_front->state, MediaState::Playing);
+    EXPECT_EQ(m_front->opened, QStringList {m_onCard});
     EXPECT_EQ(failed.count(), 0);
 }
 

@@ -359,18 +359,17 @@ TEST_F(PairPlaybackCore, ARecordingTheCardCannotGiveAnyMoreIsToldForItselfAndNot
     }
 }
 
-// Only the card's own word stops the pair: an opening the card does not answer past its limit
-// is given up on (the pair opens again as it stood once it answers), a playing pair the card
-// holds is held with the notice; a position that stands still, an engine that keeps no time,
-// a pause or an end tell nothing of the card.
-TEST_F(PairPlaybackCore, OnlyTheCardsWordStopsThePairAndOnlyAnOpeningIsGivenUpOn)
+// Only the card's own word holds the pair: an opening the card does not answer past its limit
+// waits as a playing pair the card holds, with the notice, and opens and plays by itself once
+// the card answers; a position that stands still, an engine that keeps no time, a pause or an
+// end tell nothing of the card.
+TEST_F(PairPlaybackCore, OnlyTheCardsWordHoldsThePairOpeningOrPlaying)
 {
     struct Case {
         const char* name;
         const EngineTiming* timing;
         bool answers;                                        // the front player tells Opened
         std::function<void(PairPlaybackCore&, int tick)> meanwhile; // every 100 ms
-        bool givenUp;  // the pair was closed for the card
         bool noticed;  // the held pair said the card does not answer
     };
     // The position moves once, a moment after the open, then stands still.
@@ -385,21 +384,21 @@ TEST_F(PairPlaybackCore, OnlyTheCardsWordStopsThePairAndOnlyAnOpeningIsGivenUpOn
         };
     };
     const Case cases[] = {
-        {"no answer to the open, older engine", &EngineTiming::kPolled, false, silentAt(2), true, false},
-        {"no answer to the open, newer engine", &EngineTiming::kTimeEvents, false, silentAt(2), true, false},
-        {"an open that takes long on a card that answers", &EngineTiming::kPolled, false, {}, false, false},
-        {"stands still after moving, older engine", &EngineTiming::kPolled, true, movesOnce, false, false},
-        {"stands still after moving, newer engine", &EngineTiming::kTimeEvents, true, movesOnce, false, false},
-        {"never moved since the open", &EngineTiming::kTimeEvents, true, {}, false, false},
+        {"no answer to the open, older engine", &EngineTiming::kPolled, false, silentAt(2), true},
+        {"no answer to the open, newer engine", &EngineTiming::kTimeEvents, false, silentAt(2), true},
+        {"an open that takes long on a card that answers", &EngineTiming::kPolled, false, {}, false},
+        {"stands still after moving, older engine", &EngineTiming::kPolled, true, movesOnce, false},
+        {"stands still after moving, newer engine", &EngineTiming::kTimeEvents, true, movesOnce, false},
+        {"never moved since the open", &EngineTiming::kTimeEvents, true, {}, false},
         {"playing and moving", &EngineTiming::kPolled, true, [](PairPlaybackCore& t, int) { t.m_front->position += 100; },
-         false, false},
+         false},
         {"paused by the user after moving", &EngineTiming::kTimeEvents, true,
          [&](PairPlaybackCore& t, int tick) {
              movesOnce(t, tick);
              if (tick == 5)
                  t.m_playback->SetPlaying(false);
-         }, false, false},
-        {"the card holds the reads of a playing pair", &EngineTiming::kTimeEvents, true, silentAt(3), false, true},
+         }, false},
+        {"the card holds the reads of a playing pair", &EngineTiming::kTimeEvents, true, silentAt(3), true},
         {"played to its end", &EngineTiming::kPolled, true,
          [&](PairPlaybackCore& t, int tick) {
              movesOnce(t, tick);
@@ -407,14 +406,13 @@ TEST_F(PairPlaybackCore, OnlyTheCardsWordStopsThePairAndOnlyAnOpeningIsGivenUpOn
                  t.m_front->ReachEnd();
              if (tick >= 5)
                  t.m_front->state = MediaState::Playing; // the older engine still says it runs
-         }, false, false},
+         }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Make(*c.timing);
         m_front->answers = c.answers;
         m_front->position = 1000;
-        QSignalSpy givenUp(m_playback.get(), &PairPlayback::notAnswering);
         QSignalSpy noticed(m_playback.get(), &PairPlayback::cardSilent);
         QSignalSpy failed(m_playback.get(), &PairPlayback::failed);
         QSignalSpy ended(m_playback.get(), &PairPlayback::ended);
@@ -430,14 +428,24 @@ TEST_F(PairPlaybackCore, OnlyTheCardsWordStopsThePairAndOnlyAnOpeningIsGivenUpOn
         });
         tick.start(100);
         ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 20; }, 20000));
-        EXPECT_EQ(givenUp.count(), c.givenUp ? 1 : 0);
+        tick.stop();
         EXPECT_EQ(noticed.count(), c.noticed ? 1 : 0);
         EXPECT_EQ(failed.count(), 0);
-        if (c.givenUp) {
-            EXPECT_EQ(m_front->state, MediaState::NoMedia);
-            EXPECT_EQ(m_rear->state, MediaState::NoMedia);
+        if (!c.answers && c.noticed) {
+            // The opening waits, held with the notice, nothing closed; once the card answers
+            // the pair opens and plays by itself, the notice gone.
+            EXPECT_TRUE(m_playback->IsOpening());
+            EXPECT_EQ(m_front->state, MediaState::Paused);
+            EXPECT_EQ(m_rear->state, MediaState::Paused);
+            m_front->AnswerAgain();
+            emit m_front->Opened();
             EXPECT_FALSE(m_playback->IsOpening());
+            ASSERT_EQ(noticed.count(), 2);
+            EXPECT_FALSE(noticed.last().first().toBool());
+            EXPECT_EQ(m_front->state, MediaState::Playing);
+            EXPECT_EQ(m_rear->state, MediaState::Playing);
             EXPECT_TRUE(ended.isEmpty());
+            EXPECT_EQ(m_front->opened.size(), 1) << "opened once, never again";
         }
     }
 }
@@ -731,7 +739,6 @@ TEST_F(PairPlaybackCore, APlayerWhoseCardHoldsItsReadsHoldsThePairAndItPlaysOnBy
             SCOPED_TRACE(std::string(t.name) + ", " + c.name);
             Make(*t.timing);
             ASSERT_TRUE(OpenPair());
-            QSignalSpy givenUp(m_playback.get(), &PairPlayback::notAnswering);
             QSignalSpy notice(m_playback.get(), &PairPlayback::cardSilent);
             QSignalSpy failed(m_playback.get(), &PairPlayback::failed);
             QSignalSpy rearTold(m_playback.get(), &PairPlayback::rearCannotPlay);
@@ -748,7 +755,6 @@ TEST_F(PairPlaybackCore, APlayerWhoseCardHoldsItsReadsHoldsThePairAndItPlaysOnBy
             telling->StopAnswering();
 
             // A stall, not damage: held, with the card's notice; nothing closed, nothing moved.
-            EXPECT_TRUE(givenUp.isEmpty());
             EXPECT_TRUE(failed.isEmpty());
             EXPECT_TRUE(rearTold.isEmpty());
             ASSERT_EQ(notice.size(), 1);
@@ -762,7 +768,7 @@ TEST_F(PairPlaybackCore, APlayerWhoseCardHoldsItsReadsHoldsThePairAndItPlaysOnBy
             telling->AnswerAgain();
             ASSERT_EQ(notice.size(), 2);
             EXPECT_FALSE(notice.last().first().toBool());
-            EXPECT_EQ(m_playback->Stance(), CardStance::Plays);
+            EXPECT_EQ(m_playback->Stance(), c.userPauses ? CardStance::Pauses : CardStance::Plays);
             for (FakeMediaPlayer* player : playing)
                 EXPECT_EQ(player->state, c.userPauses ? MediaState::Paused : MediaState::Playing);
             if (c.userPauses) {
@@ -773,6 +779,35 @@ TEST_F(PairPlaybackCore, APlayerWhoseCardHoldsItsReadsHoldsThePairAndItPlaysOnBy
             EXPECT_TRUE(sought.isEmpty());
             EXPECT_EQ(m_playback->RearPlaysOn(), c.rearPlaysOn);
             EXPECT_EQ(m_rear->position, c.rearPlaysOn ? 42000 : 12000);
+        }
+    }
+}
+
+// A dialog opened while the pair holds for the card pauses it by the user's wish, not by the
+// engines' state (paused by the hold): once the card answers behind the dialog both views stay
+// where they stood, and the dialog's end plays on; a pair the user had paused stays paused.
+TEST_F(PairPlaybackCore, ADialogDuringAHoldPausesThePairByTheUsersWish)
+{
+    for (const Timing& t : kTimings) {
+        for (const bool userPaused : {false, true}) {
+            SCOPED_TRACE(std::string(t.name) + (userPaused ? ", paused by the user" : ", playing"));
+            Make(*t.timing);
+            ASSERT_TRUE(OpenPair());
+            if (userPaused)
+                m_playback->SetPlaying(false);
+            m_front->StopAnswering();
+            ASSERT_EQ(m_front->state, MediaState::Paused);
+
+            const bool paused = m_playback->PauseForDialog(m_front);
+            EXPECT_EQ(paused, !userPaused);
+            m_front->AnswerAgain();
+            EXPECT_EQ(m_playback->Stance(), CardStance::Pauses);
+            EXPECT_EQ(m_front->state, MediaState::Paused);
+            EXPECT_EQ(m_rear->state, MediaState::Paused);
+            if (paused)
+                m_playback->SetPlaying(true);
+            EXPECT_EQ(m_front->state, paused ? MediaState::Playing : MediaState::Paused);
+            EXPECT_EQ(m_rear->state, paused ? MediaState::Playing : MediaState::Paused);
         }
     }
 }

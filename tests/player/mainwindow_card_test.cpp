@@ -82,33 +82,6 @@ protected:
         return -1;
     }
     bool Idle() const { return m_window->FrontView()->ShowsIdlePicture() && m_window->RearView()->ShowsIdlePicture(); }
-    // The user plays: way 0 Space, 1 the Play button.
-    void PlayBy(int way)
-    {
-        if (way == 0)
-            QTest::keyClick(List(), Qt::Key_Space);
-        else
-            QTest::mouseClick(m_window->GetDlgItem(IDC_PLAY), Qt::LeftButton);
-    }
-    // The user plays the pair again, and both players take the pair's files again and play
-    // them from ms.
-    void PlayAgainExpectingThePairAt(int way, const QString& front, const QString& rear, std::int64_t ms)
-    {
-        m_players.front->opened.clear();
-        m_players.rear->opened.clear();
-        PlayBy(way);
-        // The bar stays where the pair stood while it opens again and starts: it never goes
-        // back to the recording's start meanwhile.
-        EXPECT_EQ(BarPosition(), ms);
-        EXPECT_EQ(m_players.front->opened, QStringList {Path(front)});
-        EXPECT_EQ(m_players.rear->opened, QStringList {Path(rear)});
-        for (const FakeMediaPlayer* player : {m_players.front, m_players.rear}) {
-            // Opened there, not sought there once open: the engine shows nothing before it.
-            EXPECT_EQ(player->openedFrom, ms);
-            EXPECT_EQ(player->position, ms);
-            EXPECT_EQ(player->state, MediaState::Playing);
-        }
-    }
     std::int64_t BarPosition() const
     {
         std::int64_t position = -1;
@@ -189,10 +162,10 @@ TEST_F(CardWindow, APairIsTakenFromTheListedFilesNeverTheFileItselfAndWithoutAsk
     EXPECT_EQ(m_players.rear->opened, QStringList {Path(QStringLiteral("alwa_20250301_081500_R.mp4"))});
 }
 
-// A card that does not answer a pair's opening idles the views with its message; one that
-// holds what a playing pair needs next holds the pair: its pictures stand under the message,
-// the bar with them, the list stays, and once the card answers the message goes and the pair
-// plays on by itself.
+// A card that does not answer a pair's opening says so over the views while the opening waits;
+// one that holds what a playing pair needs next holds the pair: its pictures stand under the
+// message, the bar with them, the list stays, and once the card answers the message goes and
+// the pair opens, or plays on, by itself.
 TEST_F(CardWindow, ACardThatDoesNotAnswerIsSaidOverTheViewsAndThePairPlaysOnOnceItAnswers)
 {
     const QString cardNotice = QStringLiteral("The SD card does not answer.");
@@ -210,13 +183,16 @@ TEST_F(CardWindow, ACardThatDoesNotAnswerIsSaidOverTheViewsAndThePairPlaysOnOnce
         m_players.front->StopAnswering();
         EXPECT_TRUE(m_window->CannotPlayNotice().IsShown());
         EXPECT_EQ(m_window->CannotPlayNotice().Text(), cardNotice);
-        EXPECT_TRUE(Idle());
-        EXPECT_TRUE(m_window->GetDlgItem(IDC_PLAY)->isVisible());
         EXPECT_EQ(List()->CurrentRow(), row);
+        m_players.front->answers = true;
+        m_players.front->AnswerAgain();
+        emit m_players.front->Opened();
+        EXPECT_FALSE(m_window->CannotPlayNotice().IsShown());
+        for (const FakeMediaPlayer* player : {m_players.front, m_players.rear})
+            EXPECT_EQ(player->state, MediaState::Playing);
 
         // The card stops under a playing pair: it holds the read the player waits in (a
         // position that stands still alone is footage, never the card).
-        m_players.front->answers = true;
         OpenRow(second);
         const int secondRow = List()->CurrentRow();
         EXPECT_FALSE(m_window->CannotPlayNotice().IsShown());
@@ -273,43 +249,58 @@ TEST_F(CardWindow, SpaceDuringAHoldIsTheUsersPauseAndHoldsOnceTheCardAnswers)
     }
 }
 
-// An opening the card did not answer: Play or Space opens the pair again once the card answers,
-// and says at once, asking the card nothing, while it is still silent.
-TEST_F(CardWindow, OnceTheCardAnswersPlayOrSpaceOpensThePairAgainAndAtOnceNotWhileItIsSilent)
+// An opening the card keeps past its limit waits with the notice over both views, the list on
+// its row; once the card answers the pair opens and plays by itself with nothing pressed, or
+// stays paused when the user pressed Space meanwhile. PageDown during the wait opens the next
+// pair, which waits the same. Each recording is handed to its player once: nothing opens again.
+TEST_F(CardWindow, AnOpeningTheCardKeepsPlaysByItselfOnceItAnswersAsTheUserLastAsked)
 {
-    const char* wayNames[] = {"Space", "the Play button"};
+    struct Way {
+        const char* name;
+        bool space;
+        bool pageDown;
+    };
+    const Way ways[] = {{"nothing pressed", false, false}, {"Space during the wait", true, false},
+                        {"PageDown during the wait", false, true}};
     const QString cardNotice = QStringLiteral("The SD card does not answer.");
     for (const Family& f : kFamilies) {
-        for (int way = 0; way < 2; ++way) {
-            SCOPED_TRACE(std::string(f.name) + ", " + wayNames[way]);
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(f.name) + ", " + way.name);
             Make(f.model, TwoPairs(f.extension));
-            const QString front = QStringLiteral("alwa_20250301_081500_F.") + QLatin1String(f.extension);
-            const QString rear = QStringLiteral("alwa_20250301_081500_R.") + QLatin1String(f.extension);
+            const QString first = QStringLiteral("alwa_20250301_081500_F.") + QLatin1String(f.extension);
+            const QString second = QStringLiteral("alwa_20250301_081600_F.") + QLatin1String(f.extension);
             m_players.front->answers = false;
-            OpenRow(front);
+            OpenRow(first);
             m_players.front->StopAnswering();
-            EXPECT_EQ(m_window->CannotPlayNotice().Text(), cardNotice);
             EXPECT_TRUE(m_window->CannotPlayNotice().IsShown());
-            EXPECT_TRUE(Idle());
-            ASSERT_TRUE(m_window->GetDlgItem(IDC_PLAY)->isVisible());
+            EXPECT_EQ(m_window->CannotPlayNotice().Text(), cardNotice);
+            EXPECT_EQ(m_window->RearViewNotice().Text(), cardNotice);
+            QString opening = first;
+            if (way.pageDown) {
+                QTest::keyClick(List(), Qt::Key_PageDown);
+                ASSERT_EQ(m_players.front->opened.last(), Path(second));
+                EXPECT_FALSE(m_window->CannotPlayNotice().IsShown()) << "the held recording was let go";
+                m_players.front->StopAnswering(); // the next one's opening waits as well
+                EXPECT_TRUE(m_window->CannotPlayNotice().IsShown());
+                opening = second;
+            }
+            const int row = List()->CurrentRow();
+            if (way.space) {
+                QTest::keyClick(List(), Qt::Key_Space);
+                EXPECT_TRUE(m_window->GetDlgItem(IDC_PLAY)->isVisible());
+            }
 
-            // The card answers again: the same pair opens and plays.
             m_players.front->answers = true;
-            PlayAgainExpectingThePairAt(way, front, rear, 0);
+            m_players.front->AnswerAgain();
+            emit m_players.front->Opened();
             EXPECT_FALSE(m_window->CannotPlayNotice().IsShown());
             EXPECT_FALSE(m_window->RearViewNotice().IsShown());
-            EXPECT_TRUE(m_window->GetDlgItem(IDC_PAUSE)->isVisible());
-
-            // The card silent, and known to be so: Play says so at once, the card asked nothing.
-            const SilentCard card(m_folder.Root());
-            ASSERT_TRUE(card.Silent());
-            OpenRow(front);
-            EXPECT_TRUE(m_window->CannotPlayNotice().IsShown());
-            m_players.front->opened.clear();
-            PlayBy(way);
-            EXPECT_TRUE(m_window->CannotPlayNotice().IsShown());
-            EXPECT_EQ(m_window->CannotPlayNotice().Text(), cardNotice);
-            EXPECT_TRUE(m_players.front->opened.isEmpty());
+            EXPECT_EQ(m_players.front->opened.count(Path(opening)), 1);
+            EXPECT_EQ(m_players.front->opened.last(), Path(opening));
+            EXPECT_EQ(List()->CurrentRow(), row);
+            for (const FakeMediaPlayer* player : {m_players.front, m_players.rear})
+                EXPECT_EQ(player->state, way.space ? MediaState::Paused : MediaState::Playing);
+            EXPECT_TRUE(m_window->GetDlgItem(way.space ? IDC_PLAY : IDC_PAUSE)->isVisible());
         }
     }
 }
