@@ -424,6 +424,8 @@ void PairPlayback::ApplyStance()
             else if (stance == CardStance::Plays)
                 player->Play();
         }
+    if (holds && !held && m_phase == PairPhase::Opening)
+        emit openingHeld();
     if (wasSilent != (stance == CardStance::HoldsSilent))
         emit cardSilent(!wasSilent);
 }

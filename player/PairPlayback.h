@@ -174,6 +174,9 @@ signals:
     // The card has not answered what the held pair needs past its no-answer limit (true), or
     // answers again or the pair went (false). The pair stays held meanwhile.
     void cardSilent(bool silent);
+    // The card holds what the opening pair needs before its first pictures: the pictures the
+    // views still hold are the last pair's, which the pair no longer shows.
+    void openingHeld();
 
 protected:
     bool event(QEvent* event) override;

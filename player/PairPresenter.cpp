@@ -53,6 +53,7 @@ void PairPresenter::Connect()
     });
     connect(&m_playback, &PairPlayback::failed, this, [this] { ShowIdleWith(kCannotPlayText); });
     connect(&m_playback, &PairPlayback::cardSilent, this, &PairPresenter::ShowCardSilent);
+    connect(&m_playback, &PairPlayback::openingHeld, this, &PairPresenter::ShowOpening);
 }
 
 // --- Opening a pair ----------------------------------------------------------------------
@@ -112,6 +113,15 @@ void PairPresenter::ShowIdleWith(int textId)
     m_cannotPlayNotice.Show(GetText(textId));
     m_frontView->update();
     m_rearView->update();
+}
+
+void PairPresenter::ShowOpening()
+{
+    // A quick opening keeps the last pair's pictures until the new ones come, so that paging
+    // through a card does not flash black; one the card keeps shows none of the last pair
+    // beside a bar already at the new pair's start.
+    m_frontView->ClearPicture();
+    m_rearView->ClearPicture();
 }
 
 void PairPresenter::ShowCardSilent(bool silent)

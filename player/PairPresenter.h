@@ -50,6 +50,8 @@ private:
     void ShowIdleWith(int textId);
     // The held views say that the card does not answer (true) until it does (false).
     void ShowCardSilent(bool silent);
+    // The opening pair waits for the card: the views drop the last pair's pictures.
+    void ShowOpening();
     void ShowSeekable(bool seekable, std::int64_t value);
     void ShowRate(bool doubleRate);
     void FollowPosition(std::int64_t position, std::int64_t duration);

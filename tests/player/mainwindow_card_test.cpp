@@ -277,11 +277,22 @@ TEST_F(CardWindow, AnOpeningTheCardKeepsPlaysByItselfOnceItAnswersAsTheUserLastA
             EXPECT_EQ(m_window->RearViewNotice().Text(), cardNotice);
             QString opening = first;
             if (way.pageDown) {
+                // The views hold pictures of the pair let go: they stand while the next one
+                // opens, and go once the card keeps its opening.
+                QImage shown(16, 16, QImage::Format_RGB32);
+                shown.fill(Qt::white);
+                const auto views = {m_window->FrontView(), m_window->RearView()};
+                for (CVideoViewBase* view : views)
+                    view->FrameSink()->Present({shown, QRect(0, 0, 16, 16), QSize(16, 16)});
                 QTest::keyClick(List(), Qt::Key_PageDown);
                 ASSERT_EQ(m_players.front->opened.last(), Path(second));
                 EXPECT_FALSE(m_window->CannotPlayNotice().IsShown()) << "the held recording was let go";
+                for (CVideoViewBase* view : views)
+                    EXPECT_TRUE(view->HasPicture());
                 m_players.front->StopAnswering(); // the next one's opening waits as well
                 EXPECT_TRUE(m_window->CannotPlayNotice().IsShown());
+                for (CVideoViewBase* view : views)
+                    EXPECT_FALSE(view->HasPicture());
                 opening = second;
             }
             const int row = List()->CurrentRow();
