@@ -286,29 +286,26 @@ void CVlcEngine::OnPlayerEvent(const libvlc_event_t* event, void* engine)
 
 void CVlcEngine::ReportReadError()
 {
-    Report(libvlc_MediaPlayerEncounteredError, 0);
-}
-
-void CVlcEngine::ReportCardWait(CardWait wait)
-{
-    Report(kCardWaitEvent, int(wait));
-}
-
-void CVlcEngine::Report(int type, int value)
-{
     std::lock_guard lock(m_callbackMutex);
     if (!m_callback)
         return;
     libvlc_event_t event {};
-    event.type = type;
+    event.type = libvlc_MediaPlayerEncounteredError;
     event.p_obj = m_player;
-    event.u.media_player_pausable_changed.new_pausable = value;
     m_callback(&event, m_userData);
 }
 
-CardWait CVlcEngine::CardWaitOf(const libvlc_event_t* event)
+void CVlcEngine::TellCardWaits(CardWaitTold told)
 {
-    return CardWait(event->u.media_player_pausable_changed.new_pausable);
+    std::lock_guard lock(m_callbackMutex);
+    m_cardWaitTold = std::move(told);
+}
+
+void CVlcEngine::ReportCardWait(CardWait wait)
+{
+    std::lock_guard lock(m_callbackMutex);
+    if (m_cardWaitTold)
+        m_cardWaitTold(wait);
 }
 
 void CVlcEngine::Post(std::function<void()> call)

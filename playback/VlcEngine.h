@@ -22,9 +22,9 @@
 // takes such a stream for one that ended); SourceState tells which it was.
 //
 // How the card stands with the recording's reads (CardWait, as its file source's read-ahead
-// tells it) is told to the attached callback as an event of its own (kCardWaitEvent,
-// CardWaitOf), as a read error is. The engine decides nothing of it: whoever drives the player
-// pauses it while the card holds what it needs next, and plays it on once enough is read ahead.
+// tells it) is told to a callback of its own (TellCardWaits), apart from the library's events.
+// The engine decides nothing of it: whoever drives the player pauses it while the card holds
+// what it needs next, and plays it on once enough is read ahead.
 
 #include "playback/VlcFileSource.h"
 #include "playback/VlcPlaybackClock.h"
@@ -59,9 +59,10 @@ public:
 
     bool IsValid() const { return m_instance && m_player; }
 
-    // The event type that tells a change of CardWait; CardWaitOf reads it from the event.
-    static constexpr int kCardWaitEvent = 0x7A00;
-    static CardWait CardWaitOf(const libvlc_event_t* event);
+    // Told each change of CardWait of the open recording, from a thread of its read-ahead's; a
+    // null callback stops it, and none runs after that returns.
+    using CardWaitTold = std::function<void(CardWait)>;
+    void TellCardWaits(CardWaitTold told);
 
     void SetHwnd(CVideoPanel* window);
     // A null callback detaches the events; no callback runs after that returns.
@@ -131,7 +132,6 @@ private:
     // with its reads (any thread).
     void ReportReadError();
     void ReportCardWait(CardWait wait);
-    void Report(int type, int value);
     // Video thread, for each picture of the media: whether it is shown.
     bool ShowsPicture();
 
@@ -142,7 +142,8 @@ private:
     libvlc_event_manager_t* m_eventManager = nullptr;
     libvlc_callback_t m_callback = nullptr;
     void* m_userData = nullptr;
-    std::mutex m_callbackMutex; // a read error's report against AttachEvents
+    CardWaitTold m_cardWaitTold;
+    std::mutex m_callbackMutex; // a read error's or card wait's report against their attaching
     CVlcPlaybackClock m_clock;
     bool m_mediaFailed = false;
     QPointer<CVideoPanel> m_window;

@@ -18,6 +18,10 @@ CVlcMediaPlayer::CVlcMediaPlayer(CVideoPanel* view, QObject* parent)
     });
     m_player.SetHwnd(view);
     m_player.AttachEvents(&CVlcMediaPlayer::OnLibraryEvent, this);
+    // Stamped, as the library's events are, with the halts carried out when it came.
+    m_player.Engine()->TellCardWaits([this](CardWait wait) {
+        PostMessage(this, WM_APP_CARD_WAIT, m_player.Engine()->HaltsDone(), LPARAM(wait));
+    });
 }
 
 CVlcMediaPlayer::~CVlcMediaPlayer()
@@ -49,25 +53,27 @@ void CVlcMediaPlayer::OnLibraryEvent(const libvlc_event_t* event, void* self)
         value = event->u.media_player_vout.new_count;
     else if (event->type == libvlc_MediaPlayerPausableChanged)
         value = event->u.media_player_pausable_changed.new_pausable;
-    else if (event->type == CVlcEngine::kCardWaitEvent)
-        value = LPARAM(CVlcEngine::CardWaitOf(event));
     const WPARAM halts = player->m_player.Engine()->HaltsDone();
     PostMessage(player, WM_USER_MEDIA_EVENT, static_cast<std::uint32_t>(event->type) | halts << kHaltsShift, value);
 }
 
 bool CVlcMediaPlayer::event(QEvent* event)
 {
-    if (static_cast<int>(event->type()) != WM_USER_MEDIA_EVENT)
+    const int type = static_cast<int>(event->type());
+    if (type != WM_USER_MEDIA_EVENT && type != WM_APP_CARD_WAIT)
         return CMediaPlayer::event(event);
     const auto* message = static_cast<WindowMessageEvent*>(event);
+    if (type == WM_APP_CARD_WAIT) {
+        // A wait of a recording halted since is not the one open now.
+        if (message->wParam() == m_player.Engine()->HaltsAsked() && !m_failed)
+            emit CardWaitChanged(CardWait(message->lParam()));
+        return true;
+    }
     if (message->wParam() >> kHaltsShift != m_player.Engine()->HaltsAsked())
         return true;
     if (m_failed)
         return true; // told once; what the library still reports of it changes nothing
     switch (static_cast<int>(message->wParam() & kTypeMask)) {
-    case CVlcEngine::kCardWaitEvent:
-        emit CardWaitChanged(CardWait(message->lParam()));
-        break;
     case libvlc_MediaPlayerOpening:
         m_mediaLoaded = true;
         break;
@@ -343,4 +349,5 @@ bool CVlcMediaPlayer::SaveSnapshot(const QString& target)
 void CVlcMediaPlayer::DetachEvents()
 {
     m_player.AttachEvents(nullptr, nullptr);
+    m_player.Engine()->TellCardWaits(nullptr);
 }

@@ -38,14 +38,11 @@ namespace {
 // thread without waiting for anyone.
 struct EventCounter {
     std::array<std::atomic<int>, 512> counts {};
-    std::atomic<int> lastCardWait {-1}; // how the card stood when the engine last told it
     static void Callback(const libvlc_event_t* event, void* self)
     {
         auto* counter = static_cast<EventCounter*>(self);
         if (event->type >= 0 && event->type < 512)
             ++counter->counts[std::size_t(event->type)];
-        if (event->type == CVlcEngine::kCardWaitEvent)
-            counter->lastCardWait = int(CVlcEngine::CardWaitOf(event));
     }
     int Count(libvlc_event_e type) const { return counts[std::size_t(type)].load(); }
 };
@@ -444,19 +441,21 @@ TEST_F(VlcPlayerTest, ACardThatStopsAnsweringIsToldFromWhatIsReadAhead)
         QTemporaryDir dir;
         const QString path = dir.filePath("stops.mp4");
         ASSERT_TRUE(QFile::copy(clips::LargeMp4(withAudio), path));
-        events.lastCardWait = -1;
+        std::atomic<int> lastCardWait {-1}; // how the card stood when the engine last told it
+        player->Engine()->TellCardWaits([&](CardWait wait) { lastCardWait = int(wait); });
         ASSERT_EQ(player->OpenFile(path, true), 0);
         ASSERT_EQ(player->Play(), 0);
         ASSERT_TRUE(clips::WaitUntil([&] { return player->GetTime() > 1500; }));
 
         const int errorsBefore = events.Count(libvlc_MediaPlayerEncounteredError);
         std::optional<CardHoldingAFile> card(std::in_place, path);
-        EXPECT_TRUE(clips::WaitUntil([&] { return events.lastCardWait == int(CardWait::Silent); }, 30000));
+        EXPECT_TRUE(clips::WaitUntil([&] { return lastCardWait == int(CardWait::Silent); }, 30000));
         EXPECT_EQ(events.Count(libvlc_MediaPlayerEncounteredError), errorsBefore); // a wait, no damage
         card->Answer();
-        EXPECT_TRUE(clips::WaitUntil([&] { return events.lastCardWait == int(CardWait::Answering); }, 30000));
+        EXPECT_TRUE(clips::WaitUntil([&] { return lastCardWait == int(CardWait::Answering); }, 30000));
         player->Stop();
         card.reset();
+        player->Engine()->TellCardWaits(nullptr); // before what it tells goes
     }
 }
 
