@@ -86,6 +86,8 @@ private:
     void DialogHidden();
     // Open, Save or Choose.
     QPushButton* AcceptButton() const;
+    // Enables it while Qt's dialog has not looked at the text (asked, or refused): the button
+    // tells nothing of the text then, and asks the card itself when pressed.
     void KeepAcceptUsable() const;
 
     QPointer<QFileDialog> m_dialog;
