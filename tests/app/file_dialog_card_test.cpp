@@ -820,8 +820,9 @@ TEST_F(FileDialogCardTest, TheCompletionListGoesWithTheDialog)
 
 // A card that holds a save in its rename holds the folder it renames in: a path typed into that
 // folder reaches the name field key by key at once (the card is asked about the text meanwhile,
-// not at each key), and once the card's question is given up on the dialog says the card has not
-// finished saving, and completes nothing; Save, pressed then, is refused for the same reason.
+// not at each key); Save, pressed while the text is asked, is refused, the dialog saying the card
+// has not finished saving, and once the text's own question is given up on, the dialog says so
+// still and completes nothing.
 TEST_F(FileDialogCardTest, APathTypedWhileTheCardHoldsASaveReachesTheFieldAtOnce)
 {
     const QString finishing = QStringLiteral("The SD card has not finished saving.");
@@ -844,10 +845,8 @@ TEST_F(FileDialogCardTest, APathTypedWhileTheCardHoldsASaveReachesTheFieldAtOnce
         Type(**dialog, config);
         EXPECT_EQ(NameField(**dialog)->text().toStdString(), config.toStdString());
         EXPECT_EQ(notice(**dialog), QString()) << "the keys waited for the card";
-        ASSERT_TRUE(TextAnswered(**dialog));
-        EXPECT_EQ(notice(**dialog), finishing);
-        EXPECT_NE((*dialog)->findChild<QCompleter*>()->completionPrefix(), config);
 
+        // Save at once, the text still being asked: refused for the save the card holds.
         auto* buttons = (*dialog)->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
         ASSERT_NE(buttons, nullptr);
         QPushButton* save = buttons->button(QDialogButtonBox::Save);
@@ -857,6 +856,11 @@ TEST_F(FileDialogCardTest, APathTypedWhileTheCardHoldsASaveReachesTheFieldAtOnce
         EXPECT_TRUE((*dialog)->isVisible());
         EXPECT_NE((*dialog)->result(), int(QDialog::Accepted));
         EXPECT_EQ(notice(**dialog), finishing);
+
+        ASSERT_TRUE(TextAnswered(**dialog));
+        EXPECT_EQ(notice(**dialog), finishing);
+        EXPECT_NE((*dialog)->findChild<QCompleter*>()->completionPrefix(), config);
+        EXPECT_EQ(NameField(**dialog)->text().toStdString(), config.toStdString());
         (*dialog)->reject();
     }
     saves.Release();
