@@ -86,8 +86,10 @@ CTypedPathGuard::~CTypedPathGuard() = default;
 
 bool CTypedPathGuard::eventFilter(QObject* watched, QEvent* event)
 {
-    // A dialog minimized hides by the system's word (a spontaneous event), and comes back as it was.
-    if (watched == m_dialog && !event->spontaneous()) {
+    // The dialog is its parent (the dialog's own pointer would be cast, and the dialog may be
+    // half destroyed: its children go with events). A dialog minimized hides by the system's word
+    // (a spontaneous event), and comes back as it was.
+    if (watched == parent() && !event->spontaneous()) {
         if (event->type() == QEvent::Hide)
             DialogHidden();
         else if (event->type() == QEvent::Show && m_completer && m_name)
