@@ -10,7 +10,6 @@
 #include "app/TypedPathGuard.h"
 
 #include <QAbstractItemView>
-#include <QCompleter>
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
@@ -313,15 +312,6 @@ public:
 
 const QUrl kNoFolder(QStringLiteral("about:blank"));
 
-// The name field's completion list: a window of its own, which would stay on screen after the
-// dialog and take the next click.
-void CloseCompletion(QFileDialog& dialog)
-{
-    for (QCompleter* completer : dialog.findChildren<QCompleter*>())
-        if (QWidget* list = completer->popup())
-            list->hide();
-}
-
 } // namespace
 
 CFileDialog::CFileDialog(QWidget* owner, const QStringList& startFolders, const QString& nameFilter)
@@ -348,7 +338,6 @@ CFileDialog::CFileDialog(QWidget* owner, const QStringList& startFolders, const 
     new CTypedPathGuard(m_dialog.get());
     new CFolderNavigationGuard(m_dialog.get());
     new CFolderEditGuard(m_dialog.get());
-    QObject::connect(m_dialog.get(), &QDialog::finished, m_dialog.get(), [dialog = m_dialog.get()] { CloseCompletion(*dialog); });
     // A user who takes the home folder for the card's would save there: the dialog says why.
     if (checked.notice != CardNotice::None)
         ShowCardNotice(*m_dialog, checked.notice);
@@ -367,8 +356,7 @@ CFileDialog::~CFileDialog()
         const CNoLocalFolderQuiet quiet;
         m_dialog->setDirectoryUrl(kNoFolder);
     }
-    CloseCompletion(*m_dialog);
-    m_dialog->hide();
+    m_dialog->hide(); // its completion list goes with it (CTypedPathGuard)
     m_dialog->setParent(nullptr);
     parked.dialog = std::move(m_dialog);
     ParkedDialogs().push_back(std::move(parked));

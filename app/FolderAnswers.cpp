@@ -252,62 +252,116 @@ std::vector<std::optional<QStringList>> LinksIn(const QStringList& folders, std:
     return result;
 }
 
-std::vector<bool> FoldersThatAnswer(const std::vector<FolderQuestion>& questions, std::chrono::milliseconds within)
-{
-    // One look-up for each path, however many questions name it: a card answers one request at a
-    // time, so a path asked twice would cost a slow card twice the time within the one limit.
+namespace {
+
+// The look-ups that answer a batch of questions: one for each path, however many questions name
+// it (a card answers one request at a time, so a path asked twice would cost a slow card twice
+// the time within the one limit), none for a path held back (CHeldQuestions); and, once the
+// calls answered or were let go, what they tell each question.
+class CFolderLookUps {
+public:
+    explicit CFolderLookUps(const std::vector<FolderQuestion>& questions) : m_questions(questions)
+    {
+        std::map<std::string, std::size_t> pathIndex;
+        for (const FolderQuestion& question : questions) {
+            if (!QDir::isAbsolutePath(question.path)) {
+                m_pathOf.emplace_back();
+                continue; // relative to wherever the program was started: never a dialog's folder
+            }
+            std::vector<std::string> chain = PathAndAncestors(question.path);
+            const auto [at, added] = pathIndex.try_emplace(chain.back(), m_paths.size());
+            if (added)
+                m_paths.push_back({std::move(chain), false, std::make_shared<PathFound>(), std::nullopt});
+            m_paths[at->second].list = m_paths[at->second].list || NeedsListing(question.ask);
+            m_pathOf.emplace_back(at->second);
+        }
+    }
+
+    // The look-ups to run, each on a worker of its own within the batch's limit.
+    std::vector<CAbandonableWorker::CardCall> Calls()
+    {
+        std::vector<CAbandonableWorker::CardCall> calls;
+        for (PathAsked& path : m_paths) {
+            const std::vector<std::string>& chain = path.chain;
+            if (CHeldQuestions::HoldsAny(chain))
+                continue;
+            auto held = std::make_shared<HeldQuestion>(HeldQuestion {CCardState::CardOf(chain.back()), chain.back()});
+            CAbandonableWorker::Call call = [held, chain, list = path.list, found = path.found] {
+                CHeldQuestions::Started(*held);
+                LookUp(chain, list, *found);
+                CHeldQuestions::Returned(*held);
+            };
+            // The same look-up asked again is the card's check: it only writes its own answer.
+            CAbandonableWorker::Call again = [chain, list = path.list] {
+                PathFound own;
+                LookUp(chain, list, own);
+            };
+            path.call = calls.size();
+            m_asked.push_back(held);
+            calls.push_back({call, {chain.back(), again}});
+        }
+        return calls;
+    }
+
+    // For each question, its answer, from whether each call answered in time (those that did not
+    // were given up on).
+    std::vector<bool> Told(const std::vector<bool>& answered) const
+    {
+        for (std::size_t i = 0; i < m_asked.size(); ++i)
+            if (!answered[i])
+                CHeldQuestions::GivenUp(*m_asked[i]);
+        std::vector<bool> result;
+        for (std::size_t i = 0; i < m_questions.size(); ++i) {
+            const PathAsked* path = m_pathOf[i] ? &m_paths[*m_pathOf[i]] : nullptr;
+            result.push_back(path && path->call && answered[*path->call] && Tells(*path->found, m_questions[i].ask));
+        }
+        return result;
+    }
+
+private:
     struct PathAsked {
         std::vector<std::string> chain;
         bool list = false;
-        std::shared_ptr<PathFound> found = std::make_shared<PathFound>();
+        std::shared_ptr<PathFound> found;
         std::optional<std::size_t> call;
     };
-    std::vector<PathAsked> paths;
-    std::map<std::string, std::size_t> pathIndex;
-    std::vector<std::optional<std::size_t>> pathOf; // for each question, its path
-    for (const FolderQuestion& question : questions) {
-        if (!QDir::isAbsolutePath(question.path)) {
-            pathOf.emplace_back();
-            continue; // relative to wherever the program was started: never a dialog's folder
-        }
-        std::vector<std::string> chain = PathAndAncestors(question.path);
-        const auto [at, added] = pathIndex.try_emplace(chain.back(), paths.size());
-        if (added)
-            paths.push_back({std::move(chain), false, std::make_shared<PathFound>(), std::nullopt});
-        paths[at->second].list = paths[at->second].list || NeedsListing(question.ask);
-        pathOf.emplace_back(at->second);
+    std::vector<FolderQuestion> m_questions;
+    std::vector<PathAsked> m_paths;
+    std::vector<std::optional<std::size_t>> m_pathOf; // for each question, its path
+    std::vector<std::shared_ptr<HeldQuestion>> m_asked; // for each call, its question
+};
+
+} // namespace
+
+std::vector<bool> FoldersThatAnswer(const std::vector<FolderQuestion>& questions, std::chrono::milliseconds within)
+{
+    CFolderLookUps lookUps(questions);
+    return lookUps.Told(CAbandonableWorker::RunEachWithin(within, lookUps.Calls()));
+}
+
+struct CFolderQuestionsAsked::Asked {
+    Asked(const std::vector<FolderQuestion>& questions, std::chrono::milliseconds within)
+        : lookUps(questions), calls(within, lookUps.Calls())
+    {
     }
-    std::vector<CAbandonableWorker::CardCall> calls;
-    std::vector<std::shared_ptr<HeldQuestion>> asked; // for each call, its question
-    for (PathAsked& path : paths) {
-        const std::vector<std::string>& chain = path.chain;
-        if (CHeldQuestions::HoldsAny(chain))
-            continue;
-        auto held = std::make_shared<HeldQuestion>(HeldQuestion {CCardState::CardOf(chain.back()), chain.back()});
-        CAbandonableWorker::Call call = [held, chain, list = path.list, found = path.found] {
-            CHeldQuestions::Started(*held);
-            LookUp(chain, list, *found);
-            CHeldQuestions::Returned(*held);
-        };
-        // The same look-up asked again is the card's check: it only writes its own answer.
-        CAbandonableWorker::Call again = [chain, list = path.list] {
-            PathFound own;
-            LookUp(chain, list, own);
-        };
-        path.call = calls.size();
-        asked.push_back(held);
-        calls.push_back({call, {chain.back(), again}});
+    CFolderLookUps lookUps;
+    CAbandonableWorker::EachAsked calls;
+};
+
+CFolderQuestionsAsked::CFolderQuestionsAsked(const std::vector<FolderQuestion>& questions, std::chrono::milliseconds within)
+    : m_asked(std::make_unique<Asked>(questions, within))
+{
+}
+
+CFolderQuestionsAsked::~CFolderQuestionsAsked() = default;
+
+std::optional<std::vector<bool>> CFolderQuestionsAsked::Answers()
+{
+    if (!m_answers) {
+        if (const std::optional<std::vector<bool>> answered = m_asked->calls.Answers())
+            m_answers = m_asked->lookUps.Told(*answered);
     }
-    const std::vector<bool> answered = CAbandonableWorker::RunEachWithin(within, std::move(calls));
-    for (std::size_t i = 0; i < asked.size(); ++i)
-        if (!answered[i])
-            CHeldQuestions::GivenUp(*asked[i]);
-    std::vector<bool> result;
-    for (std::size_t i = 0; i < questions.size(); ++i) {
-        const PathAsked* path = pathOf[i] ? &paths[*pathOf[i]] : nullptr;
-        result.push_back(path && path->call && answered[*path->call] && Tells(*path->found, questions[i].ask));
-    }
-    return result;
+    return m_answers;
 }
 
 std::vector<bool> FoldersThatAnswerFirstOnTheirCards(const std::vector<FolderQuestion>& questions, std::size_t first,

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -35,6 +36,27 @@ struct FolderQuestion {
 // and it is what was asked; false when it is gone, is something else (which Answers does not
 // ask), or did not answer.
 std::vector<bool> FoldersThatAnswer(const std::vector<FolderQuestion>& questions, std::chrono::milliseconds within);
+
+// FoldersThatAnswer's questions asked without waiting for their answers: a window that asks them
+// goes on meanwhile, and looks later (a timer) whether the answers came. The same rules: one
+// look-up for each path, a question held back answers at once, and those held past the limit
+// are given up on, as the first answer is told.
+class CFolderQuestionsAsked {
+public:
+    CFolderQuestionsAsked(const std::vector<FolderQuestion>& questions, std::chrono::milliseconds within);
+    ~CFolderQuestionsAsked();
+    CFolderQuestionsAsked(const CFolderQuestionsAsked&) = delete;
+    CFolderQuestionsAsked& operator=(const CFolderQuestionsAsked&) = delete;
+
+    // Without waiting: none while a look-up is under way within the limit; then, and every later
+    // time, what FoldersThatAnswer would have returned.
+    std::optional<std::vector<bool>> Answers();
+
+private:
+    struct Asked;
+    std::unique_ptr<Asked> m_asked;
+    std::optional<std::vector<bool>> m_answers;
+};
 
 // As FoldersThatAnswer, the first `first` questions asked before the others that lie on their
 // cards, which are asked within what is left of the limit (none: they do not answer): a card

@@ -6,9 +6,13 @@
 // paths Qt's slot will look at on abandonable workers first and calls Qt's slot only once they
 // answered. One that does not answer is refused with the dialog's card notice.
 
+#include "app/FolderAnswers.h"
+
 #include <QFileDialog>
 #include <QStringList>
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 // Disconnects every signal of sender from Qt's slot of the dialog (a SLOT() string); true when
@@ -35,6 +39,29 @@ bool MayWaitOnACard(const QString& path);
 // all at once within kFileDialogCheckLimit, the others answer at once. The
 // dialog's card notice shows when one did not answer, and goes when the card's paths all did.
 std::vector<bool> AskPaths(QFileDialog& dialog, const QStringList& paths);
+
+// AskPaths' question asked without waiting for the card: it starts now, and the dialog goes on
+// meanwhile, the user's keys reaching it at once; its answer, looked for later (a timer), carries
+// the route on once it came, instead of a wait that turns the window's events inside the call
+// and holds the user's input back. Paths that may not wait on a
+// card answer at once, unasked. Dropped before it answered, its answer is dropped with it.
+class CPathsQuestion {
+public:
+    explicit CPathsQuestion(const QStringList& paths);
+    ~CPathsQuestion();
+    CPathsQuestion(const CPathsQuestion&) = delete;
+    CPathsQuestion& operator=(const CPathsQuestion&) = delete;
+
+    // Without waiting: none while a path asked has not answered within kFileDialogCheckLimit;
+    // then whether every path answered.
+    std::optional<bool> Answer();
+    // Once answered, the dialog's card notice for the answer, as AskPaths shows it.
+    void ShowNotice(QFileDialog& dialog);
+
+private:
+    std::vector<FolderQuestion> m_questions; // the paths that may wait on a card
+    std::unique_ptr<CFolderQuestionsAsked> m_asked; // none when no path may
+};
 
 // Whether every path answered (AskPaths).
 bool PathsAnswer(QFileDialog& dialog, const QStringList& paths);

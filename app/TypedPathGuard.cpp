@@ -1,10 +1,13 @@
 #include "app/TypedPathGuard.h"
 
 #include "app/QtDialogRoutes.h"
+#include "platform/CardTimeLimits.h"
 
+#include <QAbstractItemView>
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -41,10 +44,21 @@ QStringList TypedPaths(const QString& text, const QString& folder)
     return paths;
 }
 
+// A question about the name field's text, and the text and folder it is about.
+struct CTypedPathGuard::TextQuestion {
+    QString text;
+    QStringList paths;
+    CPathsQuestion question;
+};
+
 CTypedPathGuard::CTypedPathGuard(QFileDialog* dialog) : QObject(dialog), m_dialog(dialog)
 {
+    m_lookForAnswer.setInterval(CardTimeLimits::kWindowLooksForAnswer);
+    connect(&m_lookForAnswer, &QTimer::timeout, this, &CTypedPathGuard::LookForAnswer);
+    dialog->installEventFilter(this);
     // A change of the name field reaches two of Qt's slots: TextChanged calls both.
     if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        m_name = name;
         TakeQtRoute(name, dialog, SLOT(_q_autoCompleteFileName(QString)));
         TakeQtRoute(name, dialog, SLOT(_q_updateOkButton()));
         connect(name, &QLineEdit::textChanged, this, &CTypedPathGuard::TextChanged);
@@ -68,10 +82,30 @@ CTypedPathGuard::CTypedPathGuard(QFileDialog* dialog) : QObject(dialog), m_dialo
     TakeQtRoutes<QDialogButtonBox>(dialog, &QDialogButtonBox::accepted, SLOT(accept()), this, &CTypedPathGuard::Accept);
 }
 
+CTypedPathGuard::~CTypedPathGuard() = default;
+
+bool CTypedPathGuard::eventFilter(QObject* watched, QEvent* event)
+{
+    // The dialog is its parent (the dialog's own pointer would be cast, and the dialog may be
+    // half destroyed: its children go with events). A dialog minimized hides by the system's word
+    // (a spontaneous event), and comes back as it was.
+    if (watched == parent() && !event->spontaneous()) {
+        if (event->type() == QEvent::Hide)
+            DialogHidden();
+        else if (event->type() == QEvent::Show && m_completer && m_name)
+            m_completer->setWidget(m_name);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QString CTypedPathGuard::Text() const
+{
+    return m_name ? m_name->text() : QString();
+}
+
 QStringList CTypedPathGuard::PathsOfText() const
 {
-    const auto* name = m_dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    return name ? TypedPaths(name->text(), m_dialog->directory().absolutePath()) : QStringList();
+    return m_name ? TypedPaths(m_name->text(), m_dialog->directory().absolutePath()) : QStringList();
 }
 
 bool CTypedPathGuard::MayLookAt(QStringList paths) const
@@ -85,21 +119,16 @@ bool CTypedPathGuard::MayLookAt(QStringList paths) const
 void CTypedPathGuard::TextChanged(const QString& text)
 {
     m_answeredText.reset();
-    const std::optional<QString> edited = std::exchange(m_editedText, std::nullopt);
-    if (MayLookAt({})) {
-        m_answeredText = text;
-        QMetaObject::invokeMethod(m_dialog, "_q_autoCompleteFileName", Q_ARG(QString, text));
-        QMetaObject::invokeMethod(m_dialog, "_q_updateOkButton");
-        if (edited == text)
-            Complete(text);
+    if (m_editedText != text)
+        m_editedText.reset(); // the user's edit was changed for another text: no completion
+    if (m_asking) {
+        // The question under way is about an older text: its answer will be dropped, and this
+        // text asked then. Qt's dialog has not looked at this text yet, so the button tells
+        // nothing of it: it stays usable, and asks the card when pressed (Accept).
+        KeepAcceptUsable();
         return;
     }
-    if (QPushButton* button = AcceptButton()) {
-        // Qt's dialog did not look at the text, so the button tells nothing of it: it stays
-        // usable, and asks the card again when pressed (Accept).
-        button->setEnabled(true);
-    }
-    Complete(QString()); // the list of the text before goes
+    AskAboutText();
 }
 
 void CTypedPathGuard::TextEdited(const QString& text)
@@ -112,17 +141,82 @@ void CTypedPathGuard::TextEdited(const QString& text)
         m_editedText = text;
 }
 
+void CTypedPathGuard::AskAboutText()
+{
+    const QStringList paths = PathsOfText();
+    auto asking = std::unique_ptr<TextQuestion>(new TextQuestion {Text(), paths, CPathsQuestion(paths)});
+    if (asking->question.Answer().has_value()) {
+        // No path of the text may wait on a card (or its card refused it at once).
+        asking->question.ShowNotice(*m_dialog);
+        TextAnswered(asking->text, *asking->question.Answer());
+        return;
+    }
+    m_asking = std::move(asking);
+    KeepAcceptUsable();
+    m_lookForAnswer.start();
+}
+
+void CTypedPathGuard::LookForAnswer()
+{
+    if (m_asking && !m_asking->question.Answer().has_value())
+        return; // the card has not answered yet
+    m_lookForAnswer.stop();
+    if (!m_asking)
+        return;
+    const std::unique_ptr<TextQuestion> asked = std::move(m_asking);
+    if (asked->text != Text() || asked->paths != PathsOfText()) {
+        AskAboutText(); // a text typed since supersedes it
+        return;
+    }
+    asked->question.ShowNotice(*m_dialog);
+    TextAnswered(asked->text, *asked->question.Answer());
+}
+
+void CTypedPathGuard::LetQtLookAt(const QString& text)
+{
+    m_answeredText = text;
+    QMetaObject::invokeMethod(m_dialog, "_q_autoCompleteFileName", Q_ARG(QString, text));
+    QMetaObject::invokeMethod(m_dialog, "_q_updateOkButton");
+}
+
+void CTypedPathGuard::TextAnswered(const QString& text, bool answered)
+{
+    const bool edited = std::exchange(m_editedText, std::nullopt) == text;
+    if (answered) {
+        LetQtLookAt(text);
+        if (edited)
+            Complete(text);
+        return;
+    }
+    KeepAcceptUsable(); // Qt's dialog did not look at the text: see TextChanged
+    Complete(QString()); // the list of the text before goes
+}
+
 void CTypedPathGuard::Complete(const QString& text)
 {
     if (!m_completer)
         return;
-    if (text.isEmpty()) {
+    if (text.isEmpty() || !m_dialog->isVisible() || m_completer->widget() != m_name) {
         if (QWidget* list = m_completer->popup())
             list->hide();
         return;
     }
     m_completer->setCompletionPrefix(text);
     m_completer->complete();
+}
+
+void CTypedPathGuard::StopAsking()
+{
+    m_lookForAnswer.stop();
+    m_asking.reset();
+}
+
+void CTypedPathGuard::DialogHidden()
+{
+    StopAsking();
+    m_editedText.reset();
+    if (m_completer)
+        m_completer->setWidget(nullptr); // which hides the list, and keeps it hidden (Complete)
 }
 
 QPushButton* CTypedPathGuard::AcceptButton() const
@@ -134,6 +228,12 @@ QPushButton* CTypedPathGuard::AcceptButton() const
         if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
             return qobject_cast<QPushButton*>(button);
     return nullptr;
+}
+
+void CTypedPathGuard::KeepAcceptUsable() const
+{
+    if (QPushButton* button = AcceptButton())
+        button->setEnabled(true);
 }
 
 void CTypedPathGuard::SelectionChanged()
@@ -154,6 +254,17 @@ void CTypedPathGuard::Accept()
     QStringList taken = SelectedPaths(*m_dialog);
     if (taken.isEmpty())
         taken << m_dialog->directory().absolutePath();
-    if (MayLookAt(taken))
-        QMetaObject::invokeMethod(m_dialog, "accept");
+    if (!MayLookAt(taken))
+        return;
+    if (const QString text = Text(); !text.isEmpty() && m_answeredText != text) {
+        // The text's own question is still under way (the keys came before the card's answer),
+        // and Qt's dialog takes what it selected in the list for an earlier text over the text:
+        // the text has just answered, so Qt looks at it now, from a list with nothing selected,
+        // as it would have as the text was typed.
+        StopAsking();
+        if (const auto* view = m_dialog->findChild<QAbstractItemView*>(QStringLiteral("listView")); view && view->selectionModel())
+            view->selectionModel()->clearSelection();
+        LetQtLookAt(text);
+    }
+    QMetaObject::invokeMethod(m_dialog, "accept");
 }

@@ -8,19 +8,31 @@
 // from Qt's dialog (QtDialogRoutes.h) and passed on only once the paths Qt will look at
 // answered. One that does not is refused with the dialog's card notice, and only that: the text
 // stays as the user typed it, the dialog is not accepted, and Open/Save/Choose stays usable, to
-// ask again once the card answers. The name field's completion (a list of the names that the
-// typed text may go on with, which Qt finds by looking up each folder of the text on the UI
-// thread) follows an edit only once its paths answered.
+// ask again once the card answers.
+//
+// The text typed in the name field is asked without waiting (CPathsQuestion): each key reaches
+// the field at once, whatever the card does (a card that holds a save, or a slow one), and the
+// answer carries Qt's look at the text, and the completion, on once it came. One question about
+// the text is under way at a time: a text typed meanwhile supersedes it, its answer is dropped
+// when it comes, and the text as it is then is asked (a card answers in turn: a question asked
+// beside a held one would only wait behind it). Open/Save/Choose stays usable while the text is
+// asked, and asks the card itself when pressed. The name field's completion (a list of the names
+// that the typed text may go on with, which Qt finds by looking up each folder of the text on the
+// UI thread) follows an edit only once its paths answered, and only in a dialog that shows: the
+// list is a window of its own, which would stay over the window below and take its next click.
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
+#include <memory>
 #include <optional>
 
 class QCompleter;
 class QFileDialog;
+class QLineEdit;
 class QPushButton;
 class QModelIndex;
 
@@ -29,6 +41,12 @@ class CTypedPathGuard : public QObject {
 public:
     // The dialog owns the guard; its widgets are Qt's own (a non-native dialog).
     explicit CTypedPathGuard(QFileDialog* dialog);
+    ~CTypedPathGuard() override;
+
+    // Whether a question about the name field's text is under way.
+    bool Asking() const { return m_asking != nullptr; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void TextChanged(const QString& text);
@@ -36,21 +54,49 @@ private slots:
     void SelectionChanged();
     void CurrentChanged(const QModelIndex& index);
     void Accept();
+    // Looks whether the question about the text answered, and carries the route on if so.
+    void LookForAnswer();
 
 private:
+    struct TextQuestion;
+
+    // The name field's text.
+    QString Text() const;
     // The paths Qt's dialog looks at for the name field's text as it is now.
     QStringList PathsOfText() const;
     // Whether paths, and those of the name field's text, answer (the notice says when not).
     bool MayLookAt(QStringList paths) const;
-    // Completes the name field's text (its paths answered); an empty text closes the list.
+    // Asks about the name field's text as it is now; carries the route on at once when no path
+    // of it may wait on a card.
+    void AskAboutText();
+    // Qt's dialog looks at the text, whose paths answered: it selects the names typed in its
+    // list, and enables Open/Save/Choose as the text allows.
+    void LetQtLookAt(const QString& text);
+    // The text's paths answered, or not: Qt's dialog looks at it and the completion follows, or
+    // the button stays usable to ask again.
+    void TextAnswered(const QString& text, bool answered);
+    // Completes the name field's text (its paths answered); an empty text, or a dialog that does
+    // not show, closes the list.
     void Complete(const QString& text);
+    // Drops the question about the text under way: its answer will not be looked for.
+    void StopAsking();
+    // The dialog went (or hid): the question under way is dropped, the list closes, and nothing
+    // brings it back (Qt's completer reopens a list that found nothing once the folder's listing
+    // comes, however late).
+    void DialogHidden();
     // Open, Save or Choose.
     QPushButton* AcceptButton() const;
+    // Enables it while Qt's dialog has not looked at the text (asked, or refused): the button
+    // tells nothing of the text then, and asks the card itself when pressed.
+    void KeepAcceptUsable() const;
 
     QPointer<QFileDialog> m_dialog;
+    QPointer<QLineEdit> m_name;       // the name field
     QPointer<QCompleter> m_completer; // the name field's, driven by TextEdited
     std::optional<QString> m_answeredText; // the name field's text, once its paths answered
-    std::optional<QString> m_editedText;   // a text the user made, told before its change
+    std::optional<QString> m_editedText;   // a text the user made, until its paths answered
+    std::unique_ptr<TextQuestion> m_asking; // the question about the text under way
+    QTimer m_lookForAnswer;                // while it is
 };
 
 // The paths Qt's dialog looks at for a text typed in its name field while it shows folder: each

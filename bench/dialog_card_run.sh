@@ -26,7 +26,8 @@
 #        only renames wait) just before the overwrite is confirmed; what the program says; then,
 #        while the rename is held, Open, Device Time's Save, Snapshot, and a second Device
 #        Settings save over the same file (what it says); the card answers again, and what its
-#        root holds: the old config.bin whole, or a new one whole, and no temporary file.
+#        root holds: the old config.bin whole, or a new one whole, and no temporary file. Each
+#        Save As types the card's config.bin: how late its keys were handled (type_keys).
 # Screenshots of every dialog and message go into --out, with the program's stderr.
 set -euo pipefail
 
@@ -191,6 +192,31 @@ await_gone() { # window, seconds
   return 1
 }
 
+# Types text into the dialog that has the keys, and tells how late the program handled them: the
+# ms from the last key sent until the UI thread has stayed in its event loop's wait (poll) for
+# 300 ms (keys_late_ms), and the ms it spent waiting out of it meanwhile, in a card wait (a futex)
+# that turned the window's events but held the keys (keys_held_ms).
+type_keys() { # text
+  local sent now since= held=0 last idle=
+  xdotool type --delay 20 "$1"
+  sent=$(now_ms)
+  last=$sent
+  while kill -0 "$tavo_pid" 2>/dev/null; do
+    now=$(now_ms)
+    case "$(cut -d' ' -f1 "/proc/$tavo_pid/task/$tavo_pid/syscall" 2>/dev/null || echo 7)" in
+      7|271) [ -n "$idle" ] || idle=$now ;;
+      202) held=$((held + now - last)); idle= ;;
+      *) idle= ;;
+    esac
+    last=$now
+    if [ -n "$idle" ] && [ $((now - idle)) -ge 300 ]; then break; fi
+    if [ $((now - sent)) -gt 30000 ]; then idle=$now; break; fi
+    sleep 0.005
+  done
+  keys_late_ms=$((idle - sent))
+  keys_held_ms=$held
+}
+
 # Saves Device Settings through its Save As dialog at the card's config.bin, the card stopped
 # (when told) just before the overwrite is confirmed: the UI thread's longest stall from the
 # confirmation until the program shows what it says (window names; its text in the screenshot),
@@ -198,7 +224,8 @@ await_gone() { # window, seconds
 save_over_config() { # label, stop (yes/no)
   local before replace message said
   close_keys=ctrl+a measure_dialog "$1" device_settings_dialog
-  xdotool type --delay 20 "$mnt/config.bin"
+  type_keys "$mnt/config.bin"
+  row "$1: the card's config.bin typed|keys handled $keys_late_ms ms after the last was sent|-|held $keys_held_ms ms in card waits|-"
   before=$(windows_now)
   xdotool key Return
   await_new_window "$before" 10 || true # Qt's "already exists. Do you want to replace it?"

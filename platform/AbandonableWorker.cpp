@@ -195,17 +195,51 @@ bool CAbandonableWorker::RunWithin(std::chrono::milliseconds within, Call call, 
     return worker.Start(std::move(call), std::move(question)) && worker.Finish(deadline, WhileWaiting::WindowsAnswer);
 }
 
+std::vector<std::unique_ptr<CAbandonableWorker>> CAbandonableWorker::StartEach(std::vector<CardCall> calls)
+{
+    std::vector<std::unique_ptr<CAbandonableWorker>> workers;
+    for (CardCall& call : calls) {
+        auto worker = std::make_unique<CAbandonableWorker>();
+        const bool started = worker->Start(std::move(call.call), std::move(call.question));
+        workers.push_back(started ? std::move(worker) : nullptr);
+    }
+    return workers;
+}
+
 std::vector<bool> CAbandonableWorker::RunEachWithin(std::chrono::milliseconds within, std::vector<CardCall> calls)
 {
     const Deadline deadline = std::chrono::steady_clock::now() + within;
-    std::vector<std::unique_ptr<CAbandonableWorker>> workers;
-    std::vector<bool> started;
-    for (CardCall& call : calls) {
-        workers.push_back(std::make_unique<CAbandonableWorker>());
-        started.push_back(workers.back()->Start(std::move(call.call), std::move(call.question)));
-    }
+    const std::vector<std::unique_ptr<CAbandonableWorker>> workers = StartEach(std::move(calls));
     std::vector<bool> answered;
-    for (std::size_t i = 0; i < workers.size(); ++i)
-        answered.push_back(started[i] && workers[i]->Finish(deadline, WhileWaiting::WindowsAnswer));
+    for (const std::unique_ptr<CAbandonableWorker>& worker : workers)
+        answered.push_back(worker && worker->Finish(deadline, WhileWaiting::WindowsAnswer));
     return answered;
+}
+
+bool CAbandonableWorker::Ended() const
+{
+    const std::lock_guard lock(m_shared->mutex);
+    return m_shared->done || m_shared->abandoned;
+}
+
+CAbandonableWorker::EachAsked::EachAsked(std::chrono::milliseconds within, std::vector<CardCall> calls)
+    : m_deadline(std::chrono::steady_clock::now() + within), m_workers(StartEach(std::move(calls)))
+{
+}
+
+std::optional<std::vector<bool>> CAbandonableWorker::EachAsked::Answers()
+{
+    if (m_answers)
+        return m_answers;
+    const bool late = std::chrono::steady_clock::now() >= m_deadline;
+    const bool underWay = std::any_of(m_workers.begin(), m_workers.end(),
+                                      [](const std::unique_ptr<CAbandonableWorker>& worker) { return worker && !worker->Ended(); });
+    if (underWay && !late)
+        return std::nullopt;
+    // Each call has ended, or the deadline has passed: Finish tells it without waiting.
+    std::vector<bool> answered;
+    for (const std::unique_ptr<CAbandonableWorker>& worker : m_workers)
+        answered.push_back(worker && worker->Finish(m_deadline, WhileWaiting::Still));
+    m_answers = std::move(answered);
+    return m_answers;
 }

@@ -80,6 +80,8 @@ public:
     // returned or `within` has passed (one limit for all, so several held calls cost no more
     // than one): for each call, whether it returned in time. The same rules as RunWithin.
     static std::vector<bool> RunEachWithin(std::chrono::milliseconds within, std::vector<CardCall> calls);
+    // RunEachWithin's calls asked without waiting for them (below).
+    class EachAsked;
 
 private:
     using Deadline = std::chrono::steady_clock::time_point;
@@ -91,7 +93,34 @@ private:
     // Waits for the call started last until it returns, or until the deadline (which abandons
     // the worker): true when it returned.
     bool Finish(std::optional<Deadline> deadline, WhileWaiting whileWaiting);
+    // Whether the call started last came back or was let go, without waiting.
+    bool Ended() const;
+    // Starts each call on a worker of its own: none for a call that could not start.
+    static std::vector<std::unique_ptr<CAbandonableWorker>> StartEach(std::vector<CardCall> calls);
 
     struct Shared;
     std::shared_ptr<Shared> m_shared;
+};
+
+// RunEachWithin's calls asked without waiting for them: each starts now on a worker of its own,
+// and the caller looks later, without waiting, whether they answered (a window's timer). A window
+// that asks a card so goes on meanwhile, the user's keys and clicks reaching it at once, and
+// carries its route on once the answer came, instead of a wait that turns its events inside the
+// call. Dropped before it answered, its calls go on unwatched (they own what they touch), let go
+// by nobody: a card that holds them counts none of them against itself.
+class CAbandonableWorker::EachAsked {
+public:
+    EachAsked(std::chrono::milliseconds within, std::vector<CardCall> calls);
+    EachAsked(const EachAsked&) = delete;
+    EachAsked& operator=(const EachAsked&) = delete;
+
+    // Without waiting: none while a call is under way and `within` has not passed since the
+    // calls started; then, and every later time, for each call whether it returned in time, as
+    // RunEachWithin tells it (those still held are let go as the first answer is told).
+    std::optional<std::vector<bool>> Answers();
+
+private:
+    Deadline m_deadline;
+    std::vector<std::unique_ptr<CAbandonableWorker>> m_workers;
+    std::optional<std::vector<bool>> m_answers;
 };

@@ -36,6 +36,10 @@ inline constexpr milliseconds kFolderCheck {300};
 // a card that holds the call never keeps the window from answering longer than that.
 inline constexpr milliseconds kWindowStill {200};
 inline constexpr milliseconds kWindowTurn {10};
+// A window that asked a card without waiting for it (the path typed in a file dialog's name
+// field: the keys reach the field at once) looks this often whether the answer came, and carries
+// its route on (the completion, the dialog's own look at the path) within this of the answer.
+inline constexpr milliseconds kWindowLooksForAnswer {10};
 
 // Device Time writing timeset.cfg to the card.
 inline constexpr milliseconds kDeviceTimeWrite {5000};

@@ -7,8 +7,10 @@
 #include "tests/support/StartFolderTesting.h"
 
 #include "app/FileDialog.h"
+#include "app/HeldSaveNotice.h"
 #include "app/MountPoints.h"
 #include "app/TypedPathGuard.h"
+#include "tests/support/HeldWrites.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -22,16 +24,19 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMetaMethod>
 #include <QMimeData>
 #include <QMimeDatabase>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +108,13 @@ protected:
         field->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
         QTest::keyClicks(field, text);
+    }
+    // Whether the card answered about the name field's text as it is (or the question was given
+    // up on): waits until no question about it is under way.
+    static bool TextAnswered(QFileDialog& dialog)
+    {
+        const auto* guard = dialog.findChild<CTypedPathGuard*>();
+        return guard && QTest::qWaitFor([&] { return !guard->Asking(); }, 10000);
     }
     // The folder dialog of Open or Copy, in the home folder.
     static void MakeFolderDialog(std::optional<CFileDialog>& dialog, const QString& home)
@@ -386,9 +398,9 @@ TEST_F(FileDialogCardTest, EveryRouteOntoACardThatStoppedIsRefusedAndSaidToBe)
     }
 }
 
-// The user types the local folder beside the card and takes it: the dialog's model listed the
-// folder that holds both, and so looked at the card's mount point, which its listing thread may
-// still wait for. The dialog's end waits for nothing: it is kept, hidden and ownerless, while
+// The user types the local folder beside the card, sees it completed and takes it: the dialog's
+// model listed the folder that holds both for the completion, and so looked at the card's mount
+// point, which its listing thread may still wait for. The dialog's end waits for nothing: it is kept, hidden and ownerless, while
 // the card does not answer, and goes with the first dialog after the card answers again.
 TEST_F(FileDialogCardTest, ADialogThatListedBesideASilentCardIsKeptUntilTheCardAnswers)
 {
@@ -400,6 +412,8 @@ TEST_F(FileDialogCardTest, ADialogThatListedBesideASilentCardIsKeptUntilTheCardA
         kept = &**dialog;
         QTimer::singleShot(0, &**dialog, [&] {
             Type(**dialog, m_local);
+            const auto* completer = (*dialog)->findChild<QCompleter*>();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return completer->completionPrefix() == m_local; }, 10000));
             QTest::keyClick(NameField(**dialog), Qt::Key_Return);
         });
         QTimer::singleShot(20000, &**dialog, [&] { (*dialog)->reject(); }); // not taken: no hang
@@ -509,9 +523,11 @@ TEST_F(FileDialogCardTest, ACardFolderReachedThroughALinkIsAskedAsTheCards)
 
 // Qt's dialog looks on the UI thread at a path typed in its name field, and its completion at
 // each folder on the way: a path into a card that does not answer, by its mount point or through
-// a link in home (~/dashcam), is kept as typed, letter for letter, and not completed, and the
-// dialog says the card does not answer, after the limit at one key only; Choose stays usable,
-// and takes the path once the card answers. A card that answers (asked all the same) completes the path as it is typed.
+// a link in home (~/dashcam), is kept as typed, letter for letter (every key reaches the field at
+// once: the card is asked about the text meanwhile), and not completed, and the dialog says the
+// card does not answer, after the limit at one question only; Choose stays usable, and takes the
+// path once the card answers. A card that answers (asked all the same) completes the path as it
+// is typed.
 TEST_F(FileDialogCardTest, APathTypedIntoASilentCardIsKeptAsTypedAndSaidNotToAnswer)
 {
     const QString dcim = m_folders.NewFolder(QStringLiteral("media/card/DCIM"));
@@ -540,6 +556,7 @@ TEST_F(FileDialogCardTest, APathTypedIntoASilentCardIsKeptAsTypedAndSaidNotToAns
         const int heldBefore = silent ? silent->Held() : 0; // what dialogs kept before asked
         EXPECT_LT(MillisecondsOf([&] { Type(**dialog, c.typed); }), kDialogShowsWithinMs);
         EXPECT_EQ(NameField(**dialog)->text().toStdString(), c.typed.toStdString());
+        ASSERT_TRUE(TextAnswered(**dialog));
         EXPECT_EQ(SaysCardDoesNotAnswer(**dialog), c.silent);
         // The card answers in turn: once it held a question for the limit, the keys after it
         // are refused without asking it again (each would wait the limit).
@@ -713,26 +730,71 @@ TEST_F(FileDialogCardTest, NothingDroppedOntoTheDialogIsTaken)
     (*dialog)->reject();
 }
 
+// A window that counts the presses of the mouse it receives.
+class ClickCountingWindow : public QWidget {
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        ++presses;
+        QWidget::mousePressEvent(event);
+    }
+};
+
+// The lists that show in windows of their own (a completion's, a box's), by their classes.
+QStringList ShownPopups()
+{
+    QStringList shown;
+    for (const QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->windowType() == Qt::Popup)
+            shown << QLatin1String(widget->metaObject()->className());
+    return shown;
+}
+
 // The name field's completion list is a window of its own: it goes with the dialog, however the
 // dialog ends (Escape while the list shows closes the list, as in any field), instead of staying
-// on screen and taking the next click.
+// on screen over the window below and taking its next click; and a dialog that ends before the
+// card answered about the text it was typing is not completed when the answer comes.
 TEST_F(FileDialogCardTest, TheCompletionListGoesWithTheDialog)
 {
-    for (const char* name : {"alpha", "alps"})
-        m_folders.NewFolder(QStringLiteral("home/") + QLatin1String(name));
-    enum class Ending { Cancelled, Escape, Accepted };
-    for (const Ending ending : {Ending::Cancelled, Ending::Escape, Ending::Accepted}) {
-        SCOPED_TRACE(int(ending));
+    for (const QString& folder : {m_folders.Home(), m_card})
+        for (const char* name : {"alpha", "alps"})
+            ASSERT_TRUE(QDir(folder).mkdir(QLatin1String(name)));
+    const CardMountPoint card(m_card); // it answers: a text typed there is asked first
+    ClickCountingWindow window;
+    window.resize(320, 240);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    enum class Ending { Cancelled, Escape, Accepted, BeforeTheAnswer };
+    const struct Case {
+        const char* what;
+        QString folder;
+        Ending ending;
+    } cases[] = {
+        {"cancelled", m_folders.Home(), Ending::Cancelled},
+        {"Escape", m_folders.Home(), Ending::Escape},
+        {"accepted", m_folders.Home(), Ending::Accepted},
+        {"cancelled on the card", m_card, Ending::Cancelled},
+        {"cancelled before the card answered", m_card, Ending::BeforeTheAnswer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         std::optional<CFileDialog> dialog;
-        MakeFolderDialog(dialog, m_folders.Home());
+        dialog.emplace(&window, QStringList {c.folder});
+        (*dialog)->setFileMode(QFileDialog::Directory);
+        (*dialog)->setOption(QFileDialog::ShowDirsOnly);
         (*dialog)->show();
-        ASSERT_FALSE(RowOf(**dialog, m_folders.Home() + QStringLiteral("/alps")).isEmpty()); // listed
+        ASSERT_FALSE(RowOf(**dialog, c.folder + QStringLiteral("/alps")).isEmpty()); // listed
         Type(**dialog, QStringLiteral("al"));
         auto* completer = (*dialog)->findChild<QCompleter*>();
         ASSERT_NE(completer, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return completer->popup()->isVisible(); }, 10000));
-        switch (ending) {
+        if (c.ending != Ending::BeforeTheAnswer)
+            ASSERT_TRUE(QTest::qWaitFor([&] { return completer->popup()->isVisible(); }, 10000));
+        switch (c.ending) {
         case Ending::Cancelled:
+        case Ending::BeforeTheAnswer: // no event ran since the keys: the answer is still to come
             (*dialog)->reject();
             break;
         case Ending::Escape: // the first closes the list, the second the dialog
@@ -742,13 +804,98 @@ TEST_F(FileDialogCardTest, TheCompletionListGoesWithTheDialog)
             QTest::keyClick(NameField(**dialog), Qt::Key_Escape);
             break;
         case Ending::Accepted:
-            NameField(**dialog)->setText(m_folders.Home() + QStringLiteral("/alpha"));
+            NameField(**dialog)->setText(c.folder + QStringLiteral("/alpha"));
             QMetaObject::invokeMethod(&**dialog, "accept");
             break;
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return !(*dialog)->isVisible(); }, 5000));
+        ASSERT_TRUE(TextAnswered(**dialog)) << "a question about the text is still under way";
         EXPECT_FALSE(completer->popup()->isVisible());
+        EXPECT_TRUE(ShownPopups().isEmpty()) << ShownPopups().join(QLatin1Char(' ')).toStdString();
+        const int presses = window.presses;
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(20, 20));
+        EXPECT_EQ(window.presses, presses + 1) << "the click went to a list left over";
     }
+}
+
+// A card that holds a save in its rename holds the folder it renames in: a path typed into that
+// folder reaches the name field key by key at once (the card is asked about the text meanwhile,
+// not at each key); Save, pressed while the text is asked, is refused, the dialog saying the card
+// has not finished saving, and once the text's own question is given up on, the dialog says so
+// still and completes nothing.
+TEST_F(FileDialogCardTest, APathTypedWhileTheCardHoldsASaveReachesTheFieldAtOnce)
+{
+    const QString finishing = QStringLiteral("The SD card has not finished saving.");
+    GetResourceManager()->SetText(kCardHoldsSaveText, finishing);
+    const QString setup = m_folders.NewFolder(QStringLiteral("media/card/SETUP"));
+    const QString config = setup + QStringLiteral("/config.bin");
+    const auto notice = [](const QFileDialog& dialog) {
+        const auto* line = dialog.findChild<QLabel*>(QStringLiteral("cardNotAnswering"));
+        return line && line->isVisibleTo(&dialog) ? line->text() : QString();
+    };
+    HeldWrites saves(HeldWrites::HeldAt::Rename);
+    {
+        SilentFolder held(setup, m_card);
+        ASSERT_EQ(saves.HoldASave(config, QByteArray(512, 'x')).outcome, CardFileCall::SaveOutcome::StillHeld);
+        std::optional<CFileDialog> dialog;
+        dialog.emplace(nullptr, QStringList {m_folders.Home()});
+        (*dialog)->setAcceptMode(QFileDialog::AcceptSave);
+        (*dialog)->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&**dialog));
+        Type(**dialog, config);
+        EXPECT_EQ(NameField(**dialog)->text().toStdString(), config.toStdString());
+        EXPECT_EQ(notice(**dialog), QString()) << "the keys waited for the card";
+
+        // Save at once, the text still being asked: refused for the save the card holds.
+        auto* buttons = (*dialog)->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        ASSERT_NE(buttons, nullptr);
+        QPushButton* save = buttons->button(QDialogButtonBox::Save);
+        ASSERT_NE(save, nullptr);
+        ASSERT_TRUE(save->isEnabled());
+        QTest::mouseClick(save, Qt::LeftButton);
+        EXPECT_TRUE((*dialog)->isVisible());
+        EXPECT_NE((*dialog)->result(), int(QDialog::Accepted));
+        EXPECT_EQ(notice(**dialog), finishing);
+
+        ASSERT_TRUE(TextAnswered(**dialog));
+        EXPECT_EQ(notice(**dialog), finishing);
+        EXPECT_NE((*dialog)->findChild<QCompleter*>()->completionPrefix(), config);
+        EXPECT_EQ(NameField(**dialog)->text().toStdString(), config.toStdString());
+        (*dialog)->reject();
+    }
+    saves.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saves.Returned(); }, 10000));
+}
+
+// One question about the typed text is under way at a time, and a text typed while it is
+// supersedes it: here the card is asked about a path pasted into the field (one change), the
+// user types a local folder over it before any answer came, and the answer about the pasted path
+// that comes at the limit (the card does not answer) is dropped: the dialog says nothing of the
+// card, and completes the text as it is now.
+TEST_F(FileDialogCardTest, ALateAnswerAboutATextTypedOverIsDropped)
+{
+    const QString dcim = m_folders.NewFolder(QStringLiteral("media/card/DCIM"));
+    const QString alpha = m_folders.NewFolder(QStringLiteral("home/alpha"));
+    SilentFolder silent(dcim, m_card);
+    std::optional<CFileDialog> dialog;
+    MakeFolderDialog(dialog, m_folders.Home());
+    (*dialog)->show();
+    ASSERT_FALSE(RowOf(**dialog, alpha).isEmpty()); // listed
+    const auto* guard = (*dialog)->findChild<CTypedPathGuard*>();
+    ASSERT_NE(guard, nullptr);
+    Type(**dialog, QString()); // the field has the focus
+    QLineEdit* field = NameField(**dialog);
+    field->setText(dcim + QStringLiteral("/clips"));
+    ASSERT_TRUE(guard->Asking()) << "the card was not asked";
+
+    field->selectAll();
+    QTest::keyClicks(field, alpha);
+    EXPECT_EQ(field->text().toStdString(), alpha.toStdString());
+    ASSERT_TRUE(TextAnswered(**dialog));
+    EXPECT_FALSE(SaysCardDoesNotAnswer(**dialog)) << "the answer about the text typed over was taken";
+    const auto* completer = (*dialog)->findChild<QCompleter*>();
+    EXPECT_EQ(completer->completionPrefix().toStdString(), alpha.toStdString());
+    (*dialog)->reject();
 }
 
 // A file whose name does not tell its kind (config.bin, a log without extension) is not opened

@@ -17,7 +17,9 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -73,6 +75,17 @@ private:
     }
 };
 
+// FoldersThatAnswer's questions asked without waiting (as a window asks about a typed path),
+// their answers looked for until they came: at the limit at the latest.
+std::vector<bool> AskedWithoutWaiting(const std::vector<FolderQuestion>& questions, std::chrono::milliseconds within)
+{
+    CFolderQuestionsAsked asked(questions, within);
+    std::optional<std::vector<bool>> answers;
+    while (!(answers = asked.Answers()))
+        std::this_thread::sleep_for(1ms);
+    return *answers;
+}
+
 class FolderAnswers : public ::testing::Test {
 protected:
     FolderAnswers() { LookedAt::Clear(); }
@@ -88,7 +101,8 @@ protected:
 
 // Questions that name one path, in every kind, are one look-up of it, and each is told from
 // what that look-up found: a folder that answers is a folder, a listed one and there; a file is
-// none of the folders' kinds; a path that is not there is no kind and still answered.
+// none of the folders' kinds; a path that is not there is no kind and still answered. The same
+// whether the asker waits for the answers or looks for them later.
 TEST_F(FolderAnswers, EachPathIsLookedUpOnceAndEveryQuestionOfItIsToldFromThatLookUp)
 {
     ASSERT_TRUE(m_base.isValid());
@@ -104,19 +118,22 @@ TEST_F(FolderAnswers, EachPathIsLookedUpOnceAndEveryQuestionOfItIsToldFromThatLo
         {file, {false, false, true, true}},
         {gone, {false, false, false, true}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.path.toStdString());
-        LookedAt looked;
-        const std::vector<FolderQuestion> questions {
-            {c.path, Ask::Folder}, {c.path, Ask::ListedFolder}, {c.path, Ask::File}, {c.path, Ask::Answers},
-            {c.path, Ask::ListedFolder}, {c.path, Ask::Answers},
-        };
-        std::vector<bool> expected = c.answers;
-        expected.push_back(c.answers[1]);
-        expected.push_back(c.answers[3]);
-        EXPECT_EQ(FoldersThatAnswer(questions, kNoLimit), expected);
-        EXPECT_EQ(looked.Count(c.path), 1);
-        LookedAt::Clear();
+    for (const bool waiting : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.path.toStdString());
+            SCOPED_TRACE(waiting ? "waiting" : "without waiting");
+            LookedAt looked;
+            const std::vector<FolderQuestion> questions {
+                {c.path, Ask::Folder}, {c.path, Ask::ListedFolder}, {c.path, Ask::File}, {c.path, Ask::Answers},
+                {c.path, Ask::ListedFolder}, {c.path, Ask::Answers},
+            };
+            std::vector<bool> expected = c.answers;
+            expected.push_back(c.answers[1]);
+            expected.push_back(c.answers[3]);
+            EXPECT_EQ(waiting ? FoldersThatAnswer(questions, kNoLimit) : AskedWithoutWaiting(questions, kNoLimit), expected);
+            EXPECT_EQ(looked.Count(c.path), 1);
+            LookedAt::Clear();
+        }
     }
 }
 

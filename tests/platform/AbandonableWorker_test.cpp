@@ -19,6 +19,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -153,6 +154,38 @@ TEST(AbandonableWorker, RunEachWithinWaitsOneLimitForAllCalls)
     EXPECT_LT(waited, 10 * kLimit) << "held calls wait one limit, not one each";
     gate->Open();
     EXPECT_TRUE(CAbandonableWorker::RunEachWithin(5s, {}).empty());
+}
+
+// A window's question to the card that it does not wait for: the calls start at once, and
+// Answers tells nothing, without waiting, while one is held within the limit; then what
+// RunEachWithin would have told: each call that returned, and, once the limit passed, the held
+// one let go while the card still holds it. The answers stay as first told.
+TEST(AbandonableWorker, EachAskedTellsItsAnswersWithoutWaitingForThem)
+{
+    const FolderCard card;
+    for (const bool answeredInTime : {true, false}) {
+        SCOPED_TRACE(answeredInTime ? "the held call answers in time" : "the limit passes");
+        auto gate = std::make_shared<Gate>();
+        auto answers = std::make_shared<std::atomic<int>>(0);
+        CAbandonableWorker::EachAsked asked(answeredInTime ? 60s : 50ms,
+                                            {{[gate] { gate->Wait(); }, {card.Path()}}, {[answers] { ++*answers; }, {card.Path()}}});
+        ASSERT_TRUE(Eventually([&] { return gate->entered.load() && answers->load() == 1; })) << "the calls did not start";
+        if (answeredInTime) {
+            EXPECT_FALSE(asked.Answers().has_value()) << "told while a call is held within the limit";
+            gate->Open();
+        }
+        ASSERT_TRUE(Eventually([&] { return asked.Answers().has_value(); }));
+        const std::vector<bool> expected {answeredInTime, true};
+        EXPECT_EQ(*asked.Answers(), expected);
+        if (!answeredInTime) {
+            EXPECT_EQ(gate->waiting.load(), 1) << "let go while the card still holds it";
+            gate->Open();
+            EXPECT_TRUE(Eventually([&] { return gate->waiting.load() == 0; }));
+            EXPECT_EQ(*asked.Answers(), expected);
+        }
+    }
+    CAbandonableWorker::EachAsked none(60s, {});
+    EXPECT_EQ(none.Answers(), std::optional<std::vector<bool>>(std::vector<bool> {}));
 }
 
 } // namespace
