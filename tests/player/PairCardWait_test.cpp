@@ -193,19 +193,32 @@ std::vector<int> Numbers(PicturesShown& shown)
     return numbers;
 }
 
+// The counted clip as a pair's front and rear recordings, in a folder of their own.
+struct CountedPairFiles {
+    explicit CountedPairFiles(const Family& family)
+        : front(dir.filePath(QString("alwa_20250301_081500_F.") + family.extension)),
+          rear(dir.filePath(QString("alwa_20250301_081500_R.") + family.extension))
+    {
+        const QString clip = clips::Counted(family.extension);
+        made = !clip.isEmpty() && QFile::copy(clip, front) && QFile::copy(clip, rear);
+    }
+    bool Made() const { return made; }
+
+    QTemporaryDir dir;
+    const QString front;
+    const QString rear;
+    bool made = false;
+};
+
 // The card holds the front recording's reads (the rear one's come from elsewhere and could
 // run on), then answers. Nothing earlier is shown, and the views go on in step; a pause of the
 // user's during the wait holds.
 TEST_P(PairStall, BothViewsGoOnFromTheirPicturesInStep)
 {
     const StallCase& c = GetParam();
-    const QString clip = clips::Counted(c.family->extension);
-    ASSERT_FALSE(clip.isEmpty()) << "ffmpeg could not make the clip";
-    QTemporaryDir dir;
-    const QString frontPath = dir.filePath(QString("alwa_20250301_081500_F.") + c.family->extension);
-    const QString rearPath = dir.filePath(QString("alwa_20250301_081500_R.") + c.family->extension);
-    ASSERT_TRUE(QFile::copy(clip, frontPath));
-    ASSERT_TRUE(QFile::copy(clip, rearPath));
+    CountedPairFiles files(*c.family);
+    ASSERT_TRUE(files.Made()) << "ffmpeg could not make the clip";
+    const QString& frontPath = files.front;
 
     RealPair pair(*c.family);
     ASSERT_TRUE(pair.playback.Open(frontPath, true));
@@ -295,13 +308,9 @@ protected:
 TEST_P(OpeningOnAHeldCard, ThePairWaitsSaysSoAndPlaysByItselfOnceTheCardAnswers)
 {
     const OpeningCase& c = GetParam();
-    const QString clip = clips::Counted(c.family->extension);
-    ASSERT_FALSE(clip.isEmpty()) << "ffmpeg could not make the clip";
-    QTemporaryDir dir;
-    const QString frontPath = dir.filePath(QString("alwa_20250301_081500_F.") + c.family->extension);
-    const QString rearPath = dir.filePath(QString("alwa_20250301_081500_R.") + c.family->extension);
-    ASSERT_TRUE(QFile::copy(clip, frontPath));
-    ASSERT_TRUE(QFile::copy(clip, rearPath));
+    CountedPairFiles files(*c.family);
+    ASSERT_TRUE(files.Made()) << "ffmpeg could not make the clip";
+    const QString& frontPath = files.front;
 
     RealPair pair(*c.family);
     {
