@@ -167,16 +167,19 @@ INSTANTIATE_TEST_SUITE_P(BothFamilies, FootageThatDoesNotMove, ::testing::Values
 
 // --- A card that holds the reads, then answers --------------------------------------------
 
-struct StallCase {
+// A family's real pair, and whether the user pauses while the card holds it.
+struct WaitCase {
     const Family* family;
-    bool pausedDuringTheStall;
+    bool pausedDuringTheWait;
     const char* name;
 };
 
-class PairStall : public ::testing::TestWithParam<StallCase> {
+class RealPairWait : public ::testing::TestWithParam<WaitCase> {
 protected:
     static void SetUpTestSuite() { UseSilentOutputs(); }
 };
+
+class PairStall : public RealPairWait {};
 
 std::optional<int> NumberOn(const CVideoPanel& view)
 {
@@ -215,7 +218,7 @@ struct CountedPairFiles {
 // user's during the wait holds.
 TEST_P(PairStall, BothViewsGoOnFromTheirPicturesInStep)
 {
-    const StallCase& c = GetParam();
+    const WaitCase& c = GetParam();
     CountedPairFiles files(*c.family);
     ASSERT_TRUE(files.Made()) << "ffmpeg could not make the clip";
     const QString& frontPath = files.front;
@@ -232,7 +235,7 @@ TEST_P(PairStall, BothViewsGoOnFromTheirPicturesInStep)
     {
         CardHoldingAFile card(frontPath);
         ASSERT_TRUE(clips::WaitUntil([&] { return pair.playback.WaitsForCard(); }, kPlayWait));
-        if (c.pausedDuringTheStall)
+        if (c.pausedDuringTheWait)
             pair.playback.SetPlaying(false);
         // Held well past a picture's worth, short of the card's no-answer limit.
         clips::WaitUntil([] { return false; }, 1500);
@@ -245,7 +248,7 @@ TEST_P(PairStall, BothViewsGoOnFromTheirPicturesInStep)
     EXPECT_EQ(pair.failed.count(), 0);
     ASSERT_GT(frontAt, 0u);
     const int frontStood = Numbers(frontShown)[frontAt - 1];
-    if (c.pausedDuringTheStall) {
+    if (c.pausedDuringTheWait) {
         clips::WaitUntil([] { return false; }, 1000); // what the card answered reaches the views
         // The user's pause holds: the picture stands where it stood.
         EXPECT_EQ(NumberOn(pair.front).value_or(0), frontStood);
@@ -280,34 +283,25 @@ TEST_P(PairStall, BothViewsGoOnFromTheirPicturesInStep)
     EXPECT_LE(apartAfter, std::max(apartBefore, 3) + 6) << "apart by " << apartBefore << " before the stall";
 }
 
-const StallCase kStalls[] = {
+const WaitCase kStalls[] = {
     {&kOlder, false, "older_playing"},
     {&kOlder, true, "older_paused"},
     {&kNewer, false, "newer_playing"},
     {&kNewer, true, "newer_paused"},
 };
 INSTANTIATE_TEST_SUITE_P(BothFamilies, PairStall, ::testing::ValuesIn(kStalls),
-                         [](const ::testing::TestParamInfo<StallCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<WaitCase>& info) { return std::string(info.param.name); });
 
 // --- An opening the card keeps past its limit -----------------------------------------------
 
-struct OpeningCase {
-    const Family* family;
-    bool pausedDuringTheWait;
-    const char* name;
-};
-
-class OpeningOnAHeldCard : public ::testing::TestWithParam<OpeningCase> {
-protected:
-    static void SetUpTestSuite() { UseSilentOutputs(); }
-};
+class OpeningOnAHeldCard : public RealPairWait {};
 
 // The card keeps the front recording's opening past its no-answer limit: the pair waits, says
 // so, and nothing gives up on it; once the card answers the pair opens and plays by itself,
 // both views from their first pictures, or stays paused when the user paused meanwhile.
 TEST_P(OpeningOnAHeldCard, ThePairWaitsSaysSoAndPlaysByItselfOnceTheCardAnswers)
 {
-    const OpeningCase& c = GetParam();
+    const WaitCase& c = GetParam();
     CountedPairFiles files(*c.family);
     ASSERT_TRUE(files.Made()) << "ffmpeg could not make the clip";
     const QString& frontPath = files.front;
@@ -344,13 +338,13 @@ TEST_P(OpeningOnAHeldCard, ThePairWaitsSaysSoAndPlaysByItselfOnceTheCardAnswers)
         << "front at picture " << NumberOn(pair.front).value_or(-1) << ", rear at " << NumberOn(pair.rear).value_or(-1);
 }
 
-const OpeningCase kOpenings[] = {
+const WaitCase kOpenings[] = {
     {&kOlder, false, "older"},
     {&kOlder, true, "older_paused"},
     {&kNewer, false, "newer"},
     {&kNewer, true, "newer_paused"},
 };
 INSTANTIATE_TEST_SUITE_P(BothFamilies, OpeningOnAHeldCard, ::testing::ValuesIn(kOpenings),
-                         [](const ::testing::TestParamInfo<OpeningCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<WaitCase>& info) { return std::string(info.param.name); });
 
 } // namespace
