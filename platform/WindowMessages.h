@@ -23,7 +23,8 @@ constexpr int WM_USER_MODEL_CHANGED = WM_USER + 516;       // 1540
 constexpr int WM_USER_SPEED_UNIT_CHANGED = WM_USER + 517;  // 1541
 constexpr int WM_USER_CHANNELS_CHANGED = WM_USER + 518;    // 1542
 constexpr int WM_APP_PLAYBACK_ENDED = WM_APP + 2;          // 0x8002
-// A newer-family player's recording told how the card stands with its reads.
+// A player's recording told how the card stands with its reads (lParam: the CardWait; wParam:
+// the player's stamp of the recording that told it).
 constexpr int WM_APP_CARD_WAIT = WM_APP + 3;               // 0x8003
 constexpr int WM_APP_POSITION_CLOSED = WM_APP + 1003;      // 33771
 

@@ -7,6 +7,7 @@
 
 CAppSinkRenderer::~CAppSinkRenderer()
 {
+    m_letGo.reset();
     if (m_queueOutput) {
         gst_pad_remove_probe(m_queueOutput, m_probe);
         gst_object_unref(m_queueOutput);
@@ -90,10 +91,14 @@ GstFlowReturn CAppSinkRenderer::Take(GstSample* sample)
     return GST_FLOW_OK;
 }
 
-void CAppSinkRenderer::ShowFrom(GstClockTime streamTime)
+void CAppSinkRenderer::ShowFrom(GstClockTime streamTime, std::stop_token recordingStop)
 {
-    const std::lock_guard lock(m_presentMutex);
-    m_showFrom = streamTime;
+    m_letGo.reset(); // waits for a let-go under way, which takes the presentation's lock
+    {
+        const std::lock_guard lock(m_presentMutex);
+        m_showFrom = streamTime;
+    }
+    m_letGo.emplace(std::move(recordingStop), std::function<void()>([this] { ShowNothing(); }));
 }
 
 void CAppSinkRenderer::ShowEveryPicture()

@@ -19,6 +19,8 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <stop_token>
 
 class CVideoFrameSink;
 
@@ -51,21 +53,21 @@ public:
         GstClockTime runningTime = GST_CLOCK_TIME_NONE;
     };
     ShownPicture LastShown();
-    // Pictures that end before streamTime (in the recording) are not shown, until the first
-    // that does not: a recording opened to be shown from there prerolls at its start first, and
-    // that picture must not flash up. 0 shows every picture. For the next recording, whose
-    // pictures are shown again after ShowNothing. Any thread.
-    void ShowFrom(GstClockTime streamTime);
+    // The pictures of the recording about to play, whose stop is recordingStop. Those that end
+    // before streamTime (in the recording) are not shown, until the first that does not: a
+    // recording opened to be shown from there prerolls at its start first, and that picture
+    // must not flash up (0 shows every picture). Once its stop is requested (the recording let
+    // go, also before this) none of its pictures reaches the panel any more, not even what its
+    // pipeline still shows on its way out (the picture in flight when it stops prerolls), which
+    // would stand in the view where the next recording's first picture is awaited; once the
+    // request returned, nothing more is presented. The thread that opens recordings.
+    void ShowFrom(GstClockTime streamTime, std::stop_token recordingStop);
     // A jump shows the picture it lands on: every picture is shown from here on, unless the
     // recording was let go meanwhile. Any thread.
     void ShowEveryPicture();
-    // The recording is let go: none of its pictures reaches the panel any more, not even what
-    // its pipeline still shows on its way out (the picture in flight when it stops prerolls),
-    // which would stand in the view where the next recording's first picture is awaited.
-    // Until ShowFrom. Once it returns, nothing more is presented. Any thread.
-    void ShowNothing();
 
 private:
+    void ShowNothing();
     static GstFlowReturn OnPreroll(GstAppSink* sink, gpointer self);
     static GstFlowReturn OnSample(GstAppSink* sink, gpointer self);
     static GstPadProbeReturn OnQueued(GstPad* pad, GstPadProbeInfo* info, gpointer self);
@@ -93,6 +95,8 @@ private:
     static constexpr GstClockTime kShowNothing = GST_CLOCK_TIME_NONE;
     std::atomic<GstClockTime> m_showFrom {0};
     std::mutex m_presentMutex; // a picture's presentation against ShowNothing
+    // Lets the pictures go once the recording shown is let go.
+    std::optional<std::stop_callback<std::function<void()>>> m_letGo;
     GstPad* m_queueOutput = nullptr;
     gulong m_probe = 0;
     // Streaming thread only: the picture converted on its way to the sink.

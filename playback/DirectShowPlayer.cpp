@@ -201,9 +201,11 @@ HRESULT CDirectShowPlayer::ChooseVideoRenderer()
     return S_OK;
 }
 
-HRESULT CDirectShowPlayer::OpenFile(const QString& path, bool withAudio, REFERENCE_TIME from, std::uint64_t recording)
+HRESULT CDirectShowPlayer::OpenFile(const QString& path, bool withAudio, REFERENCE_TIME from, std::uint64_t recording,
+                                    std::stop_token stop)
 {
     RemoveSource();
+    m_recordingStop = stop;
     // What the new recording's source tells from its making on is this recording's.
     ++m_openSerial;
     m_sourceMissing = false;
@@ -213,7 +215,7 @@ HRESULT CDirectShowPlayer::OpenFile(const QString& path, bool withAudio, REFEREN
     if (!m_graph)
         hr = E_UNEXPECTED;
     if (SUCCEEDED(hr)) {
-        GstElement* source = CReadAheadSource::Make(path, recording);
+        GstElement* source = CReadAheadSource::Make(path, recording, stop);
         GstElement* splitter = MakeElement("avidemux");
         if (!source || !splitter) {
             for (GstElement* e : {source, splitter})
@@ -222,7 +224,7 @@ HRESULT CDirectShowPlayer::OpenFile(const QString& path, bool withAudio, REFEREN
             hr = REGDB_E_CLASSNOTREG;
         } else {
             gst_bin_add_many(GST_BIN(m_graph), source, splitter, nullptr);
-            SetSource(GST_ELEMENT(gst_object_ref(source)));
+            m_source = GST_ELEMENT(gst_object_ref(source));
             m_splitter = GST_ELEMENT(gst_object_ref(splitter));
             g_signal_connect(splitter, "pad-added", G_CALLBACK(&CDirectShowPlayer::OnPadAdded), this);
             g_signal_connect(splitter, "no-more-pads", G_CALLBACK(&CDirectShowPlayer::OnNoMorePads), this);
@@ -262,11 +264,8 @@ HRESULT CDirectShowPlayer::RenderSourcePins(REFERENCE_TIME from)
     }
     // The pipeline prerolls at the recording's start before it can move; a recording opened
     // further on shows nothing until its picture there. One let go meanwhile shows nothing.
-    if (m_renderer) {
-        const std::lock_guard lock(m_readsMutex);
-        if (!m_picturesLetGo)
-            Renderer(m_renderer)->ShowFrom(GstClockTime(from) * 100);
-    }
+    if (m_renderer)
+        Renderer(m_renderer)->ShowFrom(GstClockTime(from) * 100, m_recordingStop);
     if (gst_element_set_state(m_graph, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
         return VFW_E_CANNOT_RENDER;
     {
@@ -310,10 +309,9 @@ bool CDirectShowPlayer::WaitForPreroll()
     }
 }
 
-bool CDirectShowPlayer::CardKeepsSource()
+bool CDirectShowPlayer::CardKeepsSource() const
 {
-    const std::lock_guard lock(m_readsMutex);
-    return m_source && !m_readsAbandoned && CReadAheadSource::CardWaitNow(m_source) != CardWait::Answering;
+    return m_source && !m_recordingStop.stop_requested() && CReadAheadSource::CardWaitNow(m_source) != CardWait::Answering;
 }
 
 void CDirectShowPlayer::OnPadAdded(GstElement*, GstPad* pad, gpointer data)
@@ -370,16 +368,12 @@ GstBusSyncReply CDirectShowPlayer::OnBusMessage(GstBus*, GstMessage* message, gp
             self->m_mediaEvent->Notify(EC_COMPLETE, S_OK, self->m_openSerial.load());
         break;
     case GST_MESSAGE_ELEMENT:
-        // How the card stands with the recording, as its read-ahead tells it: the driving thread
-        // hears each change, in order, named by the recording that told it.
-        if (const std::optional<CardWait> wait = CReadAheadSource::CardWaitOf(message); wait && self->m_mediaEvent) {
-            const std::uint64_t recording = CReadAheadSource::RecordingOf(message);
-            {
-                const std::lock_guard lock(self->m_cardWaitsMutex);
-                self->m_cardWaits.push_back({*wait, recording});
-            }
-            self->m_mediaEvent->Notify(EC_CARD_WAIT, LONG_PTR(*wait), LONG_PTR(recording));
-        }
+        // How the card stands with the recording, as its read-ahead tells it: the event window
+        // hears each change, in order, named by the recording that told it, also while the
+        // opening thread holds the player.
+        if (const std::optional<CardWait> wait = CReadAheadSource::CardWaitOf(message); wait && self->m_mediaEvent)
+            self->m_mediaEvent->PostToWindow(WM_APP_CARD_WAIT, WPARAM(CReadAheadSource::RecordingOf(message)),
+                                             LPARAM(*wait));
         break;
     case GST_MESSAGE_ERROR: {
         {
@@ -414,8 +408,7 @@ HRESULT CDirectShowPlayer::RemoveSource()
         // Streaming threads end before the source and splitter leave the graph.
         gst_element_set_state(m_graph, GST_STATE_NULL);
         DisconnectDownstream();
-        GstElement* source = m_source;
-        SetSource(nullptr);
+        GstElement* source = std::exchange(m_source, nullptr);
         for (GstElement** e : {&m_splitter, &source}) {
             if (*e) {
                 gst_bin_remove(GST_BIN(m_graph), *e);
@@ -427,37 +420,6 @@ HRESULT CDirectShowPlayer::RemoveSource()
     m_duration = -1;
     m_jumpedTo = -1;
     return S_OK;
-}
-
-void CDirectShowPlayer::SetSource(GstElement* source)
-{
-    const std::lock_guard lock(m_readsMutex);
-    m_source = source;
-    if (source && m_readsAbandoned)
-        CReadAheadSource::AbandonReads(source);
-}
-
-void CDirectShowPlayer::AbandonReads()
-{
-    const std::lock_guard lock(m_readsMutex);
-    m_readsAbandoned = true;
-    if (m_source)
-        CReadAheadSource::AbandonReads(m_source);
-}
-
-void CDirectShowPlayer::LetPicturesGo()
-{
-    const std::lock_guard lock(m_readsMutex);
-    m_picturesLetGo = true;
-    if (m_renderer)
-        Renderer(m_renderer)->ShowNothing();
-}
-
-void CDirectShowPlayer::ReadAgain()
-{
-    const std::lock_guard lock(m_readsMutex);
-    m_readsAbandoned = false;
-    m_picturesLetGo = false;
 }
 
 void CDirectShowPlayer::DisconnectDownstream()
@@ -498,10 +460,8 @@ void CDirectShowPlayer::ReleaseGraph()
         gst_bus_set_flushing(bus, TRUE);
         gst_object_unref(bus);
     }
-    if (GstElement* source = m_source) {
-        SetSource(nullptr);
+    if (GstElement* source = std::exchange(m_source, nullptr))
         gst_object_unref(source);
-    }
     for (GstElement** e : {&m_splitter, &m_videoDecoder, &m_audioDecoder, &m_audioRenderer, &m_graph,
                            &m_mediaControl, &m_mediaSeeking}) {
         if (*e)
@@ -691,17 +651,6 @@ HRESULT CDirectShowPlayer::ApplyVolume()
     if (!m_hasAudio || !m_basicAudio)
         return S_OK;
     return m_basicAudio->put_Volume(m_muted ? CBasicAudio::kSilence : m_volume);
-}
-
-std::vector<CardWait> CDirectShowPlayer::TakeCardWaits(std::uint64_t recording)
-{
-    std::vector<CardWait> waits;
-    const std::lock_guard lock(m_cardWaitsMutex);
-    for (const auto& [wait, toldBy] : m_cardWaits)
-        if (toldBy == recording)
-            waits.push_back(wait);
-    m_cardWaits.clear();
-    return waits;
 }
 
 HRESULT CDirectShowPlayer::ProcessGraphEvents()

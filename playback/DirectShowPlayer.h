@@ -5,7 +5,9 @@
 // opening a recording adds a file source that reads ahead in large blocks, with the AVI
 // splitter, and links the splitter's streams to them.
 // The file source reads the recording ahead of the splitter (CReadAheadSource): how the card
-// stands with it is drained with the graph's events, and the player decides nothing of it: the
+// stands with it reaches the event window as WM_APP_CARD_WAIT (wParam: the recording as OpenFile
+// named it, so that a wait told by a recording let go, whose pipeline may not even be torn down
+// yet, is never taken for the next one's), and the player decides nothing of it: the
 // pair holds the player (Pause) and lets it play on (Play), its clock going on from the picture
 // that stood.
 // Times are 100-nanosecond units. One thread at a time drives the player: its holder's (the
@@ -28,6 +30,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <utility>
 #include <vector>
 
@@ -70,22 +73,15 @@ public:
     HRESULT BuildGraph(bool withAudio);
     // Opens a recording, stopped and prerolled at from: no picture before it is shown (the
     // panel keeps what it shows until the picture there comes). recording names it in the
-    // card's waits it tells (TakeCardWaits).
-    HRESULT OpenFile(const QString& path, bool withAudio, REFERENCE_TIME from = 0, std::uint64_t recording = 0);
+    // card's waits it tells (WM_APP_CARD_WAIT). Once stop is requested (the holder let the
+    // recording go, from any thread) its source fails its calls on the card, as a read error,
+    // so the thread that drives the player gets it back soon, even from a card that stopped
+    // answering; and nothing more of it reaches the view, not even what its pipeline still
+    // shows as it stops (the view keeps the picture it shows).
+    HRESULT OpenFile(const QString& path, bool withAudio, REFERENCE_TIME from = 0, std::uint64_t recording = 0,
+                     std::stop_token stop = {});
     HRESULT RemoveSource();
     void Close();
-    // The recording opening, open or jumping now stops waiting for the card: its file source
-    // fails its calls on the card from here on, as a read error, and so does the source of any
-    // recording opened until ReadAgain. The thread that drives the player gets it back soon,
-    // even from a card that stopped answering; meant for a recording about to be let go. Any
-    // thread.
-    void AbandonReads();
-    // Nothing more of the recording open, opening or jumping now reaches the view, nor of any
-    // recording opened until ReadAgain: what its pipeline still shows as it stops (the picture
-    // in flight) is of a recording let go. The view keeps the picture it shows. Any thread.
-    void LetPicturesGo();
-    // The next recording opened is read, and shown, again.
-    void ReadAgain();
 
     HRESULT Play();
     HRESULT Pause();
@@ -105,11 +101,6 @@ public:
     // Drains the graph's events: posts the end message once per opened recording, and returns
     // the error that stopped the open recording's streams when one is among them.
     HRESULT ProcessGraphEvents();
-    // Each change of how the card stands with the recording named recording (as OpenFile was
-    // given it) since the last call, in order (an event announces them); those told by any
-    // other recording (one let go, whose pipeline may not even be torn down yet) are dropped.
-    // Any thread: the opening thread may hold the engine meanwhile.
-    std::vector<CardWait> TakeCardWaits(std::uint64_t recording);
 
     HRESULT GetNativeVideoSize(std::int32_t* width, std::int32_t* height);
     HRESULT SetVideoPosition(const RECT* source, const RECT* destination);
@@ -146,9 +137,7 @@ private:
     // within kFirstPicture.
     bool WaitForPreroll();
     // The card keeps the recording's source waiting now (its read-ahead is held or silent).
-    bool CardKeepsSource();
-    // The recording's source from now on (null: none); our reference is handed over.
-    void SetSource(GstElement* source);
+    bool CardKeepsSource() const;
 
     static void OnPadAdded(GstElement* splitter, GstPad* pad, gpointer self);
     static void OnNoMorePads(GstElement* splitter, gpointer self);
@@ -182,14 +171,10 @@ private:
     std::atomic<LONGLONG> m_jumpedTo {-1}; // where the last jump went, until the pipeline tells its position
     std::atomic<std::uint64_t> m_shownAtJump {0}; // the pictures shown before it; the next one is from there
     std::atomic<bool> m_sourceMissing {false}; // the recording's source found no file
-    std::mutex m_cardWaitsMutex;
-    std::vector<std::pair<CardWait, std::uint64_t>> m_cardWaits; // told, with the recording that told them
     bool m_endPosted = false; // the end message went out for the open recording
     std::atomic<long> m_openSerial {0}; // tells completions of one opened recording from another's
 
-    std::mutex m_readsMutex; // guards m_source against AbandonReads, and the flags below
-    bool m_readsAbandoned = false;
-    bool m_picturesLetGo = false;
+    std::stop_token m_recordingStop; // of the recording opened last
 
     std::mutex m_openMutex; // guards the discovery flags below while a recording opens
     std::condition_variable m_openChanged;

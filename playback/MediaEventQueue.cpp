@@ -23,6 +23,13 @@ void CMediaEventQueue::Notify(long code, LONG_PTR param1, LONG_PTR param2)
         PostMessage(m_window, m_message, 0, m_instanceData);
 }
 
+void CMediaEventQueue::PostToWindow(int message, WPARAM wParam, LPARAM lParam)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_window)
+        PostMessage(m_window, message, wParam, lParam);
+}
+
 HRESULT CMediaEventQueue::GetEvent(long* code, LONG_PTR* param1, LONG_PTR* param2, long timeoutMs)
 {
     if (!code || !param1 || !param2)

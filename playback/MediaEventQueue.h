@@ -18,9 +18,6 @@ constexpr long EC_COMPLETE = 0x01;
 constexpr long EC_USERABORT = 0x02;
 constexpr long EC_ERRORABORT = 0x03;
 constexpr long EC_VIDEO_SIZE_CHANGED = 0x0A;
-// param1: how the card stands with a recording (CardWait), as its read-ahead tells it; param2:
-// the recording that told it.
-constexpr long EC_CARD_WAIT = 0x8001;
 
 class CMediaEventQueue {
 public:
@@ -32,6 +29,9 @@ public:
     HRESULT SetNotifyWindow(QObject* window, int message, LONG_PTR instanceData);
     // Any thread: queues the event and posts the notification.
     void Notify(long code, LONG_PTR param1, LONG_PTR param2);
+    // Any thread: posts a message of its own to the notify window, after the notifications
+    // posted before it.
+    void PostToWindow(int message, WPARAM wParam, LPARAM lParam);
     // Takes the oldest event; waits up to timeoutMs (0: not at all). E_ABORT when none came.
     HRESULT GetEvent(long* code, LONG_PTR* param1, LONG_PTR* param2, long timeoutMs);
     HRESULT FreeEventParams(long code, LONG_PTR param1, LONG_PTR param2);

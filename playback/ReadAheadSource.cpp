@@ -17,12 +17,12 @@ namespace {
 struct SourceState {
     QByteArray path; // in the file system's encoding
     std::uint64_t recording = 0; // as the player named it, in what the source tells
+    std::stop_token stop;        // the recording's: once requested, nothing of it is read
     std::uint64_t size = 0;
     std::mutex mutex; // guards what follows against the player's calls
     // Made when the source starts, in its pipeline (so that what it tells reaches the bus), for
     // the recording's life.
     std::shared_ptr<CRecordingReadAhead> readAhead;
-    bool abandoned = false;
     std::int64_t lengthMs = 0;
 
     std::shared_ptr<CRecordingReadAhead> Reading()
@@ -102,7 +102,7 @@ void HideDataStreams(std::uint8_t* data, std::uint64_t size)
 std::shared_ptr<CRecordingReadAhead> StartReading(GstElement* element, SourceState& state)
 {
     const std::lock_guard lock(state.mutex);
-    if (state.readAhead || state.abandoned)
+    if (state.readAhead)
         return state.readAhead;
     // How the card stands with the recording reaches the player as a message of the source's:
     // the pair holds both engines while the card holds what this one needs next.
@@ -116,7 +116,8 @@ std::shared_ptr<CRecordingReadAhead> StartReading(GstElement* element, SourceSta
         [](std::uint64_t start, unsigned char* bytes, std::size_t size) {
             if (start == 0)
                 HideDataStreams(bytes, size);
-        });
+        },
+        CRecordingReadAhead::PlayerLimits(), state.stop);
     if (state.lengthMs > 0)
         state.readAhead->SetLength(std::chrono::milliseconds(state.lengthMs));
     return state.readAhead;
@@ -126,10 +127,6 @@ gboolean Start(GstBaseSrc* src)
 {
     SourceState& state = State(src);
     const std::shared_ptr<CRecordingReadAhead> reading = StartReading(GST_ELEMENT(src), state);
-    if (!reading) {
-        GST_ELEMENT_ERROR(src, RESOURCE, OPEN_READ, (nullptr), ("%s: let go", state.path.constData()));
-        return FALSE;
-    }
     switch (reading->WaitOpened(&state.size)) {
     case CRecordingReadAhead::Outcome::Done:
         return TRUE;
@@ -252,21 +249,15 @@ static void tavo_read_ahead_source_init(TavoReadAheadSource* self)
     self->state = new SourceState;
 }
 
-GstElement* CReadAheadSource::Make(const QString& path, std::uint64_t recording)
+GstElement* CReadAheadSource::Make(const QString& path, std::uint64_t recording, std::stop_token stop)
 {
     auto* self = static_cast<TavoReadAheadSource*>(g_object_new(tavo_read_ahead_source_get_type(), nullptr));
     if (!self)
         return nullptr;
     self->state->path = QFile::encodeName(path);
     self->state->recording = recording;
+    self->state->stop = std::move(stop);
     return GST_ELEMENT(self);
-}
-
-void CReadAheadSource::AbandonReads(GstElement* source)
-{
-    SourceState& state = State(GST_BASE_SRC(source));
-    if (const std::shared_ptr<CRecordingReadAhead> reading = state.Change([&] { state.abandoned = true; }))
-        reading->Stop();
 }
 
 void CReadAheadSource::SetLength(GstElement* source, std::int64_t ms)

@@ -4,7 +4,7 @@
 // for the card's answer. This source serves the splitter's reads from the recording's
 // read-ahead (CRecordingReadAhead), the one caller of the card for it: the streaming thread
 // never waits inside a card call, only for bytes not read ahead yet, a wait that the base
-// class's unlock (a flush or a stop of the pipeline) and the player's AbandonReads end at once.
+// class's unlock (a flush or a stop of the pipeline) and the recording's stop end at once.
 //
 // How the card stands with the recording (CardWait, from the level read ahead) reaches the
 // player as an element message of the source's (CardWaitOf), named by the recording the source
@@ -20,16 +20,16 @@
 
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 
 class CReadAheadSource {
 public:
     // A new source element (floating, as the element factories give them) that starts reading
     // the file at path ahead at once; null when the element cannot be made. recording names
-    // the recording in what the source tells.
-    static GstElement* Make(const QString& path, std::uint64_t recording = 0);
-    // The player lets the recording go: its reads end for good, as a read error (which ends
-    // every wait for the recording's streams and pictures), and nothing more is told. Any thread.
-    static void AbandonReads(GstElement* source);
+    // the recording in what the source tells. Once stop is requested (the player let the
+    // recording go) its reads end for good, as a read error (which ends every wait for the
+    // recording's streams and pictures), and nothing more is told.
+    static GstElement* Make(const QString& path, std::uint64_t recording = 0, std::stop_token stop = {});
     // The recording's length, once known: what is read ahead follows its byte rate.
     static void SetLength(GstElement* source, std::int64_t ms);
     // Read requests made of the card for the recording so far.

@@ -44,10 +44,12 @@ CRecordingReadAhead::Limits CRecordingReadAhead::PlayerLimits()
     return {CardTimeLimits::kReadHeld, CardTimeLimits::kNoAnswer, CardTimeLimits::kSilentCardAsked};
 }
 
-CRecordingReadAhead::CRecordingReadAhead(std::unique_ptr<CardFile> file, Told told, Filter filter, Limits limits)
+CRecordingReadAhead::CRecordingReadAhead(std::unique_ptr<CardFile> file, Told told, Filter filter, Limits limits,
+                                         std::stop_token follows)
     : m_file(std::move(file)), m_told(std::move(told)), m_filter(std::move(filter)), m_limits(limits)
 {
     m_abandonOnStop.emplace(m_stop.get_token(), std::function<void()>([this] { m_file->Abandon(); }));
+    m_followsStop.emplace(std::move(follows), std::function<void()>([this] { Stop(); }));
     try {
         m_filler = std::thread([this, stop = m_stop.get_token()] { Fill(stop); });
         m_watcher = std::thread([this, stop = m_stop.get_token()] { Watch(stop); });

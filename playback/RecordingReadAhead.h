@@ -40,9 +40,10 @@
 // the header, then the index at the file's end, then the start again): blocks behind the engine
 // stay while the buffer has room.
 //
-// A recording's stop is one std::stop_source: the card call under way is abandoned (its thread
-// left behind to come back when the card answers), every wait ends, nothing more is told, and
-// reads fail from then on. The destructor stops and joins the read-ahead's threads, which never
+// A recording's stop is one std::stop_source, requested by Stop or by the stop it follows (the
+// recording's, as the player that let it go requested it): the card call under way is abandoned
+// (its thread left behind to come back when the card answers), every wait ends, nothing more is
+// told, and reads fail from then on. The destructor stops and joins the read-ahead's threads, which never
 // wait for the card once stopped.
 
 #include "platform/CardAnswer.h"
@@ -105,8 +106,9 @@ public:
     static constexpr double kHighSeconds = 2.0;
     static constexpr double kAheadSeconds = 4.0;
 
+    // follows: the stop of the recording (a stop already requested stops the read-ahead at once).
     CRecordingReadAhead(std::unique_ptr<CardFile> file, Told told = {}, Filter filter = {},
-                        Limits limits = PlayerLimits());
+                        Limits limits = PlayerLimits(), std::stop_token follows = {});
     ~CRecordingReadAhead();
     CRecordingReadAhead(const CRecordingReadAhead&) = delete;
     CRecordingReadAhead& operator=(const CRecordingReadAhead&) = delete;
@@ -240,6 +242,7 @@ private:
     bool m_tellingStopped = false;
     std::stop_source m_stop;
     std::optional<std::stop_callback<std::function<void()>>> m_abandonOnStop;
+    std::optional<std::stop_callback<std::function<void()>>> m_followsStop; // goes first: it calls Stop
     std::thread m_filler;
     std::thread m_watcher;
 };

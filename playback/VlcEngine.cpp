@@ -113,10 +113,9 @@ CVlcEngine::CVlcEngine()
 
 CVlcEngine::~CVlcEngine()
 {
-    // A card that stopped answering holds the library's reads: let them fail, so that the
-    // halts still waiting, and the stop below, end without it.
-    if (m_source)
-        m_source->AbandonReads();
+    // A card that stopped answering holds the library's reads: the recording stops, so that its
+    // reads fail and the halts still waiting, and the stop below, end without it.
+    m_mediaStop.reset();
     m_calls.waitForDone();
     if (m_player) {
         libvlc_media_player_stop(m_player); // joins the library's threads: no callback after this
@@ -192,11 +191,15 @@ void CVlcEngine::AttachEvents(libvlc_callback_t callback, void* userData)
         libvlc_event_attach(m_eventManager, event, callback, userData);
 }
 
-bool CVlcEngine::SetMedia(const char* utf8Path, std::int64_t fromMs)
+bool CVlcEngine::SetMedia(const char* utf8Path, std::int64_t fromMs, std::stop_token follows)
 {
     if (!m_instance || !m_player || !utf8Path)
         return false;
-    auto source = std::make_unique<CVlcFileSource>(utf8Path, [this] { ReportReadError(); },
+    // The recording let go stops here and now: whatever the library still does with it (the
+    // halt below closes its streams) waits for no card.
+    m_mediaStop.emplace(follows);
+    m_follows = std::move(follows);
+    auto source = std::make_unique<CVlcFileSource>(utf8Path, m_mediaStop->Token(), [this] { ReportReadError(); },
                                                    [this](CardWait wait) { ReportCardWait(wait); });
     libvlc_media_t* media = source->NewMedia(m_instance);
     if (!media) {
@@ -213,8 +216,6 @@ bool CVlcEngine::SetMedia(const char* utf8Path, std::int64_t fromMs)
     libvlc_media_t* previous = m_media;
     std::shared_ptr<CVlcFileSource> previousSource = std::move(m_source);
     PostHalt([player = m_player, media, previous, previousSource]() mutable {
-        if (previousSource)
-            previousSource->AbandonReads();
         libvlc_media_player_set_media(player, media); // has closed the previous media's streams
         if (previous)
             libvlc_media_release(previous);
@@ -252,10 +253,9 @@ void CVlcEngine::SetMediaFailed()
 {
     libvlc_media_t* previous = m_media;
     std::shared_ptr<CVlcFileSource> previousSource = std::move(m_source);
+    m_mediaStop.reset(); // its reads would hold the library's stop
     if (m_player) {
         PostHalt([player = m_player, previous, previousSource]() mutable {
-            if (previousSource)
-                previousSource->AbandonReads();
             libvlc_media_player_stop(player);
             libvlc_media_player_set_media(player, nullptr);
             if (previous)
@@ -338,11 +338,11 @@ int CVlcEngine::Play()
 {
     if (!m_player || !m_media)
         return -1;
+    // Stopped, the recording's reads stopped with it: played again, it is opened anew.
+    if (!m_mediaStop && !SetMedia(m_source->Path().c_str(), 0, m_follows))
+        return -1;
     m_stopAsked = false;
-    return Run([player = m_player, source = m_source] {
-        source->ReadAgain(); // after a stop
-        return libvlc_media_player_play(player);
-    });
+    return Run([player = m_player] { return libvlc_media_player_play(player); });
 }
 
 void CVlcEngine::Pause()
@@ -384,11 +384,8 @@ void CVlcEngine::Stop()
         return;
     m_stopAsked = true;
     m_clock.Restart(0); // played again, it starts from the beginning
-    PostHalt([player = m_player, source = m_source] {
-        if (source)
-            source->AbandonReads(); // a read the card holds would hold the stop
-        libvlc_media_player_stop(player);
-    });
+    m_mediaStop.reset(); // a read the card holds would hold the library's stop
+    PostHalt([player = m_player] { libvlc_media_player_stop(player); });
 }
 
 std::int64_t CVlcEngine::GetLength()

@@ -12,9 +12,10 @@
 // length, size...) answer as for a player without recording, and the state of a stopped
 // player reads libvlc_Stopped, rather than wait for them.
 //
-// A halt lets the reads of the halted recording fail rather than wait for a card that stopped
-// answering (CVlcFileSource::AbandonReads), so no call, the destructor included, waits for
-// the card.
+// Each media set is a recording with a stop of its own (following the one SetMedia is given: the
+// pair's halt); a halt (another media, Stop, the engine gone) requests it, so the halted
+// recording's reads fail rather than wait for a card that stopped answering, and no call, the
+// destructor included, waits for the card. A recording played again after Stop is opened anew.
 //
 // The time is that of the pictures shown (see CVlcPlaybackClock). A recording whose file could
 // not be read (the card failed or was pulled, the file shrank) is told to the attached callback
@@ -26,6 +27,7 @@
 // The engine decides nothing of it: whoever drives the player pauses it while the card holds
 // what it needs next, and plays it on once enough is read ahead.
 
+#include "platform/ChainedStop.h"
 #include "playback/VlcFileSource.h"
 #include "playback/VlcPlaybackClock.h"
 
@@ -39,6 +41,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -70,8 +74,8 @@ public:
     // False when the library could not make a media of the path (nothing plays then). The
     // library reads the file through a CVlcFileSource, whose read requests Reads() tells.
     // The library starts it at fromMs, and no picture before that is shown: the library shows
-    // what it reads first before it has moved there.
-    bool SetMedia(const char* utf8Path, std::int64_t fromMs = 0);
+    // what it reads first before it has moved there. Its stop follows the one given.
+    bool SetMedia(const char* utf8Path, std::int64_t fromMs = 0, std::stop_token follows = {});
     // Drops the media after a failed open: nothing plays and the state reads libvlc_Error.
     void SetMediaFailed();
     int Play();
@@ -139,6 +143,8 @@ private:
     libvlc_media_player_t* m_player = nullptr;
     libvlc_media_t* m_media = nullptr;
     std::shared_ptr<CVlcFileSource> m_source; // what m_media reads; goes when the player let it go
+    std::optional<CChainedStop> m_mediaStop;  // m_media's recording's, until halted
+    std::stop_token m_follows;                // what the media's stop follows
     libvlc_event_manager_t* m_eventManager = nullptr;
     libvlc_callback_t m_callback = nullptr;
     void* m_userData = nullptr;

@@ -21,59 +21,34 @@ struct CVlcFileSource::Stream {
     CVlcFileSource* source = nullptr;
 };
 
-CVlcFileSource::CVlcFileSource(std::string utf8Path, std::function<void()> onStopped,
+CVlcFileSource::CVlcFileSource(std::string utf8Path, std::stop_token stop, std::function<void()> onStopped,
                                std::function<void(CardWait)> onCardWait)
-    : m_path(std::move(utf8Path)), m_onStopped(std::move(onStopped)), m_onCardWait(std::move(onCardWait))
+    : m_path(std::move(utf8Path)), m_stop(std::move(stop)), m_onStopped(std::move(onStopped)),
+      m_onCardWait(std::move(onCardWait))
 {
 }
 
 CVlcFileSource::~CVlcFileSource()
 {
-    AbandonReads();
-}
-
-std::shared_ptr<CRecordingReadAhead> CVlcFileSource::NewReading()
-{
-    auto reading = std::make_shared<CRecordingReadAhead>(CRecordingReadAhead::OnCard(m_path), m_onCardWait);
-    if (m_length.count() > 0)
-        reading->SetLength(m_length);
-    return reading;
+    // Nothing more is told once this returns; the streams still open fail from here on, and
+    // the last of them lets the reading go.
+    const std::lock_guard lock(m_mutex);
+    if (m_reading)
+        m_reading->Stop();
 }
 
 std::shared_ptr<CRecordingReadAhead> CVlcFileSource::Reading()
 {
     // Read from the library's first opening on: a media handed over is not read before it plays.
     const std::lock_guard lock(m_mutex);
-    if (!m_reading && !m_abandoned)
-        m_reading = NewReading();
-    return m_reading;
-}
-
-void CVlcFileSource::AbandonReads()
-{
-    std::shared_ptr<CRecordingReadAhead> reading;
-    {
-        const std::lock_guard lock(m_mutex);
-        m_abandoned = true;
-        reading = std::move(m_reading);
-        m_reading.reset();
-        if (reading) {
-            const Served served = reading->Reads();
-            m_servedBefore.reads += served.reads;
-            m_servedBefore.bytes += served.bytes;
-            m_servedBefore.largest = std::max(m_servedBefore.largest, served.largest);
-        }
+    if (!m_reading) {
+        m_reading = std::make_shared<CRecordingReadAhead>(CRecordingReadAhead::OnCard(m_path), m_onCardWait,
+                                                          CRecordingReadAhead::Filter {},
+                                                          CRecordingReadAhead::PlayerLimits(), m_stop);
+        if (m_length.count() > 0)
+            m_reading->SetLength(m_length);
     }
-    // Nothing more is told once this returns; the streams still open fail from here on, and
-    // the last of them lets the reading go.
-    if (reading)
-        reading->Stop();
-}
-
-void CVlcFileSource::ReadAgain()
-{
-    const std::lock_guard lock(m_mutex);
-    m_abandoned = false;
+    return m_reading;
 }
 
 void CVlcFileSource::SetLength(std::chrono::milliseconds length)
@@ -90,14 +65,7 @@ void CVlcFileSource::SetLength(std::chrono::milliseconds length)
 CVlcFileSource::Served CVlcFileSource::Reads() const
 {
     const std::lock_guard lock(m_mutex);
-    Served served = m_servedBefore;
-    if (m_reading) {
-        const Served now = m_reading->Reads();
-        served.reads += now.reads;
-        served.bytes += now.bytes;
-        served.largest = std::max(served.largest, now.largest);
-    }
-    return served;
+    return m_reading ? m_reading->Reads() : Served {};
 }
 
 libvlc_media_t* CVlcFileSource::NewMedia(libvlc_instance_t* instance)
@@ -110,9 +78,6 @@ int CVlcFileSource::Open(void* source, void** stream, std::uint64_t* size)
 {
     auto* self = static_cast<CVlcFileSource*>(source);
     std::shared_ptr<CRecordingReadAhead> reading = self->Reading();
-    CVlcLog::CallbackFailedForHalt(!reading); // the halted player opens late: nothing to read
-    if (!reading)
-        return -1;
     std::uint64_t bytes = 0;
     // A file that is not there, or cannot be opened, the library reports itself.
     const CRecordingReadAhead::Outcome opened = reading->WaitOpened(&bytes);

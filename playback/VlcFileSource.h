@@ -3,8 +3,9 @@
 // library opens the media it gets a stream of its own (an offset), which it reads and seeks on
 // one of its threads and hands back through close. Every stream reads from the recording's
 // read-ahead (CRecordingReadAhead), the one caller of the card for it: the library's threads
-// never wait inside a card call, only for bytes not read ahead yet, a wait that AbandonReads
-// ends at once.
+// never wait inside a card call, only for bytes not read ahead yet, a wait that the recording's
+// stop (given when the source is made) ends at once. Once that is requested the streams fail,
+// and so does any opening: a recording played again is a new source with a new stop.
 //
 // The library takes a failed read for the end of the stream, so the source tells it itself:
 // once a read stops the recording (a read error, EIO when the card is pulled out, or the file
@@ -13,7 +14,7 @@
 // that cannot be opened) fails the opening, which the library reports as an error. A card that
 // holds a read is no failure: the read waits, and onCardWait (when given) is told each change of
 // how the card stands with the recording (CardWait), from a thread of the read-ahead's; never
-// once AbandonReads returned, until ReadAgain.
+// once the recording's stop was requested.
 //
 // The source must outlive every stream: the library may open the media until the player that
 // was given it has let it go (a new media set, or stopped before it is released).
@@ -29,12 +30,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 
 class CVlcFileSource {
 public:
-    explicit CVlcFileSource(std::string utf8Path, std::function<void()> onStopped = {},
-                            std::function<void(CardWait)> onCardWait = {});
+    CVlcFileSource(std::string utf8Path, std::stop_token stop, std::function<void()> onStopped = {},
+                   std::function<void(CardWait)> onCardWait = {});
     // Stops the reading; waits for nothing.
     ~CVlcFileSource();
     CVlcFileSource(const CVlcFileSource&) = delete;
@@ -45,8 +47,7 @@ public:
 
     const std::string& Path() const { return m_path; }
 
-    // Read requests made of the card for the file so far (its read-ahead's, over every reading
-    // since the source was made).
+    // Read requests made of the card for the file so far (its read-ahead's).
     using Served = CRecordingReadAhead::Served;
     Served Reads() const;
     // How the file's reads stand; once stopped, they stay so.
@@ -57,10 +58,6 @@ public:
     ReadState State() const { return m_state.load(); }
     // The recording's length, once the library knows it: what is read ahead follows its byte rate.
     void SetLength(std::chrono::milliseconds length);
-    // The streams stop waiting, and fail from here on, as does any opening until ReadAgain (the
-    // player plays the media again, from a reading of its own). Any thread.
-    void AbandonReads();
-    void ReadAgain();
 
 private:
     struct Stream;
@@ -70,17 +67,15 @@ private:
     static void Close(void* stream);
     // A read stopped the recording (the first reason holds).
     void StopReading(ReadState why);
-    // The reading now, begun at the first call; null while abandoned.
+    // The reading, begun at the first call.
     std::shared_ptr<CRecordingReadAhead> Reading();
-    std::shared_ptr<CRecordingReadAhead> NewReading();
 
     const std::string m_path;
+    const std::stop_token m_stop;
     const std::function<void()> m_onStopped;
     const std::function<void(CardWait)> m_onCardWait;
     std::atomic<ReadState> m_state {ReadState::Reading};
     mutable std::mutex m_mutex; // guards what follows
     std::shared_ptr<CRecordingReadAhead> m_reading;
-    bool m_abandoned = false;
     std::chrono::milliseconds m_length {0};
-    Served m_servedBefore; // by the readings abandoned
 };

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stop_token>
 
 class CVideoPanel;
 class CVlcEngine;
@@ -34,7 +35,7 @@ public:
     // failed open). A file that is missing or cannot be read fails later, when the library
     // opens it: the state reads libvlc_Error and the events tell the error.
     // The recording is shown from fromMs on.
-    int OpenFile(const QString& path, bool withAudio, std::int64_t fromMs = 0);
+    int OpenFile(const QString& path, bool withAudio, std::int64_t fromMs = 0, std::stop_token pairHalt = {});
     int Play();
     void Pause(); // toggles between playing and paused
     // Pauses only a recording that can pause now (see CanPause); nothing otherwise.

@@ -22,7 +22,7 @@ CDirectShowMediaPlayer::CDirectShowMediaPlayer(CVideoPanel* view, bool withAudio
 CDirectShowMediaPlayer::~CDirectShowMediaPlayer()
 {
     DetachEvents();
-    m_player.AbandonReads();    // nothing on the opening thread waits for the card any more
+    m_recordingStop.reset();    // nothing on the opening thread waits for the card any more
     m_openThread.waitForDone(); // the engine is ours again
     m_player.Close();           // stops, lets the source go and releases the graph
 }
@@ -36,27 +36,26 @@ CDirectShowMediaPlayer::Opening* CDirectShowMediaPlayer::Asked()
     return m_opening ? &*m_opening : nullptr;
 }
 
-bool CDirectShowMediaPlayer::OpenFrom(const QString& path, bool withAudio, std::int64_t fromMs)
+bool CDirectShowMediaPlayer::OpenFrom(const QString& path, bool withAudio, std::int64_t fromMs, std::stop_token pairHalt)
 {
     if (!m_hasGraph)
         return false; // without a graph nothing opens
-    // The view keeps the picture it shows until this recording's first: none of the one let go
-    // comes after it, wherever that one stood when it stops.
-    m_player.LetPicturesGo();
+    // The one let go stops: the view keeps the picture it shows until this recording's first,
+    // none of the other's comes after it, wherever that one stood; and what the opening thread
+    // does with it stops waiting for the card, so that a silent card does not hold this one back.
+    m_recordingStop.emplace(std::move(pairHalt));
     m_pausedAtOpening = false;
     Opening request;
     request.path = path;
     request.recording = m_recording = ++m_handedOver;
+    request.stop = m_recordingStop->Token();
     request.from = std::max<std::int64_t>(0, fromMs);
     request.position = request.from;
     request.withAudio = withAudio;
     m_readable = false;
     if (m_opening) {
         // The one on its way is dropped when it arrives; only the last one handed over opens.
-        // What the opening thread does meanwhile is of no use any more: it stops waiting for
-        // the card, so that a silent card does not hold the next recording back.
         m_next = std::move(request);
-        m_player.AbandonReads();
         return true;
     }
     m_opening = std::move(request);
@@ -70,9 +69,8 @@ void CDirectShowMediaPlayer::StartOpening()
     const bool withAudio = m_opening->withAudio;
     const REFERENCE_TIME from = m_opening->from * kUnitsPerMs;
     const std::uint64_t recording = m_opening->recording;
-    m_player.ReadAgain(); // the opening thread is idle: what was abandoned is over
-    m_openWatcher.setFuture(QtConcurrent::run(&m_openThread, [this, path, withAudio, from, recording] {
-        return m_player.OpenFile(path, withAudio, from, recording);
+    m_openWatcher.setFuture(QtConcurrent::run(&m_openThread, [this, path, withAudio, from, recording, stop = m_opening->stop] {
+        return m_player.OpenFile(path, withAudio, from, recording, stop);
     }));
 }
 
@@ -202,14 +200,13 @@ void CDirectShowMediaPlayer::ApplyAskedSettings(const Opening& asked)
 
 void CDirectShowMediaPlayer::Close()
 {
-    m_player.LetPicturesGo();
+    m_recordingStop.reset(); // nothing more of it is shown, nor waits for the card
     m_readable = false;
     m_pausedAtOpening = false;
     m_recording = 0; // what the card keeps of it is nobody's wait any more
     m_next.reset();
     if (m_opening) {
         m_opening->closed = true; // closed as soon as it is open, which it need not wait for
-        m_player.AbandonReads();
         return;
     }
     // Stopping the pipeline joins its threads; the one reading a card that stopped answering
@@ -401,12 +398,14 @@ void CDirectShowMediaPlayer::DetachEvents()
 bool CDirectShowMediaPlayer::event(QEvent* event)
 {
     switch (static_cast<int>(event->type())) {
-    case WM_USER_MEDIA_EVENT:
+    case WM_APP_CARD_WAIT:
         // Told also while a recording opens: a card that holds its opening holds the pair's.
         // Only the recording handed over last tells: the one let go may have told a Held just
         // before, and would never tell it ended.
-        for (const CardWait wait : m_player.TakeCardWaits(m_recording))
-            emit CardWaitChanged(wait);
+        if (static_cast<WindowMessageEvent*>(event)->wParam() == m_recording)
+            emit CardWaitChanged(CardWait(static_cast<WindowMessageEvent*>(event)->lParam()));
+        return true;
+    case WM_USER_MEDIA_EVENT:
         if (m_opening)
             m_graphEventsWaiting = true; // the engine is the opening thread's until it is open
         else

@@ -15,13 +15,13 @@
 // after all. Closing joins the pipeline's threads, and a jump to another position or a change
 // of rate (a jump to the same position) flushes them: all run on the same thread, and the
 // player answers meanwhile as a closed one, or as one at the new position. Neither waits for a
-// read of a card that stopped answering (the file source abandons it). A recording closed or
-// replaced while that thread still opens, jumps or closes has its reads abandoned at once, so
-// that a silent card never holds the next recording back: it opens as soon as the thread is
-// free.
+// read of a card that stopped answering: a recording closed or replaced is stopped at once (its
+// CChainedStop goes), whatever that thread does with it, so that a silent card never holds the
+// next recording back: it opens as soon as the thread is free.
 
 #include "MediaPlayer.h"
 
+#include "platform/ChainedStop.h"
 #include "playback/DirectShowPlayer.h"
 
 #include <QFutureWatcher>
@@ -38,7 +38,7 @@ public:
     ~CDirectShowMediaPlayer() override;
 
     // Hands the recording over and returns at once; false only when the player has no graph.
-    bool OpenFrom(const QString& path, bool withAudio, std::int64_t fromMs) override;
+    bool OpenFrom(const QString& path, bool withAudio, std::int64_t fromMs, std::stop_token pairHalt = {}) override;
     void Close() override;
     bool Play() override;
     bool Pause() override;
@@ -71,6 +71,7 @@ private:
     struct Opening {
         QString path;
         std::uint64_t recording = 0;         // names it in the card's waits its source tells
+        std::stop_token stop;                // the recording's
         std::int64_t from = 0;               // where the recording opens
         std::optional<std::int64_t> jumpTo; // a jump of the open recording to this position
         bool opens = false;                  // the jump ends the opening: Opened follows it
@@ -113,4 +114,5 @@ private:
     bool m_pausedAtOpening = false;
     std::uint64_t m_handedOver = 0;      // the recordings handed over so far, each named by its count
     std::uint64_t m_recording = 0;       // the one handed over last, whose waits are told; 0 once closed
+    std::optional<CChainedStop> m_recordingStop; // of the one handed over last; none once closed
 };

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <stop_token>
 
 enum class MediaState {
     NoMedia, // nothing open (or the engine could not be made)
@@ -31,11 +32,17 @@ public:
     // Opens a recording, replacing the open one; stopped afterwards. Without audio the
     // recording plays muted. An engine may open it after returning: then what is asked until
     // Opened or OpenFailed is applied once it is open.
-    bool Open(const QString& path, bool withAudio) { return OpenFrom(path, withAudio, 0); }
+    // The recording's stop follows pairHalt: once that, or the recording's own (the player
+    // let it go: another opened, Close, the player gone), is requested, nothing of it waits for
+    // the card any more, its reads fail and no more of its pictures reach the view.
+    bool Open(const QString& path, bool withAudio, std::stop_token pairHalt = {})
+    {
+        return OpenFrom(path, withAudio, 0, std::move(pairHalt));
+    }
     // The same, the recording shown from fromMs on: no picture before it reaches the view (the
     // view keeps what it shows until the picture there comes), so a recording opened again
     // where it stood does not flash its start.
-    virtual bool OpenFrom(const QString& path, bool withAudio, std::int64_t fromMs) = 0;
+    virtual bool OpenFrom(const QString& path, bool withAudio, std::int64_t fromMs, std::stop_token pairHalt = {}) = 0;
     // Stops and forgets the open recording.
     virtual void Close() = 0;
     virtual bool Play() = 0;

@@ -104,21 +104,23 @@ bool PairPlayback::HandOver()
 {
     if (m_beforeOpening)
         m_beforeOpening(m_frontPath);
+    m_pairHalt.emplace();
+    const std::stop_token halt = m_pairHalt->Token();
     // Awaited before it is handed over: an engine may tell Opened within Open.
     m_phase = PairPhase::Opening;
     bool opened = false;
     if (m_pairState == PAIR_REAR_ONLY) {
         m_rearPlayer->Close(); // its view shows the idle picture
-        opened = m_frontPlayer->Open(m_frontPath, true);
+        opened = m_frontPlayer->Open(m_frontPath, true, halt);
     } else {
-        opened = m_frontPlayer->Open(m_frontPath, true);
+        opened = m_frontPlayer->Open(m_frontPath, true, halt);
         if (opened && m_rearPath.isEmpty()) {
             // No stale rear picture of another recording stays beside this one.
             m_rearPlayer->Close();
         } else if (opened) {
             // Awaited before it is handed over, as the front one.
             m_rearPart = RearPart::Opening;
-            if (m_rearPlayer->Open(m_rearPath, false))
+            if (m_rearPlayer->Open(m_rearPath, false, halt))
                 m_rearPlayer->SetMute(true);
             else
                 OnRearCannotPlay();
@@ -152,6 +154,9 @@ void PairPlayback::OnOpenFailed(const CMediaPlayer* player)
 
 void PairPlayback::Halt(bool reopening)
 {
+    // The pair let go for another waits for nothing of its own: its engines halt at once.
+    if (reopening)
+        m_pairHalt.reset();
     m_doubleRate = false;
     HaltPlayers(reopening);
     // A player about to open the next recording takes the rate with it: setting it on the
@@ -490,6 +495,7 @@ void PairPlayback::CloseBothAndFail()
     // on its way (its opening, its end) makes the closed recording seekable again or moves
     // the list on. The players close on their own threads where that waits for the card.
     m_phase = PairPhase::Failed;
+    m_pairHalt.reset();
     ForgetStance();
     m_frontPlayer->Close();
     m_rearPlayer->Close();

@@ -13,7 +13,9 @@
 // opening or open, both engines hold their pictures, and play on by themselves once it is read
 // ahead again, unless the user paused meanwhile; past the card's no-answer limit the views say
 // so meanwhile (cardSilent). An opening waits so as long as the card keeps it: nothing gives up
-// on the card. No widgets: the window shows what the signals tell.
+// on the card. Each pair handed over has a halt of its own, which every recording's stop
+// follows: once the pair is let go (another pair, or it failed) nothing of it waits for the
+// card, reads or reaches the views any more. No widgets: the window shows what the signals tell.
 //
 // Which thread owns what (the UI thread this core and both players' objects; the engines' and
 // the card's threads only what they read), how each ends and its time limit: the table in
@@ -22,6 +24,8 @@
 #include "EngineTiming.h"
 #include "MediaPlayer.h"
 #include "PairPhaseWatch.h"
+
+#include "platform/ChainedStop.h"
 
 #include <QBasicTimer>
 #include <QObject>
@@ -243,4 +247,5 @@ private:
     QString m_frontPath;            // the file handed to the front player
     QString m_rearPath;             // the partner handed to the rear player; empty without one
     QString m_brokenFront;          // the pair's front file that could not be played
+    std::optional<CChainedStop> m_pairHalt; // of the pair handed over last, until it is let go
 };

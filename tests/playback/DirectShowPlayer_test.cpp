@@ -40,6 +40,7 @@ class MessageWindow : public QObject {
 public:
     CDirectShowPlayer* player = nullptr;
     std::map<int, int> received;
+    std::vector<std::pair<std::uint64_t, CardWait>> cardWaits; // the recording that told, and what
 
     bool event(QEvent* e) override
     {
@@ -47,6 +48,10 @@ public:
             return QObject::event(e);
         const int message = static_cast<WindowMessageEvent*>(e)->message();
         ++received[message];
+        if (message == WM_APP_CARD_WAIT) {
+            const auto* told = static_cast<WindowMessageEvent*>(e);
+            cardWaits.emplace_back(told->wParam(), CardWait(told->lParam()));
+        }
         if (message == WM_USER_MEDIA_EVENT && player)
             player->ProcessGraphEvents();
         return true;
@@ -596,52 +601,48 @@ TEST_F(DirectShowPlayerTest, ACardHoldingAReadHoldsNeitherAJumpNorTheClose)
     EXPECT_GT(CardHoldingAFile::Waiting(), 0);
 }
 
-// An opening whose file the card holds back ends when the reads are abandoned; the player
-// opens the next recording once it reads again.
-TEST_F(DirectShowPlayerTest, AbandonedReadsEndAnOpeningTheCardHolds)
+// An opening whose file the card holds back ends when the recording's stop is requested; the
+// player opens the next recording at once, the card still holding the first one's call.
+TEST_F(DirectShowPlayerTest, TheRecordingsStopEndsAnOpeningTheCardHolds)
 {
     const QString path = dir.filePath("card.avi");
     ASSERT_TRUE(QFile::copy(clips::LongAviWithAudio(), path));
     std::optional<CardHoldingAFile> card(std::in_place, path);
+    std::stop_source recordingStop;
     HRESULT opened = S_OK;
-    auto opening = std::async(std::launch::async, [&] { opened = player.OpenFile(path, true); });
+    auto opening = std::async(std::launch::async, [&] { opened = player.OpenFile(path, true, 0, 1, recordingStop.get_token()); });
     ASSERT_TRUE(clips::WaitUntil([] { return CardHoldingAFile::Waiting() > 0; }, 10000));
     EXPECT_TRUE(ReturnsWhileTheCardHolds(card, [&] {
-        player.AbandonReads();
+        recordingStop.request_stop();
         opening.wait();
     }));
     EXPECT_TRUE(FAILED(opened));
 
-    player.ReadAgain();
     Open(clips::AviWithAudio());
+    ASSERT_TRUE(SUCCEEDED(player.Play()));
+    const std::uint64_t before = panel.FrameSink()->Stats().presented;
+    EXPECT_TRUE(clips::WaitUntil([&] { return panel.FrameSink()->Stats().presented >= before + 5; }, 5000));
 }
 
-// A card's wait names the recording that told it: the player, on to the next recording before
-// the one let go is torn down, takes none of its waits. A Held of the last one taken for the
-// next would hold the pair for good, the next one never telling that the card answered.
-TEST_F(DirectShowPlayerTest, AWaitToldByARecordingLetGoIsNotTheNextOnes)
+// A card's wait names the recording that told it, however late it arrives: the holder, on to
+// the next recording before the one let go is torn down, tells none of its waits. A Held of the
+// last one taken for the next would hold the pair for good, the next one never telling that the
+// card answered.
+TEST_F(DirectShowPlayerTest, ACardsWaitNamesTheRecordingThatToldIt)
 {
     const QString path = dir.filePath("card.avi");
     ASSERT_TRUE(QFile::copy(clips::LongAviWithAudio(), path));
-    constexpr std::uint64_t kLetGo = 7, kNext = 8;
+    constexpr std::uint64_t kRecording = 7;
     std::optional<CardHoldingAFile> card(std::in_place, path);
-    auto opening = std::async(std::launch::async, [&] { return player.OpenFile(path, true, 0, kLetGo); });
-    // Its own recording hears it.
-    std::vector<CardWait> told;
-    ASSERT_TRUE(clips::WaitUntil([&] {
-        for (const CardWait wait : player.TakeCardWaits(kLetGo))
-            told.push_back(wait);
-        return !told.empty();
-    }, 20000));
-    EXPECT_EQ(told.front(), CardWait::Held);
+    auto opening = std::async(std::launch::async, [&] { return player.OpenFile(path, true, 0, kRecording); });
+    ASSERT_TRUE(clips::WaitUntil([&] { return !window.cardWaits.empty(); }, 20000));
+    EXPECT_EQ(window.cardWaits.front(), std::make_pair(kRecording, CardWait::Held));
 
-    // The card answers: what the recording let go tells now is nobody's.
-    QCoreApplication::sendPostedEvents(&window); // the announcements of what was taken
-    const int announced = window.Count(WM_USER_MEDIA_EVENT);
     card->Answer();
     ASSERT_EQ(opening.get(), S_OK);
-    ASSERT_TRUE(clips::WaitUntil([&] { return window.Count(WM_USER_MEDIA_EVENT) > announced; }, 20000));
-    EXPECT_TRUE(player.TakeCardWaits(kNext).empty());
+    ASSERT_TRUE(clips::WaitUntil([&] { return window.cardWaits.back().second == CardWait::Answering; }, 20000));
+    for (const auto& [recording, wait] : window.cardWaits)
+        EXPECT_EQ(recording, kRecording);
     card.reset();
 }
 

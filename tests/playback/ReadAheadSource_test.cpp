@@ -58,11 +58,12 @@ QString WriteFile(const QTemporaryDir& dir, const QByteArray& bytes)
 
 // The source of the file, started as a splitter starts it: its pad pulled from.
 struct PulledSource {
+    std::stop_source recordingStop;
     GstElement* element;
     GstPad* pad;
 
     explicit PulledSource(const QString& path)
-        : element(GST_ELEMENT(gst_object_ref_sink(CReadAheadSource::Make(path))))
+        : element(GST_ELEMENT(gst_object_ref_sink(CReadAheadSource::Make(path, 0, recordingStop.get_token()))))
         , pad(gst_element_get_static_pad(element, "src"))
     {
         gst_element_set_state(element, GST_STATE_READY);
@@ -132,20 +133,20 @@ TEST(ReadAheadSource, AReadTheCardHoldsBackLetsGo)
     ASSERT_FALSE(path.isEmpty());
     const struct {
         const char* name;
-        std::function<void(const PulledSource&)> letGo;
+        std::function<void(PulledSource&)> letGo;
         GstFlowReturn flow; // of the held pull
         bool readsGoOn;     // the next pull, once the card answers again, brings the bytes
     } cases[] = {
         {"a flushing seek",
-         [](const PulledSource& s) { gst_pad_send_event(s.pad, gst_event_new_flush_start()); },
+         [](PulledSource& s) { gst_pad_send_event(s.pad, gst_event_new_flush_start()); },
          GST_FLOW_FLUSHING, true},
-        {"the pipeline stops", [](const PulledSource& s) { gst_pad_activate_mode(s.pad, GST_PAD_MODE_PULL, FALSE); },
+        {"the pipeline stops", [](PulledSource& s) { gst_pad_activate_mode(s.pad, GST_PAD_MODE_PULL, FALSE); },
          GST_FLOW_FLUSHING, false},
-        {"the player lets go", [](const PulledSource& s) { CReadAheadSource::AbandonReads(s.element); }, GST_FLOW_ERROR, false},
+        {"the player lets go", [](PulledSource& s) { s.recordingStop.request_stop(); }, GST_FLOW_ERROR, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const PulledSource source(path);
+        PulledSource source(path);
         ASSERT_EQ(source.Pull(0, 100), file.left(100));
         CardHoldingAFile card(path);
         auto held = std::async(std::launch::async, [&] {

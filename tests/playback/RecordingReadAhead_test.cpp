@@ -6,6 +6,8 @@
 
 #include "playback/RecordingReadAhead.h"
 
+#include "platform/ChainedStop.h"
+
 #include "tests/support/HeldCall.h"
 
 #include <gtest/gtest.h>
@@ -185,10 +187,11 @@ struct ReadAhead {
     Told told;
     std::unique_ptr<CRecordingReadAhead> readAhead;
 
-    void Start(CRecordingReadAhead::Filter filter = {}, CRecordingReadAhead::Limits limits = kLimits)
+    void Start(CRecordingReadAhead::Filter filter = {}, CRecordingReadAhead::Limits limits = kLimits,
+               std::stop_token follows = {})
     {
         readAhead = std::make_unique<CRecordingReadAhead>(std::make_unique<CardFile>(card), told.Callback(),
-                                                          std::move(filter), limits);
+                                                          std::move(filter), limits, std::move(follows));
     }
     // What was told since the first `since` waits.
     std::vector<CardWait> ToldSince(std::size_t since)
@@ -279,25 +282,54 @@ TEST(RecordingReadAhead, AJumpAndBackIsServedFromWhatIsKept)
 }
 
 // A card that holds a read: the engine waits for bytes not read ahead; the recording's stop
-// ends that wait at once (the held call is let go), and nothing is told after it.
+// ends that wait at once (the held call is let go), and nothing is told after it: its own, or
+// the pair's halt that the recording's stop follows.
 TEST(RecordingReadAhead, AStopEndsAWaitOnTheCardAtOnce)
 {
+    const struct {
+        const char* name;
+        bool byThePairsHalt;
+    } cases[] = {{"its own stop", false}, {"the pair's halt", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::stop_source pairHalt;
+        std::optional<CChainedStop> recordingStop(std::in_place, pairHalt.get_token());
+        ReadAhead r;
+        r.card->Hold();
+        r.Start({}, kLimits, recordingStop->Token());
+        ASSERT_TRUE(Eventually([&] { return r.card->Waiting() == 1; }));
+        std::optional<CRecordingReadAhead::Result> got;
+        std::thread engine([&] { got = r.ReadChecked(0, 4096); });
+        ASSERT_TRUE(Eventually([&] { return r.told.Waits().size() >= 1; })); // held while opening
+        EXPECT_FALSE(got.has_value());
+        if (c.byThePairsHalt)
+            pairHalt.request_stop();
+        else
+            r.readAhead->Stop();
+        engine.join();
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(got->outcome, Outcome::Stopped);
+        const std::size_t toldBefore = r.told.Waits().size();
+        r.card->Answer();
+        r.readAhead.reset(); // joins its threads: none waits for the card
+        EXPECT_EQ(r.told.Waits().size(), toldBefore);
+    }
+}
+
+// A recording let go before its read-ahead was made (the next pair asked for meanwhile) never
+// asks the card: its opening fails at once as stopped.
+TEST(RecordingReadAhead, ARecordingStoppedBeforeItsReadAheadNeverAsksTheCard)
+{
+    std::stop_source letGo;
+    letGo.request_stop();
     ReadAhead r;
-    r.card->Hold();
-    r.Start();
-    ASSERT_TRUE(Eventually([&] { return r.card->Waiting() == 1; }));
-    std::optional<CRecordingReadAhead::Result> got;
-    std::thread engine([&] { got = r.ReadChecked(0, 4096); });
-    ASSERT_TRUE(Eventually([&] { return r.told.Waits().size() >= 1; })); // held while opening
-    EXPECT_FALSE(got.has_value());
-    r.readAhead->Stop();
-    engine.join();
-    ASSERT_TRUE(got.has_value());
-    EXPECT_EQ(got->outcome, Outcome::Stopped);
-    const std::size_t toldBefore = r.told.Waits().size();
-    r.card->Answer();
-    r.readAhead.reset(); // joins its threads: none waits for the card
-    EXPECT_EQ(r.told.Waits().size(), toldBefore);
+    r.Start({}, kLimits, letGo.get_token());
+    std::uint64_t size = 0;
+    EXPECT_EQ(r.readAhead->WaitOpened(&size), Outcome::Stopped);
+    EXPECT_EQ(r.ReadChecked(0, 4096).outcome, Outcome::Stopped);
+    r.readAhead.reset();
+    EXPECT_EQ(r.card->Reads(), 0u);
+    EXPECT_EQ(r.told.Waits(), std::vector<CardWait> {});
 }
 
 // The engine's own interrupt (a flush) ends its wait, and reading goes on after it.

@@ -345,14 +345,15 @@ TEST_F(VlcPlayerTest, ReadsTheRecordingInLargeRequestsAndPlaysItAgainAfterAStop)
     EXPECT_TRUE(clips::WaitUntil([&] { return std::abs(player->GetLength() - 12000) < 200; })) << player->GetLength();
     EXPECT_EQ(player->IsSeekable(), 1);
 
-    // Stopped, the library closes the file and opens it again for the next play.
+    // Stopped, the recording's reads stop with it; played again it is opened anew, and read
+    // by a read-ahead of its own.
     EXPECT_EQ(player->StopMedia(), 0);
     ASSERT_TRUE(WaitForState(libvlc_Stopped));
     panel.ClearPicture();
     ASSERT_EQ(player->Play(), 0);
     ASSERT_TRUE(WaitForState(libvlc_Playing));
     EXPECT_TRUE(clips::WaitUntil([&] { return panel.HasPicture(); }));
-    EXPECT_GT(player->Engine()->Reads().reads, reads);
+    EXPECT_GE(player->Engine()->Reads().reads, 1);
 }
 
 TEST_F(VlcPlayerTest, FileGoneBeforeItPlaysFailsWithoutAPicture)

@@ -11,13 +11,15 @@
 #include <QStringList>
 
 #include <optional>
+#include <stop_token>
 
 class FakeMediaPlayer : public CMediaPlayer {
 public:
-    bool OpenFrom(const QString& path, bool withAudio, std::int64_t fromMs) override
+    bool OpenFrom(const QString& path, bool withAudio, std::int64_t fromMs, std::stop_token halt = {}) override
     {
         opened << path;
         audio = withAudio;
+        pairHalt = std::move(halt);
         // Opened from its start, it stands where the test put it.
         openedFrom = fromMs;
         if (fromMs > 0)
@@ -85,6 +87,7 @@ public:
     std::int64_t duration = 60000;
     std::int64_t position = 0;
     std::int64_t openedFrom = 0; // where the last recording was opened to be shown from
+    std::stop_token pairHalt; // the halt of the pair the last recording was opened in
     std::optional<std::int64_t> shown; // the last picture's time, when it is not the position's
     double rate = 1.0;
     int volume = -1;

@@ -359,6 +359,31 @@ TEST_F(PairPlaybackCore, ARecordingTheCardCannotGiveAnyMoreIsToldForItselfAndNot
     }
 }
 
+// Each pair handed over has a halt of its own, which both its recordings' stops follow: the
+// pair let go for another, or failed, is halted (nothing of it waits for the card any more);
+// the user's pause and a rear that fails beside its front halt nothing of the pair.
+TEST_F(PairPlaybackCore, APairLetGoOrFailedIsHaltedAndOnlyThen)
+{
+    Make(EngineTiming::kPolled);
+    ASSERT_TRUE(OpenPair());
+    const std::stop_token first = m_front->pairHalt;
+    ASSERT_TRUE(first.stop_possible());
+    EXPECT_FALSE(first.stop_requested());
+    EXPECT_TRUE(m_rear->pairHalt == first); // one halt for both recordings
+
+    m_playback->SetPlaying(false);
+    m_rear->FailReading(); // the front plays on alone
+    EXPECT_FALSE(first.stop_requested());
+
+    ASSERT_TRUE(OpenFrontAlone());
+    EXPECT_TRUE(first.stop_requested());
+    const std::stop_token second = m_front->pairHalt;
+    EXPECT_FALSE(second.stop_requested());
+
+    m_front->FailReading();
+    EXPECT_TRUE(second.stop_requested());
+}
+
 // Only the card's own word holds the pair: an opening the card does not answer past its limit
 // waits as a playing pair the card holds, with the notice, and opens and plays by itself once
 // the card answers; a position that stands still, an engine that keeps no time, a pause or an
