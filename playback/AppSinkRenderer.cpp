@@ -84,56 +84,28 @@ GstFlowReturn CAppSinkRenderer::OnSample(GstAppSink* sink, gpointer self)
 GstFlowReturn CAppSinkRenderer::Take(GstSample* sample)
 {
     if (sample) {
-        if (!Withheld(sample))
+        if (m_shows.load())
             Show(sample);
         gst_sample_unref(sample);
     }
     return GST_FLOW_OK;
 }
 
-void CAppSinkRenderer::ShowFrom(GstClockTime streamTime, std::stop_token recordingStop)
+void CAppSinkRenderer::ShowRecording(std::stop_token recordingStop)
 {
     m_letGo.reset(); // waits for a let-go under way, which takes the presentation's lock
     {
         const std::lock_guard lock(m_presentMutex);
-        m_showFrom = streamTime;
+        m_shows = true;
     }
     m_letGo.emplace(std::move(recordingStop), std::function<void()>([this] { ShowNothing(); }));
-}
-
-void CAppSinkRenderer::ShowEveryPicture()
-{
-    GstClockTime from = m_showFrom.load();
-    while (from != kShowNothing && !m_showFrom.compare_exchange_weak(from, 0)) {
-    }
 }
 
 void CAppSinkRenderer::ShowNothing()
 {
     // A picture on its way to the panel gets there before this returns, or not at all.
     const std::lock_guard lock(m_presentMutex);
-    m_showFrom = kShowNothing;
-}
-
-bool CAppSinkRenderer::Withheld(GstSample* sample)
-{
-    GstClockTime from = m_showFrom.load();
-    if (from == 0)
-        return false;
-    if (from == kShowNothing)
-        return true;
-    const GstSegment* segment = gst_sample_get_segment(sample);
-    const GstBuffer* buffer = gst_sample_get_buffer(sample);
-    if (segment && buffer && segment->format == GST_FORMAT_TIME && GST_BUFFER_PTS_IS_VALID(buffer)) {
-        const GstClockTime start = gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
-        const GstClockTime length = GST_BUFFER_DURATION_IS_VALID(buffer) ? GST_BUFFER_DURATION(buffer) : 0;
-        if (GST_CLOCK_TIME_IS_VALID(start) && start < from && start + length <= from)
-            return true;
-    }
-    // The picture there (or one that cannot tell where it stands): every picture is shown
-    // from here on, unless the next recording asks for its own position meanwhile.
-    m_showFrom.compare_exchange_strong(from, 0);
-    return false;
+    m_shows = false;
 }
 
 GstPadProbeReturn CAppSinkRenderer::OnQueued(GstPad* pad, GstPadProbeInfo* info, gpointer data)
@@ -185,7 +157,7 @@ void CAppSinkRenderer::Show(GstSample* sample)
 void CAppSinkRenderer::Present(CVideoFrameSink::Frame frame)
 {
     const std::lock_guard lock(m_presentMutex);
-    if (m_showFrom.load() != kShowNothing)
+    if (m_shows.load())
         m_frameSink->Present(std::move(frame));
 }
 

@@ -53,18 +53,13 @@ public:
         GstClockTime runningTime = GST_CLOCK_TIME_NONE;
     };
     ShownPicture LastShown();
-    // The pictures of the recording about to play, whose stop is recordingStop. Those that end
-    // before streamTime (in the recording) are not shown, until the first that does not: a
-    // recording opened to be shown from there prerolls at its start first, and that picture
-    // must not flash up (0 shows every picture). Once its stop is requested (the recording let
-    // go, also before this) none of its pictures reaches the panel any more, not even what its
-    // pipeline still shows on its way out (the picture in flight when it stops prerolls), which
-    // would stand in the view where the next recording's first picture is awaited; once the
-    // request returned, nothing more is presented. The thread that opens recordings.
-    void ShowFrom(GstClockTime streamTime, std::stop_token recordingStop);
-    // A jump shows the picture it lands on: every picture is shown from here on, unless the
-    // recording was let go meanwhile. Any thread.
-    void ShowEveryPicture();
+    // The pictures of the recording about to play, whose stop is recordingStop, are shown.
+    // Once its stop is requested (the recording let go, also before this) none of its pictures
+    // reaches the panel any more, not even what its pipeline still shows on its way out (the
+    // picture in flight when it stops prerolls), which would stand in the view where the next
+    // recording's first picture is awaited; once the request returned, nothing more is
+    // presented. The thread that opens recordings.
+    void ShowRecording(std::stop_token recordingStop);
 
 private:
     void ShowNothing();
@@ -72,9 +67,6 @@ private:
     static GstFlowReturn OnSample(GstAppSink* sink, gpointer self);
     static GstPadProbeReturn OnQueued(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     GstFlowReturn Take(GstSample* sample); // streaming thread, takes the reference
-    // Whether the picture ends before the position the recording is shown from, or the
-    // recording was let go.
-    bool Withheld(GstSample* sample);
     void Show(GstSample* sample);
     // Hands the picture to the panel unless the recording was let go.
     void Present(CVideoFrameSink::Frame frame);
@@ -91,9 +83,8 @@ private:
     std::mutex m_mutex; // guards m_lastSample and m_shownCount only
     GstSample* m_lastSample = nullptr;
     std::uint64_t m_shownCount = 0;
-    // Where the pictures shown start (0: every picture), or kShowNothing.
-    static constexpr GstClockTime kShowNothing = GST_CLOCK_TIME_NONE;
-    std::atomic<GstClockTime> m_showFrom {0};
+    // The recording's pictures are shown; not once it was let go.
+    std::atomic<bool> m_shows {true};
     std::mutex m_presentMutex; // a picture's presentation against ShowNothing
     // Lets the pictures go once the recording shown is let go.
     std::optional<std::stop_callback<std::function<void()>>> m_letGo;

@@ -201,8 +201,7 @@ HRESULT CDirectShowPlayer::ChooseVideoRenderer()
     return S_OK;
 }
 
-HRESULT CDirectShowPlayer::OpenFile(const QString& path, bool withAudio, REFERENCE_TIME from, std::uint64_t recording,
-                                    std::stop_token stop)
+HRESULT CDirectShowPlayer::OpenFile(const QString& path, bool withAudio, std::uint64_t recording, std::stop_token stop)
 {
     RemoveSource();
     m_recordingStop = stop;
@@ -233,7 +232,7 @@ HRESULT CDirectShowPlayer::OpenFile(const QString& path, bool withAudio, REFEREN
         }
     }
     if (SUCCEEDED(hr))
-        hr = RenderSourcePins(std::max<REFERENCE_TIME>(0, from));
+        hr = RenderSourcePins();
     if (FAILED(hr) && m_source) {
         // The source's threads stop before it is asked why the recording did not open.
         gst_element_set_state(m_graph, GST_STATE_NULL);
@@ -255,17 +254,16 @@ HRESULT CDirectShowPlayer::OpenFile(const QString& path, bool withAudio, REFEREN
     return hr;
 }
 
-HRESULT CDirectShowPlayer::RenderSourcePins(REFERENCE_TIME from)
+HRESULT CDirectShowPlayer::RenderSourcePins()
 {
     {
         std::lock_guard lock(m_openMutex);
         m_padsDone = false;
         m_streamError = false;
     }
-    // The pipeline prerolls at the recording's start before it can move; a recording opened
-    // further on shows nothing until its picture there. One let go meanwhile shows nothing.
+    // A recording let go shows nothing more, even before its first picture.
     if (m_renderer)
-        Renderer(m_renderer)->ShowFrom(GstClockTime(from) * 100, m_recordingStop);
+        Renderer(m_renderer)->ShowRecording(m_recordingStop);
     if (gst_element_set_state(m_graph, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
         return VFW_E_CANNOT_RENDER;
     {
@@ -284,9 +282,8 @@ HRESULT CDirectShowPlayer::RenderSourcePins(REFERENCE_TIME from)
     if (!WaitForPreroll())
         return E_FAIL;
     m_hasAudio = audio;
-    // A rate set earlier holds for the new recording too, as it does for the graph; the same
-    // flushing seek moves it to where it is shown from.
-    if ((m_rate != 1.0 || from > 0) && (FAILED(Seek(m_rate, from)) || !WaitForPreroll()))
+    // A rate set earlier holds for the new recording too, as it does for the graph.
+    if (m_rate != 1.0 && (FAILED(Seek(m_rate, 0)) || !WaitForPreroll()))
         return E_FAIL;
     gint64 duration = -1;
     m_duration = gst_element_query_duration(m_graph, GST_FORMAT_TIME, &duration) && duration >= 0 ? duration / 100 : -1;
@@ -550,9 +547,6 @@ HRESULT CDirectShowPlayer::SetPosition(REFERENCE_TIME position)
 {
     if (!m_mediaControl || !m_mediaSeeking)
         return E_UNEXPECTED;
-    // A jump shows the picture it lands on, wherever the recording was opened to be shown from.
-    if (m_renderer)
-        Renderer(m_renderer)->ShowEveryPicture();
     const HRESULT hr = Seek(m_rate, position);
     if (FAILED(hr))
         return hr;

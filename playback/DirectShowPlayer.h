@@ -71,15 +71,13 @@ public:
 
     HRESULT SetEventWindow(QObject* window, int message);
     HRESULT BuildGraph(bool withAudio);
-    // Opens a recording, stopped and prerolled at from: no picture before it is shown (the
-    // panel keeps what it shows until the picture there comes). recording names it in the
+    // Opens a recording, stopped and prerolled at its start. recording names it in the
     // card's waits it tells (WM_APP_CARD_WAIT). Once stop is requested (the holder let the
     // recording go, from any thread) its source fails its calls on the card, as a read error,
     // so the thread that drives the player gets it back soon, even from a card that stopped
     // answering; and nothing more of it reaches the view, not even what its pipeline still
     // shows as it stops (the view keeps the picture it shows).
-    HRESULT OpenFile(const QString& path, bool withAudio, REFERENCE_TIME from = 0, std::uint64_t recording = 0,
-                     std::stop_token stop = {});
+    HRESULT OpenFile(const QString& path, bool withAudio, std::uint64_t recording = 0, std::stop_token stop = {});
     HRESULT RemoveSource();
     void Close();
 
@@ -127,7 +125,7 @@ private:
     HRESULT CreateGraph();
     HRESULT AddFilterFromFactory(GstElement* graph, const char* factory, GstElement** filter, const char* name);
     HRESULT ChooseVideoRenderer();
-    HRESULT RenderSourcePins(REFERENCE_TIME from);
+    HRESULT RenderSourcePins();
     HRESULT ApplyVolume();
     void DisconnectDownstream();
     void ReleaseGraph();

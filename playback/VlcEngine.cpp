@@ -19,13 +19,10 @@ constexpr libvlc_event_e kEvents[] = {libvlc_MediaPlayerTimeChanged, libvlc_Medi
                                       libvlc_MediaPlayerOpening,     libvlc_MediaPlayerPlaying,
                                       libvlc_MediaPlayerVout,        libvlc_MediaPlayerPaused,
                                       libvlc_MediaPlayerEncounteredError, libvlc_MediaPlayerPausableChanged};
-// The events that start and stop the play time, and the library's own time.
+// The events that start and stop the play time.
 constexpr libvlc_event_e kClockEvents[] = {libvlc_MediaPlayerPlaying, libvlc_MediaPlayerPaused,
                                            libvlc_MediaPlayerStopped, libvlc_MediaPlayerEndReached,
-                                           libvlc_MediaPlayerEncounteredError, libvlc_MediaPlayerTimeChanged};
-// A media shown from a position: the library's time, once it moved there, lies at most this far
-// before it (it moves to the key picture before the position, a recorder's second or less).
-constexpr std::int64_t kStartReachedWithinMs = 2000;
+                                           libvlc_MediaPlayerEncounteredError};
 
 // A card answers each read request in 0.5-2 ms, one at a time, and the library's file access
 // asks for every sample on its own (about a hundred requests to a recording's first picture).
@@ -160,9 +157,8 @@ void CVlcEngine::SetHwnd(CVideoPanel* window)
         return size;
     }, [this] {
         // Called on the video thread for each picture: the pictures of a halted recording
-        // are not shown, nor those before where it is shown from, and the play time follows
-        // those that are.
-        const bool showing = m_haltsDone.load() == m_haltsAsked.load() && ShowsPicture();
+        // are not shown, and the play time follows those that are.
+        const bool showing = m_haltsDone.load() == m_haltsAsked.load();
         if (showing)
             m_clock.PictureShown();
         return showing;
@@ -191,7 +187,7 @@ void CVlcEngine::AttachEvents(libvlc_callback_t callback, void* userData)
         libvlc_event_attach(m_eventManager, event, callback, userData);
 }
 
-bool CVlcEngine::SetMedia(const char* utf8Path, std::int64_t fromMs, std::stop_token follows)
+bool CVlcEngine::SetMedia(const char* utf8Path, std::stop_token follows)
 {
     if (!m_instance || !m_player || !utf8Path)
         return false;
@@ -209,10 +205,6 @@ bool CVlcEngine::SetMedia(const char* utf8Path, std::int64_t fromMs, std::stop_t
     for (const char* option : kReadAheadOptions)
         libvlc_media_add_option(media, option);
     libvlc_media_add_option(media, kDemuxer);
-    // Started there rather than sought there once playing, which would show the first picture
-    // before the one asked for.
-    if (fromMs > 0)
-        libvlc_media_add_option(media, QByteArray(":start-time=" + QByteArray::number(double(fromMs) / 1000.0, 'f', 3)).constData());
     libvlc_media_t* previous = m_media;
     std::shared_ptr<CVlcFileSource> previousSource = std::move(m_source);
     PostHalt([player = m_player, media, previous, previousSource]() mutable {
@@ -227,25 +219,6 @@ bool CVlcEngine::SetMedia(const char* utf8Path, std::int64_t fromMs, std::stop_t
     m_stopAsked = false;
     m_lengthTold = false;
     m_clock.Reset();
-    if (fromMs > 0)
-        m_clock.Restart(fromMs);
-    m_libraryTime = -1;
-    m_holdBeforeMs = fromMs > 0 ? std::max<std::int64_t>(1, fromMs - kStartReachedWithinMs) : -1;
-    return true;
-}
-
-bool CVlcEngine::ShowsPicture()
-{
-    // The library decodes and shows what it reads first before it applies the media's start
-    // time, which it does as a seek once it has read some (on a slow card, seconds later): a
-    // media opened to be shown from a position holds its pictures back until the library's
-    // time tells that it moved there.
-    const std::int64_t holdBefore = m_holdBeforeMs.load();
-    if (holdBefore < 0)
-        return true;
-    if (m_libraryTime.load() < holdBefore)
-        return false;
-    m_holdBeforeMs = -1;
     return true;
 }
 
@@ -273,11 +246,7 @@ void CVlcEngine::SetMediaFailed()
 void CVlcEngine::OnPlayerEvent(const libvlc_event_t* event, void* engine)
 {
     auto* self = static_cast<CVlcEngine*>(engine);
-    if (event->type == libvlc_MediaPlayerTimeChanged) {
-        // Only the media shown now moves where its pictures are held back to.
-        if (self->m_haltsDone.load() == self->m_haltsAsked.load())
-            self->m_libraryTime = event->u.media_player_time_changed.new_time;
-    } else if (event->type == libvlc_MediaPlayerPlaying) {
+    if (event->type == libvlc_MediaPlayerPlaying) {
         self->m_clock.Resume();
     } else {
         self->m_clock.Pause();
@@ -339,7 +308,7 @@ int CVlcEngine::Play()
     if (!m_player || !m_media)
         return -1;
     // Stopped, the recording's reads stopped with it: played again, it is opened anew.
-    if (!m_mediaStop && !SetMedia(m_source->Path().c_str(), 0, m_follows))
+    if (!m_mediaStop && !SetMedia(m_source->Path().c_str(), m_follows))
         return -1;
     m_stopAsked = false;
     return Run([player = m_player] { return libvlc_media_player_play(player); });
@@ -416,7 +385,6 @@ void CVlcEngine::SetTime(std::int64_t ms)
     if (!m_player)
         return;
     m_clock.Restart(std::max<std::int64_t>(0, ms));
-    m_holdBeforeMs = -1; // a jump shows where it lands
     Run([player = m_player, ms] {
         libvlc_media_player_set_time(player, ms);
         return 0;

@@ -73,9 +73,8 @@ public:
     void AttachEvents(libvlc_callback_t callback, void* userData);
     // False when the library could not make a media of the path (nothing plays then). The
     // library reads the file through a CVlcFileSource, whose read requests Reads() tells.
-    // The library starts it at fromMs, and no picture before that is shown: the library shows
-    // what it reads first before it has moved there. Its stop follows the one given.
-    bool SetMedia(const char* utf8Path, std::int64_t fromMs = 0, std::stop_token follows = {});
+    // Its stop follows the one given.
+    bool SetMedia(const char* utf8Path, std::stop_token follows = {});
     // Drops the media after a failed open: nothing plays and the state reads libvlc_Error.
     void SetMediaFailed();
     int Play();
@@ -136,8 +135,6 @@ private:
     // with its reads (any thread).
     void ReportReadError();
     void ReportCardWait(CardWait wait);
-    // Video thread, for each picture of the media: whether it is shown.
-    bool ShowsPicture();
 
     libvlc_instance_t* m_instance = nullptr;
     libvlc_media_player_t* m_player = nullptr;
@@ -162,10 +159,6 @@ private:
     bool m_lengthTold = false; // the media's source knows its length
     std::atomic<unsigned> m_haltsAsked {0};
     std::atomic<unsigned> m_haltsDone {0};
-    // The media is shown from a position: its pictures are held back until the library's time
-    // reached this (-1: none are); the library's time as it last told it.
-    std::atomic<std::int64_t> m_holdBeforeMs {-1};
-    std::atomic<std::int64_t> m_libraryTime {-1};
     std::atomic<int> m_waiting {0}; // calls posted and not finished
     QThreadPool m_calls;          // one thread: the calls, in order
 };

@@ -27,7 +27,7 @@ void CVlcPlayer::AttachEvents(libvlc_callback_t callback, void* userData)
     m_engine->AttachEvents(callback, userData);
 }
 
-int CVlcPlayer::OpenFile(const QString& path, bool, std::int64_t fromMs, std::stop_token pairHalt)
+int CVlcPlayer::OpenFile(const QString& path, bool, std::stop_token pairHalt)
 {
     if (!m_engine->IsValid())
         return -1;
@@ -40,7 +40,7 @@ int CVlcPlayer::OpenFile(const QString& path, bool, std::int64_t fromMs, std::st
         m_engine->SetMediaFailed();
         return -1;
     }
-    return m_engine->SetMedia(utf8.constData(), fromMs, std::move(pairHalt)) ? 0 : -1;
+    return m_engine->SetMedia(utf8.constData(), std::move(pairHalt)) ? 0 : -1;
 }
 
 int CVlcPlayer::Play()

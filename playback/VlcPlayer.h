@@ -34,8 +34,7 @@ public:
     // or a player without library (then nothing plays and GetState reads libvlc_Error for a
     // failed open). A file that is missing or cannot be read fails later, when the library
     // opens it: the state reads libvlc_Error and the events tell the error.
-    // The recording is shown from fromMs on.
-    int OpenFile(const QString& path, bool withAudio, std::int64_t fromMs = 0, std::stop_token pairHalt = {});
+    int OpenFile(const QString& path, bool withAudio, std::stop_token pairHalt = {});
     int Play();
     void Pause(); // toggles between playing and paused
     // Pauses only a recording that can pause now (see CanPause); nothing otherwise.

@@ -36,7 +36,7 @@ CDirectShowMediaPlayer::Opening* CDirectShowMediaPlayer::Asked()
     return m_opening ? &*m_opening : nullptr;
 }
 
-bool CDirectShowMediaPlayer::OpenFrom(const QString& path, bool withAudio, std::int64_t fromMs, std::stop_token pairHalt)
+bool CDirectShowMediaPlayer::Open(const QString& path, bool withAudio, std::stop_token pairHalt)
 {
     if (!m_hasGraph)
         return false; // without a graph nothing opens
@@ -49,8 +49,6 @@ bool CDirectShowMediaPlayer::OpenFrom(const QString& path, bool withAudio, std::
     request.path = path;
     request.recording = m_recording = ++m_handedOver;
     request.stop = m_recordingStop->Token();
-    request.from = std::max<std::int64_t>(0, fromMs);
-    request.position = request.from;
     request.withAudio = withAudio;
     m_readable = false;
     if (m_opening) {
@@ -67,10 +65,9 @@ void CDirectShowMediaPlayer::StartOpening()
 {
     const QString path = m_opening->path;
     const bool withAudio = m_opening->withAudio;
-    const REFERENCE_TIME from = m_opening->from * kUnitsPerMs;
     const std::uint64_t recording = m_opening->recording;
-    m_openWatcher.setFuture(QtConcurrent::run(&m_openThread, [this, path, withAudio, from, recording, stop = m_opening->stop] {
-        return m_player.OpenFile(path, withAudio, from, recording, stop);
+    m_openWatcher.setFuture(QtConcurrent::run(&m_openThread, [this, path, withAudio, recording, stop = m_opening->stop] {
+        return m_player.OpenFile(path, withAudio, recording, stop);
     }));
 }
 
@@ -95,19 +92,19 @@ void CDirectShowMediaPlayer::FinishOpening()
     } else if (FAILED(result)) {
         emit OpenFailed();
     } else {
-        // The engine is open and stopped where it was opened, its picture there shown.
+        // The engine is open and stopped at the start, its first picture shown.
         ApplyAskedSettings(done);
         m_readable = true;
-        const bool jumps = (done.position && *done.position != done.from) || (done.rate && *done.rate != m_player.GetRate());
+        const bool jumps = (done.position && *done.position != 0) || (done.rate && *done.rate != m_player.GetRate());
         if (done.wanted == MediaState::Paused && !jumps) {
             m_pausedAtOpening = true; // its picture is shown: nothing to start
             emit Opened();
         } else {
             const bool started = done.wanted == MediaState::Playing || done.wanted == MediaState::Paused;
-            // A running engine moves without waiting for the picture there; one there already is.
+            // A running engine moves without waiting for the picture there; one at the start already is.
             if (started)
                 m_player.Play();
-            if (!JumpForWhatWasAsked(done, done.from, true)) {
+            if (!JumpForWhatWasAsked(done, 0, true)) {
                 ApplyState(done.wanted);
                 emit Opened();
             }

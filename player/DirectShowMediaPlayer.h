@@ -38,7 +38,7 @@ public:
     ~CDirectShowMediaPlayer() override;
 
     // Hands the recording over and returns at once; false only when the player has no graph.
-    bool OpenFrom(const QString& path, bool withAudio, std::int64_t fromMs, std::stop_token pairHalt = {}) override;
+    bool Open(const QString& path, bool withAudio, std::stop_token pairHalt = {}) override;
     void Close() override;
     bool Play() override;
     bool Pause() override;
@@ -72,7 +72,6 @@ private:
         QString path;
         std::uint64_t recording = 0;         // names it in the card's waits its source tells
         std::stop_token stop;                // the recording's
-        std::int64_t from = 0;               // where the recording opens
         std::optional<std::int64_t> jumpTo; // a jump of the open recording to this position
         bool opens = false;                  // the jump ends the opening: Opened follows it
         std::int64_t duration = -1;          // the length, known to a jump

@@ -35,14 +35,7 @@ public:
     // The recording's stop follows pairHalt: once that, or the recording's own (the player
     // let it go: another opened, Close, the player gone), is requested, nothing of it waits for
     // the card any more, its reads fail and no more of its pictures reach the view.
-    bool Open(const QString& path, bool withAudio, std::stop_token pairHalt = {})
-    {
-        return OpenFrom(path, withAudio, 0, std::move(pairHalt));
-    }
-    // The same, the recording shown from fromMs on: no picture before it reaches the view (the
-    // view keeps what it shows until the picture there comes), so a recording opened again
-    // where it stood does not flash its start.
-    virtual bool OpenFrom(const QString& path, bool withAudio, std::int64_t fromMs, std::stop_token pairHalt = {}) = 0;
+    virtual bool Open(const QString& path, bool withAudio, std::stop_token pairHalt = {}) = 0;
     // Stops and forgets the open recording.
     virtual void Close() = 0;
     virtual bool Play() = 0;

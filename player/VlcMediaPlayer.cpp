@@ -176,13 +176,13 @@ void CVlcMediaPlayer::Fail()
         emit OpenFailed();
 }
 
-bool CVlcMediaPlayer::OpenFrom(const QString& path, bool withAudio, std::int64_t fromMs, std::stop_token pairHalt)
+bool CVlcMediaPlayer::Open(const QString& path, bool withAudio, std::stop_token pairHalt)
 {
     m_finishing.reset();
     m_endFinished.stop();
     m_pause = PauseRequest::None;
     m_starting = m_canPause = m_opened = m_failed = false;
-    if (m_player.OpenFile(path, withAudio, fromMs, std::move(pairHalt)) != 0)
+    if (m_player.OpenFile(path, withAudio, std::move(pairHalt)) != 0)
         return false;
     m_player.SetMute(!withAudio);
     return true;

@@ -25,7 +25,7 @@ public:
     explicit CVlcMediaPlayer(CVideoPanel* view, QObject* parent = nullptr);
     ~CVlcMediaPlayer() override;
 
-    bool OpenFrom(const QString& path, bool withAudio, std::int64_t fromMs, std::stop_token pairHalt = {}) override;
+    bool Open(const QString& path, bool withAudio, std::stop_token pairHalt = {}) override;
     void Close() override;
     bool Play() override;
     bool Pause() override;

@@ -610,7 +610,7 @@ TEST_F(DirectShowPlayerTest, TheRecordingsStopEndsAnOpeningTheCardHolds)
     std::optional<CardHoldingAFile> card(std::in_place, path);
     std::stop_source recordingStop;
     HRESULT opened = S_OK;
-    auto opening = std::async(std::launch::async, [&] { opened = player.OpenFile(path, true, 0, 1, recordingStop.get_token()); });
+    auto opening = std::async(std::launch::async, [&] { opened = player.OpenFile(path, true, 1, recordingStop.get_token()); });
     ASSERT_TRUE(clips::WaitUntil([] { return CardHoldingAFile::Waiting() > 0; }, 10000));
     EXPECT_TRUE(ReturnsWhileTheCardHolds(card, [&] {
         recordingStop.request_stop();
@@ -634,7 +634,7 @@ TEST_F(DirectShowPlayerTest, ACardsWaitNamesTheRecordingThatToldIt)
     ASSERT_TRUE(QFile::copy(clips::LongAviWithAudio(), path));
     constexpr std::uint64_t kRecording = 7;
     std::optional<CardHoldingAFile> card(std::in_place, path);
-    auto opening = std::async(std::launch::async, [&] { return player.OpenFile(path, true, 0, kRecording); });
+    auto opening = std::async(std::launch::async, [&] { return player.OpenFile(path, true, kRecording); });
     ASSERT_TRUE(clips::WaitUntil([&] { return !window.cardWaits.empty(); }, 20000));
     EXPECT_EQ(window.cardWaits.front(), std::make_pair(kRecording, CardWait::Held));
 

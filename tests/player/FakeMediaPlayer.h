@@ -15,15 +15,12 @@
 
 class FakeMediaPlayer : public CMediaPlayer {
 public:
-    bool OpenFrom(const QString& path, bool withAudio, std::int64_t fromMs, std::stop_token halt = {}) override
+    bool Open(const QString& path, bool withAudio, std::stop_token halt = {}) override
     {
         opened << path;
         audio = withAudio;
         pairHalt = std::move(halt);
-        // Opened from its start, it stands where the test put it.
-        openedFrom = fromMs;
-        if (fromMs > 0)
-            position = fromMs;
+        // It stands where the test put it.
         shown.reset();
         state = MediaState::Stopped;
         const bool takes = openSucceeds && !unplayable.contains(path);
@@ -86,7 +83,6 @@ public:
     bool audio = false;
     std::int64_t duration = 60000;
     std::int64_t position = 0;
-    std::int64_t openedFrom = 0; // where the last recording was opened to be shown from
     std::stop_token pairHalt; // the halt of the pair the last recording was opened in
     std::optional<std::int64_t> shown; // the last picture's time, when it is not the position's
     double rate = 1.0;
