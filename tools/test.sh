@@ -24,7 +24,7 @@ stage build-sanitize bash tools/build.sh sanitize
 # allocations and audio probing are not ours to judge), and the map tests whose page load trips
 # a new/delete size mismatch inside Chromium itself: in the programs of both runs, these run in
 # release, the rest under the sanitizers.
-real_media='MainWindowPlayback\.|FootageThatDoesNotMove\.|PairStall\.|OpeningOnAHeldCard\.|OpeningPlayer\.|SilentCardPlayer\.|PlayersCardNotAnswering\.|VlcMediaPlayerTest\.|SnapshotPrint\.TheOlderFamilysSnapshot|SnapshotPrint\.TheNewerFamilysSnapshot|SnapshotPrint\.PrintingARealRecording'
+real_media='MainWindowPlayback\.|FootageThatDoesNotMove\.|PairStall\.|OpeningOnAHeldCard\.|OpeningPlayer\.|RecordingLetGo\.|SilentCardPlayer\.|PlayersCardNotAnswering\.|VlcMediaPlayerTest\.|SnapshotPrint\.TheOlderFamilysSnapshot|SnapshotPrint\.TheNewerFamilysSnapshot|SnapshotPrint\.PrintingARealRecording'
 loaded_map='^MapPanelWindow\.TheLoadedPageReceivesPositionsAndTheFirstPointFlag$|^LoadedMapPanel\.'
 
 # The test programs of a run as a label pattern, from the lists the build wrote (one a line).
