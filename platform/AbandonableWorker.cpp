@@ -109,8 +109,7 @@ bool CAbandonableWorker::Run(Call call, CardQuestion question, std::optional<std
     if (within)
         deadline = std::chrono::steady_clock::now() + *within;
     if (question.behindAbandoned
-        && !CCardState::WaitForTurn(CCardState::CardOf(question.path), m_shared->abandoning.get_token(), question.again,
-                                    deadline)) {
+        && !CCardState::WaitForTurn(CCardState::CardOf(question.path), m_shared->abandoning.get_token(), deadline)) {
         Abandon(); // stopped waiting: as for a call given up on, later calls fail at once
         return false;
     }

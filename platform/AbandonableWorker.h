@@ -49,8 +49,8 @@ public:
         // Run waits, on no thread and asking nothing of the card, while the card holds a call
         // abandoned (CCardState::WaitForTurn): the new call starts once the card answered the
         // held one, fails at once should the card fall silent (as it does once the held call
-        // was held kHeldBySilentCard, its check asking `again`), and ends at once on Abandon (or
-        // the time limit). A card that stopped then keeps no thread of this call.
+        // was held kHeldBySilentCard, its check asking that call again), and ends at once on
+        // Abandon (or the time limit). A card that stopped then keeps no thread of this call.
         bool behindAbandoned = false;
     };
     // A call and the question it asks, for RunEachWithin.

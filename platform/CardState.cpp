@@ -40,6 +40,9 @@ struct HeldCall {
     enum class Wait { Waited, Abandoned, FinishingSave };
     Clock::time_point start;
     Wait wait = Wait::Waited;
+    // For a call abandoned: the question asked again by the card's check, should the card fall
+    // silent while a call waits for its turn behind this one (CCardState::WaitForTurn).
+    CCardState::Check again {};
     // For a save let go so: the device holding the folder it saves in, whatever card its path
     // counted as (a name the cache no longer knew is a card of its own).
     Device savedOn = 0;
@@ -369,7 +372,7 @@ void CCardState::CallReturned(const Card& card, CallId call)
     all.turns.notify_all();
 }
 
-bool CCardState::WaitForTurn(const Card& card, std::stop_token stop, Check check, std::optional<Clock::time_point> deadline)
+bool CCardState::WaitForTurn(const Card& card, std::stop_token stop, std::optional<Clock::time_point> deadline)
 {
     States& all = All();
     std::unique_lock lock(all.mutex);
@@ -387,10 +390,11 @@ bool CCardState::WaitForTurn(const Card& card, std::stop_token stop, Check check
         const Clock::time_point now = Clock::now();
         if (deadline && now >= *deadline)
             return false;
-        // Held that long, the call counts as it would were it let go now.
-        const Clock::time_point silentAt = OldestHeld(state, true)->start + CardTimeLimits::kHeldBySilentCard;
+        // Held that long, the call counts as it would were it let go now: the check asks it again.
+        const HeldCall& oldest = *OldestHeld(state, true);
+        const Clock::time_point silentAt = oldest.start + CardTimeLimits::kHeldBySilentCard;
         if (checkStarts && now >= silentAt) {
-            checkStarts = FallSilent(all, card.device, state, check);
+            checkStarts = FallSilent(all, card.device, state, oldest.again);
             continue;
         }
         std::optional<Clock::time_point> until = deadline;
@@ -415,6 +419,7 @@ void CCardState::CallAbandoned(const Card& card, CallId call, Check check)
     if (abandoned == state.held.end())
         return; // it came back meanwhile: the card answered it
     abandoned->second.wait = HeldCall::Wait::Abandoned;
+    abandoned->second.again = check;
     const HeldCall* oldest = OldestHeld(state, true);
     if (state.checking || !oldest || Clock::now() - oldest->start < CardTimeLimits::kHeldBySilentCard)
         return; // silent already, or the card may still be answering

@@ -280,7 +280,7 @@ TEST(CardState, ACardIsSilentByTheAgeOfTheCallLetGoNotByAnotherCallersCall)
 // A card file's call (behindAbandoned) on a card that holds a call abandoned waits for its turn
 // on no thread of its own, asking nothing of the card: it runs once the card answers the held
 // call, fails once the card falls silent (the held call held past the limit, with nothing else
-// let go: the card's check asks the waiting call's question), and ends at once when its caller
+// let go: the card's check asks the held call again), and ends at once when its caller
 // abandons it. Behind a call that nobody abandoned it runs at once.
 TEST(CardState, ACallBehindAnAbandonedHeldCallWaitsForItsTurnOnNoThread)
 {
@@ -313,7 +313,7 @@ TEST(CardState, ACallBehindAnAbandonedHeldCallWaitsForItsTurnOnNoThread)
         const int threads = CardThreads();
         CAbandonableWorker next;
         std::atomic<bool> ran {false};
-        CAbandonableWorker::CardQuestion question(card.File("a.mp4"), held);
+        CAbandonableWorker::CardQuestion question(card.File("a.mp4"));
         question.behindAbandoned = true;
         auto second = std::async(std::launch::async, [&] { return next.Run([&ran] { ran = true; }, question); });
         if (c.then != Then::Nothing) {
@@ -329,7 +329,7 @@ TEST(CardState, ACallBehindAnAbandonedHeldCallWaitsForItsTurnOnNoThread)
             break;
         case Then::CardFallsSilent:
             EXPECT_TRUE(Eventually([&] { return !CCardState::Answers(card.Path()); }));
-            EXPECT_TRUE(Eventually([&] { return gate->waiting.load() == 2; })) << "the check asks the card";
+            EXPECT_TRUE(Eventually([&] { return gate->waiting.load() == 2; })) << "the check asks the held call again";
             break;
         case Then::CallerAbandons:
             next.Abandon();
