@@ -6,6 +6,7 @@
 #   bench/silent_card_run.sh [--models K240,K260] [--stop-modes reads,all] [--stderr-seconds 360]
 #                            [--stall-seconds 2,5,10,30] [--late-seconds 3] [--space-after-answer]
 #                            [--slow-mb-per-s 3,1.5] [--slow-seconds 55] [--delay-us 2000]
+#                            [--burst-after-seconds 2]
 #                            [--only RUNS] [--build build/release] [--out /tmp/silent_card_run]
 #                            [--cards /tmp] [--display :N]
 #
@@ -145,8 +146,8 @@
 #                 showed the first pair's pictures (when, from the answer).
 #  page_stopped   on a frame-numbered card, play the first pair, stop the card 5 s into it, one
 #                 PageDown 2 s later, let the card answer 10 s after the stop: the same figures
-#                 as end_stopped but the bar. Then on the card of 12 pairs: stop it, 2 s later 40
-#                 PageDowns 100 ms apart; the threads before the stop and just before the answer
+#                 as end_stopped but the bar. Then on the card of 12 pairs: stop it, 2 s later
+#                 (--burst-after-seconds) 40 PageDowns 100 ms apart; the threads before the stop and just before the answer
 #                 (10 s after the stop), those waiting on the card (and in which call), and the
 #                 threads 10 s after the answer.
 # The views are recorded by ffmpeg's x11grab (a quarter of their size, 4, 10 or 20 frames a second,
@@ -180,6 +181,7 @@ space_after_answer=no
 slow_rates=3,1.5
 slow_seconds=55
 delay_us=2000
+burst_after=2
 runs=footage,open_stopped,local_stopped,notice_local,linked_local,link_unlisted,page_burst,stop_playing,stall_answer,stall_space,stall_frames,slow_play,late_rear,copy_sigterm,copy_stopped,copy_stall,stderr,next_pair,end_stopped,page_stopped,dialog_folder,open_root,dialog_routes
 only=$runs
 . "$(dirname "$0")/real_card_lib.sh"
@@ -194,6 +196,7 @@ while [ $# -gt 0 ]; do
     --slow-mb-per-s) slow_rates=$2; shift 2 ;;
     --slow-seconds) slow_seconds=$2; shift 2 ;;
     --delay-us) delay_us=$2; shift 2 ;;
+    --burst-after-seconds) burst_after=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
     *) real_card_option "$1" "${2:-}" && shift 2 || { sed -n '/^set -euo/q; 2,$p' "$0" >&2; exit 2; } ;;
   esac
@@ -1644,7 +1647,7 @@ run_page_stopped() {
   threads_before=$(threads)
   stop_card
   stopped_at=$(now_ms)
-  sleep 2
+  sleep "$burst_after"
   focus_window
   xdotool key --delay 100 $(printf 'Next %.0s' $(seq 40))
   sleep_until $((stopped_at + stopped_seconds * 1000 - 200))

@@ -12,6 +12,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 
 namespace {
 
@@ -46,6 +47,7 @@ struct CAbandonableWorker::Shared {
     bool done = false;    // the last call came back
     bool failed = false;  // ... having thrown
     bool abandoned = false;
+    std::stop_source abandoning; // stopped with the first Abandon: ends a wait for the turn
     bool closing = false; // the worker is gone: clean up and end once idle
     // The card of the call started last, as the card's state knows the call, and the question
     // to ask it again should the call be let go.
@@ -106,6 +108,11 @@ bool CAbandonableWorker::Run(Call call, CardQuestion question, std::optional<std
     std::optional<Deadline> deadline;
     if (within)
         deadline = std::chrono::steady_clock::now() + *within;
+    if (question.behindAbandoned
+        && !CCardState::WaitForTurn(CCardState::CardOf(question.path), m_shared->abandoning.get_token(), deadline)) {
+        Abandon(); // stopped waiting: as for a call given up on, later calls fail at once
+        return false;
+    }
     return Start(std::move(call), std::move(question)) && Finish(deadline, WhileWaiting::Still);
 }
 
@@ -177,9 +184,12 @@ bool CAbandonableWorker::Finish(std::optional<Deadline> deadline, WhileWaiting w
 
 void CAbandonableWorker::Abandon()
 {
-    const std::lock_guard lock(m_shared->mutex);
-    m_shared->abandoned = true;
-    m_shared->changed.notify_all();
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->abandoned = true;
+        m_shared->changed.notify_all();
+    }
+    m_shared->abandoning.request_stop();
 }
 
 bool CAbandonableWorker::Abandoned() const

@@ -46,6 +46,12 @@ public:
         // longer be given up on), which the card's state then keeps apart from a card that
         // does not answer (CCardState::CallFinishingSave). None: every call let go counts.
         std::function<bool()> finishingSave;
+        // Run waits, on no thread and asking nothing of the card, while the card holds a call
+        // abandoned (CCardState::WaitForTurn): the new call starts once the card answered the
+        // held one, fails at once should the card fall silent (as it does once the held call
+        // was held kHeldBySilentCard, its check asking that call again), and ends at once on
+        // Abandon (or the time limit). A card that stopped then keeps no thread of this call.
+        bool behindAbandoned = false;
     };
     // A call and the question it asks, for RunEachWithin.
     struct CardCall {
@@ -62,7 +68,7 @@ public:
     // Runs call on the thread and waits until it returns: true then. False, without waiting,
     // once abandoned or while the card of the question's path is silent; false when Abandon
     // comes while it waits, or when the call has not returned within `within` (which abandons
-    // the worker); false when the call threw.
+    // the worker; a wait for its turn counts in it); false when the call threw.
     bool Run(Call call, CardQuestion question, std::optional<std::chrono::milliseconds> within = std::nullopt);
     // The call waiting now, and every later one, fails at once.
     void Abandon();

@@ -49,6 +49,15 @@ CAbandonableWorker::Call AskAgain(const std::string& path, std::optional<std::ui
     };
 }
 
+// What a card file's call asks: the path, asked afresh as AskAgain does should it be let go, and
+// whether it waits for its turn.
+CAbandonableWorker::CardQuestion Question(const std::string& path, std::optional<std::uint64_t> offset, CCardFile::Turn turn)
+{
+    CAbandonableWorker::CardQuestion question(path, AskAgain(path, offset));
+    question.behindAbandoned = turn == CCardFile::Turn::BehindAbandoned;
+    return question;
+}
+
 } // namespace
 
 void CCardFile::SetReadCall(ReadCall call)
@@ -66,12 +75,13 @@ struct CCardFile::FileState {
     ssize_t result = -1;
 };
 
-CCardFile::CCardFile()
+CCardFile::CCardFile(Turn turn)
     : m_state(std::make_shared<FileState>())
     , m_worker([state = m_state] {
         if (state->fd >= 0)
             ::close(state->fd);
     })
+    , m_turn(turn)
 {
 }
 
@@ -89,7 +99,7 @@ bool CCardFile::Open(const std::string& path, std::uint64_t* size)
         // The card answered: the device that holds the file is the card of its folder.
         if (state->fd >= 0)
             CCardState::Learned(path.substr(0, path.rfind('/') + 1), status.st_dev);
-    }, {path, AskAgain(path, std::nullopt)});
+    }, Question(path, std::nullopt, m_turn));
     if (!answered) {
         m_lastAnswer = CardAnswer::NotAnswering;
         return false;
@@ -118,7 +128,7 @@ ssize_t CCardFile::Read(std::uint64_t offset, unsigned char* buffer, std::size_t
             got = g_readCall.load()(state->fd, state->data.data(), length, off_t(offset));
         while (got < 0 && errno == EINTR);
         state->result = got;
-    }, {m_path, AskAgain(m_path, offset)});
+    }, Question(m_path, offset, m_turn));
     if (!answered) {
         m_lastAnswer = CardAnswer::NotAnswering;
         return -1;

@@ -3,7 +3,11 @@
 // worker: the caller can stop waiting for a card that holds its answer back (Abandon); the call
 // then fails at once, and the worker's thread closes the file once the card answers. Without
 // Abandon every call waits for its answer, as a plain read would. While the file's card is
-// silent (CCardState) every call fails at once, and no thread is started for it.
+// silent (CCardState) every call fails at once, and no thread is started for it. A file opened
+// to wait for its turn (a recording's read-ahead, whose user pages on) does not start a call
+// while the card holds one abandoned (a recording let go on a card that stopped): it waits, on
+// no thread and in no call on the card, until the card answers that one or falls silent
+// (CAbandonableWorker::CardQuestion::behindAbandoned); Abandon ends that wait at once.
 //
 // One caller at a time (the media library reads a stream from one thread at a time, and a
 // telemetry read runs on one thread); Abandon may come from any thread.
@@ -20,7 +24,10 @@
 
 class CCardFile {
 public:
-    CCardFile();
+    // Whether each call starts at once (on a thread of its own should the card hold it), or
+    // waits for its turn behind a call its card holds abandoned (above).
+    enum class Turn { AtOnce, BehindAbandoned };
+    explicit CCardFile(Turn turn = Turn::AtOnce);
     // Closes the file on the worker's thread; never waits for it.
     ~CCardFile();
     CCardFile(const CCardFile&) = delete;
@@ -51,6 +58,7 @@ private:
     struct FileState;
     std::shared_ptr<FileState> m_state;
     CAbandonableWorker m_worker;
+    const Turn m_turn;
     std::string m_path; // of the last Open
     bool m_foundNoFile = false;
     CardAnswer m_lastAnswer = CardAnswer::Answered;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <map>
@@ -39,6 +40,9 @@ struct HeldCall {
     enum class Wait { Waited, Abandoned, FinishingSave };
     Clock::time_point start;
     Wait wait = Wait::Waited;
+    // For a call abandoned: the question asked again by the card's check, should the card fall
+    // silent while a call waits for its turn behind this one (CCardState::WaitForTurn).
+    CCardState::Check again {};
     // For a save let go so: the device holding the folder it saves in, whatever card its path
     // counted as (a name the cache no longer knew is a card of its own).
     Device savedOn = 0;
@@ -145,6 +149,9 @@ private:
 
 struct States {
     std::mutex mutex;
+    // Told whenever a card's held calls or its silence change: the callers waiting for their
+    // turn (WaitForTurn) look again.
+    std::condition_variable_any turns;
     std::map<Device, CardRecord> cards;
     MountCache mounts;
     std::map<std::string, LearnedDevice> learned;
@@ -268,6 +275,38 @@ const HeldCall* OldestHeld(const CardRecord& card, bool abandonedOnly)
     return nullptr;
 }
 
+// The card has held an abandoned call kHeldBySilentCard: it is silent from now on, and its check
+// asks check on a thread of its own; once the check returns, however it ends, the card answers
+// again. False when no check could start: the card stays answering rather than silent for good.
+// With the states' lock held.
+bool FallSilent(States& all, Device device, CardRecord& state, CCardState::Check check)
+{
+    const bool started = CardThread::Start(CardThread::kCheckName, [device, check = std::move(check)] {
+        try {
+            if (check)
+                check();
+        } catch (const std::exception&) {
+            // However the check ends, the card gave an answer.
+        }
+        States& all = All();
+        const std::lock_guard lock(all.mutex);
+        CardRecord& state = all.cards[device];
+        state.silent = false;
+        state.checking = false;
+        state.answeredAgain = Clock::now();
+        --all.checksRunning;
+        all.ForgetIfIdle(device);
+        all.turns.notify_all(); // the calls held from before no longer count
+    });
+    if (!started)
+        return false;
+    state.silent = true;
+    state.checking = true;
+    ++all.checksRunning;
+    all.turns.notify_all(); // those waiting for their turn fail at once
+    return true;
+}
+
 } // namespace
 
 CCardState::Card CCardState::CardOf(const std::string& path)
@@ -330,6 +369,42 @@ void CCardState::CallReturned(const Card& card, CallId call)
     const std::lock_guard lock(all.mutex);
     all.cards[card.device].held.erase(call);
     all.ForgetIfIdle(card.device);
+    all.turns.notify_all();
+}
+
+bool CCardState::WaitForTurn(const Card& card, std::stop_token stop, std::optional<Clock::time_point> deadline)
+{
+    States& all = All();
+    std::unique_lock lock(all.mutex);
+    const auto turn = [&all, &card] {
+        const auto found = all.cards.find(card.device);
+        return found == all.cards.end() || found->second.silent || !OldestHeld(found->second, true);
+    };
+    bool checkStarts = true; // false once the card's check could not start
+    for (;;) {
+        if (stop.stop_requested())
+            return false;
+        if (turn())
+            return true;
+        CardRecord& state = all.cards[card.device];
+        const Clock::time_point now = Clock::now();
+        if (deadline && now >= *deadline)
+            return false;
+        // Held that long, the call counts as it would were it let go now: the check asks it again.
+        const HeldCall& oldest = *OldestHeld(state, true);
+        const Clock::time_point silentAt = oldest.start + CardTimeLimits::kHeldBySilentCard;
+        if (checkStarts && now >= silentAt) {
+            checkStarts = FallSilent(all, card.device, state, oldest.again);
+            continue;
+        }
+        std::optional<Clock::time_point> until = deadline;
+        if (checkStarts)
+            until = deadline ? std::min(*deadline, silentAt) : silentAt;
+        if (until)
+            all.turns.wait_until(lock, stop, *until, turn);
+        else
+            all.turns.wait(lock, stop, turn);
+    }
 }
 
 void CCardState::CallAbandoned(const Card& card, CallId call, Check check)
@@ -344,31 +419,11 @@ void CCardState::CallAbandoned(const Card& card, CallId call, Check check)
     if (abandoned == state.held.end())
         return; // it came back meanwhile: the card answered it
     abandoned->second.wait = HeldCall::Wait::Abandoned;
+    abandoned->second.again = check;
     const HeldCall* oldest = OldestHeld(state, true);
     if (state.checking || !oldest || Clock::now() - oldest->start < CardTimeLimits::kHeldBySilentCard)
         return; // silent already, or the card may still be answering
-    const Device device = card.device;
-    const bool started = CardThread::Start(CardThread::kCheckName, [device, check = std::move(check)] {
-        try {
-            if (check)
-                check();
-        } catch (const std::exception&) {
-            // However the check ends, the card gave an answer.
-        }
-        States& all = All();
-        const std::lock_guard lock(all.mutex);
-        CardRecord& state = all.cards[device];
-        state.silent = false;
-        state.checking = false;
-        state.answeredAgain = Clock::now();
-        --all.checksRunning;
-        all.ForgetIfIdle(device);
-    });
-    if (!started)
-        return; // no check: the card stays answering rather than silent for good
-    state.silent = true;
-    state.checking = true;
-    ++all.checksRunning;
+    FallSilent(all, card.device, state, std::move(check));
 }
 
 void CCardState::CallFinishingSave(const Card& card, CallId call, const std::string& path)

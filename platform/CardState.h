@@ -32,6 +32,8 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <stop_token>
 #include <string>
 
 class CCardState {
@@ -82,6 +84,17 @@ public:
     // touching only what it owns: it may come back long after everybody else is gone. A check
     // that cannot start leaves the card answering (its calls then wait as before).
     static void CallAbandoned(const Card& card, CallId call, Check check);
+    // Waits, on the caller's thread and in no call on the card, while the card holds a call that
+    // counts towards its silence (abandoned, begun after its check last found it answering, no
+    // save finishing): a new call waits behind the held one instead of a thread of its own, so
+    // a card that stopped keeps no more threads than the calls it held when it stopped,
+    // whatever its users start meanwhile. Once the held call has been held kHeldBySilentCard,
+    // the card falls silent as were it let go then, its check asking that call's question again.
+    // True once the card holds none (it answered them) or is silent (the call then fails at
+    // once, as every call on it); false at once when stop is requested or the deadline has
+    // passed.
+    static bool WaitForTurn(const Card& card, std::stop_token stop,
+                            std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
     // The call was let go as a save whose rename the card had begun: nothing can call it back,
     // and only the card's answer ends it. It tells nothing of whether the card answers (the card
     // holds the rename, which a card finishing its writes may, and answers what is asked now, or

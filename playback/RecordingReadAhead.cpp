@@ -24,7 +24,9 @@ public:
 
 private:
     const std::string m_path;
-    CCardFile m_file;
+    // A recording let go while the card holds its call leaves that call behind: the next
+    // recording's calls wait for their turn behind it rather than leave threads of their own.
+    CCardFile m_file {CCardFile::Turn::BehindAbandoned};
 };
 
 std::uint64_t Seconds(double seconds, std::uint64_t byteRate)

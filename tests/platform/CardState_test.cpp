@@ -249,6 +249,12 @@ TEST(CardState, ACallStuckFromBeforeTheCardAnsweredAgainNeitherSilencesItNorCoun
     EXPECT_EQ(CCardState::ChecksRunning(), 0);
     EXPECT_GT(CCardState::HeldFor(card.Path()), 0ms) << "the call made since is held";
     next->Open();
+    ASSERT_TRUE(Eventually([&] { return CCardState::HeldFor(card.Path()) == 0ms; }));
+    // Nor does a call wait for its turn behind it.
+    CAbandonableWorker::CardQuestion behind(card.File("a.mp4"));
+    behind.behindAbandoned = true;
+    CAbandonableWorker worker;
+    EXPECT_TRUE(worker.Run([] {}, behind));
     stuck->Open();
     EXPECT_TRUE(Eventually([&] { return CCardState::HeldFor(card.Path()) == 0ms; }));
 }
@@ -269,6 +275,73 @@ TEST(CardState, ACardIsSilentByTheAgeOfTheCallLetGoNotByAnotherCallersCall)
     EXPECT_TRUE(CCardState::Answers(card.Path()));
     gate->Open();
     EXPECT_TRUE(waiting.get());
+}
+
+// A card file's call (behindAbandoned) on a card that holds a call abandoned waits for its turn
+// on no thread of its own, asking nothing of the card: it runs once the card answers the held
+// call, fails once the card falls silent (the held call held past the limit, with nothing else
+// let go: the card's check asks the held call again), and ends at once when its caller
+// abandons it. Behind a call that nobody abandoned it runs at once.
+TEST(CardState, ACallBehindAnAbandonedHeldCallWaitsForItsTurnOnNoThread)
+{
+    enum class Then { Nothing, CardAnswers, CardFallsSilent, CallerAbandons };
+    const struct {
+        const char* what;
+        bool heldAbandoned; // the held call's caller gave up on it
+        Then then;
+        bool runs;
+    } cases[] = {
+        {"behind a call nobody abandoned", false, Then::Nothing, true},
+        {"the card answers the held call", true, Then::CardAnswers, true},
+        {"the card falls silent", true, Then::CardFallsSilent, false},
+        {"its caller abandons it", true, Then::CallerAbandons, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FolderCard card;
+        auto gate = std::make_shared<Gate>();
+        const auto held = [gate] { gate->Wait(); };
+        CAbandonableWorker holding;
+        auto first = std::async(std::launch::async, [&] { return holding.Run(held, {card.Path(), held}); });
+        ASSERT_TRUE(Eventually([&] { return gate->entered.load(); }));
+        if (c.heldAbandoned) {
+            holding.Abandon();
+            EXPECT_FALSE(first.get());
+            ASSERT_TRUE(CCardState::Answers(card.Path())) << "let go soon: the card may still answer";
+        }
+
+        const int threads = CardThreads();
+        CAbandonableWorker next;
+        std::atomic<bool> ran {false};
+        CAbandonableWorker::CardQuestion question(card.File("a.mp4"));
+        question.behindAbandoned = true;
+        auto second = std::async(std::launch::async, [&] { return next.Run([&ran] { ran = true; }, question); });
+        if (c.then != Then::Nothing) {
+            std::this_thread::sleep_for(50ms); // a call with a turn of its own would have run
+            EXPECT_FALSE(ran.load()) << "ran while the card held the call abandoned";
+            EXPECT_LE(CardThreads(), threads) << "a thread started for the waiting call";
+        }
+        switch (c.then) {
+        case Then::Nothing:
+            break;
+        case Then::CardAnswers:
+            gate->Open();
+            break;
+        case Then::CardFallsSilent:
+            EXPECT_TRUE(Eventually([&] { return !CCardState::Answers(card.Path()); }));
+            EXPECT_TRUE(Eventually([&] { return gate->waiting.load() == 2; })) << "the check asks the held call again";
+            break;
+        case Then::CallerAbandons:
+            next.Abandon();
+            break;
+        }
+        EXPECT_EQ(second.get(), c.runs);
+        EXPECT_EQ(ran.load(), c.runs);
+        gate->Open();
+        if (!c.heldAbandoned)
+            EXPECT_TRUE(first.get());
+        EXPECT_TRUE(Eventually([] { return CCardState::ChecksRunning() == 0; }));
+    }
 }
 
 // Two writable folders on different devices, when the machine has them: the card's and a local

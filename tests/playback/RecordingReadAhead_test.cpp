@@ -8,13 +8,18 @@
 
 #include "platform/ChainedStop.h"
 
+#include "tests/support/CardHoldingAFile.h"
 #include "tests/support/HeldCall.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -330,6 +335,55 @@ TEST(RecordingReadAhead, ARecordingStoppedBeforeItsReadAheadNeverAsksTheCard)
     r.readAhead.reset();
     EXPECT_EQ(r.card->Reads(), 0u);
     EXPECT_EQ(r.told.Waits(), std::vector<CardWait> {});
+}
+
+// On the card as the program reads it (OnCard): a recording let go while the card holds its read
+// leaves that read held, and the next recording's opening waits behind it, asking nothing of the
+// card (the open itself would pass), until the card answers; then it opens and reads as ever.
+// Stopped meanwhile, it ends at once and never asked the card.
+TEST(RecordingReadAhead, AnOpeningWaitsBehindAReadTheCardHoldsFromARecordingLetGo)
+{
+    for (const bool stoppedMeanwhile : {false, true}) {
+        SCOPED_TRACE(stoppedMeanwhile ? "stopped meanwhile" : "the card answers");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.mp4");
+        std::vector<unsigned char> bytes(64 * 1024);
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = ByteAt(i);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())), qint64(bytes.size()));
+        }
+        const std::string onCard = QFile::encodeName(path).toStdString();
+        CardHoldingAFile holding(path);
+        std::uint64_t size = 0;
+        {
+            CRecordingReadAhead letGo(CRecordingReadAhead::OnCard(onCard), {}, {}, kPatient);
+            ASSERT_EQ(letGo.WaitOpened(&size), Outcome::Done);
+            ASSERT_TRUE(Eventually([] { return CardHoldingAFile::Waiting() == 1; }));
+        } // stopped: its read is let go while the card holds it
+
+        CRecordingReadAhead next(CRecordingReadAhead::OnCard(onCard), {}, {}, kPatient);
+        auto opened = std::async(std::launch::async, [&] { return next.WaitOpened(&size); });
+        EXPECT_EQ(opened.wait_for(50ms), std::future_status::timeout) << "opened while the card held the read let go";
+        EXPECT_EQ(CardHoldingAFile::Waiting(), 1) << "the card was asked meanwhile";
+        if (stoppedMeanwhile) {
+            next.Stop();
+            EXPECT_EQ(opened.get(), Outcome::Stopped);
+            EXPECT_EQ(next.Reads().reads, 0);
+            EXPECT_EQ(CardHoldingAFile::Waiting(), 1);
+            continue; // the holder lets the held read go
+        }
+        holding.Answer();
+        ASSERT_EQ(opened.get(), Outcome::Done);
+        EXPECT_EQ(size, bytes.size());
+        std::vector<unsigned char> got(4096);
+        const CRecordingReadAhead::Result read = next.Read(1000, got.data(), got.size());
+        ASSERT_EQ(read.outcome, Outcome::Done);
+        ASSERT_EQ(read.count, got.size());
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), bytes.begin() + 1000));
+    }
 }
 
 // The engine's own interrupt (a flush) ends its wait, and reading goes on after it.
