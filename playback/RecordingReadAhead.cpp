@@ -239,9 +239,12 @@ std::optional<CRecordingReadAhead::Request> CRecordingReadAhead::EngineRequest()
 std::optional<CRecordingReadAhead::Request> CRecordingReadAhead::ReadAheadRequest()
 {
     const Marks marks = MarksNow();
-    // How far ahead grows with what the engine has read, from the high mark (so that a held
-    // recording can always be answering again) to the ahead mark.
-    const std::uint64_t target = std::min(marks.ahead, std::max(marks.high, m_engineBytes));
+    // How far ahead grows with what the engine has read, at half its pace (an engine gathers
+    // seconds of its own as it opens), from the low mark to the ahead mark: a recording let go
+    // a second after it opened has read little past the engine. A held recording reads to the
+    // high mark at least, so that it can always be answering again.
+    const std::uint64_t least = m_wait == CardWait::Answering ? marks.low : marks.high;
+    const std::uint64_t target = std::min(marks.ahead, std::max(least, m_engineBytes / 2));
     const std::uint64_t from = RunEnd(m_wanted);
     if (from >= m_size || from - m_wanted >= target || InFailed(m_failed, from) || InFailed(m_failedAhead, from))
         return std::nullopt;
@@ -255,6 +258,9 @@ std::optional<CRecordingReadAhead::Request> CRecordingReadAhead::ReadAheadReques
     std::uint64_t end = std::min<std::uint64_t>(from + length, NextFailed(from));
     if (const auto next = m_blocks.upper_bound(from); next != m_blocks.end())
         end = std::min(end, next->first);
+    // Past the least, a request waits until it fits under the target: read ahead stays there.
+    if (from - m_wanted >= least && end - m_wanted > target)
+        return std::nullopt;
     if (m_kept + (end - from) > kCap && !MakeRoom(std::size_t(end - from)))
         return std::nullopt;
     return Request {from, end, false};

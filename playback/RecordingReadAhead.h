@@ -28,8 +28,10 @@
 // The engine's waiting read is asked of the card first, in a request of its size; blocks are
 // read ahead only past it, small ones while less than a block is read ahead (so that a jump of
 // the engine waits for little), whole blocks from there on, or what a slow card reads in half the
-// held limit. How far ahead grows with what the engine has read: a recording let go a second
-// after it opened has not read seconds ahead.
+// held limit. How far ahead grows with what the engine has read, at half its pace, from the low
+// mark to the ahead mark (a held recording reads to the high mark), and a block is asked only
+// where it fits under that: a recording let go a second after it opened has not read seconds
+// ahead.
 //
 // A failed read belongs to its range: a request that fails is asked once more, and a range that
 // fails twice is not read ahead into again; the engine's read of it is asked in a request of its

@@ -267,6 +267,38 @@ TEST(RecordingReadAhead, ServesTheFileFromFewLargeRequests)
     }
 }
 
+struct ShareCase {
+    const char* what;
+    std::uint64_t engineRead; // what the engine has read before it is let go
+    std::uint64_t readAhead;  // how far ahead of it is read then, give or take a block
+};
+
+// How far ahead is read grows with what the engine has read, at half its pace, from the low mark
+// (two blocks at the assumed byte rate) to the ahead mark (eight): a recording let go a second
+// after it opened has read little past its engine; one that played on has read seconds ahead.
+TEST(RecordingReadAhead, ReadsAheadHalfWhatTheEngineHasRead)
+{
+    const ShareCase cases[] = {
+        {"let go as it opens", 4096, 2 * kBlock},
+        {"let go after a second", 4 * kBlock, 2 * kBlock},
+        {"played for seconds", 12 * kBlock, 6 * kBlock},
+        {"played on", 16 * kBlock, 8 * kBlock},
+    };
+    for (const ShareCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReadAhead r;
+        r.Start({}, kPatient);
+        std::uint64_t size = 0;
+        ASSERT_EQ(r.readAhead->WaitOpened(&size), Outcome::Done);
+        r.ReadOn(0, c.engineRead);
+        ASSERT_TRUE(Eventually([&] { return r.readAhead->Level() + kBlock >= c.readAhead; }));
+        std::this_thread::sleep_for(50ms); // a read-ahead that went on past its share would by now
+        r.readAhead->Stop();
+        const std::lock_guard lock(r.card->mutex);
+        EXPECT_LE(r.card->bytes, c.engineRead + c.readAhead + kBlock);
+    }
+}
+
 // The AVI splitter reads the header, the index at the end, then the recording from its start:
 // going back to what was read, the card is not asked again.
 TEST(RecordingReadAhead, AJumpAndBackIsServedFromWhatIsKept)
@@ -276,14 +308,14 @@ TEST(RecordingReadAhead, AJumpAndBackIsServedFromWhatIsKept)
     std::uint64_t size = 0;
     ASSERT_EQ(r.readAhead->WaitOpened(&size), Outcome::Done);
     r.ReadOn(0, 2 * 4096);
-    ASSERT_TRUE(Eventually([&] { return r.readAhead->Level() >= 4 * kBlock; })); // read ahead meanwhile
+    ASSERT_TRUE(Eventually([&] { return r.readAhead->Level() >= 2 * kBlock; })); // read ahead meanwhile
     r.ReadOn(kFileSize - 20000, kFileSize); // the index
     const std::size_t asked = r.card->Reads();
-    r.ReadOn(2 * 4096, 3 * kBlock);
+    r.ReadOn(2 * 4096, 2 * kBlock);
     // The read-ahead may read on beyond what it kept; what it kept is never asked for again.
     const std::lock_guard lock(r.card->mutex);
     for (std::size_t i = asked; i < r.card->reads.size(); ++i)
-        EXPECT_GE(r.card->reads[i], 4 * kBlock) << "the start was read again";
+        EXPECT_GE(r.card->reads[i], 2 * kBlock) << "the start was read again";
 }
 
 // A card that holds a read: the engine waits for bytes not read ahead; the recording's stop
@@ -417,21 +449,22 @@ TEST(RecordingReadAhead, TellsHeldOnlyWhenLittleIsReadAheadAndAnsweringOnceRefil
     r.Start();
     std::uint64_t size = 0;
     ASSERT_EQ(r.readAhead->WaitOpened(&size), Outcome::Done);
-    r.ReadOn(0, 4096);
-    // A busy machine may have made the opening wait past the held limit: it has read ahead since,
-    // up to the high mark.
+    // The engine has read a few seconds: a busy machine may have made the opening wait past the
+    // held limit; it has read ahead since, up to the high mark.
+    constexpr std::uint64_t kPlayed = 12 * kBlock;
+    r.ReadOn(0, kPlayed);
     ASSERT_TRUE(Eventually([&] {
         return r.readAhead->Level() >= 4 * kBlock && r.readAhead->Wait() == CardWait::Answering;
     }));
     const std::size_t before = r.told.Waits().size();
     r.card->Hold();
-    r.ReadOn(4096, 2 * kBlock); // the filler asks the card again, and waits
+    r.ReadOn(kPlayed, kPlayed + 2 * kBlock); // the filler asks the card again, and waits
     ASSERT_TRUE(Eventually([&] { return r.card->Waiting() == 1; }));
     std::this_thread::sleep_for(3 * kLimits.held); // held past its limit, with enough ahead
     EXPECT_EQ(r.ToldSince(before), std::vector<CardWait> {}) << "a slow call with enough read ahead is no wait";
 
-    const std::uint64_t upTo = 2 * kBlock + r.readAhead->Level();
-    std::thread engine([&] { r.ReadOn(2 * kBlock, upTo + 4096); }); // past what is read ahead
+    const std::uint64_t upTo = kPlayed + 2 * kBlock + r.readAhead->Level();
+    std::thread engine([&] { r.ReadOn(kPlayed + 2 * kBlock, upTo + 4096); }); // past what is read ahead
     ASSERT_TRUE(Eventually([&] { return r.ToldSince(before).size() == 2; }));
     EXPECT_EQ(r.ToldSince(before), (std::vector<CardWait> {CardWait::Held, CardWait::Silent}));
     r.card->Answer();
@@ -629,7 +662,7 @@ TEST(RecordingReadAhead, TheEnginesWaitingReadIsAskedFirstInARequestOfItsSize)
         EXPECT_EQ(r.card->reads[0], 0u);
         EXPECT_EQ(r.card->lengths[0], CRecordingReadAhead::kSmallRequest) << "the header waited for a whole block";
     }
-    ASSERT_TRUE(Eventually([&] { return r.readAhead->Level() >= 3 * kBlock; }));
+    ASSERT_TRUE(Eventually([&] { return r.readAhead->Level() >= 2 * kBlock; }));
     r.card->Hold();
     r.ReadOn(4096, 2 * kBlock); // the read-ahead asks for more, which the card holds
     ASSERT_TRUE(Eventually([&] { return r.card->Waiting() == 1; }));
@@ -650,7 +683,7 @@ TEST(RecordingReadAhead, TheEnginesWaitingReadIsAskedFirstInARequestOfItsSize)
 
 // At its start a recording gathers its header and first pictures while little is read ahead:
 // a card that holds its opening holds it (held), and once the low mark is read ahead it plays
-// (answering), though the card holds the next call before the high mark. Once started, held
+// (answering), though the card holds any call past the low mark before the high. Once started, held
 // lasts until the high mark (TellsHeldOnlyWhenLittleIsReadAheadAndAnsweringOnceRefilled).
 TEST(RecordingReadAhead, HeldAtTheStartLastsUntilTheLowMark)
 {
@@ -669,7 +702,6 @@ TEST(RecordingReadAhead, HeldAtTheStartLastsUntilTheLowMark)
         r.card->holdsFrom = 3 * kBlock;
     }
     ASSERT_EQ(r.ReadChecked(0, 4096).count, 4096u);
-    ASSERT_TRUE(Eventually([&] { return r.card->Waiting() == 1; })); // at the hold
     ASSERT_TRUE(Eventually([&] { return r.told.Waits().size() == 2; }));
     EXPECT_EQ(r.told.Waits().back(), CardWait::Answering);
     EXPECT_LT(r.readAhead->Level(), 4 * kBlock);
