@@ -41,6 +41,15 @@ QString CellText(int row, const Record& record, std::span<const LogColumnCell<Re
     return table[std::size_t(column) - 1].text(record);
 }
 
+// The table's columns a log of the family has: the newer (MP4) family's logs alone have the
+// last two.
+template <class Record>
+std::span<const LogColumnCell<Record>> ForFamily(std::span<const LogColumnCell<Record>> table, bool mp4)
+{
+    constexpr std::size_t kMp4OnlyColumns = 2;
+    return mp4 ? table : table.first(table.size() - kMp4OnlyColumns);
+}
+
 // Every cell of a row, in column order.
 template <class Record>
 QStringList RowTexts(int row, const Record& record, std::span<const LogColumnCell<Record>> table)

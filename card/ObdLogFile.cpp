@@ -93,14 +93,11 @@ const ObdCell kObdColumns[] = {
     {{378, 48}, [](const Mp4ObdLogRecord& r) { return LogText::Tenths(r.extraTenths1); }},
     {{379, 48}, [](const Mp4ObdLogRecord& r) { return LogText::Tenths(r.extraTenths2); }},
 };
-constexpr int kMp4OnlyColumns = 2;
-
 } // namespace
 
 std::span<const LogColumnCell<Mp4ObdLogRecord>> ObdLogFile::CellColumns() const
 {
-    const std::span<const ObdCell> all(kObdColumns);
-    return m_mp4 ? all : all.first(all.size() - kMp4OnlyColumns);
+    return LogColumnTable::ForFamily(std::span<const ObdCell>(kObdColumns), m_mp4);
 }
 
 QList<LogColumn> ObdLogFile::Columns() const

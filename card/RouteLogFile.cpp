@@ -54,14 +54,11 @@ const RouteCell kRouteColumns[] = {
     {{378, 48}, [](const Mp4RouteLogRecord& r) { return LogText::Tenths(r.extraTenths1); }},
     {{379, 48}, [](const Mp4RouteLogRecord& r) { return LogText::Tenths(r.extraTenths2); }},
 };
-constexpr int kMp4OnlyColumns = 2;
-
 } // namespace
 
 std::span<const LogColumnCell<Mp4RouteLogRecord>> RouteLogFile::CellColumns() const
 {
-    const std::span<const RouteCell> all(kRouteColumns);
-    return m_mp4 ? all : all.first(all.size() - kMp4OnlyColumns);
+    return LogColumnTable::ForFamily(std::span<const RouteCell>(kRouteColumns), m_mp4);
 }
 
 QList<LogColumn> RouteLogFile::Columns() const

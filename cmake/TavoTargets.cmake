@@ -20,6 +20,8 @@ endfunction()
 
 # A subsystem folder becomes one library made of every .cpp/.h in it. A folder that has no
 # sources yet still yields a target (an interface one), so dependants can name it already.
+# With TAVO_UNITY its sources compile in batches (CMake's unity build): names at file scope
+# (an anonymous namespace's included) must then differ across the folder's files.
 function(tavo_library name dir)
   cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
@@ -32,6 +34,7 @@ function(tavo_library name dir)
     add_library(${name} STATIC ${sources} ${headers})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ${TAVO_UNITY} UNITY_BUILD_BATCH_SIZE 16)
     tavo_precompile(${name} TavoPch.h)
   else()
     add_library(${name} INTERFACE)

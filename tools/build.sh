@@ -28,13 +28,19 @@ if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
 fi
 compiler=${CXX:-clang++}
+# Debug information of line tables only: a crash's or a sanitizer's report still names each
+# frame's function, file and line, and the compiles and links take markedly less time (GCC's
+# nearest is -g1).
+line_tables=-gline-tables-only
+case "$compiler" in *g++*) line_tables=-g1 ;; esac
 case "$flavour" in
   release)
     cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $line_tables -DNDEBUG" \
       -DCMAKE_CXX_COMPILER="$compiler" "${launcher[@]}" ;;
   sanitize|sanitize-gui|fuzz)
     flavour=sanitize
-    cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+    cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-gline-tables-only -O1" \
       -DTAVO_SANITIZE=ON -DTAVO_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}"
     [ ${#targets[@]} -gt 0 ] || targets=(--target sanitized_suite fuzz_targets) ;;
   *) echo "unknown flavour $flavour" >&2; exit 2 ;;

@@ -27,7 +27,6 @@ namespace {
 
 QByteArray GLines(qsizetype textSize) { return QByteArray("$G\n").repeated(textSize / 3); }
 
-quint32 Be32At(const QByteArray& b, qsizetype at) { return qFromBigEndian<quint32>(b.constData() + at); }
 
 QByteArray Mp4Record(qint32 timeMs, const QByteArray& text)
 {

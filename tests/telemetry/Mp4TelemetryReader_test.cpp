@@ -65,12 +65,6 @@ QByteArray ThreeNmeaRecords(bool extraTrakBox = false)
 
 qsizetype StcoAt(const QByteArray& mp4) { return mp4.lastIndexOf("stco") - 4; }
 
-quint32 Be32At(const QByteArray& b, qsizetype at)
-{
-    return quint32(quint8(b[at])) << 24 | quint32(quint8(b[at + 1])) << 16 | quint32(quint8(b[at + 2])) << 8
-        | quint8(b[at + 3]);
-}
-
 void ExpectNothingAdded(const CMp4TelemetryReader& r)
 {
     EXPECT_TRUE(r.m_gsensorRecords.empty());
@@ -126,16 +120,16 @@ TEST_P(Mp4PathTest, FindsTheTelemetryChunkTable)
 INSTANTIATE_TEST_SUITE_P(Table, Mp4PathTest, ::testing::ValuesIn(kPathCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct DamageCase {
+struct Mp4DamageCase {
     const char* name;
     std::function<void(QByteArray&)> damage;
     HRESULT result;
     size_t records;
 };
 
-void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Mp4DamageCase& c, std::ostream* os) { *os << c.name; }
 
-const DamageCase kDamageCases[] = {
+const Mp4DamageCase kMp4DamageCases[] = {
     {"Intact", [](QByteArray&) {}, S_OK, 3},
     {"Empty", [](QByteArray& b) { b.clear(); }, E_FAIL, 0},
     {"EndsInsideBrand", [](QByteArray& b) { b.truncate(10); }, E_FAIL, 0},
@@ -154,7 +148,7 @@ const DamageCase kDamageCases[] = {
     {"LastTwoChunksMissing", [](QByteArray& b) { b.chop(218 + 100); }, S_OK, 1},
 };
 
-class Mp4DamageTest : public ::testing::TestWithParam<DamageCase> {};
+class Mp4DamageTest : public ::testing::TestWithParam<Mp4DamageCase> {};
 
 TEST_P(Mp4DamageTest, ClearResultNoCrash)
 {
@@ -167,7 +161,7 @@ TEST_P(Mp4DamageTest, ClearResultNoCrash)
     EXPECT_EQ(reader.m_nmeaTexts.size(), GetParam().records);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Mp4DamageTest, ::testing::ValuesIn(kDamageCases),
+INSTANTIATE_TEST_SUITE_P(Table, Mp4DamageTest, ::testing::ValuesIn(kMp4DamageCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // An entry count far beyond the table: the walk stops where the file ends instead of reading

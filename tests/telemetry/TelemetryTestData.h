@@ -52,4 +52,12 @@ inline quint32 Le32At(const QByteArray& b, qsizetype at)
     return v;
 }
 
+inline quint32 Be32At(const QByteArray& b, qsizetype at)
+{
+    quint32 v = 0;
+    for (int i = 0; i < 4; ++i)
+        v = (v << 8) | quint8(b[at + i]);
+    return v;
+}
+
 } // namespace telemetry_test
