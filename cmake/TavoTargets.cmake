@@ -45,14 +45,15 @@ endfunction()
 
 # One test program per tests/ folder, made of its *_test.cpp files (plus any helper .cpp in
 # the folder). GUI tests run on the offscreen platform; media tests with silent outputs.
-# RUNS names the runs of tools/test.sh that run it, sanitized (build/sanitize) and/or release
+# RUN names the run of tools/test.sh that runs it, sanitized (build/sanitize) or release
 # (build/release), and is required, so that no new test program is left out of both: the
 # program joins that run's build target (<run>_suite) and the list tools/test.sh selects by
-# (tavo_write_test_runs). A program in both runs plays its real media in release only.
+# (tavo_write_test_runs). Tests that play real media or load the web engine live in programs of
+# the release run, so that no program is built twice.
 function(tavo_test name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;RUNS" ${ARGN})
-  if(NOT ARG_RUNS)
-    message(FATAL_ERROR "tavo_test(${name}): say which runs run it (RUNS sanitized and/or release)")
+  cmake_parse_arguments(ARG "" "RUN" "DEPS" ${ARGN})
+  if(NOT ARG_RUN)
+    message(FATAL_ERROR "tavo_test(${name}): say which run runs it (RUN sanitized or release)")
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   file(GLOB tests CONFIGURE_DEPENDS ${dir}/*_test.cpp)
@@ -70,7 +71,7 @@ function(tavo_test name dir)
     # timeout with it. The test mains set the rest (silent audio, web engine without sandbox).
     # Each test is labelled with its program's name, for choosing suites (ctest -L).
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS ${name})
-  tavo_join_test_runs(${name} ${ARG_RUNS})
+  tavo_join_test_runs(${name} ${ARG_RUN})
 endfunction()
 
 # Adds a test program (or a test's label) to runs: to the build target of the run whose build

@@ -3,7 +3,7 @@
 #   tools/build.sh [release|sanitize] [target...]
 #   release:  the program, its tools and every test (RelWithDebInfo).
 #   sanitize: under AddressSanitizer + UBSan at -O1, the test programs of the sanitized run
-#             (sanitized_suite: those declared RUNS sanitized in tests/CMakeLists.txt) and the
+#             (sanitized_suite: those declared RUN sanitized in tests/CMakeLists.txt) and the
 #             libFuzzer targets (build/sanitize/tests/fuzz/*_fuzz) with their seeds.
 # sanitize-gui and fuzz, earlier names of parts of the sanitize flavour, build it.
 # With targets only those are built (and what they need); without, the whole flavour.

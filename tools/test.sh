@@ -3,9 +3,9 @@
 # suites under AddressSanitizer + UBSan, each fuzz target for a short while, then, in the
 # release build, what the sanitizers leave out (the tests that play real recordings, the map's
 # loaded page, the real program driven from outside). Which test program runs in which run is
-# declared once, in tests/CMakeLists.txt (RUNS); the player tests are built in both flavours
-# and split between the runs by name. Before the release run, a check fails when any test
-# would run in no run or in two, and every ctest call fails when it selects nothing.
+# declared once, in tests/CMakeLists.txt (RUN); each program is built in its run's flavour
+# only. Before the release run, a check fails when any test would run in no run or in two,
+# and every ctest call fails when it selects nothing.
 # Each stage prints its wall time and the CPU time of everything it ran.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,28 +20,15 @@ stage setup bash tools/setup-debian.sh
 # One build under AddressSanitizer + UBSan serves the sanitized run and the fuzz targets.
 stage build-sanitize bash tools/build.sh sanitize
 
-# The tests that play real recordings through GStreamer and libVLC (their media libraries' own
-# allocations and audio probing are not ours to judge), and the map tests whose page load trips
-# a new/delete size mismatch inside Chromium itself: in the programs of both runs, these run in
-# release, the rest under the sanitizers.
-real_media='MainWindowPlayback\.|FootageThatDoesNotMove\.|PairStall\.|OpeningOnAHeldCard\.|OpeningPlayer\.|RecordingLetGo\.|SilentCardPlayer\.|PlayersCardNotAnswering\.|VlcMediaPlayerTest\.|SnapshotPrint\.TheOlderFamilysSnapshot|SnapshotPrint\.TheNewerFamilysSnapshot|SnapshotPrint\.PrintingARealRecording'
-loaded_map='^MapPanelWindow\.TheLoadedPageReceivesPositionsAndTheFirstPointFlag$|^LoadedMapPanel\.'
-
-# The test programs of a run as a label pattern, from the lists the build wrote (one a line).
-programs() { # build, lines of the lists: sanitized, release, both, release-only
-  local runs=build/$1/test-runs
-  case $2 in
-    both) comm -12 <(sort "$runs/sanitized.txt") <(sort "$runs/release.txt") ;;
-    release-only) comm -13 <(sort "$runs/sanitized.txt") <(sort "$runs/release.txt") ;;
-    *) cat "$runs/$2.txt" ;;
-  esac | grep -v '^$' | paste -sd '|' | sed 's/.*/^(&)$/'
+# The test programs of a run as a label pattern, from the list the build wrote (one a line).
+programs() { # build, run
+  grep -v '^$' "build/$1/test-runs/$2.txt" | paste -sd '|' | sed 's/.*/^(&)$/'
 }
 # Each run's build folder, then its ctest selection, one a line.
 selection() {
   case $1 in
-    sanitized) printf '%s\n' build/sanitize -L "$(programs sanitize sanitized)" -E "$real_media|$loaded_map" ;;
-    release) printf '%s\n' build/release -L "$(programs release release-only)" ;;
-    real-media) printf '%s\n' build/release -L "$(programs release both)" -R "$real_media|$loaded_map" ;;
+    sanitized) printf '%s\n' build/sanitize -L "$(programs sanitize sanitized)" ;;
+    release) printf '%s\n' build/release -L "$(programs release release)" ;;
   esac
 }
 run_tests() { # run
@@ -99,7 +86,7 @@ check_runs() {
   for build in sanitize release; do
     (cd "build/$build" && ctest --show-only=json-v1) > "$listings/all-$build.json"
   done
-  for run in sanitized release real-media; do
+  for run in sanitized release; do
     mapfile -t chosen < <(selection "$run")
     (cd "${chosen[0]}" && ctest --show-only=json-v1 "${chosen[@]:1}") > "$listings/run-$run.json"
   done
@@ -107,5 +94,4 @@ check_runs() {
 }
 stage check-runs check_runs
 
-release_runs() { run_tests release && run_tests real-media; }
-stage test-release release_runs
+stage test-release run_tests release

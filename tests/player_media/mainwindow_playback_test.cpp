@@ -7,9 +7,9 @@
 // whole rear partner play on to its end; a damaged rear one beside a good front one says so.
 // Full screen on and off gives the large view back the whole picture it showed.
 
-#include "MapPageStub.h"
-#include "MainWindowFixture.h"
-#include "SampleCardFixture.h"
+#include "../player/MapPageStub.h"
+#include "../player/MainWindowFixture.h"
+#include "../player/SampleCardFixture.h"
 
 
 #include "app/SkinLabel.h"
