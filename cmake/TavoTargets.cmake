@@ -50,6 +50,9 @@ endfunction()
 # program joins that run's build target (<run>_suite) and the list tools/test.sh selects by
 # (tavo_write_test_runs). Tests that play real media or load the web engine live in programs of
 # the release run, so that no program is built twice.
+# With TAVO_UNITY its sources compile in batches of eight, as a library's do: names at file
+# scope (an anonymous namespace's and using-directives included) must then differ across the
+# folder's files.
 function(tavo_test name dir)
   cmake_parse_arguments(ARG "" "RUN" "DEPS" ${ARGN})
   if(NOT ARG_RUN)
@@ -63,6 +66,7 @@ function(tavo_test name dir)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE TAVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${TAVO_UNITY} UNITY_BUILD_BATCH_SIZE 8)
   tavo_precompile(${name} TavoTestPch.h)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

@@ -18,10 +18,10 @@ constexpr int WM_RANGESLIDER_CHANGED = WM_USER + 3;        // 1027
 constexpr int WM_USER_MEDIA_EVENT = WM_USER + 0x100;       // 1280
 constexpr int WM_USER_PAN_VIDEO = WM_USER + 512;           // 1536
 constexpr int WM_USER_TOGGLE_FULLSCREEN = WM_USER + 513;   // 1537
-constexpr int WM_USER_SAVE_CONFIG_TO_DRIVE = WM_USER + 514; // 1538
+constexpr int WM_USER_SAVE_CONFIG_TO_DRIVE = WM_USER + 514; // 1538; wParam: the drive whose root gets config.bin
 constexpr int WM_USER_MODEL_CHANGED = WM_USER + 516;       // 1540
-constexpr int WM_USER_SPEED_UNIT_CHANGED = WM_USER + 517;  // 1541
-constexpr int WM_USER_CHANNELS_CHANGED = WM_USER + 518;    // 1542
+constexpr int WM_USER_SPEED_UNIT_CHANGED = WM_USER + 517;  // 1541; wParam: 1 mph, other km/h
+constexpr int WM_USER_CHANNELS_CHANGED = WM_USER + 518;    // 1542; wParam: 0 front and rear, 1 front only
 constexpr int WM_APP_PLAYBACK_ENDED = WM_APP + 2;          // 0x8002
 // A player's recording told how the card stands with its reads (lParam: the CardWait; wParam:
 // the player's stamp of the recording that told it).

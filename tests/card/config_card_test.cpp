@@ -18,9 +18,10 @@
 #include <memory>
 #include <sys/mount.h>
 
+namespace config_card_test {
 namespace {
 
-using namespace ConfigField;
+using namespace ConfigField; // in this file's namespace: a batch compiles other files after it
 const QByteArray kPassword = "24681357";
 
 QByteArray ReadFile(const QString& path)
@@ -649,3 +650,4 @@ TEST_F(ConfigWriteFailureTest, FolderThatCannotHoldFilesIsReported)
 }
 
 } // namespace
+} // namespace config_card_test

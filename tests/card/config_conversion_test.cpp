@@ -11,9 +11,10 @@
 
 #include <gtest/gtest.h>
 
+namespace config_conversion_test {
 namespace {
 
-using namespace ConfigField;
+using namespace ConfigField; // in this file's namespace: a batch compiles other files after it
 
 struct LevelCase {
     int model;
@@ -192,3 +193,4 @@ TEST(ConfigConversion, RecordFieldsCoverTheImage)
 }
 
 } // namespace
+} // namespace config_conversion_test

@@ -12,7 +12,7 @@ namespace {
 
 constexpr char kFill = '\xAB';
 constexpr std::uint32_t kFillWord = 0xABABABABu;
-const QByteArray kPassword = "87654321";
+const QByteArray kResetPassword = "87654321";
 
 // Older family, models 0-4, either dialog.
 GoldenImage OlderDefaults()
@@ -140,7 +140,7 @@ GoldenImage Expected(const DefaultsCase& c, bool keep)
 
 QByteArray RunDefaults(const DefaultsCase& c, bool keep)
 {
-    const ConfigDefaultsInput input { c.model, c.language, c.kind, kPassword };
+    const ConfigDefaultsInput input { c.model, c.language, c.kind, kResetPassword };
     if (c.model < 10) {
         AviConfigImage image;
         image.SetBytes(QByteArray(428, kFill));
@@ -177,7 +177,7 @@ TEST(ConfigDefaults, KeepUserValuesKeepsOnlyTheListedSettings)
         for (const GoldenField& f : user)
             image.SetU32(f.offset, f.value);
         image.SetText(256, 8, "12AB3456");
-        ResetMp4ConfigImage(image, { ModelK310, LanguageKorean, kind, kPassword }, true);
+        ResetMp4ConfigImage(image, { ModelK310, LanguageKorean, kind, kResetPassword }, true);
         const bool rearKept = kind == ConfigDialogKind::Template137;
         for (const GoldenField& f : user) {
             const std::uint32_t expected = f.offset == 52 ? 2u : (f.offset == 264 && !rearKept) ? 1u : f.value;
@@ -190,7 +190,7 @@ TEST(ConfigDefaults, KeepUserValuesKeepsOnlyTheListedSettings)
     AviConfigImage avi;
     for (const GoldenField& f : { GoldenField { 8, 40 }, { 12, 30 }, { 16, 30 }, { 172, 1 }, { 244, 3 }, { 20, 0 } })
         avi.SetU32(f.offset, f.value);
-    ResetAviConfigImage(avi, { ModelK240, LanguageKorean, ConfigDialogKind::Template130, kPassword }, true);
+    ResetAviConfigImage(avi, { ModelK240, LanguageKorean, ConfigDialogKind::Template130, kResetPassword }, true);
     EXPECT_EQ(avi.U32(8), 40u);
     EXPECT_EQ(avi.U32(12), 30u);
     EXPECT_EQ(avi.U32(16), 30u);
@@ -208,10 +208,10 @@ TEST(ConfigDefaults, VoiceLanguageFollowsTheUiLanguage)
     };
     for (const Case& c : { Case { LanguageKorean, 0 }, { LanguageEnglish, 1 }, { LanguageChinese, 5 }, { LanguageNone, 1 } }) {
         Mp4ConfigImage image;
-        ResetMp4ConfigImage(image, { ModelK300, c.language, ConfigDialogKind::Template130, kPassword }, false);
+        ResetMp4ConfigImage(image, { ModelK300, c.language, ConfigDialogKind::Template130, kResetPassword }, false);
         EXPECT_EQ(image.U32(244), c.voice) << "language " << c.language;
         Mp4ConfigRecord record;
-        ResetMp4ConfigRecord(record, { ModelK300, c.language, ConfigDialogKind::Template130, kPassword }, false);
+        ResetMp4ConfigRecord(record, { ModelK300, c.language, ConfigDialogKind::Template130, kResetPassword }, false);
         EXPECT_EQ(record.voiceLanguage, c.voice);
     }
 }
@@ -257,7 +257,7 @@ TEST(ConfigDefaults, OlderRecord)
     for (bool keep : { false, true }) {
         SCOPED_TRACE(keep ? "keeping" : "not keeping");
         AviConfigRecord r = Sentinel<AviConfigRecord>();
-        ResetAviConfigRecord(r, { ModelK230, LanguageEnglish, ConfigDialogKind::Template130, kPassword }, keep);
+        ResetAviConfigRecord(r, { ModelK230, LanguageEnglish, ConfigDialogKind::Template130, kResetPassword }, keep);
         EXPECT_EQ(r.drivingImpactLevel, 2);
         EXPECT_EQ(r.parkingImpactLevel, 4);
         EXPECT_EQ(r.modelCode, 1u);
@@ -304,7 +304,7 @@ TEST(ConfigDefaults, NewerRecords)
         SCOPED_TRACE(c.model);
         Mp4ConfigRecord r = Sentinel<Mp4ConfigRecord>();
         r.unused403 = 0xAB;
-        ResetMp4ConfigRecord(r, { c.model, LanguageKorean, ConfigDialogKind::Template130, kPassword }, false);
+        ResetMp4ConfigRecord(r, { c.model, LanguageKorean, ConfigDialogKind::Template130, kResetPassword }, false);
         EXPECT_EQ(r.vibrator, c.vibrator);
         EXPECT_EQ(r.viewingAngle, c.viewingAngle);
         EXPECT_EQ(r.recordingChannels, c.recordingChannels);
@@ -321,7 +321,7 @@ TEST(ConfigDefaults, NewerRecords)
 
     for (bool keep : { false, true }) {
         Mp4ConfigRecordV2 v = Sentinel<Mp4ConfigRecordV2>();
-        ResetMp4ConfigRecord(v, { ModelK270X, LanguageKorean, ConfigDialogKind::Template137, kPassword }, keep);
+        ResetMp4ConfigRecord(v, { ModelK270X, LanguageKorean, ConfigDialogKind::Template137, kResetPassword }, keep);
         EXPECT_EQ(v.modelCode, 38u);
         EXPECT_EQ(v.vibrator, 0u);
         EXPECT_EQ(v.vehicleType, 3);
@@ -352,7 +352,7 @@ void ExpectImageAndRecordAgree(RecorderModel model, ConfigDialogKind kind, Reset
     ResetRecord resetRecord, ToRecord toRecord)
 {
     SCOPED_TRACE(model);
-    const ConfigDefaultsInput input { model, LanguageEnglish, kind, kPassword };
+    const ConfigDefaultsInput input { model, LanguageEnglish, kind, kResetPassword };
     Image image;
     Record defaulted;
     resetImage(image, input, false);

@@ -8,9 +8,10 @@
 
 #include <gtest/gtest.h>
 
+namespace config_save_checks_test {
 namespace {
 
-using namespace ConfigField;
+using namespace ConfigField; // in this file's namespace: a batch compiles other files after it
 
 TEST(ConfigSaveChecks, ImpactThresholds)
 {
@@ -211,3 +212,4 @@ TEST(ConfigSaveChecks, WhichModelsCheckWifiTexts)
 }
 
 } // namespace
+} // namespace config_save_checks_test

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QString>
 #include <QtEndian>
 #include <cstdint>
@@ -98,19 +99,25 @@ inline bool MakeSparseImage(const QString& path, qint64 bytes)
     return f.open(QIODevice::WriteOnly) && f.resize(bytes);
 }
 
+// The file system tools live in sbin, which a user's PATH may leave out; empty if not installed.
+inline QString ToolPath(const QString& name)
+{
+    return QStandardPaths::findExecutable(name, { "/usr/sbin", "/sbin", "/usr/bin", "/bin" });
+}
+
 struct ToolRun {
     int exitCode = -1;
     QString output;
 };
 
-inline ToolRun RunTool(const QString& program, const QStringList& args)
+inline ToolRun RunTool(const QString& name, const QStringList& args)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("MTOOLS_SKIP_CHECK", "1");
     p.setProcessEnvironment(env);
-    p.start(program, args);
+    p.start(ToolPath(name), args);
     if (!p.waitForFinished(60000))
         return {};
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAll())};

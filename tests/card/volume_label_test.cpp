@@ -2,12 +2,11 @@
 // mtools, and refused where writing it would damage something.
 
 #include "card/FatVolumeLabel.h"
+#include "log_fixture.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -17,40 +16,12 @@
 
 namespace {
 
-QString Tool(const QString& name)
-{
-    return QStandardPaths::findExecutable(name, { "/usr/sbin", "/sbin", "/usr/bin", "/bin" });
-}
-
-struct ToolRun {
-    int exitCode = -1;
-    QString output;
-};
-
-ToolRun RunTool(const QString& name, const QStringList& args)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("MTOOLS_SKIP_CHECK", "1");
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(Tool(name), args);
-    p.waitForFinished(60000);
-    return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAll()) };
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 class VolumeLabelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         for (const char* tool : { "mkfs.fat", "fsck.fat", "fatlabel", "mlabel", "mdir", "mcopy" })
-            if (Tool(tool).isEmpty())
+            if (ToolPath(tool).isEmpty())
                 GTEST_SKIP() << tool << " is not installed";
         ASSERT_TRUE(dir.isValid());
     }

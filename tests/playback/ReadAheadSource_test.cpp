@@ -28,10 +28,10 @@
 
 namespace {
 
-constexpr qint64 kBlock = qint64(CRecordingReadAhead::kBlockSize);
+constexpr qint64 kReadAheadBlock = qint64(CRecordingReadAhead::kBlockSize);
 // Larger than what is read ahead of a reader at the start, so that a pull near its end asks the
 // card.
-constexpr qint64 kBeyondReadAhead = 12 * kBlock;
+constexpr qint64 kBeyondReadAhead = 12 * kReadAheadBlock;
 
 QByteArray Pattern(qint64 size)
 {
@@ -98,18 +98,18 @@ TEST(ReadAheadSource, ServesEveryRangeAsTheFileHoldsIt)
 {
     gst_init(nullptr, nullptr);
     QTemporaryDir dir;
-    const QByteArray file = Pattern(2 * kBlock + 1000);
+    const QByteArray file = Pattern(2 * kReadAheadBlock + 1000);
     const QString path = WriteFile(dir, file);
     ASSERT_FALSE(path.isEmpty());
     const PulledSource source(path);
     GstPad* pad = source.pad;
     const RangeCase cases[] = {
         {"start of the file", 0, 12},
-        {"inside the second block", kBlock + 100, 4000},
+        {"inside the second block", kReadAheadBlock + 100, 4000},
         {"back in the first block", 300, 5000},
-        {"across two blocks", kBlock - 10, 20},
-        {"larger than a block", 100, kBlock + 500},
-        {"the tail, cut at the end", 2 * kBlock + 900, 4096},
+        {"across two blocks", kReadAheadBlock - 10, 20},
+        {"larger than a block", 100, kReadAheadBlock + 500},
+        {"the tail, cut at the end", 2 * kReadAheadBlock + 900, 4096},
     };
     for (const RangeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,7 +128,7 @@ TEST(ReadAheadSource, AReadTheCardHoldsBackLetsGo)
 {
     gst_init(nullptr, nullptr);
     QTemporaryDir dir;
-    const QByteArray file = Pattern(kBeyondReadAhead + kBlock);
+    const QByteArray file = Pattern(kBeyondReadAhead + kReadAheadBlock);
     const QString path = WriteFile(dir, file);
     ASSERT_FALSE(path.isEmpty());
     const struct {
@@ -192,7 +192,7 @@ TEST(ReadAheadSource, SaysWhileTheCardHoldsWhatTheSplitterNeeds)
 {
     gst_init(nullptr, nullptr);
     QTemporaryDir dir;
-    const QByteArray file = Pattern(kBeyondReadAhead + kBlock);
+    const QByteArray file = Pattern(kBeyondReadAhead + kReadAheadBlock);
     const QString path = WriteFile(dir, file);
     ASSERT_FALSE(path.isEmpty());
     const PulledSource source(path);

@@ -22,9 +22,10 @@
 
 #include <limits>
 
+namespace adas_page_test {
 namespace {
 
-using namespace ConfigField;
+using namespace ConfigField; // in this file's namespace: a batch compiles other files after it
 
 class AdasPageTest : public ::testing::Test {
 protected:
@@ -420,3 +421,4 @@ TEST_F(AdasPageTest, LayoutByPageAndModel)
 }
 
 } // namespace
+} // namespace adas_page_test

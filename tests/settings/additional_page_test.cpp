@@ -14,9 +14,10 @@
 #include <QLineEdit>
 #include <QSlider>
 
+namespace additional_page_test {
 namespace {
 
-using namespace ConfigField;
+using namespace ConfigField; // in this file's namespace: a batch compiles other files after it
 
 class AdditionalPageTest : public AdditionalPageFixture {
 protected:
@@ -352,3 +353,4 @@ TEST_F(AdditionalPageTest, LayoutByModel)
 }
 
 } // namespace
+} // namespace additional_page_test

@@ -11,9 +11,10 @@
 
 #include <set>
 
+namespace audio_page_test {
 namespace {
 
-using namespace ConfigField;
+using namespace ConfigField; // in this file's namespace: a batch compiles other files after it
 
 constexpr int kKorean = 0;
 constexpr int kEnglish = 1;
@@ -158,3 +159,4 @@ TEST_F(AudioPageTest, LevelsAndHourlyAlarm)
 }
 
 } // namespace
+} // namespace audio_page_test

@@ -18,9 +18,10 @@
 #include <QtEndian>
 #include <QTest>
 
+namespace basic_page_test {
 namespace {
 
-using namespace ConfigField;
+using namespace ConfigField; // in this file's namespace: a batch compiles other files after it
 
 constexpr int kPlateEdit = 3240;
 
@@ -349,3 +350,4 @@ TEST_F(BasicPageTest, InitializeBringsBackTheOlderExternalWord)
 }
 
 } // namespace
+} // namespace basic_page_test

@@ -18,9 +18,10 @@
 #include <cmath>
 #include <set>
 
+namespace compact_additional_page_test {
 namespace {
 
-using namespace ConfigField;
+using namespace ConfigField; // in this file's namespace: a batch compiles other files after it
 
 class CompactAdditionalPageTest : public AdditionalPageFixture {
 protected:
@@ -253,3 +254,4 @@ TEST(AdditionalPageTexts, EveryCatalogHoldsThem)
 }
 
 } // namespace
+} // namespace compact_additional_page_test

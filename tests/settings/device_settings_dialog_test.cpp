@@ -22,9 +22,10 @@
 #include <set>
 #include <sys/mount.h>
 
+namespace device_settings_dialog_test {
 namespace {
 
-using namespace ConfigField;
+using namespace ConfigField; // in this file's namespace: a batch compiles other files after it
 
 class DeviceSettingsDialogTest : public ::testing::Test {
 protected:
@@ -376,3 +377,4 @@ TEST_F(DeviceSettingsDialogTest, TabsFollowThePagesThatExist)
 }
 
 } // namespace
+} // namespace device_settings_dialog_test

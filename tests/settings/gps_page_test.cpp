@@ -14,9 +14,10 @@
 #include <QComboBox>
 #include <QTest>
 
+namespace gps_page_test {
 namespace {
 
-using namespace ConfigField;
+using namespace ConfigField; // in this file's namespace: a batch compiles other files after it
 
 TemplatePage* Gps(CDeviceSettingsDlgBase& dialog) { return dialog.Page(PageRole::GpsOrObd); }
 
@@ -174,3 +175,4 @@ TEST(GpsPage, SafeDrivingGroupOnlyForKoreanModels12And15)
 }
 
 } // namespace
+} // namespace gps_page_test

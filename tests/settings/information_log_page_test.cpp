@@ -30,7 +30,7 @@
 namespace {
 
 // A route record of 2024/03/09 07:05:00 at 3733.0512 N 12701.0045 E, battery 12.5 V.
-QByteArray RouteRecord(int size)
+QByteArray RouteRecordBytes(int size)
 {
     LogBytes r(size);
     r.u8(2, 6).u8(3, 1).u8(4, 124).u8(5, 3).u8(6, 9).u8(7, 7).u8(8, 5).u8(9, 0);
@@ -39,7 +39,7 @@ QByteArray RouteRecord(int size)
     return r.bytes();
 }
 
-QByteArray ObdRecord(int size)
+QByteArray ObdRecordBytes(int size)
 {
     LogBytes r(size);
     r.u8(5, 124).u8(6, 3).u8(7, 9).u8(8, 7).u8(9, 5).u8(11, 6);
@@ -140,7 +140,7 @@ TEST_F(InformationLogPageTest, EachDialogGetsItsLogPageAndListsTheCardsLog)
         SCOPED_TRACE(testing::Message() << "model " << c.model << " obd " << c.obdMode);
         SettingsTestCard logCard; // a card with its log and no config.bin
         const bool obd = c.obdMode == 1;
-        const QByteArray record = obd ? ObdRecord(c.recordSize) : RouteRecord(c.recordSize);
+        const QByteArray record = obd ? ObdRecordBytes(c.recordSize) : RouteRecordBytes(c.recordSize);
         ASSERT_TRUE(WriteFileAt(logCard.Root() + QString::fromLatin1(c.file), LogWithRecords(record, 3, 3, 0, obd)));
         auto dialog = Open(c.model, c.obdMode, logCard.Drives());
         CLogPage* page = LogPage(*dialog);
@@ -169,8 +169,8 @@ TEST_F(InformationLogPageTest, EachDialogGetsItsLogPageAndListsTheCardsLog)
 TEST_F(InformationLogPageTest, LogPageFillsThePageAreaOnEveryModelWithItsButtonsInReach)
 {
     SettingsTestCard logCard; // both logs, long enough to scroll
-    ASSERT_TRUE(WriteFileAt(logCard.Root() + QStringLiteral("DrvInfo/tavo_000.drv"), LogWithRecords(RouteRecord(44), 60, 60, 0, false)));
-    ASSERT_TRUE(WriteFileAt(logCard.Root() + QStringLiteral("obd/tavo_000.obd"), LogWithRecords(ObdRecord(72), 60, 60, 0, true)));
+    ASSERT_TRUE(WriteFileAt(logCard.Root() + QStringLiteral("DrvInfo/tavo_000.drv"), LogWithRecords(RouteRecordBytes(44), 60, 60, 0, false)));
+    ASSERT_TRUE(WriteFileAt(logCard.Root() + QStringLiteral("obd/tavo_000.obd"), LogWithRecords(ObdRecordBytes(72), 60, 60, 0, true)));
     for (int model : { 0, 1, 2, 3, 4, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19 }) {
         for (int obdMode : { 0, 1 }) {
             SCOPED_TRACE(testing::Message() << "model " << model << " obd " << obdMode);
@@ -220,7 +220,7 @@ TEST_F(InformationLogPageTest, LogPageFillsThePageAreaOnEveryModelWithItsButtons
 TEST_F(InformationLogPageTest, ListIsBuiltOncePerLog)
 {
     SettingsTestCard logCard;
-    ASSERT_TRUE(WriteFileAt(logCard.Root() + QStringLiteral("DrvInfo/tavo_000.drv"), LogWithRecords(RouteRecord(44), 5, 5, 0, false)));
+    ASSERT_TRUE(WriteFileAt(logCard.Root() + QStringLiteral("DrvInfo/tavo_000.drv"), LogWithRecords(RouteRecordBytes(44), 5, 5, 0, false)));
     auto dialog = Open(13, 0, logCard.Drives());
     dialog->show();
     ShowInformation(*dialog);
@@ -255,7 +255,7 @@ TEST_F(InformationLogPageTest, MissingLogWarnsOnceAndLeavesTheListEmpty)
 TEST_F(InformationLogPageTest, DialogsPopupFactoryShowsRowsAndEndsWithTheDialog)
 {
     SettingsTestCard logCard;
-    ASSERT_TRUE(WriteFileAt(logCard.Root() + QStringLiteral("DrvInfo/tavo_000.drv"), LogWithRecords(RouteRecord(44), 2, 2, 0, false)));
+    ASSERT_TRUE(WriteFileAt(logCard.Root() + QStringLiteral("DrvInfo/tavo_000.drv"), LogWithRecords(RouteRecordBytes(44), 2, 2, 0, false)));
     PopupCalls calls;
     auto dialog = Open(15, 0, logCard.Drives(), [&calls] { return std::make_unique<CountingPopup>(calls); });
     dialog->show();
@@ -278,7 +278,7 @@ TEST_F(InformationLogPageTest, DialogsPopupFactoryShowsRowsAndEndsWithTheDialog)
 TEST_F(InformationLogPageTest, RowsShowInTheMainWindowsPositionDialogUntilItIsClosed)
 {
     SettingsTestCard logCard;
-    ASSERT_TRUE(WriteFileAt(logCard.Root() + QStringLiteral("DrvInfo/tavo_000.drv"), LogWithRecords(RouteRecord(44), 2, 2, 0, false)));
+    ASSERT_TRUE(WriteFileAt(logCard.Root() + QStringLiteral("DrvInfo/tavo_000.drv"), LogWithRecords(RouteRecordBytes(44), 2, 2, 0, false)));
     auto dialog = Open(15, 0, logCard.Drives(), CPositionDlgPopup::Factory());
     dialog->show();
     ShowInformation(*dialog);

@@ -15,9 +15,10 @@
 #include <QTest>
 #include <QtEndian>
 
+namespace motion_page_test {
 namespace {
 
-using namespace ConfigField;
+using namespace ConfigField; // in this file's namespace: a batch compiles other files after it
 
 constexpr int kSensitivityRadios[12] = { 4003, 4004, 4005, 4006, 4007, 4008, 4015, 4016, 4017, 4018, 4019, 4020 };
 
@@ -260,3 +261,4 @@ TEST_F(MotionPageTest, OuterLabelsMoveForKoreanAndChinese)
 }
 
 } // namespace
+} // namespace motion_page_test

@@ -12,9 +12,10 @@
 #include <QComboBox>
 #include <QTest>
 
+namespace obd_page_test {
 namespace {
 
-using namespace ConfigField;
+using namespace ConfigField; // in this file's namespace: a batch compiles other files after it
 
 CObdPage* Obd(CDeviceSettingsDlgBase& dialog) { return dynamic_cast<CObdPage*>(dialog.Page(PageRole::GpsOrObd)); }
 
@@ -233,3 +234,4 @@ TEST(ObdPage, TheUnusedSpeedUnitGroupStaysHiddenAndDisabled)
 }
 
 } // namespace
+} // namespace obd_page_test

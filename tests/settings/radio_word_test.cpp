@@ -12,9 +12,10 @@
 #include <QTest>
 #include <QtEndian>
 
+namespace radio_word_test {
 namespace {
 
-using namespace ConfigField;
+using namespace ConfigField; // in this file's namespace: a batch compiles other files after it
 
 TEST(RadioWord, TheLowHalfChoosesTheRadioAndTheWordIsSavedAsItWas)
 {
@@ -60,3 +61,4 @@ TEST(RadioWord, TheLowHalfChoosesTheRadioAndTheWordIsSavedAsItWas)
 }
 
 } // namespace
+} // namespace radio_word_test

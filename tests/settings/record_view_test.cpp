@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace ConfigField;
+namespace record_view_test {
+
+using namespace ConfigField; // in this file's namespace: a batch compiles other files after it
 
 TEST(RecordView, WritesRecordAndImageAtTheFieldsWidth)
 {
@@ -49,3 +51,5 @@ TEST(RecordView, TheTemplate137RecordHoldsTheGeometry)
     EXPECT_EQ(store.mp4ConfigRecordV2.rearSecurityLedK270X, 1u);
     EXPECT_EQ(store.mp4ConfigImage.U32(Mp4RearSecurityLedK270X), 1u);
 }
+
+} // namespace record_view_test

@@ -12,9 +12,10 @@
 
 #include <QTest>
 
+namespace video_page_test {
 namespace {
 
-using namespace ConfigField;
+using namespace ConfigField; // in this file's namespace: a batch compiles other files after it
 
 class VideoPageTest : public ::testing::Test {
 protected:
@@ -210,3 +211,4 @@ TEST_F(VideoPageTest, SkinFontReachesTheBrightnessGroupsButNotTheQualityRow)
 }
 
 } // namespace
+} // namespace video_page_test

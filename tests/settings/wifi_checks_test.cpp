@@ -9,9 +9,10 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WinUser.h"
 
+namespace wifi_checks_test {
 namespace {
 
-using namespace ConfigField;
+using namespace ConfigField; // in this file's namespace: a batch compiles other files after it
 
 class WifiChecksTest : public AdditionalPageFixture {
 protected:
@@ -112,3 +113,4 @@ TEST_F(WifiChecksTest, ModelsWithoutWifiKeepTheCardsFields)
 }
 
 } // namespace
+} // namespace wifi_checks_test
