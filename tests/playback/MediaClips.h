@@ -59,5 +59,7 @@ double Psnr(const QByteArray& a, const QByteArray& b);
 
 // Runs the Qt event loop until `done` holds or `timeoutMs` passed; returns `done()`.
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+// How long a real player may take to open a recording: a busy two-core machine opens slowly.
+constexpr int kOpenWait = 30000;
 
 } // namespace clips

@@ -15,25 +15,25 @@
 #include <ostream>
 #include <string>
 
-struct Family {
+struct SampleCardFamily {
     const char* name;
     RecorderModel model;
 };
 
-inline void PrintTo(const Family& family, std::ostream* out)
+inline void PrintTo(const SampleCardFamily& family, std::ostream* out)
 {
     *out << family.name;
 }
 
-inline std::string FamilyName(const ::testing::TestParamInfo<Family>& info)
+inline std::string FamilyName(const ::testing::TestParamInfo<SampleCardFamily>& info)
 {
     return info.param.name;
 }
 
 // INSTANTIATE_TEST_SUITE_P(Families, Suite, kBothFamilies, FamilyName)
-inline const auto kBothFamilies = ::testing::Values(Family {"older", ModelK240}, Family {"newer", ModelK260});
+inline const auto kBothFamilies = ::testing::Values(SampleCardFamily {"older", ModelK240}, SampleCardFamily {"newer", ModelK260});
 
-class SampleCardTest : public TempConfigHome, public ::testing::WithParamInterface<Family> {
+class SampleCardTest : public TempConfigHome, public ::testing::WithParamInterface<SampleCardFamily> {
 protected:
     static void SetUpTestSuite()
     {

@@ -200,14 +200,14 @@ TEST_F(TelemetryReadThreadTest, GoingWhileIdleEndsTheThread)
 namespace {
 
 // A recording of the family with as many G-sensor records as asked for.
-struct Family {
+struct TelemetryFamily {
     const char* name;
     const char* suffix;
     std::function<bool(const QString& path, int records)> write;
     std::shared_ptr<TelemetrySource> source;
 };
 
-const Family kFamilies[] = {
+const TelemetryFamily kTelemetryFamilies[] = {
     {"older (AVI)", ".avi",
      [](const QString& path, int records) {
          recordings::AviRecordingWriter avi;
@@ -236,7 +236,7 @@ const Family kFamilies[] = {
 // telemetry comes back while the card still holds the first read's request (for a minute).
 TEST(TelemetryReadThreadOnACard, AReadAskedForWhileTheCardHoldsTheLastOnesRequestComesBack)
 {
-    for (const Family& family : kFamilies) {
+    for (const TelemetryFamily& family : kTelemetryFamilies) {
         SCOPED_TRACE(family.name);
         QTemporaryDir dir;
         const QString held = dir.filePath(QStringLiteral("held") + family.suffix);

@@ -95,12 +95,12 @@ protected:
 };
 
 // The windows of both families, for the cases that are the same in each.
-struct Family {
+struct CardWindowFamily {
     const char* name;
     RecorderModel model;
     const char* extension;
 };
-const Family kFamilies[] = {{"older", ModelK240, "avi"}, {"newer", ModelK260, "mp4"}};
+const CardWindowFamily kCardWindowFamilies[] = {{"older", ModelK240, "avi"}, {"newer", ModelK260, "mp4"}};
 
 QStringList TwoPairs(const char* extension)
 {
@@ -169,7 +169,7 @@ TEST_F(CardWindow, APairIsTakenFromTheListedFilesNeverTheFileItselfAndWithoutAsk
 TEST_F(CardWindow, ACardThatDoesNotAnswerIsSaidOverTheViewsAndThePairPlaysOnOnceItAnswers)
 {
     const QString cardNotice = QStringLiteral("The SD card does not answer.");
-    for (const Family& f : kFamilies) {
+    for (const CardWindowFamily& f : kCardWindowFamilies) {
         SCOPED_TRACE(f.name);
         Make(f.model, TwoPairs(f.extension));
         const QString first = QStringLiteral("alwa_20250301_081500_F.") + QLatin1String(f.extension);
@@ -227,7 +227,7 @@ TEST_F(CardWindow, ACardThatDoesNotAnswerIsSaidOverTheViewsAndThePairPlaysOnOnce
 // engines only stand for the card), the pause holds once the card answers, and Space plays on.
 TEST_F(CardWindow, SpaceDuringAHoldIsTheUsersPauseAndHoldsOnceTheCardAnswers)
 {
-    for (const Family& f : kFamilies) {
+    for (const CardWindowFamily& f : kCardWindowFamilies) {
         SCOPED_TRACE(f.name);
         Make(f.model, TwoPairs(f.extension));
         OpenRow(QStringLiteral("alwa_20250301_081500_F.") + QLatin1String(f.extension));
@@ -263,7 +263,7 @@ TEST_F(CardWindow, AnOpeningTheCardKeepsPlaysByItselfOnceItAnswersAsTheUserLastA
     const Way ways[] = {{"nothing pressed", false, false}, {"Space during the wait", true, false},
                         {"PageDown during the wait", false, true}};
     const QString cardNotice = QStringLiteral("The SD card does not answer.");
-    for (const Family& f : kFamilies) {
+    for (const CardWindowFamily& f : kCardWindowFamilies) {
         for (const Way& way : ways) {
             SCOPED_TRACE(std::string(f.name) + ", " + way.name);
             Make(f.model, TwoPairs(f.extension));
@@ -322,7 +322,7 @@ TEST_F(CardWindow, AnOpeningTheCardKeepsPlaysByItselfOnceItAnswersAsTheUserLastA
 // card answers, the pair plays on by itself from there, and the user's swap stays throughout.
 TEST_F(CardWindow, AfterAStallThePairGoesOnFromTheLastPictureShownAsTheUserLeftIt)
 {
-    for (const Family& f : kFamilies) {
+    for (const CardWindowFamily& f : kCardWindowFamilies) {
         SCOPED_TRACE(f.name);
         m_window.reset();
         Make(f.model, TwoPairs(f.extension));
@@ -362,7 +362,7 @@ TEST_F(CardWindow, AfterAStallThePairGoesOnFromTheLastPictureShownAsTheUserLeftI
 // early, and once the card answers the rear plays on alone.
 TEST_F(CardWindow, ARearThatPlayedOnAloneWhenTheCardStalledPlaysOnAloneAgain)
 {
-    for (const Family& f : kFamilies) {
+    for (const CardWindowFamily& f : kCardWindowFamilies) {
         SCOPED_TRACE(f.name);
         m_window.reset();
         Make(f.model, TwoPairs(f.extension));
@@ -464,7 +464,7 @@ TEST_F(CardWindow, OpenOnACardThatDoesNotAnswerTheScanSaysSoAndKeepsTheList)
 
 TEST_F(CardWindow, AReadErrorIsToldForTheRecordingThatFailedAndTheListStaysOnIt)
 {
-    for (const Family& f : kFamilies) {
+    for (const CardWindowFamily& f : kCardWindowFamilies) {
         SCOPED_TRACE(f.name);
         Make(f.model, TwoPairs(f.extension));
         OpenRow(QStringLiteral("alwa_20250301_081500_F.") + QLatin1String(f.extension));

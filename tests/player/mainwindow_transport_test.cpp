@@ -81,12 +81,12 @@ void Transport::MakeFamily(RecorderModel model, const QString& extension)
                     .replaceInStrings(QStringLiteral(".avi"), extension));
 }
 
-struct FamilyCase {
+struct TransportFamily {
     const char* name;
     RecorderModel model;
     QString extension;
 };
-const FamilyCase kFamilies[] = {{"older", ModelK240, QStringLiteral(".avi")}, {"newer", ModelK260, QStringLiteral(".mp4")}};
+const TransportFamily kTransportFamilies[] = {{"older", ModelK240, QStringLiteral(".avi")}, {"newer", ModelK260, QStringLiteral(".mp4")}};
 
 } // namespace
 
@@ -450,7 +450,7 @@ TEST_F(Transport, ARecordingThatCannotBePlayedClosesBothPlayersAndSaysSoInTheWin
 
 TEST_F(Transport, AFrontThatCannotBePlayedLetsItsRearPlayInTheFrontViewAndTheRearViewSaysWhy)
 {
-    for (const FamilyCase& c : kFamilies) {
+    for (const TransportFamily& c : kTransportFamilies) {
         MakeFamily(c.model, c.extension);
         const QString frontName = QStringLiteral("alwa_20250301_081500_F") + c.extension;
         const ViewNotice& notice = m_window->RearViewNotice();
@@ -503,7 +503,7 @@ TEST_F(Transport, AFrontThatCannotBePlayedLetsItsRearPlayInTheFrontViewAndTheRea
 
 TEST_F(Transport, AFrontThatEndsEarlyLetsItsRearPlayOnWhileTheFrontViewSaysSo)
 {
-    for (const FamilyCase& c : kFamilies) {
+    for (const TransportFamily& c : kTransportFamilies) {
         SCOPED_TRACE(c.name);
         MakeFamily(c.model, c.extension);
         FakeMediaPlayer* front = m_players.front;
@@ -561,13 +561,13 @@ TEST_F(Transport, ARearThatCannotBePlayedBesideItsFrontSaysSoOverTheRearView)
 {
     struct Case {
         const char* name;
-        const FamilyCase& family;
+        const TransportFamily& family;
         bool atOnce; // the rear player refuses the file at once, or fails on its own thread
     };
     const Case cases[] = {
-        {"older, refused at once", kFamilies[0], true},
-        {"older, failing on its thread", kFamilies[0], false},
-        {"newer, failing on its thread", kFamilies[1], false},
+        {"older, refused at once", kTransportFamilies[0], true},
+        {"older, failing on its thread", kTransportFamilies[0], false},
+        {"newer, failing on its thread", kTransportFamilies[1], false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -143,8 +143,6 @@ extern "C" int openat(int folder, const char* path, int flags, ...)
 
 namespace {
 
-constexpr int kOpenWait = 30000; // a busy two-core machine opens slowly
-
 class OpeningPlayer : public ::testing::Test {
 protected:
     void SetUp() override
@@ -161,7 +159,7 @@ protected:
     // Waits for one of the two answers to an Open.
     bool WaitForAnswer()
     {
-        return clips::WaitUntil([&] { return opened->count() + failed->count() > 0; }, kOpenWait);
+        return clips::WaitUntil([&] { return opened->count() + failed->count() > 0; }, clips::kOpenWait);
     }
     long EngineVolume() const
     {
@@ -260,7 +258,7 @@ protected:
         ASSERT_TRUE(player->Play());
         ASSERT_TRUE(clips::WaitUntil([&] { return player->Position() > 300; }));
         ShutCard(true);
-        ASSERT_TRUE(clips::WaitUntil(CardHoldsARead, kOpenWait));
+        ASSERT_TRUE(clips::WaitUntil(CardHoldsARead, clips::kOpenWait));
     }
 
     // The pictures shown so far, and where the last one stands in the recording.
@@ -287,7 +285,7 @@ protected:
                 still.restart();
             }
             return still.elapsed() >= 1000;
-        }, kOpenWait);
+        }, clips::kOpenWait);
     }
 
     // Hands the player a recording of dir that the card holds every request of, and waits until
@@ -298,7 +296,7 @@ protected:
         ASSERT_TRUE(QFile::copy(clips::LongAviWithAudio(), onCard));
         ShutCardFor(onCard);
         ASSERT_TRUE(player->Open(onCard, true));
-        ASSERT_TRUE(clips::WaitUntil(CardHoldsARead, kOpenWait));
+        ASSERT_TRUE(clips::WaitUntil(CardHoldsARead, clips::kOpenWait));
     }
 };
 
@@ -334,7 +332,7 @@ TEST_F(OpeningPlayer, WhatIsAskedWhileOpeningIsAppliedOnceTheRecordingIsIn)
     EXPECT_EQ(player->Engine().GetRate(), 2.0);
     ASSERT_TRUE(player->Play());
     const std::int64_t from = player->Position();
-    EXPECT_TRUE(clips::WaitUntil([&] { return player->Position() > from + 1000; }, kOpenWait));
+    EXPECT_TRUE(clips::WaitUntil([&] { return player->Position() > from + 1000; }, clips::kOpenWait));
     EXPECT_EQ(player->Engine().GetRate(), 2.0);
 }
 
@@ -425,7 +423,7 @@ TEST_F(OpeningPlayer, AJumpRunsOnThePlayersThreadAndWhatIsAskedMeanwhileFollowsI
     EXPECT_TRUE(player->Seek(2000));
     EXPECT_TRUE(player->Pause());
     EXPECT_EQ(player->State(), MediaState::Paused);
-    ASSERT_TRUE(clips::WaitUntil([&] { return player->Engine().GetState() == PLAYER_PAUSED; }, kOpenWait));
+    ASSERT_TRUE(clips::WaitUntil([&] { return player->Engine().GetState() == PLAYER_PAUSED; }, clips::kOpenWait));
     // Paused where the second jump went, or a little on from there, however long the engine
     // took to pause: before the first jump's place.
     const std::int64_t pausedAt = player->Position();
@@ -503,7 +501,7 @@ TEST_F(SilentCardPlayer, AStallIsToldAndAHoldLeavesNoPictureOut)
     };
     ASSERT_NO_FATAL_FAILURE(PlayUntilTheCardHoldsARead());
     // Held (and silent at once, when the card stopped while much was read ahead).
-    ASSERT_TRUE(clips::WaitUntil([&] { return !waits.isEmpty(); }, kOpenWait));
+    ASSERT_TRUE(clips::WaitUntil([&] { return !waits.isEmpty(); }, clips::kOpenWait));
     EXPECT_EQ(waits.first().at(0).value<CardWait>(), CardWait::Held);
     ASSERT_TRUE(player->Pause());
     ASSERT_TRUE(PicturesStandStill());
@@ -512,12 +510,12 @@ TEST_F(SilentCardPlayer, AStallIsToldAndAHoldLeavesNoPictureOut)
     EXPECT_NEAR(position, stood.ms, kFrameMs);
 
     ShutCard(false);
-    ASSERT_TRUE(clips::WaitUntil([&] { return told(CardWait::Answering); }, kOpenWait));
+    ASSERT_TRUE(clips::WaitUntil([&] { return told(CardWait::Answering); }, clips::kOpenWait));
     EXPECT_EQ(player->State(), MediaState::Paused);
     EXPECT_EQ(player->Position(), position);
     ASSERT_TRUE(player->Play());
     // A second of pictures: as many as the time they span, from the one the stall stood at.
-    ASSERT_TRUE(clips::WaitUntil([&] { return ShownNow().count >= stood.count + 30; }, kOpenWait));
+    ASSERT_TRUE(clips::WaitUntil([&] { return ShownNow().count >= stood.count + 30; }, clips::kOpenWait));
     const Shown on = ShownNow();
     const auto spanned = std::llround(double(on.ms - stood.ms) / kFrameMs);
     EXPECT_LE(spanned, std::int64_t(on.count - stood.count) + 2) << "from " << stood.ms << " ms to " << on.ms << " ms";
@@ -557,17 +555,17 @@ TEST_F(SilentCardPlayer, TheNextRecordingPlaysWhileTheCardHoldsTheOneLetGo)
             ShutCardFor(onCard);
             ASSERT_TRUE(player->Open(onCard, true)); // the splitter waits for the file's header
         }
-        ASSERT_TRUE(clips::WaitUntil(CardHoldsARead, kOpenWait));
+        ASSERT_TRUE(clips::WaitUntil(CardHoldsARead, clips::kOpenWait));
 
         if (c.closed)
             player->Close();
         ASSERT_TRUE(player->Open(clips::AviWithAudio(), true));
         ASSERT_TRUE(player->Play());
-        EXPECT_TRUE(clips::WaitUntil([&] { return opened->count() + failed->count() > 0; }, kOpenWait));
+        EXPECT_TRUE(clips::WaitUntil([&] { return opened->count() + failed->count() > 0; }, clips::kOpenWait));
         EXPECT_EQ(opened->count(), 1);
         EXPECT_EQ(failed->count(), 0);
         const std::uint64_t before = panel.FrameSink()->Stats().presented;
-        EXPECT_TRUE(clips::WaitUntil([&] { return panel.FrameSink()->Stats().presented >= before + 5; }, kOpenWait));
+        EXPECT_TRUE(clips::WaitUntil([&] { return panel.FrameSink()->Stats().presented >= before + 5; }, clips::kOpenWait));
         EXPECT_TRUE(CardHoldsARead());
 
         ShutCard(false);
@@ -585,7 +583,7 @@ TEST_F(SilentCardPlayer, TheNextRecordingOpensWhileTheCardHoldsEveryRequestOfThe
     QTemporaryDir dir;
     ASSERT_NO_FATAL_FAILURE(OpenWhileTheCardHoldsIt(dir));
     ASSERT_TRUE(player->Open(clips::AviWithAudio(), true));
-    EXPECT_TRUE(clips::WaitUntil([&] { return opened->count() + failed->count() > 0; }, kOpenWait));
+    EXPECT_TRUE(clips::WaitUntil([&] { return opened->count() + failed->count() > 0; }, clips::kOpenWait));
     EXPECT_EQ(opened->count(), 1);
     EXPECT_EQ(failed->count(), 0);
     EXPECT_TRUE(CardHoldsARead());

@@ -33,18 +33,18 @@ namespace {
 
 constexpr int kPlayWait = 60000; // a busy two-core machine plays slowly
 
-struct Family {
+struct PairFamily {
     const char* name;
     const char* extension;
     const EngineTiming* timing;
     std::function<std::unique_ptr<CMediaPlayer>(CVideoPanel*, bool withAudio)> makePlayer;
 };
 
-const Family kOlder {"older", "avi", &EngineTiming::kPolled,
+const PairFamily kOlder {"older", "avi", &EngineTiming::kPolled,
                      [](CVideoPanel* panel, bool withAudio) -> std::unique_ptr<CMediaPlayer> {
                          return std::make_unique<CDirectShowMediaPlayer>(panel, withAudio);
                      }};
-const Family kNewer {"newer", "mp4", &EngineTiming::kTimeEvents,
+const PairFamily kNewer {"newer", "mp4", &EngineTiming::kTimeEvents,
                      [](CVideoPanel* panel, bool) -> std::unique_ptr<CMediaPlayer> {
                          return std::make_unique<CVlcMediaPlayer>(panel);
                      }};
@@ -52,7 +52,7 @@ const Family kNewer {"newer", "mp4", &EngineTiming::kTimeEvents,
 // A pair of real players on two views, as the window holds them.
 class RealPair {
 public:
-    explicit RealPair(const Family& family) : playback(*family.timing)
+    explicit RealPair(const PairFamily& family) : playback(*family.timing)
     {
         for (CVideoPanel* view : {&front, &rear}) {
             view->resize(320, 240);
@@ -84,7 +84,7 @@ void UseSilentOutputs()
 // --- Footage that does not move ---------------------------------------------------------
 
 struct FootageCase {
-    const Family* family;
+    const PairFamily* family;
     clips::Footage footage;
     const char* name;
     // The furthest the position bar gets: a busy machine may leave out some of the last pictures
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(BothFamilies, FootageThatDoesNotMove, ::testing::Values
 
 // A family's real pair, and whether the user pauses while the card holds it.
 struct WaitCase {
-    const Family* family;
+    const PairFamily* family;
     bool pausedDuringTheWait;
     const char* name;
 };
@@ -198,7 +198,7 @@ std::vector<int> Numbers(PicturesShown& shown)
 
 // The counted clip as a pair's front and rear recordings, in a folder of their own.
 struct CountedPairFiles {
-    explicit CountedPairFiles(const Family& family)
+    explicit CountedPairFiles(const PairFamily& family)
         : front(dir.filePath(QString("alwa_20250301_081500_F.") + family.extension)),
           rear(dir.filePath(QString("alwa_20250301_081500_R.") + family.extension))
     {

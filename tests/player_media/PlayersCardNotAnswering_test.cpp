@@ -37,13 +37,13 @@ constexpr int kWait = 30000; // a busy two-core machine opens slowly
 constexpr std::int64_t kFarMs = 24000;
 
 // A family's real player and a recording of its kind (30 s, some 10 MB).
-struct Family {
+struct SilentCardFamily {
     const char* name;
     std::function<std::unique_ptr<CMediaPlayer>(CVideoPanel*)> make;
     std::function<QString()> recording;
 };
 
-const Family kFamilies[] = {
+const SilentCardFamily kSilentCardFamilies[] = {
     {"older", [](CVideoPanel* view) { return std::make_unique<CDirectShowMediaPlayer>(view, true); }, &clips::LargeAvi},
     {"newer", [](CVideoPanel* view) { return std::make_unique<CVlcMediaPlayer>(view); },
      [] { return clips::LargeMp4(true); }},
@@ -52,7 +52,7 @@ const Family kFamilies[] = {
 // A family's player on a card of its own (a temporary folder, a card from before the player
 // opens anything on it) with a copy of the recording, and what the player told.
 struct PlayerOnACard {
-    explicit PlayerOnACard(const Family& family)
+    explicit PlayerOnACard(const SilentCardFamily& family)
     {
         const QString recording = family.recording();
         if (recording.isEmpty() || !dir.isValid())
@@ -104,7 +104,7 @@ struct PlayerOnACard {
     std::unique_ptr<QSignalSpy> opened, openFailed, readFailed, waits;
 };
 
-class PlayersCardNotAnswering : public ::testing::TestWithParam<Family> {
+class PlayersCardNotAnswering : public ::testing::TestWithParam<SilentCardFamily> {
 protected:
     static void SetUpTestSuite() { CVlcEngine::SetExtraOptions({"--aout=dummy", "--quiet"}); }
     void SetUp() override { qputenv("GST_AUDIOSINK", "fakesink"); }
@@ -217,7 +217,7 @@ TEST_P(PlayersCardNotAnswering, TheTimeOfThePictureShownStandsStillWithThePictur
     card.player->Close();
 }
 
-INSTANTIATE_TEST_SUITE_P(BothFamilies, PlayersCardNotAnswering, ::testing::ValuesIn(kFamilies),
-                         [](const ::testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(BothFamilies, PlayersCardNotAnswering, ::testing::ValuesIn(kSilentCardFamilies),
+                         [](const ::testing::TestParamInfo<SilentCardFamily>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -23,22 +23,20 @@
 
 namespace {
 
-constexpr int kOpenWait = 30000; // a busy two-core machine opens slowly
-
-struct Family {
+struct LetGoFamily {
     const char* name;
     const char* extension;
     std::function<std::unique_ptr<CMediaPlayer>(CVideoPanel*)> makePlayer;
 };
 
-const Family kFamilies[] = {
+const LetGoFamily kLetGoFamilies[] = {
     {"older", "avi",
      [](CVideoPanel* panel) -> std::unique_ptr<CMediaPlayer> { return std::make_unique<CDirectShowMediaPlayer>(panel, true); }},
     {"newer", "mp4",
      [](CVideoPanel* panel) -> std::unique_ptr<CMediaPlayer> { return std::make_unique<CVlcMediaPlayer>(panel); }},
 };
 
-class RecordingLetGo : public ::testing::TestWithParam<Family> {
+class RecordingLetGo : public ::testing::TestWithParam<LetGoFamily> {
 protected:
     static void SetUpTestSuite()
     {
@@ -71,14 +69,14 @@ TEST_P(RecordingLetGo, NoPictureOfItReachesTheViewOnceTheNextIsHandedOver)
         std::optional<std::stop_source> pairHalt(std::in_place);
         ASSERT_TRUE(player->Open(recording, true, pairHalt->get_token()));
         ASSERT_TRUE(player->Play());
-        ASSERT_TRUE(clips::WaitUntil([&] { return NumberShown().value_or(0) >= kLetGoFrom; }, kOpenWait));
+        ASSERT_TRUE(clips::WaitUntil([&] { return NumberShown().value_or(0) >= kLetGoFrom; }, clips::kOpenWait));
         if (byThePairsHalt)
             pairHalt->request_stop();
         pairHalt.emplace();
         ASSERT_TRUE(player->Open(recording, true, pairHalt->get_token()));
         PicturesShown shown(panel);
         ASSERT_TRUE(player->Play());
-        ASSERT_TRUE(clips::WaitUntil([&] { return shown.Count() >= 10; }, kOpenWait));
+        ASSERT_TRUE(clips::WaitUntil([&] { return shown.Count() >= 10; }, clips::kOpenWait));
         for (const QImage& picture : shown.Pictures()) {
             const std::optional<int> number = clips::CountedPictureNumber(picture);
             ASSERT_TRUE(number.has_value());
@@ -87,7 +85,7 @@ TEST_P(RecordingLetGo, NoPictureOfItReachesTheViewOnceTheNextIsHandedOver)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothFamilies, RecordingLetGo, ::testing::ValuesIn(kFamilies),
-                         [](const ::testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(BothFamilies, RecordingLetGo, ::testing::ValuesIn(kLetGoFamilies),
+                         [](const ::testing::TestParamInfo<LetGoFamily>& info) { return std::string(info.param.name); });
 
 } // namespace
