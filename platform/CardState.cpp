@@ -407,6 +407,16 @@ bool CCardState::WaitForTurn(const Card& card, std::stop_token stop, std::option
     }
 }
 
+bool CCardState::WaitUntilAnswers(const Card& card, std::stop_token stop)
+{
+    States& all = All();
+    std::unique_lock lock(all.mutex);
+    return all.turns.wait(lock, stop, [&all, &card] {
+        const auto found = all.cards.find(card.device);
+        return found == all.cards.end() || !found->second.silent;
+    });
+}
+
 void CCardState::CallAbandoned(const Card& card, CallId call, Check check)
 {
     States& all = All();

@@ -95,6 +95,10 @@ public:
     // passed.
     static bool WaitForTurn(const Card& card, std::stop_token stop,
                             std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
+    // Waits, on the caller's thread and in no call on the card, while the card is silent: a
+    // question the card could not answer is asked again once it answers. True once it answers;
+    // false at once when stop is requested.
+    static bool WaitUntilAnswers(const Card& card, std::stop_token stop);
     // The call was let go as a save whose rename the card had begun: nothing can call it back,
     // and only the card's answer ends it. It tells nothing of whether the card answers (the card
     // holds the rename, which a card finishing its writes may, and answers what is asked now, or

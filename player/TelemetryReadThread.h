@@ -4,9 +4,12 @@
 // read is wanted: a new read stops the one under way and takes the place of one still
 // waiting, so at most the read under way and one waiting exist, and a read that was stopped or
 // replaced hands nothing back more. The families' reads end at the stop at once, a request the
-// card holds back being abandoned (see the readers' ReadCardFile): a card that stopped
-// answering holds up no later read. Each sketch of the recording and the read that ran to its
-// end are handed to `deliver` on the receiver's thread, queued, the last with `complete` set.
+// card holds back being abandoned (see the readers' ReadCardFile). A read on a card that still
+// holds an abandoned request waits its turn behind it, and one on a card that fell silent waits
+// for its answer, both on this thread and in no call on the card (see TelemetrySource): paging
+// through a card that stopped starts no thread per recording. Each sketch of the recording and
+// the read that ran to its end are handed to `deliver` on the receiver's thread, queued, the
+// last with `complete` set.
 //
 // Destruction never waits for the card: a thread busy in a read that the stop does not end is
 // left to end on its own once its request comes back (it holds only the state it shares with

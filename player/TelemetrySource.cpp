@@ -1,5 +1,11 @@
 #include "TelemetrySource.h"
 
+#include "platform/CardState.h"
+
+#include <QFile>
+
+#include <string>
+
 namespace {
 
 // The family reader's sketches, each handed on in a fresh reader of its own.
@@ -11,10 +17,21 @@ typename FamilyReader::Sketch HandedOn(const TelemetrySource::Sketch& sketch)
     return [&sketch](FamilyReader&& sketched) { sketch(std::make_shared<FamilyReader>(std::move(sketched))); };
 }
 
-// What a read brought: the reader, unless the card did not answer.
-TelemetrySource::Fresh Read(TelemetrySource::Fresh reader, HRESULT result)
+// What a read of the family's reader brought: the reader, unless the card did not answer. A
+// card that fell silent meanwhile is waited for, on this thread and in no call on it, and the
+// recording is read afresh once it answers, as its pictures are: its telemetry comes with
+// them. A card that does not answer but is not silent (nothing to wait for) brings nothing.
+template <class FamilyReader, class ReadOnce>
+TelemetrySource::Fresh ReadOnceTheCardAnswers(const QString& path, const std::stop_token& stop, const ReadOnce& read)
 {
-    return result == HRESULT_DEVICE_NOT_READY ? nullptr : std::move(reader);
+    const std::string file = QFile::encodeName(path).toStdString();
+    for (;;) {
+        auto reader = std::make_shared<FamilyReader>();
+        if (read(*reader) != HRESULT_DEVICE_NOT_READY)
+            return reader;
+        if (CCardState::Answers(file) || !CCardState::WaitUntilAnswers(CCardState::CardOf(file), stop))
+            return nullptr;
+    }
 }
 
 } // namespace
@@ -22,10 +39,10 @@ TelemetrySource::Fresh Read(TelemetrySource::Fresh reader, HRESULT result)
 TelemetrySource::ReadFunction AviTelemetrySource::Reading() const
 {
     return [](const QString& path, std::stop_token stop, const Sketch& sketch) -> Fresh {
-        auto reader = std::make_shared<CAviTelemetryReader>();
         // A recording without telemetry leaves the vectors empty.
-        const HRESULT result = reader->Read(path, std::move(stop), HandedOn<CAviTelemetryReader>(sketch));
-        return Read(std::move(reader), result);
+        return ReadOnceTheCardAnswers<CAviTelemetryReader>(path, stop, [&](CAviTelemetryReader& reader) {
+            return reader.Read(path, stop, HandedOn<CAviTelemetryReader>(sketch));
+        });
     };
 }
 
@@ -43,9 +60,9 @@ TelemetryReadout::Values AviTelemetrySource::ReadoutAt(std::int64_t position, st
 TelemetrySource::ReadFunction Mp4TelemetrySource::Reading() const
 {
     return [extraTrakBox = m_extraTrakBox](const QString& path, std::stop_token stop, const Sketch& sketch) -> Fresh {
-        auto reader = std::make_shared<CMp4TelemetryReader>();
-        const HRESULT result = reader->Read(path, extraTrakBox, std::move(stop), HandedOn<CMp4TelemetryReader>(sketch));
-        return Read(std::move(reader), result);
+        return ReadOnceTheCardAnswers<CMp4TelemetryReader>(path, stop, [&](CMp4TelemetryReader& reader) {
+            return reader.Read(path, extraTrakBox, stop, HandedOn<CMp4TelemetryReader>(sketch));
+        });
     };
 }
 

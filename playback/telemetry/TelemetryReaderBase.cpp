@@ -111,7 +111,9 @@ HRESULT CTelemetryReaderBase::ReadCardFile(const QString& path, std::stop_token 
 {
     if (stop.stop_requested())
         return E_ABORT;
-    CCardFile file;
+    // Behind a request the card holds from a read let go, this one waits its turn on this
+    // thread rather than starting a worker of its own on a card that stopped.
+    CCardFile file {CCardFile::Turn::BehindAbandoned};
     // Made after the file, so gone before it: a stop never reaches a file that is gone.
     const std::stop_callback abandon(stop, [&file] { file.Abandon(); });
     std::uint64_t size = 0;

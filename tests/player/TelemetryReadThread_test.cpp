@@ -3,6 +3,7 @@
 // and the thread's owner can go while a read hangs. With the families' own readers, a card
 // that holds a read's request back keeps neither the read nor the thread.
 
+#include "platform/CardState.h"
 #include "player/TelemetryReadThread.h"
 
 #include "tests/support/CardHoldingAFile.h"
@@ -10,6 +11,7 @@
 #include "tools/recordings/Mp4RecordingWriter.h"
 #include "tools/recordings/TelemetryPayloads.h"
 
+#include <QFile>
 #include <QObject>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +23,7 @@
 #include <mutex>
 #include <new>
 #include <stop_token>
+#include <string>
 #include <thread>
 
 namespace {
@@ -232,9 +235,10 @@ const TelemetryFamily kTelemetryFamilies[] = {
 
 } // namespace
 
-// The card stops answering a read of one recording, and another recording is opened: its
-// telemetry comes back while the card still holds the first read's request (for a minute).
-TEST(TelemetryReadThreadOnACard, AReadAskedForWhileTheCardHoldsTheLastOnesRequestComesBack)
+// The card stops answering a read of one recording, and another recording is opened: its read
+// waits behind the held request, starting no call of its own, through the card's silence, and
+// its telemetry comes once the card answers again.
+TEST(TelemetryReadThreadOnACard, AReadAskedForWhileTheCardHoldsTheLastOnesRequestComesOnceTheCardAnswers)
 {
     for (const TelemetryFamily& family : kTelemetryFamilies) {
         SCOPED_TRACE(family.name);
@@ -243,20 +247,26 @@ TEST(TelemetryReadThreadOnACard, AReadAskedForWhileTheCardHoldsTheLastOnesReques
         const QString next = dir.filePath(QStringLiteral("next") + family.suffix);
         ASSERT_TRUE(family.write(held, 3));
         ASSERT_TRUE(family.write(next, 5));
-        const CardHoldingAFile card(held);
+        CardHoldingAFile card(held);
         QObject receiver;
         TelemetryReadThread thread(&receiver);
         std::vector<std::size_t> delivered; // sizes of the whole reads handed back
         const auto deliver = [&](const TelemetrySource::Fresh& fresh, bool complete) {
             if (complete)
-                delivered.push_back(fresh->m_gsensorSamples.size());
+                delivered.push_back(fresh ? fresh->m_gsensorSamples.size() : 0);
         };
 
         thread.Read(family.source->Reading(), held, deliver);
         ASSERT_TRUE(QTest::qWaitFor([] { return CardHoldingAFile::Waiting() == 1; }, 10000));
         thread.Read(family.source->Reading(), next, deliver);
+        // Held past the limit, the card falls silent; its check asks the held read again.
+        const std::string cardFile = QFile::encodeName(next).toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !CCardState::Answers(cardFile); }, 10000));
+        QTest::qWait(300);
+        EXPECT_TRUE(delivered.empty()) << "the next read waited behind the held one";
+
+        card.Answer();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !delivered.empty(); }, 10000));
         EXPECT_EQ(delivered, std::vector<std::size_t>({5}));
-        EXPECT_EQ(CardHoldingAFile::Waiting(), 1); // the card still holds the first request
     }
 }
