@@ -4,6 +4,7 @@
 #include "QtTranslations.h"
 #include "SelectModelDlg.h"
 #include "Settings.h"
+#include "TerminationSignals.h"
 
 #include <QApplication>
 
@@ -36,6 +37,11 @@ int Run(const MainWindowFactory& createMainWindow)
         // no model and the dialog comes again at the next start.
         CSelectModelDlg dialog;
         dialog.DoModal();
+        // The session ended while the dialog asked: the program ends, no main window opens.
+        if (const int ended = TerminationSignalExitCode()) {
+            QApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed);
+            return ended;
+        }
         start = ReadMainWindowStart();
     }
     // A language chosen later through Model takes effect at the next start, as the
@@ -45,7 +51,10 @@ int Run(const MainWindowFactory& createMainWindow)
     int result = 0;
     if (std::unique_ptr<QWidget> mainWindow = createMainWindow ? createMainWindow(start) : nullptr) {
         mainWindow->show();
-        result = QApplication::exec();
+        // The session may also have ended while the window was being made.
+        result = TerminationSignalExitCode();
+        if (result == 0)
+            result = QApplication::exec();
         // The window has hidden; letting its players go may wait for a card that stopped
         // answering, so from here on the process ends within the deadline.
         ExitDeadline::Arm(result);

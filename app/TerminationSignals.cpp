@@ -10,6 +10,7 @@
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+int g_exitCode = 0; // the event loop's thread only
 
 void WriteSignalToPipe(int signalNumber)
 {
@@ -27,8 +28,10 @@ bool EndEventLoopOnTerminationSignals(QObject* owner)
     auto* notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, owner);
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
         unsigned char number = 0;
-        if (::read(g_signalPipe[1], &number, 1) == 1)
-            QCoreApplication::exit(128 + number);
+        if (::read(g_signalPipe[1], &number, 1) == 1) {
+            g_exitCode = 128 + number;
+            QCoreApplication::exit(g_exitCode);
+        }
     });
     struct sigaction action = {};
     action.sa_handler = WriteSignalToPipe;
@@ -38,4 +41,9 @@ bool EndEventLoopOnTerminationSignals(QObject* owner)
     for (int signalNumber : {SIGTERM, SIGHUP, SIGINT})
         installed = ::sigaction(signalNumber, &action, nullptr) == 0 && installed;
     return installed;
+}
+
+int TerminationSignalExitCode()
+{
+    return g_exitCode;
 }

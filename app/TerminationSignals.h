@@ -12,3 +12,8 @@ class QObject;
 // Installs the handlers for the running application; false when the pipe or a handler cannot
 // be set up (the signals then keep their default action).
 bool EndEventLoopOnTerminationSignals(QObject* owner);
+// 128 + the number of the termination signal the event loop took, 0 while none came. Leaving
+// the event loop ends the loops running then, a modal dialog's (the Select Model dialog's at a
+// first start) among them; the program must still end after that dialog returns rather than
+// open its main window.
+int TerminationSignalExitCode();

@@ -185,8 +185,14 @@ TEST_F(StartupProgram, TheSessionsEndEndsTheProgramAsCloseDoes)
     struct Case {
         const char* name;
         int signalNumber;
+        const char* storedModel; // none: a first start, where the Select Model dialog asks
     };
-    const Case cases[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}};
+    const Case cases[] = {
+        {"SIGTERM", SIGTERM, "K250"},
+        {"SIGHUP", SIGHUP, "K250"},
+        {"SIGINT", SIGINT, "K250"},
+        {"SIGTERM while Select Model asks", SIGTERM, nullptr},
+    };
     // Under the leak checker a program that ends normally is checked as it ends, and GLib's
     // one-time allocations would change its exit code; the program's own objects are checked
     // by the suites that run them in-process.
@@ -194,7 +200,9 @@ TEST_F(StartupProgram, TheSessionsEndEndsTheProgramAsCloseDoes)
     m_env.insert(QStringLiteral("ASAN_OPTIONS"), sanitizerOptions + (sanitizerOptions.isEmpty() ? "" : ":") + "detect_leaks=0");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StoreModel("K250");
+        QFile::remove(IniPath());
+        if (c.storedModel)
+            StoreModel(c.storedModel);
         Start(m_first);
         // The launch counter is written once the main routine runs, after the handlers.
         ASSERT_TRUE(WaitFor([&] {
