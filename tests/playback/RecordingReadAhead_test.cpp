@@ -453,8 +453,11 @@ TEST(RecordingReadAhead, TellsHeldOnlyWhenLittleIsReadAheadAndAnsweringOnceRefil
     // held limit; it has read ahead since, up to the high mark.
     constexpr std::uint64_t kPlayed = 12 * kBlock;
     r.ReadOn(0, kPlayed);
+    // The wait is told after it changes: the count below starts once the last one told is in.
     ASSERT_TRUE(Eventually([&] {
-        return r.readAhead->Level() >= 4 * kBlock && r.readAhead->Wait() == CardWait::Answering;
+        const std::vector<CardWait> told = r.told.Waits();
+        return r.readAhead->Level() >= 4 * kBlock && r.readAhead->Wait() == CardWait::Answering
+            && (told.empty() || told.back() == CardWait::Answering);
     }));
     const std::size_t before = r.told.Waits().size();
     r.card->Hold();
