@@ -292,6 +292,12 @@ HRESULT CDirectShowPlayer::RenderSourcePins()
     return S_OK;
 }
 
+void CDirectShowPlayer::FirstPictureShown()
+{
+    if (m_source)
+        CReadAheadSource::FirstPictureShown(m_source);
+}
+
 bool CDirectShowPlayer::WaitForPreroll()
 {
     // A picture the card keeps is waited for as long as it keeps it; one that does not come

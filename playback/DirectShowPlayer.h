@@ -85,6 +85,9 @@ public:
     HRESULT Pause();
     HRESULT Stop();
     PlayerState GetState() const { return m_state; }
+    // The open recording's first picture is shown and it is about to play: with too little
+    // read ahead, the card holds it right there (CRecordingReadAhead).
+    void FirstPictureShown();
 
     HRESULT SetPosition(REFERENCE_TIME position);
     HRESULT GetDuration(LONGLONG* duration);

@@ -267,6 +267,12 @@ void CReadAheadSource::SetLength(GstElement* source, std::int64_t ms)
         reading->SetLength(std::chrono::milliseconds(ms));
 }
 
+void CReadAheadSource::FirstPictureShown(GstElement* source)
+{
+    if (const std::shared_ptr<CRecordingReadAhead> reading = State(GST_BASE_SRC(source)).Reading())
+        reading->FirstPictureShown();
+}
+
 CRecordingReadAhead::Served CReadAheadSource::Reads(GstElement* source)
 {
     const std::shared_ptr<CRecordingReadAhead> reading = State(GST_BASE_SRC(source)).Reading();

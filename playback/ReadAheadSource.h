@@ -32,6 +32,8 @@ public:
     static GstElement* Make(const QString& path, std::uint64_t recording = 0, std::stop_token stop = {});
     // The recording's length, once known: what is read ahead follows its byte rate.
     static void SetLength(GstElement* source, std::int64_t ms);
+    // The recording's first picture is shown and it is about to play (the read-ahead's start ends).
+    static void FirstPictureShown(GstElement* source);
     // Read requests made of the card for the recording so far.
     static CRecordingReadAhead::Served Reads(GstElement* source);
     // How the card stands with the source's recording now (Answering before it started).

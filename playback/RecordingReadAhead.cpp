@@ -239,19 +239,23 @@ std::optional<CRecordingReadAhead::Request> CRecordingReadAhead::EngineRequest()
 std::optional<CRecordingReadAhead::Request> CRecordingReadAhead::ReadAheadRequest()
 {
     const Marks marks = MarksNow();
+    // Whole blocks once one is read ahead (below), but no longer than the card reads in half the
+    // held limit: while the level dips under the low mark, a slow card's call for a block (350 ms
+    // at 1.5 MB/s) would be taken for a held one.
+    const auto quick = std::uint64_t(m_cardByteRate * std::chrono::duration<double>(m_limits.held).count() / 2);
     // How far ahead grows with what the engine has read, at half its pace (an engine gathers
     // seconds of its own as it opens), from the low mark to the ahead mark: a recording let go
     // a second after it opened has read little past the engine. A held recording reads to the
-    // high mark at least, so that it can always be answering again.
-    const std::uint64_t least = m_wait == CardWait::Answering ? marks.low : marks.high;
+    // high mark at least, so that it can always be answering again; so does one on a card that
+    // takes more than half the held limit for a block: kept at the low mark, its level would
+    // sit there while each call (behind its partner's on the same card) nears the held limit,
+    // and a card that keeps up would be taken for one that holds the pictures.
+    const bool slowCard = quick < kBlockSize;
+    const std::uint64_t least = m_wait == CardWait::Answering && !slowCard ? marks.low : marks.high;
     const std::uint64_t target = std::min(marks.ahead, std::max(least, m_engineBytes / 2));
     const std::uint64_t from = RunEnd(m_wanted);
     if (from >= m_size || from - m_wanted >= target || InFailed(m_failed, from) || InFailed(m_failedAhead, from))
         return std::nullopt;
-    // Whole blocks once one is read ahead, but no longer than the card reads in half the held
-    // limit: while the level dips under the low mark, a slow card's call for a block (350 ms at
-    // 1.5 MB/s) would be taken for a held one.
-    const auto quick = std::uint64_t(m_cardByteRate * std::chrono::duration<double>(m_limits.held).count() / 2);
     const std::size_t length = from - m_wanted < kBlockSize
                                    ? kSmallRequest
                                    : std::size_t(std::clamp<std::uint64_t>(quick, kSmallRequest, kBlockSize));
@@ -335,10 +339,16 @@ CRecordingReadAhead::Result CRecordingReadAhead::Read(std::uint64_t offset, unsi
     // While it waits, the filler asks the card for what it misses before anything else.
     const std::uint64_t waitMade = ++m_engineWaitsMade;
     struct Waiting {
-        std::map<std::uint64_t, std::pair<std::uint64_t, std::uint64_t>>& waits;
+        CRecordingReadAhead& self;
         std::uint64_t made;
-        ~Waiting() { waits.erase(made); }
-    } waiting {m_engineWaits, waitMade};
+        bool starving = false; // counted among the engine's waits for the card
+        ~Waiting()
+        {
+            self.m_engineWaits.erase(made);
+            if (starving)
+                self.StarvingEnds();
+        }
+    } waiting {*this, waitMade};
     for (;;) {
         if (stop.stop_requested())
             return {Outcome::Stopped};
@@ -373,9 +383,9 @@ CRecordingReadAhead::Result CRecordingReadAhead::Read(std::uint64_t offset, unsi
             m_engineWaits[waitMade] = missing;
             Changed();
         }
-        if (m_started && !m_starvedSince) {
-            m_starvedSince = Clock::now();
-            Changed(); // the watch counts the wait
+        if (m_started && !waiting.starving) {
+            waiting.starving = true;
+            StarvingBegins();
         }
         const std::uint64_t seen = m_generation;
         m_changed.wait(lock, stop, [&] { return m_generation != seen; });
@@ -418,6 +428,20 @@ void CRecordingReadAhead::SetLength(std::chrono::milliseconds length)
     Changed();
 }
 
+void CRecordingReadAhead::FirstPictureShown()
+{
+    const std::lock_guard lock(m_mutex);
+    m_started = true;
+    const std::uint64_t level = LevelLocked();
+    const std::uint64_t low = MarksNow().low;
+    const std::chrono::duration<double> toLow(double(low - std::min(level, low)) / m_cardByteRate);
+    if (level < low && !ReachesTheEnd() && toLow >= m_limits.held) {
+        // Held now, before the pictures move, as if the engine had waited the held limit.
+        m_starvedFor = std::max<Clock::duration>(m_starvedFor, m_limits.held);
+        Changed();
+    }
+}
+
 // --- The level and the card's wait -------------------------------------------------------
 
 std::uint64_t CRecordingReadAhead::RunEnd(std::uint64_t offset) const
@@ -448,8 +472,28 @@ void CRecordingReadAhead::LevelMoved()
 {
     // A card that answers each call in time may still give the engine less than it plays: it
     // starves until what is read ahead of it is back over the low mark.
-    if (LevelLocked() >= MarksNow().low || ReachesTheEnd())
-        m_starvedSince.reset();
+    if (LevelLocked() >= MarksNow().low || ReachesTheEnd()) {
+        m_starvedFor = Clock::duration::zero();
+        if (m_starvingSince)
+            m_starvingSince = Clock::now(); // a wait going on counts from here
+    }
+}
+
+void CRecordingReadAhead::StarvingBegins()
+{
+    if (m_starvingReads++ == 0) {
+        m_starvingSince = Clock::now();
+        Changed(); // the watch counts the wait
+    }
+}
+
+void CRecordingReadAhead::StarvingEnds()
+{
+    if (--m_starvingReads == 0) {
+        m_starvedFor += Clock::now() - *m_starvingSince;
+        m_starvingSince.reset();
+        Changed();
+    }
 }
 
 CRecordingReadAhead::Marks CRecordingReadAhead::MarksNow() const
@@ -475,21 +519,22 @@ CardWait CRecordingReadAhead::Due(Clock::time_point now, std::optional<Clock::ti
     const bool low = level < marks.low && !end;
     const bool refilled = level >= marks.high || end;
     const Clock::duration heldFor = m_unansweredSince ? now - *m_unansweredSince : Clock::duration::zero();
-    const Clock::duration starvedFor = m_starvedSince ? now - *m_starvedSince : Clock::duration::zero();
+    const Clock::duration starvedFor = m_starvedFor + (m_starvingSince ? now - *m_starvingSince : Clock::duration::zero());
     switch (m_wait) {
     case CardWait::Answering: {
-        if (!low || (!m_unansweredSince && !m_starvedSince))
+        if (!low || (!m_unansweredSince && !m_starvingSince && starvedFor < m_limits.held))
             return CardWait::Answering;
         if (heldFor >= m_limits.silent)
             return CardWait::Silent;
         if (std::max(heldFor, starvedFor) >= m_limits.held)
             return CardWait::Held;
-        // Whichever began first reaches the limit first.
+        // Whichever reaches the limit first: the call under way, or the engine's waits.
         Clock::time_point first = Clock::time_point::max();
-        for (const std::optional<Clock::time_point>& since : {m_unansweredSince, m_starvedSince})
-            if (since)
-                first = std::min(first, *since);
-        *reconsiderAt = first + m_limits.held;
+        if (m_unansweredSince)
+            first = *m_unansweredSince + m_limits.held;
+        if (m_starvingSince)
+            first = std::min(first, *m_starvingSince + (m_limits.held - m_starvedFor));
+        *reconsiderAt = first;
         return CardWait::Answering;
     }
     case CardWait::Held:

@@ -8,11 +8,13 @@
 //
 // How the card stands with the recording is told from the level of the buffer, once each
 // change, in order (CardWait):
-//   Held      a card call, or the engine for bytes not read yet (once its start is over), has
-//             waited kReadHeld while what is read ahead of the engine is under the low mark
-//             (about a second of the recording): the pictures are about to run out, or have (a
-//             card slower than the recording answers each call in time, and still starves the
-//             engine);
+//   Held      what is read ahead of the engine is under the low mark (about a second of the
+//             recording) and a card call has waited kReadHeld, or the engine's reads for bytes
+//             not read yet (once its start is over) have waited that long in all since the low
+//             mark was last read ahead: the pictures are about to run out, or have (a card
+//             slower than the recording answers each call in time, and still starves the
+//             engine). An engine reads ahead of its pictures, so a short wait of its own while
+//             the card answers is none of theirs;
 //   Silent    a card call has waited kNoAnswer (after Held);
 //   Answering what is read ahead is back over the high mark (about two seconds), or reaches the
 //             file's end.
@@ -23,7 +25,11 @@
 // index and its first pictures in a few jumps while little can be read ahead, which is no
 // starving. Held then lasts until the low mark is read ahead, no longer. The start is over once
 // the low mark was reached while answering, or the engine had the ahead mark's worth of bytes
-// (a card slower than the recording from its start on).
+// (a card slower than the recording from its start on), or its first picture is shown
+// (FirstPictureShown). With less than the low mark read ahead then, the pictures would run out
+// within a second: a card that cannot bring the rest within the held limit holds the recording
+// at once, on its first picture, until the high mark is read ahead, rather than let it play a
+// moment and stand; a quicker one reads on.
 //
 // The engine's waiting read is asked of the card first, in a request of its size; blocks are
 // read ahead only past it, small ones while less than a block is read ahead (so that a jump of
@@ -135,6 +141,8 @@ public:
     void Interrupt(bool on);
     // The recording's length once the engine knows it: the marks follow its byte rate.
     void SetLength(std::chrono::milliseconds length);
+    // The engine shows the recording's first picture and is about to play it (see above).
+    void FirstPictureShown();
     // Ends the recording's reading for good (see above). Any thread.
     void Stop();
     bool Stopped() const { return m_stop.stop_requested(); }
@@ -182,6 +190,9 @@ private:
     std::uint64_t NextFailed(std::uint64_t offset) const;
     // The level moved: a starving engine is fed again once the low mark is read ahead.
     void LevelMoved();
+    // An engine's read begins, or ends, waiting for the card (once the start is over).
+    void StarvingBegins();
+    void StarvingEnds();
     // Copies what is kept without a gap from offset on, up to length bytes: the count copied.
     std::size_t CopyKept(std::uint64_t offset, unsigned char* buffer, std::size_t length);
     // The end of the bytes kept without a gap from offset on (offset itself when none are).
@@ -231,8 +242,11 @@ private:
     bool m_started = false; // the start is over (see above)
     bool m_interrupted = false;
     std::optional<Clock::time_point> m_unansweredSince; // a card call (or a silent card) waits since
-    // An engine has waited for bytes since, with what is read ahead under the low mark.
-    std::optional<Clock::time_point> m_starvedSince;
+    // The engine's waits for bytes since what is read ahead was last at the low mark: those
+    // ended, and since when one (or more at once) goes on.
+    Clock::duration m_starvedFor {};
+    std::optional<Clock::time_point> m_starvingSince;
+    int m_starvingReads = 0;
     std::uint64_t m_byteRate = kAssumedByteRate;
     // What the card's last request of a small one's size or more gave, in bytes a second (none
     // yet: as fast as any).

@@ -478,6 +478,12 @@ int CVlcEngine::SetAudioTrack(int track)
     return m_player ? Run([player = m_player, track] { return libvlc_audio_set_track(player, track); }) : -1;
 }
 
+void CVlcEngine::FirstPictureShown()
+{
+    if (m_source)
+        m_source->FirstPictureShown();
+}
+
 CVlcFileSource::Served CVlcEngine::Reads() const
 {
     return m_source ? m_source->Reads() : CVlcFileSource::Served {};

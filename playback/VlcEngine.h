@@ -109,6 +109,9 @@ public:
 
     // Pictures shown and lost by the library's video output, from its media statistics.
     bool GetPictureStatistics(int* displayed, int* lost);
+    // The current media's first picture is shown and it is about to play: with too little read
+    // ahead, the card holds it right there (CRecordingReadAhead).
+    void FirstPictureShown();
     // Read requests made on the current media's file so far (none without media).
     CVlcFileSource::Served Reads() const;
     // How the current media's reads stand: after an error, whether its file was damaged

@@ -62,6 +62,16 @@ void CVlcFileSource::SetLength(std::chrono::milliseconds length)
         reading->SetLength(length);
 }
 
+void CVlcFileSource::FirstPictureShown()
+{
+    const std::shared_ptr<CRecordingReadAhead> reading = [&] {
+        const std::lock_guard lock(m_mutex);
+        return m_reading;
+    }();
+    if (reading)
+        reading->FirstPictureShown();
+}
+
 CVlcFileSource::Served CVlcFileSource::Reads() const
 {
     const std::lock_guard lock(m_mutex);

@@ -58,6 +58,9 @@ public:
     ReadState State() const { return m_state.load(); }
     // The recording's length, once the library knows it: what is read ahead follows its byte rate.
     void SetLength(std::chrono::milliseconds length);
+    // The library shows the recording's first picture and is about to play it (the read-ahead's
+    // start ends).
+    void FirstPictureShown();
 
 private:
     struct Stream;

@@ -98,7 +98,7 @@ void CDirectShowMediaPlayer::FinishOpening()
         const bool jumps = (done.position && *done.position != 0) || (done.rate && *done.rate != m_player.GetRate());
         if (done.wanted == MediaState::Paused && !jumps) {
             m_pausedAtOpening = true; // its picture is shown: nothing to start
-            emit Opened();
+            TellOpened();
         } else {
             const bool started = done.wanted == MediaState::Playing || done.wanted == MediaState::Paused;
             // A running engine moves without waiting for the picture there; one at the start already is.
@@ -106,7 +106,7 @@ void CDirectShowMediaPlayer::FinishOpening()
                 m_player.Play();
             if (!JumpForWhatWasAsked(done, 0, true)) {
                 ApplyState(done.wanted);
-                emit Opened();
+                TellOpened();
             }
         }
     }
@@ -160,7 +160,13 @@ void CDirectShowMediaPlayer::FinishJump(const Opening& done)
         return;
     ApplyState(done.wanted);
     if (done.opens)
-        emit Opened();
+        TellOpened();
+}
+
+void CDirectShowMediaPlayer::TellOpened()
+{
+    m_player.FirstPictureShown();
+    emit Opened();
 }
 
 void CDirectShowMediaPlayer::ApplyState(MediaState wanted)

@@ -93,6 +93,8 @@ private:
     bool JumpForWhatWasAsked(const Opening& asked, std::int64_t from, bool opens);
     void FinishJump(const Opening& done);
     void FinishOpening();
+    // The recording is open, its first picture shown: its read-ahead hears it, the window too.
+    void TellOpened();
     // Volume and mute asked while the engine was another thread's.
     void ApplyAskedSettings(const Opening& asked);
     void ApplyState(MediaState wanted);

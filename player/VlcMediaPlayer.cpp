@@ -78,7 +78,10 @@ bool CVlcMediaPlayer::event(QEvent* event)
         m_mediaLoaded = true;
         break;
     case libvlc_MediaPlayerVout:
-        // The first picture is decoded: the recording is open.
+        // The first picture is decoded: the recording is open (a pause asked before it may have
+        // told so already), and plays from here.
+        if (message->lParam() > 0)
+            m_player.Engine()->FirstPictureShown();
         if (message->lParam() > 0 && !m_opened) {
             m_opened = true;
             emit Opened();

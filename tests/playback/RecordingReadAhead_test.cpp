@@ -271,11 +271,15 @@ struct ShareCase {
     const char* what;
     std::uint64_t engineRead; // what the engine has read before it is let go
     std::uint64_t readAhead;  // how far ahead of it is read then, give or take a block
+    int slowMs = 0;           // each read of the card answered this late
+    CRecordingReadAhead::Limits limits = kPatient;
 };
 
 // How far ahead is read grows with what the engine has read, at half its pace, from the low mark
 // (two blocks at the assumed byte rate) to the ahead mark (eight): a recording let go a second
 // after it opened has read little past its engine; one that played on has read seconds ahead.
+// A card that takes more than half the held limit for a block keeps the high mark (four) read
+// ahead: at the low mark, each of its calls would near the held limit with the level under it.
 TEST(RecordingReadAhead, ReadsAheadHalfWhatTheEngineHasRead)
 {
     const ShareCase cases[] = {
@@ -283,11 +287,13 @@ TEST(RecordingReadAhead, ReadsAheadHalfWhatTheEngineHasRead)
         {"let go after a second", 4 * kBlock, 2 * kBlock},
         {"played for seconds", 12 * kBlock, 6 * kBlock},
         {"played on", 16 * kBlock, 8 * kBlock},
+        {"let go as it opens, on a card taking 100 ms a call", 4096, 4 * kBlock, 100, {300ms, 1h, 5ms}},
     };
     for (const ShareCase& c : cases) {
         SCOPED_TRACE(c.what);
         ReadAhead r;
-        r.Start({}, kPatient);
+        r.card->slowMs = c.slowMs;
+        r.Start({}, c.limits);
         std::uint64_t size = 0;
         ASSERT_EQ(r.readAhead->WaitOpened(&size), Outcome::Done);
         r.ReadOn(0, c.engineRead);
@@ -493,6 +499,25 @@ TEST(RecordingReadAhead, AnEngineStarvedByASlowCardIsHeld)
     const std::vector<CardWait> told = r.ToldSince(before);
     EXPECT_EQ(told[0], CardWait::Held);
     EXPECT_EQ(told[1], CardWait::Answering);
+}
+
+// An engine reads ahead of its pictures: one read that waits a moment for a card answering each
+// call in time, with little read ahead for a while after, is no starving; only waits that add up
+// to the held limit are (AnEngineStarvedByASlowCardIsHeld).
+TEST(RecordingReadAhead, AnEngineThatWaitedAMomentIsNotHeldWhileTheCardCatchesUp)
+{
+    ReadAhead r;
+    r.card->slowMs = 50; // a call well under the held limit; the low mark a few calls away
+    r.Start({}, {250ms, 1h, 5ms});
+    std::uint64_t size = 0;
+    ASSERT_EQ(r.readAhead->WaitOpened(&size), Outcome::Done);
+    r.ReadOn(0, 4096);
+    ASSERT_TRUE(Eventually([&] { return r.readAhead->Level() >= 2 * kBlock - 4096; }));
+    r.readAhead->FirstPictureShown(); // enough read ahead: it plays
+    const std::uint64_t upTo = 4096 + r.readAhead->Level();
+    r.ReadOn(4096, upTo + 4096); // a burst past what is read ahead: one short wait
+    ASSERT_TRUE(Eventually([&] { return r.readAhead->Level() >= 2 * kBlock; }));
+    EXPECT_EQ(r.told.Waits(), std::vector<CardWait> {});
 }
 
 // A silent card fails every call at once: the recording waits (silent), asks again, and goes on
@@ -708,6 +733,44 @@ TEST(RecordingReadAhead, HeldAtTheStartLastsUntilTheLowMark)
     ASSERT_TRUE(Eventually([&] { return r.told.Waits().size() == 2; }));
     EXPECT_EQ(r.told.Waits().back(), CardWait::Answering);
     EXPECT_LT(r.readAhead->Level(), 4 * kBlock);
+}
+
+struct FirstPictureCase {
+    const char* what;
+    int slowMs;                         // each read of the card answered this late
+    CRecordingReadAhead::Limits limits;
+    bool held;
+};
+
+// The engine has gathered its start and shows its first picture with less than the low mark read
+// ahead. A card too slow to bring the rest within the held limit holds the recording there,
+// before it plays (it would stand a second later), until the high mark is read ahead, with
+// the engine reading nothing meanwhile; a quick one only reads on.
+TEST(RecordingReadAhead, AtItsFirstPictureARecordingWithLittleReadAheadIsHeldOnlyOnATooSlowCard)
+{
+    const FirstPictureCase cases[] = {
+        {"a card reading 128 KiB in 100 ms, held after 300 ms", 100, {300ms, 1h, 5ms}, true},
+        {"a card in memory, held after 5 s", 0, {5s, 1h, 5ms}, false},
+    };
+    for (const FirstPictureCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReadAhead r;
+        r.card->slowMs = c.slowMs;
+        r.Start({}, c.limits);
+        std::uint64_t size = 0;
+        ASSERT_EQ(r.readAhead->WaitOpened(&size), Outcome::Done);
+        r.ReadOn(0, 4096); // the header and the first picture
+        ASSERT_LT(r.readAhead->Level(), 2 * kBlock);
+        r.readAhead->FirstPictureShown();
+        if (c.held) {
+            ASSERT_TRUE(Eventually([&] { return r.told.Waits().size() >= 2; }));
+            EXPECT_EQ(r.told.Waits(), (std::vector<CardWait> {CardWait::Held, CardWait::Answering}));
+            EXPECT_GE(r.readAhead->Level(), 4 * kBlock) << "played on before the high mark";
+        } else {
+            ASSERT_TRUE(Eventually([&] { return r.readAhead->Level() >= 2 * kBlock; }));
+            EXPECT_EQ(r.told.Waits(), std::vector<CardWait> {});
+        }
+    }
 }
 
 // The AVI header is shown to the engine through the filter, which sees the first block.
