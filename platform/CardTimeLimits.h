@@ -58,6 +58,11 @@ inline constexpr milliseconds kCardFileWrite {5000};
 // are waited for as long as the card keeps the recording's read-ahead waiting.
 inline constexpr milliseconds kStreamsFound {10000};
 inline constexpr milliseconds kFirstPicture {10000};
+// The older family's player: a pause asked right after a start (the pair held for the card as
+// it starts) waits on the UI thread at most this long, a few milliseconds as a rule, for the
+// video sink to play the picture it had prerolled. Paused before that, the pipeline may play on
+// while it counts as paused, and one view would play alone.
+inline constexpr milliseconds kPauseAfterStart {100};
 
 // A recording's read-ahead (playback/RecordingReadAhead.h) whose card call has waited this long
 // while what it read ahead runs low holds the pair (CardWait::Held): both views stand at their

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <limits>
 #include <new>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -506,9 +507,12 @@ HRESULT CDirectShowPlayer::Play()
         return VFW_E_WRONG_STATE;
     // From paused the pipeline's clock goes on where it stood: the picture shown is followed by
     // the next, whatever time passed meanwhile.
+    const std::uint64_t shownBefore = LastShown(m_renderer).count;
     const HRESULT hr = ChangeState(GST_STATE_PLAYING);
-    if (SUCCEEDED(hr))
+    if (SUCCEEDED(hr)) {
         m_state = PLAYER_RUNNING;
+        m_shownAtPlay = shownBefore;
+    }
     return hr;
 }
 
@@ -516,10 +520,21 @@ HRESULT CDirectShowPlayer::Pause()
 {
     if (m_state != PLAYER_RUNNING)
         return VFW_E_WRONG_STATE;
+    WaitUntilPlayingReachedTheRenderer();
     const HRESULT hr = ChangeState(GST_STATE_PAUSED);
     if (SUCCEEDED(hr))
         m_state = PLAYER_PAUSED;
     return hr;
+}
+
+void CDirectShowPlayer::WaitUntilPlayingReachedTheRenderer()
+{
+    if (!m_shownAtPlay)
+        return;
+    const auto until = std::chrono::steady_clock::now() + CardTimeLimits::kPauseAfterStart;
+    while (m_renderer && LastShown(m_renderer).count == *m_shownAtPlay && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m_shownAtPlay.reset();
 }
 
 HRESULT CDirectShowPlayer::Stop()

@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <utility>
 #include <vector>
@@ -137,6 +138,11 @@ private:
     // Waits for the pipeline's picture: as long as the card keeps the source waiting, else
     // within kFirstPicture.
     bool WaitForPreroll();
+    // A pipeline paused before its video sink played the picture it had prerolled may play on
+    // while it counts as paused (a pause asked at once after a start: 3 to 8 tries in 20): a
+    // pause that soon waits for that picture first (CardTimeLimits::kPauseAfterStart).
+    void WaitUntilPlayingReachedTheRenderer();
+    std::optional<std::uint64_t> m_shownAtPlay; // the pictures shown when it was last started
     // The card keeps the recording's source waiting now (its read-ahead is held or silent).
     bool CardKeepsSource() const;
 

@@ -30,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -243,6 +244,29 @@ TEST_F(DirectShowPlayerTest, TransportCallsFollowTheStateTable)
     EXPECT_EQ(player.GetState(), PLAYER_NO_GRAPH);
     EXPECT_EQ(player.Play(), VFW_E_WRONG_STATE);
     EXPECT_EQ(player.SetPosition(0), E_UNEXPECTED);
+}
+
+// The pair holds both players for the card the moment it learns of a wait, which may be right
+// after it started them: a pause asked at once after a start holds the pictures, as one asked
+// later does. (Without waiting for the start to reach the video sink, the pipeline played on in
+// 3 to 8 of 20 tries while it counted as paused.)
+TEST_F(DirectShowPlayerTest, APauseRightAfterAStartHoldsThePictures)
+{
+    const QString clip = clips::LongAviWithAudio();
+    int playedOn = 0;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        Open(clip, attempt % 2 == 0);
+        ASSERT_TRUE(SUCCEEDED(player.Play()));
+        ASSERT_TRUE(SUCCEEDED(player.Pause()));
+        ASSERT_EQ(player.GetState(), PLAYER_PAUSED);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // a picture on its way lands
+        std::uint64_t paused = 0, later = 0;
+        player.GetShownPictures(&paused, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        player.GetShownPictures(&later, nullptr);
+        playedOn += later > paused + 1 ? 1 : 0;
+    }
+    EXPECT_EQ(playedOn, 0) << "of 8 pauses right after a start";
 }
 
 TEST_F(DirectShowPlayerTest, OpenedRecordingReportsDurationSizeAndAudio)
