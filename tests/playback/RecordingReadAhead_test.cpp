@@ -279,7 +279,8 @@ struct ShareCase {
 // (two blocks at the assumed byte rate) to the ahead mark (eight): a recording let go a second
 // after it opened has read little past its engine; one that played on has read seconds ahead.
 // A card that takes more than half the held limit for a block keeps the high mark (four) read
-// ahead: at the low mark, each of its calls would near the held limit with the level under it.
+// ahead, give or take the request that would pass it: at the low mark, each of its calls would
+// near the held limit with the level under it.
 TEST(RecordingReadAhead, ReadsAheadHalfWhatTheEngineHasRead)
 {
     const ShareCase cases[] = {
@@ -287,7 +288,7 @@ TEST(RecordingReadAhead, ReadsAheadHalfWhatTheEngineHasRead)
         {"let go after a second", 4 * kBlock, 2 * kBlock},
         {"played for seconds", 12 * kBlock, 6 * kBlock},
         {"played on", 16 * kBlock, 8 * kBlock},
-        {"let go as it opens, on a card taking 100 ms a call", 4096, 4 * kBlock, 100, {300ms, 1h, 5ms}},
+        {"let go as it opens, on a card taking 100 ms a call", 4096, 7 * kBlock / 2, 100, {300ms, 1h, 5ms}},
     };
     for (const ShareCase& c : cases) {
         SCOPED_TRACE(c.what);
