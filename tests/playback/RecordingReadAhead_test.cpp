@@ -198,6 +198,14 @@ struct ReadAhead {
         readAhead = std::make_unique<CRecordingReadAhead>(std::make_unique<CardFile>(card), told.Callback(),
                                                           std::move(filter), limits, std::move(follows));
     }
+    // Starts on a card that answers each read slowMs late; true once the file is open.
+    bool StartOpened(int slowMs, CRecordingReadAhead::Limits limits)
+    {
+        card->slowMs = slowMs;
+        Start({}, limits);
+        std::uint64_t size = 0;
+        return readAhead->WaitOpened(&size) == Outcome::Done;
+    }
     // What was told since the first `since` waits.
     std::vector<CardWait> ToldSince(std::size_t since)
     {
@@ -293,10 +301,7 @@ TEST(RecordingReadAhead, ReadsAheadHalfWhatTheEngineHasRead)
     for (const ShareCase& c : cases) {
         SCOPED_TRACE(c.what);
         ReadAhead r;
-        r.card->slowMs = c.slowMs;
-        r.Start({}, c.limits);
-        std::uint64_t size = 0;
-        ASSERT_EQ(r.readAhead->WaitOpened(&size), Outcome::Done);
+        ASSERT_TRUE(r.StartOpened(c.slowMs, c.limits));
         r.ReadOn(0, c.engineRead);
         ASSERT_TRUE(Eventually([&] { return r.readAhead->Level() + kBlock >= c.readAhead; }));
         std::this_thread::sleep_for(50ms); // a read-ahead that went on past its share would by now
@@ -508,10 +513,8 @@ TEST(RecordingReadAhead, AnEngineStarvedByASlowCardIsHeld)
 TEST(RecordingReadAhead, AnEngineThatWaitedAMomentIsNotHeldWhileTheCardCatchesUp)
 {
     ReadAhead r;
-    r.card->slowMs = 50; // a call well under the held limit; the low mark a few calls away
-    r.Start({}, {250ms, 1h, 5ms});
-    std::uint64_t size = 0;
-    ASSERT_EQ(r.readAhead->WaitOpened(&size), Outcome::Done);
+    // A call well under the held limit; the low mark a few calls away.
+    ASSERT_TRUE(r.StartOpened(50, {250ms, 1h, 5ms}));
     r.ReadOn(0, 4096);
     ASSERT_TRUE(Eventually([&] { return r.readAhead->Level() >= 2 * kBlock - 4096; }));
     r.readAhead->FirstPictureShown(); // enough read ahead: it plays
@@ -756,10 +759,7 @@ TEST(RecordingReadAhead, AtItsFirstPictureARecordingWithLittleReadAheadIsHeldOnl
     for (const FirstPictureCase& c : cases) {
         SCOPED_TRACE(c.what);
         ReadAhead r;
-        r.card->slowMs = c.slowMs;
-        r.Start({}, c.limits);
-        std::uint64_t size = 0;
-        ASSERT_EQ(r.readAhead->WaitOpened(&size), Outcome::Done);
+        ASSERT_TRUE(r.StartOpened(c.slowMs, c.limits));
         r.ReadOn(0, 4096); // the header and the first picture
         ASSERT_LT(r.readAhead->Level(), 2 * kBlock);
         r.readAhead->FirstPictureShown();
