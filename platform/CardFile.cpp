@@ -1,9 +1,11 @@
 #include "platform/CardFile.h"
 
+#include "platform/CardSpeed.h"
 #include "platform/CardState.h"
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -109,6 +111,7 @@ bool CCardFile::Open(const std::string& path, std::uint64_t* size)
     if (m_state->fd < 0)
         return false;
     *size = m_state->size;
+    m_card = CCardState::CardOf(path);
     return true;
 }
 
@@ -118,16 +121,19 @@ ssize_t CCardFile::Read(std::uint64_t offset, unsigned char* buffer, std::size_t
         m_lastAnswer = CardAnswer::Failed;
         return -1;
     }
-    const bool answered = m_worker.Run([state = m_state, offset, length] {
+    const bool answered = m_worker.Run([state = m_state, card = m_card, offset, length] {
         state->result = -1;
         if (state->fd < 0)
             return;
         state->data.resize(length);
+        const auto asked = std::chrono::steady_clock::now();
         ssize_t got;
         do
             got = g_readCall.load()(state->fd, state->data.data(), length, off_t(offset));
         while (got < 0 && errno == EINTR);
         state->result = got;
+        if (got > 0)
+            CCardSpeed::Note(card, std::uint64_t(got), std::chrono::steady_clock::now() - asked);
     }, Question(m_path, offset, m_turn));
     if (!answered) {
         m_lastAnswer = CardAnswer::NotAnswering;

@@ -7,13 +7,15 @@
 // to wait for its turn (a recording's read-ahead, whose user pages on) does not start a call
 // while the card holds one abandoned (a recording let go on a card that stopped): it waits, on
 // no thread and in no call on the card, until the card answers that one or falls silent
-// (CAbandonableWorker::CardQuestion::behindAbandoned); Abandon ends that wait at once.
+// (CAbandonableWorker::CardQuestion::behindAbandoned); Abandon ends that wait at once. Large
+// reads tell their time to the card's speed (CCardSpeed).
 //
 // One caller at a time (the media library reads a stream from one thread at a time, and a
 // telemetry read runs on one thread); Abandon may come from any thread.
 
 #include "platform/AbandonableWorker.h"
 #include "platform/CardAnswer.h"
+#include "platform/CardState.h"
 
 #include <sys/types.h>
 
@@ -60,6 +62,7 @@ private:
     CAbandonableWorker m_worker;
     const Turn m_turn;
     std::string m_path; // of the last Open
+    CCardState::Card m_card; // that holds it: its large reads tell the card's speed (CCardSpeed)
     bool m_foundNoFile = false;
     CardAnswer m_lastAnswer = CardAnswer::Answered;
 };

@@ -27,9 +27,9 @@ HRESULT CAviTelemetryReader::Read(const QString& path, std::stop_token stop, con
 }
 
 HRESULT CAviTelemetryReader::ReadFrom(QIODevice& device, std::stop_token stop, const Sketch& sketch,
-                                      const AnswerClock& clock)
+                                      const StorageTiming& timing)
 {
-    return ReadDevice(device, std::move(stop), clock, [&](DeviceRequests& requests) { return Walk(requests, sketch); });
+    return ReadDevice(device, std::move(stop), timing, [&](DeviceRequests& requests) { return Walk(requests, sketch); });
 }
 
 HRESULT CAviTelemetryReader::Walk(DeviceRequests& requests, const Sketch& sketch)

@@ -38,9 +38,9 @@ public:
     // ClearRecords and Reset first. With `sketch`, sparser readings come first, on the reading
     // thread.
     HRESULT Read(const QString& path, std::stop_token stop = {}, const Sketch& sketch = {});
-    // The same on an open, seekable device, its answers timed by `clock`.
+    // The same on an open, seekable device, timed by `timing`.
     HRESULT ReadFrom(QIODevice& device, std::stop_token stop = {}, const Sketch& sketch = {},
-                     const AnswerClock& clock = &std::chrono::steady_clock::now);
+                     const StorageTiming& timing = {});
 
     // Appends the sample built from the record's x, y and z; the size is not used.
     bool AddGSensorRecord(const AviGSensorRecord* record, int size);

@@ -39,9 +39,9 @@ HRESULT CMp4TelemetryReader::Read(const QString& path, bool extraTrakBox, std::s
 }
 
 HRESULT CMp4TelemetryReader::ReadFrom(QIODevice& device, bool extraTrakBox, std::stop_token stop, const Sketch& sketch,
-                                      const AnswerClock& clock)
+                                      const StorageTiming& timing)
 {
-    return ReadDevice(device, std::move(stop), clock,
+    return ReadDevice(device, std::move(stop), timing,
                       [&](DeviceRequests& requests) { return Walk(requests, extraTrakBox, sketch); });
 }
 

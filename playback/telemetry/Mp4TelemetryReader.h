@@ -45,9 +45,9 @@ public:
     // vectors: call ClearRecords and Reset first. With `sketch`, sparser readings come first,
     // on the reading thread.
     HRESULT Read(const QString& path, bool extraTrakBox, std::stop_token stop = {}, const Sketch& sketch = {});
-    // The same on an open, seekable device, its answers timed by `clock`.
+    // The same on an open, seekable device, timed by `timing`.
     HRESULT ReadFrom(QIODevice& device, bool extraTrakBox, std::stop_token stop = {}, const Sketch& sketch = {},
-                     const AnswerClock& clock = &std::chrono::steady_clock::now);
+                     const StorageTiming& timing = {});
 
     // Appends the sample built from block[0..2]; the size is not used.
     bool AddGSensorRecord(const std::int32_t* block, int size);

@@ -1,6 +1,8 @@
 #include "TelemetryReaderBase.h"
 
 #include "platform/CardFile.h"
+#include "platform/CardSpeed.h"
+#include "platform/CardState.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -74,37 +76,42 @@ std::int64_t CTelemetryReaderBase::DeviceRequests::ReadAt(std::int64_t pos, void
     auto* out = static_cast<char*>(buffer);
     std::int64_t done = 0;
     while (done < size && !Stopped()) {
-        const auto asked = m_clock();
+        const auto asked = m_timing.clock();
         const std::int64_t n = m_request(pos + done, out + done, std::min(size - done, kLargestRequest));
         if (n <= 0)
             break;
-        NoteAnswer(std::chrono::duration_cast<std::chrono::nanoseconds>(m_clock() - asked).count(), n);
+        const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(m_timing.clock() - asked);
+        m_recentAnswers[m_answers++ % m_recentAnswers.size()] = {elapsed.count(), n};
         done += n;
     }
     return done;
 }
 
-void CTelemetryReaderBase::DeviceRequests::NoteAnswer(std::int64_t elapsedNs, std::int64_t bytes)
+std::int64_t CTelemetryReaderBase::DeviceRequests::BytesPerSecond() const
 {
-    m_recentAnswersNs[m_answers++ % m_recentAnswersNs.size()] =
-        std::max<std::int64_t>(0, elapsedNs - bytes * 1'000'000'000 / kCardBytesPerSecond);
+    const std::int64_t measured = m_timing.bytesPerSecond();
+    return measured > 0 ? std::min(measured, kCardBytesPerSecond) : kCardBytesPerSecond;
 }
 
 std::int64_t CTelemetryReaderBase::DeviceRequests::BytesWorthARequest() const
 {
+    const std::int64_t bytesPerSecond = BytesPerSecond();
     // An answer slower than this makes the largest request worth it already; a card that hung
     // for minutes and then answered must not overflow the product below.
-    constexpr std::int64_t kAnswerWorthTheLargestNs = kLargestRequest * 1'000'000'000 / kCardBytesPerSecond;
+    const std::int64_t answerWorthTheLargestNs = kLargestRequest * 1'000'000'000 / bytesPerSecond;
     std::int64_t answerNs = kCardAnswerMicroseconds * 1'000;
     if (m_answers > 0) {
         // The middle answer: one that waited behind the players' requests, or one the page
         // cache gave at once, does not swing it.
-        std::array<std::int64_t, 5> recent = m_recentAnswersNs;
+        std::array<std::int64_t, 5> recent {};
         const std::size_t n = std::min(m_answers, recent.size());
+        for (std::size_t i = 0; i < n; ++i)
+            recent[i] = std::max<std::int64_t>(
+                0, m_recentAnswers[i].elapsedNs - m_recentAnswers[i].bytes * 1'000'000'000 / bytesPerSecond);
         std::nth_element(recent.begin(), recent.begin() + n / 2, recent.begin() + n);
-        answerNs = std::clamp(recent[n / 2], answerNs, kAnswerWorthTheLargestNs);
+        answerNs = std::clamp(recent[n / 2], answerNs, answerWorthTheLargestNs);
     }
-    return std::min(kLargestRequest, answerNs * kCardBytesPerSecond / 1'000'000'000);
+    return std::min(kLargestRequest, answerNs * bytesPerSecond / 1'000'000'000);
 }
 
 HRESULT CTelemetryReaderBase::ReadCardFile(const QString& path, std::stop_token stop, const RecordingWalk& walk)
@@ -130,20 +137,25 @@ HRESULT CTelemetryReaderBase::ReadCardFile(const QString& path, std::stop_token 
         unanswered = unanswered || (got < 0 && file.LastAnswer() == CardAnswer::NotAnswering);
         return got;
     };
-    DeviceRequests requests(request, std::int64_t(size), std::move(stop));
+    // The players' reads of this card tell how fast it brings its bytes.
+    StorageTiming timing;
+    timing.bytesPerSecond = [card = CCardState::CardOf(QFile::encodeName(path).toStdString())] {
+        return CCardSpeed::BytesPerSecond(card);
+    };
+    DeviceRequests requests(request, std::int64_t(size), std::move(stop), std::move(timing));
     const HRESULT result = walk(requests);
     if (requests.Stopped())
         return E_ABORT;
     return unanswered ? HRESULT_DEVICE_NOT_READY : result;
 }
 
-HRESULT CTelemetryReaderBase::ReadDevice(QIODevice& device, std::stop_token stop, const AnswerClock& clock,
+HRESULT CTelemetryReaderBase::ReadDevice(QIODevice& device, std::stop_token stop, const StorageTiming& timing,
                                          const RecordingWalk& walk)
 {
     const auto request = [&device](std::int64_t pos, char* buffer, std::int64_t length) -> std::int64_t {
         return device.seek(pos) ? device.read(buffer, length) : -1;
     };
-    DeviceRequests requests(request, device.size(), std::move(stop), clock);
+    DeviceRequests requests(request, device.size(), std::move(stop), timing);
     const HRESULT result = walk(requests);
     return requests.Stopped() ? E_ABORT : result;
 }
@@ -193,9 +205,10 @@ void CTelemetryReaderBase::RecordReader::Fetch()
     for (std::size_t i = 1; i <= batch.size(); ++i) {
         if (i < batch.size()) {
             const std::int64_t gap = batch[i].start - batch[i - 1].end;
-            if (gap < m_requests.BytesWorthARequest() && gap <= m_readThroughLeft
+            const std::int64_t gapNs = gap * 1'000'000'000 / m_requests.BytesPerSecond();
+            if (gap < m_requests.BytesWorthARequest() && gapNs <= m_readThroughLeftNs
                 && batch[i].end - batch[first].start <= DeviceRequests::kLargestRequest) {
-                m_readThroughLeft -= gap;
+                m_readThroughLeftNs -= gapNs;
                 continue;
             }
         }

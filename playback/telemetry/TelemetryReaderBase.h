@@ -20,6 +20,15 @@
 class QIODevice;
 class QString;
 
+// How a telemetry read times the storage: the clock of its answers (the steady clock, or, over
+// a device in memory, a clock that stands for a card's answer times), and the storage's
+// transfer rate as larger reads than the walk's own measured it (bytes a second; 0 while
+// unknown; see CCardSpeed).
+struct TelemetryStorageTiming {
+    std::function<std::chrono::steady_clock::time_point()> clock = &std::chrono::steady_clock::now;
+    std::function<std::int64_t()> bytesPerSecond = [] { return std::int64_t(0); };
+};
+
 class CTelemetryReaderBase : public CNmeaParser {
 public:
     // Back to the state before a recording: the current sample and both sample vectors are
@@ -41,18 +50,16 @@ public:
     std::vector<GpsSample> m_gpsSamples;
     std::vector<GSensorSample> m_gsensorSamples;
 
-    // The most video a read of one recording reads through between records: it spares the
-    // card's answers where they are slow, but a recording's telemetry never costs more than
-    // this beyond its records.
+    // The most video a read of one recording reads through between records, on the card we
+    // plan for (DeviceRequests): it spares the card's answers where they are slow, but a
+    // recording's telemetry never costs the card more than the time of these bytes (80 ms)
+    // beyond its records. A card measured slower reads that much less in that time.
     static constexpr std::int64_t kLargestReadThrough = 2'000'000;
 
     // The shortest sentence a GPS receiver sends, a satellite list without satellites
     // ("$GPGSV,1,1,00*79"), takes 16 bytes before its line end.
     static constexpr unsigned kShortestSentence = 16;
-
-    // The clock a read times the storage's answers by (see DeviceRequests): the steady clock,
-    // or, over a device in memory, a clock that stands for a card's answer times.
-    using AnswerClock = std::function<std::chrono::steady_clock::time_point()>;
+    using StorageTiming = TelemetryStorageTiming;
 
 protected:
     // The file ranges of the records kept so far. A table that lists a record again, or a
@@ -77,26 +84,29 @@ protected:
     // as a card file does; see ReadCardFile).
     //
     // Each request is timed, so that the walk knows what a request costs on this device now:
-    // the middle one of the last few answers, less the time their bytes take at the card speed
-    // we plan for. Recent answers, not the quickest: the header and index the player has just
-    // read come from memory and say nothing of the card.
+    // the middle one of the last few answers, less the time their bytes take at the card's
+    // transfer rate. Recent answers, not the quickest: the header and index the player has
+    // just read come from memory and say nothing of the card. The transfer rate is the card
+    // speed we plan for, or the storage's measured rate where that is slower: on a card that
+    // brings its bytes slowly, and whose answers seem slow only because the players' reads go
+    // before, reading through costs the players far more than a request does.
     class DeviceRequests {
     public:
         // 1 MiB takes a 25 MB/s card some 40 ms: a stop is heard that soon, and a request this
         // size costs little more than its bytes.
         static constexpr std::int64_t kLargestRequest = 1024 * 1024;
         // The card we plan for reads some 25 MB/s and answers a request in about 1 ms (an SD
-        // card of the common speed classes in a USB reader). The transfer rate is not measured:
-        // a record walk sees too few large requests to tell it from the answer time.
+        // card of the common speed classes in a USB reader). A record walk sees too few large
+        // requests to tell the transfer rate from the answer time: the rate comes from the
+        // storage's timing, if at all.
         static constexpr std::int64_t kCardBytesPerSecond = 25'000'000;
         static constexpr std::int64_t kCardAnswerMicroseconds = 1'000;
 
         // One request to the storage: up to size bytes at pos into buffer; the count that
         // arrived (0 at the end), below 0 after an error or when the request was abandoned.
         using Request = std::function<std::int64_t(std::int64_t pos, char* buffer, std::int64_t size)>;
-        DeviceRequests(Request request, std::int64_t deviceSize, std::stop_token stop,
-                       AnswerClock clock = &std::chrono::steady_clock::now)
-            : m_request(std::move(request)), m_deviceSize(deviceSize), m_stop(std::move(stop)), m_clock(std::move(clock))
+        DeviceRequests(Request request, std::int64_t deviceSize, std::stop_token stop, StorageTiming timing = {})
+            : m_request(std::move(request)), m_deviceSize(deviceSize), m_stop(std::move(stop)), m_timing(std::move(timing))
         {
         }
         // Reads up to size bytes at pos; the count that arrived (0 when pos lies beyond the
@@ -107,19 +117,25 @@ protected:
 
         // Bytes that take the card as long to read as one answer: reading through a shorter gap
         // costs less than a request of its own. The planned card's (25,000 bytes) unless the
-        // recent answers were slower, up to kLargestRequest, however long a card that hung for
-        // minutes took over its answer.
+        // recent answers were slower or the transfer is, up to kLargestRequest, however long a
+        // card that hung for minutes took over its answer.
         std::int64_t BytesWorthARequest() const;
+        // The transfer rate the walk plans with: the planned card's, or the storage's measured
+        // rate where that is slower.
+        std::int64_t BytesPerSecond() const;
 
     private:
-        void NoteAnswer(std::int64_t elapsedNs, std::int64_t bytes);
+        struct Answer {
+            std::int64_t elapsedNs = 0;
+            std::int64_t bytes = 0;
+        };
 
         Request m_request;
         std::int64_t m_deviceSize;
         std::stop_token m_stop;
-        AnswerClock m_clock;
-        std::array<std::int64_t, 5> m_recentAnswersNs {};
-        std::size_t m_answers = 0; // timed so far; the last ones are in m_recentAnswersNs
+        StorageTiming m_timing;
+        std::array<Answer, 5> m_recentAnswers {};
+        std::size_t m_answers = 0; // timed so far; the last ones are in m_recentAnswers
     };
 
     // A family's walk over a recording: S_OK, or E_FAIL when it is not the family's recording.
@@ -131,8 +147,8 @@ protected:
     // HRESULT_DEVICE_NOT_READY when the card did not answer the opening or a request (what the
     // walk found is then not the recording's whole telemetry).
     static HRESULT ReadCardFile(const QString& path, std::stop_token stop, const RecordingWalk& walk);
-    // The same over an open, seekable device, its answers timed by `clock`.
-    static HRESULT ReadDevice(QIODevice& device, std::stop_token stop, const AnswerClock& clock, const RecordingWalk& walk);
+    // The same over an open, seekable device, timed by `timing`.
+    static HRESULT ReadDevice(QIODevice& device, std::stop_token stop, const StorageTiming& timing, const RecordingWalk& walk);
 
     // ReadAt for tables and headers walked front to back (the AVI index, the MP4 boxes and
     // chunk offsets): serves small reads from one block read ahead, instead of a request per
@@ -168,8 +184,9 @@ protected:
         // of its own, that is the card's answer time. Records less than BytesWorthARequest
         // apart are read together, records further apart each in a request of their own: on a
         // card that answers slowly the walk reads through the video between records rather
-        // than wait for hundreds of answers, up to kLargestReadThrough bytes of video in all.
-        // A request joining records reads at most kLargestRequest bytes.
+        // than wait for hundreds of answers, up to the card's time of kLargestReadThrough bytes
+        // at the planned speed in all. A request joining records reads at most kLargestRequest
+        // bytes.
         explicit RecordReader(DeviceRequests& requests) : m_requests(requests) {}
         void Want(std::int64_t pos, std::int64_t size);
         void Fetch();
@@ -191,7 +208,8 @@ protected:
         DeviceRequests& m_requests;
         std::vector<std::pair<std::int64_t, std::int64_t>> m_wanted; // start, end
         std::vector<Batch> m_batches;
-        std::int64_t m_readThroughLeft = kLargestReadThrough;
+        // The card's time still to be spent reading through, at the rate each gap is read at.
+        std::int64_t m_readThroughLeftNs = kLargestReadThrough * 1'000'000'000 / DeviceRequests::kCardBytesPerSecond;
     };
 
     // A record that an index or a chunk table lists: where its bytes lie, and whether it is a

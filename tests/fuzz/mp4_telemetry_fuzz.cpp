@@ -11,6 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool extraTrakBox = fuzz_input::Flag(data, size);
     return FuzzTelemetryReader<CMp4TelemetryReader>(
         file, [extraTrakBox](CMp4TelemetryReader& reader, QIODevice& device, const CMp4TelemetryReader::Sketch& sketch) {
-            reader.ReadFrom(device, extraTrakBox, std::stop_token {}, sketch, &StillClock);
+            reader.ReadFrom(device, extraTrakBox, std::stop_token {}, sketch, {&StillClock});
         });
 }

@@ -1,7 +1,10 @@
 // A file of the card read on a thread of its own: it reads as the file does, opens only
-// regular files, and a caller can stop waiting for a card that holds its answer back.
+// regular files, a caller can stop waiting for a card that holds its answer back, and its
+// large reads tell how fast the card brings its bytes.
 
 #include "platform/CardFile.h"
+#include "platform/CardSpeed.h"
+#include "platform/CardState.h"
 
 #include "tests/support/CardHoldingAFile.h"
 
@@ -14,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,6 +81,43 @@ TEST(CardFile, AbandonEndsTheWaitForACardThatHoldsItsAnswer)
     unsigned char buffer[4];
     EXPECT_EQ(card->Read(0, buffer, 4), -1); // later calls fail at once
     card.reset(); // does not wait either: the file's thread closes it once the card answers
+}
+
+// A card that takes 50 ms over every read, however small.
+ssize_t ReadIn50Ms(int fd, void* buffer, std::size_t length, off_t offset)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return ::pread(fd, buffer, length, offset);
+}
+
+TEST(CardFile, LargeReadsTellHowFastTheCardBringsItsBytes)
+{
+    QTemporaryDir dir;
+    const std::string folder = QFile::encodeName(dir.path()).toStdString();
+    CCardState::AddCardFolder(folder);
+    QFile file(dir.filePath("a.mp4"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(QByteArray(256 * 1024, 'v')), 256 * 1024);
+    file.close();
+    const std::string path = QFile::encodeName(file.fileName()).toStdString();
+    const CCardState::Card card = CCardState::CardOf(path);
+
+    CCardFile::SetReadCall(&ReadIn50Ms);
+    CCardFile reader;
+    std::uint64_t size = 0;
+    ASSERT_TRUE(reader.Open(path, &size));
+    std::vector<unsigned char> buffer(128 * 1024);
+    // Small reads measure the card's answer, not its transfer.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(reader.Read(std::uint64_t(i) * 4096, buffer.data(), 4096), 4096);
+    EXPECT_EQ(CCardSpeed::BytesPerSecond(card), 0);
+    // 128 KiB in 50 ms or more: 2.6 MB/s at most.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(reader.Read(std::uint64_t(i % 2) * buffer.size(), buffer.data(), buffer.size()), 128 * 1024);
+    EXPECT_GT(CCardSpeed::BytesPerSecond(card), 0);
+    EXPECT_LE(CCardSpeed::BytesPerSecond(card), 128 * 1024 * 20);
+    CCardFile::SetReadCall(nullptr);
+    CCardState::RemoveCardFolder(folder);
 }
 
 } // namespace

@@ -31,14 +31,16 @@ namespace {
 
 // A recording in memory that notes where each read request starts and how many bytes it
 // brought; it asks the read to stop after a number of requests, if told to. It stands for a
-// card on a clock of its own (Clock, the one the reads are timed by): each request takes
-// answer, then the bytes' time at 25 MB/s. By default the card we plan for, which answers
-// in 1 ms: what a request is worth never hangs on how fast the machine runs the test.
+// card on a clock of its own (Timing, the one the reads are timed by, with the card's transfer
+// rate as the players' reads would measure it): each request takes answer, then the bytes'
+// time at bytesPerSecond. By default the card we plan for, which answers in 1 ms and reads
+// 25 MB/s: what a request is worth never hangs on how fast the machine runs the test.
 class CountingDevice : public QBuffer {
 public:
     explicit CountingDevice(const QByteArray& bytes, std::size_t stopAfter = SIZE_MAX,
-                            std::chrono::nanoseconds answer = std::chrono::milliseconds(1))
-        : m_stopAfter(stopAfter), m_answer(answer)
+                            std::chrono::nanoseconds answer = std::chrono::milliseconds(1),
+                            std::int64_t bytesPerSecond = 25'000'000)
+        : m_stopAfter(stopAfter), m_answer(answer), m_bytesPerSecond(bytesPerSecond)
     {
         setData(bytes);
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
@@ -47,9 +49,9 @@ public:
     std::vector<qint64> requestBytes;
     std::stop_source stop;
 
-    CTelemetryReaderBase::AnswerClock Clock()
+    CTelemetryReaderBase::StorageTiming Timing()
     {
-        return [this] { return m_now; };
+        return {[this] { return m_now; }, [this] { return m_bytesPerSecond; }};
     }
 
     qint64 BytesRead(std::size_t fromRequest = 0) const
@@ -66,7 +68,7 @@ protected:
         requests.push_back(pos());
         const qint64 n = QBuffer::readData(data, maxSize);
         requestBytes.push_back(n);
-        m_now += m_answer + std::chrono::nanoseconds(std::max<qint64>(n, 0) * 40); // 40 ns a byte: 25 MB/s
+        m_now += m_answer + std::chrono::nanoseconds(std::max<qint64>(n, 0) * 1'000'000'000 / m_bytesPerSecond);
         if (requests.size() >= m_stopAfter)
             stop.request_stop();
         return n;
@@ -75,6 +77,7 @@ protected:
 private:
     std::size_t m_stopAfter;
     std::chrono::nanoseconds m_answer;
+    std::int64_t m_bytesPerSecond;
     std::chrono::steady_clock::time_point m_now;
 };
 
@@ -147,7 +150,7 @@ struct RequestCase {
 std::vector<float> ReadAvi(CountingDevice& device)
 {
     CAviTelemetryReader reader;
-    EXPECT_EQ(reader.ReadFrom(device, {}, {}, device.Clock()), S_OK);
+    EXPECT_EQ(reader.ReadFrom(device, {}, {}, device.Timing()), S_OK);
     EXPECT_EQ(reader.m_gpsSamples.size(), std::size_t(kRecords / 10));
     std::vector<float> x;
     for (const GSensorSample& s : reader.m_gsensorSamples)
@@ -158,7 +161,7 @@ std::vector<float> ReadAvi(CountingDevice& device)
 std::vector<float> ReadMp4(CountingDevice& device)
 {
     CMp4TelemetryReader reader;
-    EXPECT_EQ(reader.ReadFrom(device, false, {}, {}, device.Clock()), S_OK);
+    EXPECT_EQ(reader.ReadFrom(device, false, {}, {}, device.Timing()), S_OK);
     std::vector<float> x;
     for (const GSensorSample& s : reader.m_gsensorSamples)
         x.push_back(s.x * 256.0f);
@@ -233,10 +236,10 @@ struct FamilyCase {
 
 const FamilyCase kFamilyCases[] = {
     {"avi", [](int frameBytes) { return AviRecording(frameBytes); }, ReadAvi,
-     [](CountingDevice& d) { return CAviTelemetryReader().ReadFrom(d, d.stop.get_token(), {}, d.Clock()); }, 3,
+     [](CountingDevice& d) { return CAviTelemetryReader().ReadFrom(d, d.stop.get_token(), {}, d.Timing()); }, 3,
      kRecords * 24 + (kRecords / 10) * (552 + 8)},
     {"mp4", [](int frameBytes) { return Mp4Recording(frameBytes, true); }, ReadMp4,
-     [](CountingDevice& d) { return CMp4TelemetryReader().ReadFrom(d, false, d.stop.get_token(), {}, d.Clock()); }, 2,
+     [](CountingDevice& d) { return CMp4TelemetryReader().ReadFrom(d, false, d.stop.get_token(), {}, d.Timing()); }, 2,
      kRecords * 216},
 };
 
@@ -305,19 +308,34 @@ TEST(TelemetryRequests, AReadStoppedBeforeItStartsOpensNothing)
 
 TEST(TelemetryRequests, OnACardThatAnswersSlowlyRecordsFarApartShareRequestsUntilTheReadThroughIsSpent)
 {
-    // 20 ms an answer is worth some 500 KB at the planned card speed: reading the 120 KB of
-    // video between two records costs less than waiting for a request of their own, as long as
-    // the read has not read through all the video it may.
+    using namespace std::chrono_literals;
+    const std::int64_t readThrough = CTelemetryReaderBase::kLargestReadThrough;
+    const struct {
+        const char* name;
+        std::chrono::nanoseconds answer;
+        std::int64_t bytesPerSecond;
+        std::int64_t mostReadThrough; // bytes of video between records
+        std::size_t mostRecordRequests;
+    } cases[] = {
+        // 20 ms an answer is worth some 500 KB at the planned card speed: reading the 120 KB of
+        // video between two records costs less than waiting for a request of their own, as
+        // long as the read has not read through all the video it may.
+        {"answers slowly, reads fast", 20ms, 25'000'000, readThrough, std::size_t(kRecords - readThrough / 130'000)},
+        // A 1.5 MB/s card whose answers seem slow because the players' reads go first: the
+        // 80 ms that reading through may cost bring 120 KB, not one whole gap.
+        {"brings its bytes slowly", 90ms, 1'500'000, 0, std::size_t(kRecords)},
+    };
     for (const FamilyCase& family : kFamilyCases) {
-        SCOPED_TRACE(family.name);
-        CountingDevice device(family.make(40'000), SIZE_MAX, std::chrono::milliseconds(20));
-        EXPECT_EQ(family.read(device), EveryRecordInOrder());
-        ASSERT_GT(device.requests.size(), family.headerRequests);
-        const std::size_t recordRequests = device.requests.size() - family.headerRequests;
-        const qint64 readThrough = CTelemetryReaderBase::kLargestReadThrough;
-        // Each joined gap spares a request; some 120 KB gaps fit in what may be read through.
-        EXPECT_LE(recordRequests, std::size_t(kRecords - readThrough / 130'000));
-        EXPECT_LE(device.BytesRead(family.headerRequests), family.recordBytes + readThrough);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(family.name) + ", " + c.name);
+            CountingDevice device(family.make(40'000), SIZE_MAX, c.answer, c.bytesPerSecond);
+            EXPECT_EQ(family.read(device), EveryRecordInOrder());
+            ASSERT_GT(device.requests.size(), family.headerRequests);
+            const std::size_t recordRequests = device.requests.size() - family.headerRequests;
+            // Each joined gap spares a request; some 120 KB gaps fit in what may be read through.
+            EXPECT_LE(recordRequests, c.mostRecordRequests);
+            EXPECT_LE(device.BytesRead(family.headerRequests), family.recordBytes + c.mostReadThrough);
+        }
     }
 }
 
@@ -353,7 +371,7 @@ std::vector<Reading> ReadWithSketches(CountingDevice& device, ReadArgs... args)
     std::vector<Reading> readings;
     Family reader;
     EXPECT_EQ(reader.ReadFrom(device, args..., std::stop_token {},
-                              [&](Family&& sketch) { readings.push_back(ReadingOf(sketch, device)); }, device.Clock()),
+                              [&](Family&& sketch) { readings.push_back(ReadingOf(sketch, device)); }, device.Timing()),
               S_OK);
     readings.push_back(ReadingOf(reader, device));
     return readings;
@@ -445,7 +463,7 @@ public:
             now += answer + std::chrono::microseconds(1);
             return kBytes;
         };
-        DeviceRequests requests(request, 1'000'000, {}, [&] { return now; });
+        DeviceRequests requests(request, 1'000'000, {}, {[&] { return now; }});
         char buffer[kBytes];
         for (int i = 0; i < 5; ++i)
             requests.ReadAt(0, buffer, kBytes);
