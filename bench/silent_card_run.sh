@@ -136,6 +136,9 @@
 #  next_pair      play the first pair, a PageDown to warm up, then 5 PageDowns 5 s apart: from
 #                 each key until both views show the next pair's first pictures (the median and
 #                 each), and Close 3 s after the last: until the process ends.
+#  page_bytes     play the first pair, then 10 PageDowns 1 s apart (a user looking through the
+#                 card): the bytes the card served from the first key until 1 s after the last,
+#                 a pair on average (goal at most 5 MB; a pair's recordings hold 48.7 MB a minute).
 #  end_stopped    on a frame-numbered card, play the first pair and stop the card when the front
 #                 shows its picture 1710 (3 s before its end) for 10 s: the pair plays to its end
 #                 from what was read ahead and moves on to the next pair on the stopped card.
@@ -182,7 +185,7 @@ slow_rates=3,1.5
 slow_seconds=55
 delay_us=2000
 burst_after=2
-runs=footage,open_stopped,local_stopped,notice_local,linked_local,link_unlisted,page_burst,stop_playing,stall_answer,stall_space,stall_frames,slow_play,late_rear,copy_sigterm,copy_stopped,copy_stall,stderr,next_pair,end_stopped,page_stopped,dialog_folder,open_root,dialog_routes
+runs=footage,open_stopped,local_stopped,notice_local,linked_local,link_unlisted,page_burst,stop_playing,stall_answer,stall_space,stall_frames,slow_play,late_rear,copy_sigterm,copy_stopped,copy_stall,stderr,next_pair,page_bytes,end_stopped,page_stopped,dialog_folder,open_root,dialog_routes
 only=$runs
 . "$(dirname "$0")/real_card_lib.sh"
 while [ $# -gt 0 ]; do
@@ -1454,6 +1457,25 @@ run_next_pair() {
     fi
   done
   put "$label" "median $(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p) of ${times[*]} (front ${front[*]}; rear ${rear[*]})"
+  end_run
+}
+
+run_page_bytes() {
+  begin_run "$card"
+  local label="10 PageDowns 1 s apart: the card's bytes a pair (MB)" from n
+  if ! play_first_card_pair 5; then
+    put "$label" "the first pair did not play"
+    end_run
+    return
+  fi
+  sleep 2
+  focus_window
+  from=$(card_bytes)
+  for n in $(seq 10); do
+    xdotool key Next
+    sleep 1
+  done
+  put "$label" "$(awk -v b=$(($(card_bytes) - from)) 'BEGIN { printf "%.2f", b / 10 / 1e6 }')"
   end_run
 }
 
