@@ -59,6 +59,8 @@ public:
     // The shortest sentence a GPS receiver sends, a satellite list without satellites
     // ("$GPGSV,1,1,00*79"), takes 16 bytes before its line end.
     static constexpr unsigned kShortestSentence = 16;
+
+    // How a read times the storage (the readers' ReadFrom take it).
     using StorageTiming = TelemetryStorageTiming;
 
 protected:
