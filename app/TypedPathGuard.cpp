@@ -11,7 +11,9 @@
 #include <QFileDialog>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPersistentModelIndex>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 #include <utility>
 
@@ -51,7 +53,7 @@ struct CTypedPathGuard::TextQuestion {
     CPathsQuestion question;
 };
 
-CTypedPathGuard::CTypedPathGuard(QFileDialog* dialog) : QObject(dialog), m_dialog(dialog)
+CTypedPathGuard::CTypedPathGuard(QFileDialog* dialog) : QObject(dialog), m_dialog(dialog), m_routes(dialog)
 {
     m_lookForAnswer.setInterval(CardTimeLimits::kWindowLooksForAnswer);
     connect(&m_lookForAnswer, &QTimer::timeout, this, &CTypedPathGuard::LookForAnswer);
@@ -108,12 +110,17 @@ QStringList CTypedPathGuard::PathsOfText() const
     return m_name ? TypedPaths(m_name->text(), m_dialog->directory().absolutePath()) : QStringList();
 }
 
-bool CTypedPathGuard::MayLookAt(QStringList paths) const
+void CTypedPathGuard::AskThenGo(CHeldDialogRoutes::Route route, std::function<QStringList()> paths, std::function<void()> go)
 {
     if (!m_dialog)
-        return false;
-    paths << PathsOfText();
-    return PathsAnswer(*m_dialog, paths);
+        return;
+    if (m_qtLooksAtText) {
+        // Qt's own selection of the text's names goes on as Qt makes it: later, the name field
+        // may have lost the focus it had, and Qt would write the selected name over the text.
+        go();
+        return;
+    }
+    m_routes.Ask(route, [this, paths = std::move(paths)] { return paths() + PathsOfText(); }, std::move(go));
 }
 
 void CTypedPathGuard::TextChanged(const QString& text)
@@ -175,6 +182,8 @@ void CTypedPathGuard::LookForAnswer()
 void CTypedPathGuard::LetQtLookAt(const QString& text)
 {
     m_answeredText = text;
+    // Qt selects the names typed in its list: their paths are the text's, which just answered.
+    const QScopedValueRollback lookingAtText(m_qtLooksAtText, true);
     QMetaObject::invokeMethod(m_dialog, "_q_autoCompleteFileName", Q_ARG(QString, text));
     QMetaObject::invokeMethod(m_dialog, "_q_updateOkButton");
 }
@@ -214,6 +223,7 @@ void CTypedPathGuard::StopAsking()
 void CTypedPathGuard::DialogHidden()
 {
     StopAsking();
+    m_routes.Drop();
     m_editedText.reset();
     if (m_completer)
         m_completer->setWidget(nullptr); // which hides the list, and keeps it hidden (Complete)
@@ -238,24 +248,32 @@ void CTypedPathGuard::KeepAcceptUsable() const
 
 void CTypedPathGuard::SelectionChanged()
 {
-    if (MayLookAt(SelectedPaths(*m_dialog)))
-        QMetaObject::invokeMethod(m_dialog, "_q_selectionChanged");
+    AskThenGo(CHeldDialogRoutes::Route::Selection, [this] { return SelectedPaths(*m_dialog); },
+              [this] { QMetaObject::invokeMethod(m_dialog, "_q_selectionChanged"); });
 }
 
 void CTypedPathGuard::CurrentChanged(const QModelIndex& index)
 {
-    if (MayLookAt(SelectedPaths(*m_dialog)))
-        QMetaObject::invokeMethod(m_dialog, "_q_currentChanged", Q_ARG(QModelIndex, index));
+    // The row may be gone by the time the card answered (the folder listed anew).
+    AskThenGo(CHeldDialogRoutes::Route::Current, [this] { return SelectedPaths(*m_dialog); },
+              [this, current = QPersistentModelIndex(index)] {
+                  QMetaObject::invokeMethod(m_dialog, "_q_currentChanged", Q_ARG(QModelIndex, QModelIndex(current)));
+              });
 }
 
 void CTypedPathGuard::Accept()
 {
     // With no name, the dialog takes the selected entries, else the folder it shows.
-    QStringList taken = SelectedPaths(*m_dialog);
-    if (taken.isEmpty())
-        taken << m_dialog->directory().absolutePath();
-    if (!MayLookAt(taken))
-        return;
+    AskThenGo(CHeldDialogRoutes::Route::Accept, [this] {
+        QStringList taken = SelectedPaths(*m_dialog);
+        if (taken.isEmpty())
+            taken << m_dialog->directory().absolutePath();
+        return taken;
+    }, [this] { LetQtAccept(); });
+}
+
+void CTypedPathGuard::LetQtAccept()
+{
     if (const QString text = Text(); !text.isEmpty() && m_answeredText != text) {
         // The text's own question is still under way (the keys came before the card's answer),
         // and Qt's dialog takes what it selected in the list for an earlier text over the text:

@@ -6,9 +6,11 @@
 // Open/Save/Choose button). So a single click on a folder of a card that stopped answering, or
 // Save with a name in it, would hold the window until the card answers. Those routes are taken
 // from Qt's dialog (QtDialogRoutes.h) and passed on only once the paths Qt will look at
-// answered. One that does not is refused with the dialog's card notice, and only that: the text
-// stays as the user typed it, the dialog is not accepted, and Open/Save/Choose stays usable, to
-// ask again once the card answers.
+// answered, which the window does not wait for (CHeldDialogRoutes): a click, a key or Open/Save/
+// Choose on a card that holds its answer leaves the window answering the user. One that does
+// not answer is refused with the dialog's card notice, and only that: the text stays as the user
+// typed it, the dialog is not accepted, and Open/Save/Choose stays usable, to ask again once the
+// card answers.
 //
 // The text typed in the name field is asked without waiting (CPathsQuestion): each key reaches
 // the field at once, whatever the card does (a card that holds a save, or a slow one), and the
@@ -21,12 +23,15 @@
 // UI thread) follows an edit only once its paths answered, and only in a dialog that shows: the
 // list is a window of its own, which would stay over the window below and take its next click.
 
+#include "app/HeldDialogRoutes.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -45,6 +50,8 @@ public:
 
     // Whether a question about the name field's text is under way.
     bool Asking() const { return m_asking != nullptr; }
+    // Whether a selection, a current row or Open/Save/Choose waits for its paths' answer.
+    bool RoutesHeld() const { return m_routes.Held(); }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -64,8 +71,11 @@ private:
     QString Text() const;
     // The paths Qt's dialog looks at for the name field's text as it is now.
     QStringList PathsOfText() const;
-    // Whether paths, and those of the name field's text, answer (the notice says when not).
-    bool MayLookAt(QStringList paths) const;
+    // Carries route on once paths, and those of the name field's text, answered (the notice
+    // says when they did not).
+    void AskThenGo(CHeldDialogRoutes::Route route, std::function<QStringList()> paths, std::function<void()> go);
+    // Qt's dialog accepts the names taken (the Open/Save/Choose route, once they answered).
+    void LetQtAccept();
     // Asks about the name field's text as it is now; carries the route on at once when no path
     // of it may wait on a card.
     void AskAboutText();
@@ -97,6 +107,8 @@ private:
     std::optional<QString> m_editedText;   // a text the user made, until its paths answered
     std::unique_ptr<TextQuestion> m_asking; // the question about the text under way
     QTimer m_lookForAnswer;                // while it is
+    CHeldDialogRoutes m_routes;            // selections and Accept until their paths answered
+    bool m_qtLooksAtText = false;          // while Qt's dialog looks at an answered text
 };
 
 // The paths Qt's dialog looks at for a text typed in its name field while it shows folder: each

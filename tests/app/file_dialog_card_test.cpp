@@ -10,6 +10,7 @@
 #include "app/HeldSaveNotice.h"
 #include "app/MountPoints.h"
 #include "app/TypedPathGuard.h"
+#include "platform/CardState.h"
 #include "tests/support/HeldWrites.h"
 
 #include <QAbstractItemView>
@@ -115,6 +116,13 @@ protected:
     {
         const auto* guard = dialog.findChild<CTypedPathGuard*>();
         return guard && QTest::qWaitFor([&] { return !guard->Asking(); }, 10000);
+    }
+    // Whether the routes the user took into Qt's dialog (a selection, Open/Save/Choose) went on
+    // or were refused: waits until none waits for the card's answer, as the window does not.
+    static bool RoutesAnswered(QFileDialog& dialog)
+    {
+        const auto* guard = dialog.findChild<CTypedPathGuard*>();
+        return guard && QTest::qWaitFor([&] { return !guard->RoutesHeld(); }, 10000);
     }
     // The folder dialog of Open or Copy, in the home folder.
     static void MakeFolderDialog(std::optional<CFileDialog>& dialog, const QString& home)
@@ -387,6 +395,7 @@ TEST_F(FileDialogCardTest, EveryRouteOntoACardThatStoppedIsRefusedAndSaidToBe)
                 CardMountPoint card(m_card);
                 SilentFolder silent(HeldFolder(stop, m_card, dcim), m_card);
                 c.act(**dialog);
+                ASSERT_TRUE(RoutesAnswered(**dialog));
                 EXPECT_TRUE(SaysCardDoesNotAnswer(**dialog));
                 EXPECT_EQ((*dialog)->directory().absolutePath().toStdString(), was.toStdString());
                 if (c.check)
@@ -512,6 +521,7 @@ TEST_F(FileDialogCardTest, ACardFolderReachedThroughALinkIsAskedAsTheCards)
         {
             SilentFolder silent(m_card);
             c.act(**dialog);
+            ASSERT_TRUE(RoutesAnswered(**dialog));
             EXPECT_TRUE(SaysCardDoesNotAnswer(**dialog));
             EXPECT_EQ((*dialog)->directory().absolutePath().toStdString(), dcim.toStdString());
             EXPECT_TRUE((*dialog)->isVisible());
@@ -573,11 +583,57 @@ TEST_F(FileDialogCardTest, APathTypedIntoASilentCardIsKeptAsTypedAndSaidNotToAns
         ASSERT_NE(choose, nullptr);
         ASSERT_TRUE(choose->isEnabled());
         QTest::mouseClick(choose, Qt::LeftButton);
+        ASSERT_TRUE(RoutesAnswered(**dialog));
         EXPECT_EQ((*dialog)->result(), int(QDialog::Accepted));
         ASSERT_EQ((*dialog)->selectedFiles().size(), 1);
         EXPECT_EQ(QFileInfo((*dialog)->selectedFiles().constFirst()).canonicalFilePath().toStdString(),
                   QFileInfo(dcim).canonicalFilePath().toStdString());
     }
+}
+
+// A single click on a card folder and Choose, while the card holds its answer: the window does
+// not wait for the card (each route is held until its paths answered, the user's next click
+// reaching the dialog at once), and both are refused at the limit, with the notice. Once the
+// card answers, Choose takes the folder that stayed selected.
+TEST_F(FileDialogCardTest, AClickAndChooseOnACardThatHoldsItsAnswerLeaveTheWindowToTheUser)
+{
+    const QString dcim = m_folders.NewFolder(QStringLiteral("media/card/DCIM"));
+    std::optional<CFileDialog> dialog;
+    MakeFolderDialog(dialog, m_card);
+    (*dialog)->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&**dialog));
+    const QRect row = RowOf(**dialog, dcim);
+    ASSERT_FALSE(row.isEmpty());
+    const auto* guard = (*dialog)->findChild<CTypedPathGuard*>();
+    ASSERT_NE(guard, nullptr);
+    auto* buttons = (*dialog)->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    ASSERT_NE(buttons, nullptr);
+    QPushButton* choose = buttons->button(QDialogButtonBox::Open);
+    ASSERT_NE(choose, nullptr);
+    CardMountPoint card(m_card);
+    {
+        SilentFolder held(dcim, m_card);
+        QTest::mouseClick(ListView(**dialog)->viewport(), Qt::LeftButton, {}, row.center());
+        EXPECT_TRUE(guard->RoutesHeld()) << "the click waited for the card";
+        choose->setEnabled(true); // as Qt's dialog would once it saw the selection
+        QTest::mouseClick(choose, Qt::LeftButton);
+        EXPECT_TRUE(guard->RoutesHeld()) << "Choose waited for the card";
+        EXPECT_NE((*dialog)->result(), int(QDialog::Accepted));
+
+        ASSERT_TRUE(RoutesAnswered(**dialog));
+        EXPECT_TRUE(SaysCardDoesNotAnswer(**dialog));
+        EXPECT_TRUE((*dialog)->isVisible());
+        EXPECT_NE((*dialog)->result(), int(QDialog::Accepted));
+        EXPECT_EQ(NameField(**dialog)->text().toStdString(), "");
+    }
+    const std::string dcimPath = QFile::encodeName(dcim).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CCardState::Answers(dcimPath) && CCardState::HeldFor(dcimPath).count() == 0; }, 10000));
+    choose->setEnabled(true);
+    QTest::mouseClick(choose, Qt::LeftButton);
+    ASSERT_TRUE(RoutesAnswered(**dialog));
+    EXPECT_EQ((*dialog)->result(), int(QDialog::Accepted));
+    ASSERT_EQ((*dialog)->selectedFiles().size(), 1);
+    EXPECT_EQ((*dialog)->selectedFiles().constFirst().toStdString(), dcim.toStdString());
 }
 
 // A card whose root answers (the system keeps it) while a folder under it does not, or one that
@@ -853,6 +909,7 @@ TEST_F(FileDialogCardTest, APathTypedWhileTheCardHoldsASaveReachesTheFieldAtOnce
         ASSERT_NE(save, nullptr);
         ASSERT_TRUE(save->isEnabled());
         QTest::mouseClick(save, Qt::LeftButton);
+        ASSERT_TRUE(RoutesAnswered(**dialog));
         EXPECT_TRUE((*dialog)->isVisible());
         EXPECT_NE((*dialog)->result(), int(QDialog::Accepted));
         EXPECT_EQ(notice(**dialog), finishing);
